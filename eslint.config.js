@@ -1,0 +1,28 @@
+import js from "@eslint/js";
+import reactHooks from "eslint-plugin-react-hooks";
+import globals from "globals";
+import tseslint from "typescript-eslint";
+
+export default tseslint.config(
+  { ignores: ["dist", "build", "node_modules"] },
+  js.configs.recommended,
+  ...tseslint.configs.strict,
+  {
+    files: ["ui/**/*.{ts,tsx}"],
+    languageOptions: { globals: globals.browser },
+    plugins: { "react-hooks": reactHooks },
+    rules: {
+      ...reactHooks.configs.recommended.rules,
+      // Web storage is reached only through ui/platform, so every key has one owner.
+      "no-restricted-globals": [
+        "error",
+        { name: "localStorage", message: "Use the storage helper of ui/platform." },
+        { name: "sessionStorage", message: "Use the storage helper of ui/platform." },
+      ],
+    },
+  },
+  {
+    files: ["ui/platform/**/*.{ts,tsx}"],
+    rules: { "no-restricted-globals": "off" },
+  },
+);

@@ -1,0 +1,3 @@
+#include "startup/run_app.h"
+
+int main() { return velmora::app_main(); }

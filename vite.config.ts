@@ -1,0 +1,27 @@
+import react from "@vitejs/plugin-react";
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vitest/config";
+
+const uiRoot = fileURLToPath(new URL("./ui", import.meta.url));
+const distDir = fileURLToPath(new URL("./dist", import.meta.url));
+
+export default defineConfig({
+  root: uiRoot,
+  // Absolute paths: the host serves the bundle at the root of its own origin, as does a preview server.
+  base: "/",
+  plugins: [react()],
+  server: { host: "127.0.0.1", port: 5173, strictPort: true },
+  build: {
+    outDir: distDir,
+    emptyOutDir: true,
+    // The host embeds every file of dist/; inlined assets would turn into data: URLs instead.
+    assetsInlineLimit: 0,
+    // The module preload polyfill would be an inline script, which the page's policy refuses.
+    modulePreload: { polyfill: false },
+  },
+  test: {
+    root: uiRoot,
+    environment: "jsdom",
+    include: ["**/*.test.{ts,tsx}"],
+  },
+});
