@@ -9,7 +9,7 @@ BUILD_DIR := build
 deps: deps-debian deps-npm
 
 deps-debian:
-	@scripts/install-debian-packages.sh scripts/debian-packages.txt
+	@scripts/install-debian-packages.sh scripts/debian-packages/*.txt
 
 # npm ci only when the lock file changed since the last install.
 deps-npm: node_modules/.installed
