@@ -4,7 +4,7 @@ import globals from "globals";
 import tseslint from "typescript-eslint";
 
 export default tseslint.config(
-  { ignores: ["dist", "build", "node_modules"] },
+  { ignores: ["dist", "build", "build-*", "node_modules", "tests/host/fixtures"] },
   js.configs.recommended,
   ...tseslint.configs.strict,
   {
@@ -19,6 +19,13 @@ export default tseslint.config(
         { name: "localStorage", message: "Use the storage helper of ui/platform." },
         { name: "sessionStorage", message: "Use the storage helper of ui/platform." },
       ],
+    },
+  },
+  {
+    files: ["src/**/*.js"],
+    // The host writes the window's label and the call token in place of these two before injecting.
+    languageOptions: {
+      globals: { ...globals.browser, __VELMORA_LABEL__: "readonly", __VELMORA_TOKEN__: "readonly" },
     },
   },
   {

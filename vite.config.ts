@@ -3,6 +3,7 @@ import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 
 const uiRoot = fileURLToPath(new URL("./ui", import.meta.url));
+const repoRoot = fileURLToPath(new URL(".", import.meta.url));
 const distDir = fileURLToPath(new URL("./dist", import.meta.url));
 
 export default defineConfig({
@@ -20,8 +21,8 @@ export default defineConfig({
     modulePreload: { polyfill: false },
   },
   test: {
-    root: uiRoot,
+    root: repoRoot,
     environment: "jsdom",
-    include: ["**/*.test.{ts,tsx}"],
+    include: ["ui/**/*.test.{ts,tsx}", "tests/**/*.test.{ts,tsx}"],
   },
 });
