@@ -1,15 +1,55 @@
 #include "startup/run_app.h"
 
-#include "startup/app_context.h"
+#include "desktop/pending_file.h"
+#include "desktop/policy_state.h"
+#include "desktop/startup_callbacks.h"
+#include "platform/builder.h"
+#include "platform/process_arguments.h"
 #include "startup/embedded_assets.h"
 
 namespace velmora {
 
+StartupCallbacks desktop_callbacks()
+{
+    return { dispatch_command, handle_app_setup, handle_window_event, handle_second_instance };
+}
+
+void run_app_with(AssetTable (*assets)(), ContextBuilder build_context, StartupCallbacks callbacks)
+{
+    Builder builder;
+    builder.single_instance(callbacks.second_instance_handler);
+    builder.autostart({});
+
+    if (!builder.manage<PolicyState>())
+        exit_on_fatal_error(state_already_managed_text(PolicyState::type_name));
+
+    // Kept until the loop has returned: the pending file was parsed from it.
+    std::vector<std::string> arguments = process_arguments();
+    if (!builder.manage<PendingFile>(parse_pending_file(arguments)))
+        exit_on_fatal_error(state_already_managed_text(PendingFile::type_name));
+
+    builder.setup(callbacks.setup_hook)
+        .command_handler(callbacks.command_handler)
+        .add_window_event_listener(callbacks.window_event_handler);
+
+    AssetTable table = assets();
+
+    auto built = build_context_on_thread(table, build_context);
+    if (!built)
+        exit_on_fatal_error(built.error().text);
+    auto context = std::move(built).value();
+    if (!context)
+        exit_on_fatal_error("failed to create the generated application context: " + context.error().text);
+
+    auto run = builder.run(std::move(context).value());
+    if (!run)
+        exit_on_fatal_error("error while running application: " + run.error().text);
+}
+
 void run_app()
 {
-    // The shell that takes the context over arrives with the windows; until then start-up ends
-    // once the compiled-in configuration has proven itself.
-    [[maybe_unused]] AppContext context = create_app_context_or_exit(embedded_asset_table());
+    run_app_with(
+        embedded_asset_table, [](AssetTable table) { return create_app_context(table); }, desktop_callbacks());
 }
 
 int app_main()

@@ -1,0 +1,7 @@
+#include "desktop/startup_callbacks.h"
+
+namespace velmora {
+
+Result<void> handle_app_setup(App&) { return {}; }
+
+} // namespace velmora

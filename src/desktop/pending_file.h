@@ -1,0 +1,51 @@
+#pragma once
+
+// A file handed to the program on its command line (`--file <path>` with `--action <word>`), kept
+// for the web UI until it takes it.
+
+#include "platform/ipc.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct FileIntent {
+    std::string path; // as given: not trimmed, not made absolute
+    std::string name; // the final component of path, or "archivo" when it has none
+    std::string action; // as given, "ask" when none was
+
+    bool operator==(FileIntent const&) const = default;
+};
+
+// {"path","name","action"}, in this order.
+OrderedJson file_intent_json(FileIntent const& intent);
+std::string serialize_file_intent(FileIntent const& intent);
+
+// The last `--file` and `--action` pairs of a whole argument list (program path first); an intent
+// only when the path names an existing file that is not a directory.
+std::optional<FileIntent> parse_pending_file(std::vector<std::string> const& arguments);
+
+// At most one intent, behind one mutex. Filled once at start, emptied by the first take.
+class PendingFile {
+public:
+    static constexpr char const* type_name = "app_lib::PendingFile";
+
+    explicit PendingFile(std::optional<FileIntent> intent = std::nullopt)
+        : m_intent(std::move(intent))
+    { }
+
+    std::optional<FileIntent> take()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_intent, std::nullopt);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::optional<FileIntent> m_intent;
+};
+
+} // namespace velmora

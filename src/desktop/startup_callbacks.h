@@ -1,0 +1,16 @@
+#pragma once
+
+// The four plain functions start-up installs into the shell. Each stays a thin stand-in until the
+// area that owns it fills it in: the command dispatcher, the setup hook (hotkeys, tray, island
+// placement), the window behaviour and the file hand-over.
+
+#include "platform/app.h"
+
+namespace velmora {
+
+bool dispatch_command(App& app, CommandCall& call);
+Result<void> handle_app_setup(App& app);
+void handle_window_event(App& app, Window& window, WindowEvent const& event);
+void handle_second_instance(App& app, std::vector<std::string> arguments, std::string working_directory);
+
+} // namespace velmora

@@ -1,0 +1,136 @@
+#include "platform/app.h"
+#include "platform/builder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmora {
+
+std::string state_already_managed_text(std::string_view type_name)
+{
+    return "state for type '" + std::string(type_name) + "' is already being managed";
+}
+
+bool is_valid_event_name(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/'
+            || c == ':' || c == '_';
+    });
+}
+
+Window* App::window(std::string_view label) const
+{
+    for (auto const& window : m_core->windows) {
+        if (window->label() == label)
+            return window.get();
+    }
+    return nullptr;
+}
+
+std::vector<Window*> App::windows() const
+{
+    std::vector<Window*> windows;
+    for (auto const& window : m_core->windows)
+        windows.push_back(window.get());
+    return windows;
+}
+
+void App::emit(std::string_view event, Json payload) const
+{
+    if (!is_valid_event_name(event))
+        return;
+    if (m_core->loop && !m_core->loop->on_loop_thread()) {
+        post([app = *this, event = std::string(event), payload = std::move(payload)]() mutable {
+            app.emit(event, std::move(payload));
+        });
+        return;
+    }
+    for (auto const& window : m_core->windows)
+        (void)window->native().deliver_event(std::string(event), payload);
+}
+
+void App::emit_to(std::string_view label, std::string_view event, Json payload) const
+{
+    if (!is_valid_event_name(event))
+        return;
+    if (m_core->loop && !m_core->loop->on_loop_thread()) {
+        post([app = *this, label = std::string(label), event = std::string(event),
+                 payload = std::move(payload)]() mutable { app.emit_to(label, event, std::move(payload)); });
+        return;
+    }
+    if (auto* target = window(label))
+        (void)target->native().deliver_event(std::string(event), payload);
+}
+
+void App::post(std::function<void()> work) const
+{
+    if (m_core->loop)
+        m_core->loop->post(std::move(work));
+}
+
+void App::exit(int code) const
+{
+    if (code != 0) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    if (!m_core->loop)
+        return;
+    if (m_core->loop->on_loop_thread())
+        m_core->loop->quit(0);
+    else
+        post([core = m_core] { core->loop->quit(0); });
+}
+
+void App::dispatch_window_event(Window& window, WindowEvent const& event)
+{
+    // A copy: a listener may add windows or listeners while it runs.
+    auto listeners = m_core->window_event_listeners;
+    for (auto listener : listeners)
+        listener(*this, window, event);
+}
+
+Builder::Builder()
+    : m_core(std::make_shared<AppCore>())
+{ }
+
+Builder& Builder::single_instance(SecondInstanceHandler handler)
+{
+    m_core->single_instance = true;
+    m_core->second_instance_handler = handler;
+    return *this;
+}
+
+Builder& Builder::autostart(std::vector<std::string> extra_arguments)
+{
+    m_core->autostart_arguments = std::move(extra_arguments);
+    return *this;
+}
+
+Builder& Builder::setup(SetupHook hook)
+{
+    m_core->setup_hook = hook;
+    return *this;
+}
+
+Builder& Builder::command_handler(CommandHandler handler)
+{
+    m_core->command_handler = handler;
+    return *this;
+}
+
+Builder& Builder::add_window_event_listener(WindowEventHandler handler)
+{
+    m_core->window_event_listeners.push_back(handler);
+    return *this;
+}
+
+Result<void> Builder::run(AppContext context)
+{
+    m_core->context.emplace(std::move(context));
+    return run_native_shell(m_core);
+}
+
+} // namespace velmora

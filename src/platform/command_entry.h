@@ -1,0 +1,20 @@
+#pragma once
+
+// Where every command call from a page enters the program, for every backend: the window's grants
+// first, then the shell's own operations, then the program's handler.
+
+#include "platform/app.h"
+
+namespace velmora {
+
+// Loop thread only. Answers the call exactly once (now, or later through the reply the handler
+// keeps).
+void handle_page_call(App& app, CommandCall call);
+
+// Loop thread only. The shell's own operations ("shell." names); the grant is already checked.
+void answer_shell_operation(App& app, CommandCall& call);
+
+std::string not_allowed_text(std::string_view name);
+std::string not_found_text(std::string_view name);
+
+} // namespace velmora

@@ -1,0 +1,647 @@
+#if !defined(__linux__)
+#    error "Linux only"
+#endif
+
+// Windows and web views. Needs: libgtk-3-dev, libwebkit2gtk-4.1-dev (GTK3 on X11, WebKitGTK 4.1,
+// libsoup 3). Every function here runs on the loop thread.
+
+#include "platform/linux/gtk_window.h"
+
+#include "platform/asset_server.h"
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+constexpr char const* deliver_event_script
+    = "const events = window.__VELMORA_EVENTS__;"
+      "if (events && typeof events.deliver === 'function') events.deliver(name, JSON.parse(payload));";
+
+bool is_web_scheme(std::string_view uri) { return uri.starts_with("http://") || uri.starts_with("https://"); }
+
+// Schemes a frame may navigate to at all; top-level navigation is narrowed further to the app
+// origin once the response is known to be the main frame's.
+bool is_navigable(std::string_view uri)
+{
+    return is_app_url(uri) || is_web_scheme(uri) || uri.starts_with("blob:") || uri.starts_with("data:")
+        || uri.starts_with("about:");
+}
+
+std::string view_uri(WebKitWebView* view)
+{
+    char const* uri = webkit_web_view_get_uri(view);
+    return uri ? uri : "";
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
+{
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        auto* action
+            = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (!uri || !is_navigable(uri)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+    } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        char const* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response) && (!uri || !is_app_url(uri))) {
+            log_debug(std::string("refused top-level navigation to ") + (uri ? uri : "(none)"));
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// Microphone and notifications for our own top-level page only; everything else is refused.
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer)
+{
+    bool own_page = is_app_url(view_uri(view));
+    bool allow = false;
+    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+        auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+        allow = own_page && webkit_user_media_permission_is_for_audio_device(media)
+            && !webkit_user_media_permission_is_for_video_device(media)
+            && !webkit_user_media_permission_is_for_display_device(media);
+    } else if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+        allow = own_page;
+    }
+    if (allow)
+        webkit_permission_request_allow(request);
+    else
+        webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+// A pop-up opens as a plain browser window: same storage, but its own content manager, so nothing of
+// the bridge ever reaches it.
+void open_pop_up(WebKitWebContext* context, std::string const& uri)
+{
+    auto* manager = webkit_user_content_manager_new();
+    auto* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+    g_object_unref(manager);
+    auto* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 900, 700);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(view, "decide-policy",
+        G_CALLBACK(
+            +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) -> gboolean {
+                if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+                    return FALSE;
+                auto* action = webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                char const* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                if (target && (is_web_scheme(target) || std::string_view(target).starts_with("about:")))
+                    return FALSE;
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }),
+        nullptr);
+    g_signal_connect(view, "permission-request",
+        G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) -> gboolean {
+            webkit_permission_request_deny(request);
+            return TRUE;
+        }),
+        nullptr);
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+    g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer w) {
+        if (char const* title = webkit_web_view_get_title(v))
+            gtk_window_set_title(GTK_WINDOW(w), title);
+    }),
+        window);
+    webkit_web_view_load_uri(view, uri.c_str());
+    gtk_widget_show_all(window);
+}
+
+GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer)
+{
+    char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && is_web_scheme(uri))
+        open_pop_up(webkit_web_view_get_context(view), uri);
+    // No related view: the opener gets no handle on the pop-up and the pop-up none on the opener.
+    return nullptr;
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer)
+{
+    log_debug("web process ended; reloading the page");
+    webkit_web_view_reload(view);
+}
+
+void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    auto* core = static_cast<AppCore*>(data);
+    char const* uri = webkit_uri_scheme_request_get_uri(request);
+    if (!uri || !is_app_url(uri)) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    char const* path = webkit_uri_scheme_request_get_path(request);
+    auto answer = serve_asset(core->context->assets, core->context->security, path ? path : "/");
+    log_debug(std::string("served ") + (path ? path : "/") + " as " + answer.content_type);
+
+    auto size = answer.body.size();
+    GBytes* bytes = g_bytes_new(answer.body.data(), size);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+    webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
+    for (auto const& [name, value] : answer.headers)
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
+class GtkWindowBackend final : public WindowBackend {
+public:
+    GtkWindowBackend(std::weak_ptr<AppCore> core, GtkWidget* window, WebKitWebView* view)
+        : m_core(std::move(core))
+        , m_window(window)
+        , m_view(view)
+    {
+        g_object_add_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
+        g_object_add_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
+    }
+
+    ~GtkWindowBackend() override
+    {
+        if (m_window)
+            g_object_remove_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
+        if (m_view)
+            g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
+    }
+
+    std::string title() const override
+    {
+        char const* title = m_window ? gtk_window_get_title(gtk_window()) : nullptr;
+        return title ? title : "";
+    }
+    void show() override
+    {
+        if (m_window)
+            gtk_widget_show(m_window);
+    }
+    void hide() override
+    {
+        if (m_window)
+            gtk_widget_hide(m_window);
+    }
+    void focus() override
+    {
+        if (m_window)
+            gtk_window_present(gtk_window());
+    }
+    void unminimize() override
+    {
+        if (m_window)
+            gtk_window_deiconify(gtk_window());
+    }
+    void minimize() override
+    {
+        if (m_window)
+            gtk_window_iconify(gtk_window());
+    }
+    void toggle_maximize() override
+    {
+        if (!m_window)
+            return;
+        if (gtk_window_is_maximized(gtk_window()))
+            gtk_window_unmaximize(gtk_window());
+        else
+            gtk_window_maximize(gtk_window());
+    }
+    void request_close() override
+    {
+        if (m_window)
+            gtk_window_close(gtk_window());
+    }
+
+    bool is_visible() const override { return m_window && gtk_widget_get_visible(m_window); }
+    bool is_focused() const override { return m_window && gtk_window_has_toplevel_focus(gtk_window()); }
+    bool is_minimized() const override { return has_state(GDK_WINDOW_STATE_ICONIFIED); }
+    bool is_maximized() const override { return m_window && gtk_window_is_maximized(gtk_window()); }
+    bool is_fullscreen() const override { return has_state(GDK_WINDOW_STATE_FULLSCREEN); }
+    bool is_always_on_top() const override { return m_always_on_top; }
+    bool is_decorated() const override { return m_window && gtk_window_get_decorated(gtk_window()); }
+
+    Result<void> set_fullscreen(bool fullscreen) override
+    {
+        if (!m_window)
+            return make_error("la ventana ya no existe");
+        if (fullscreen)
+            gtk_window_fullscreen(gtk_window());
+        else
+            gtk_window_unfullscreen(gtk_window());
+        return {};
+    }
+    void set_always_on_top(bool on_top) override
+    {
+        m_always_on_top = on_top;
+        if (m_window)
+            gtk_window_set_keep_above(gtk_window(), on_top);
+    }
+    void set_decorations(bool decorations) override
+    {
+        if (m_window)
+            gtk_window_set_decorated(gtk_window(), decorations);
+    }
+    Result<void> set_ignore_cursor_events(bool ignore) override
+    {
+        if (!m_window)
+            return make_error("la ventana ya no existe");
+        if (ignore) {
+            cairo_region_t* empty = cairo_region_create();
+            gtk_widget_input_shape_combine_region(m_window, empty);
+            cairo_region_destroy(empty);
+        } else {
+            gtk_widget_input_shape_combine_region(m_window, nullptr);
+        }
+        return {};
+    }
+    Result<void> start_dragging() override
+    {
+        if (!m_window)
+            return make_error("la ventana ya no existe");
+        auto cursor = logical_cursor();
+        gtk_window_begin_move_drag(gtk_window(), 1, cursor.x, cursor.y, GDK_CURRENT_TIME);
+        return {};
+    }
+    void set_position(PhysicalPosition position) override
+    {
+        if (!m_window)
+            return;
+        double scale = scale_factor();
+        gtk_window_move(gtk_window(), static_cast<int>(position.x / scale), static_cast<int>(position.y / scale));
+    }
+    void set_size(PhysicalSize size) override
+    {
+        if (!m_window)
+            return;
+        double scale = scale_factor();
+        gtk_window_resize(gtk_window(), std::max(1, static_cast<int>(size.width / scale)),
+            std::max(1, static_cast<int>(size.height / scale)));
+    }
+
+    double scale_factor() const override { return m_window ? gtk_widget_get_scale_factor(m_window) : 1.0; }
+    PhysicalPosition inner_position() const override
+    {
+        int x = 0, y = 0;
+        if (auto* gdk = gdk_window())
+            gdk_window_get_origin(gdk, &x, &y);
+        else if (m_window)
+            gtk_window_get_position(gtk_window(), &x, &y);
+        return physical(x, y);
+    }
+    PhysicalPosition outer_position() const override
+    {
+        if (auto* gdk = gdk_window()) {
+            GdkRectangle frame {};
+            gdk_window_get_frame_extents(gdk, &frame);
+            return physical(frame.x, frame.y);
+        }
+        int x = 0, y = 0;
+        if (m_window)
+            gtk_window_get_position(gtk_window(), &x, &y);
+        return physical(x, y);
+    }
+    PhysicalSize inner_size() const override
+    {
+        int width = 0, height = 0;
+        if (m_window)
+            gtk_window_get_size(gtk_window(), &width, &height);
+        return physical_size(width, height);
+    }
+    PhysicalSize outer_size() const override
+    {
+        if (auto* gdk = gdk_window()) {
+            GdkRectangle frame {};
+            gdk_window_get_frame_extents(gdk, &frame);
+            return physical_size(frame.width, frame.height);
+        }
+        return inner_size();
+    }
+    std::optional<ThemeKind> theme() const override
+    {
+        GtkSettings* settings = gtk_settings_get_default();
+        if (!settings)
+            return std::nullopt;
+        gboolean prefer_dark = FALSE;
+        gchar* name = nullptr;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
+        bool dark = prefer_dark || (name && g_str_has_suffix(name, "-dark"));
+        g_free(name);
+        return dark ? ThemeKind::dark : ThemeKind::light;
+    }
+
+    std::optional<MonitorInfo> current_monitor() const override
+    {
+        auto* gdk = gdk_window();
+        if (!gdk)
+            return primary_monitor();
+        return monitor_info(gdk_display_get_monitor_at_window(gdk_display_get_default(), gdk));
+    }
+    std::optional<MonitorInfo> primary_monitor() const override
+    {
+        auto* display = gdk_display_get_default();
+        GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+        if (!monitor && gdk_display_get_n_monitors(display) > 0)
+            monitor = gdk_display_get_monitor(display, 0);
+        return monitor_info(monitor);
+    }
+    std::vector<MonitorInfo> available_monitors() const override
+    {
+        std::vector<MonitorInfo> monitors;
+        auto* display = gdk_display_get_default();
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+            if (auto info = monitor_info(gdk_display_get_monitor(display, i)))
+                monitors.push_back(*info);
+        }
+        return monitors;
+    }
+    std::optional<MonitorInfo> monitor_from_point(double x, double y) const override
+    {
+        for (auto const& monitor : available_monitors()) {
+            if (x >= monitor.position.x && y >= monitor.position.y && x < monitor.position.x + monitor.size.width
+                && y < monitor.position.y + monitor.size.height)
+                return monitor;
+        }
+        return std::nullopt;
+    }
+    PhysicalPosition cursor_position() const override
+    {
+        auto cursor = logical_cursor();
+        return physical(cursor.x, cursor.y);
+    }
+
+    Result<void> deliver_event(std::string const& event, Json const& payload) override
+    {
+        // Host events go to our own pages only, and never as script text: name and payload are
+        // arguments of one fixed function body.
+        if (!m_view || !is_app_url(view_uri(m_view)))
+            return make_error("no page of the app in this window");
+        GVariantDict arguments;
+        g_variant_dict_init(&arguments, nullptr);
+        g_variant_dict_insert(&arguments, "name", "s", event.c_str());
+        g_variant_dict_insert(&arguments, "payload", "s", write_json(payload).c_str());
+        webkit_web_view_call_async_javascript_function(m_view, deliver_event_script, -1, g_variant_dict_end(&arguments),
+            nullptr, nullptr, nullptr, nullptr, nullptr);
+        return {};
+    }
+
+private:
+    GtkWindow* gtk_window() const { return GTK_WINDOW(m_window); }
+    GdkWindow* gdk_window() const { return m_window ? gtk_widget_get_window(m_window) : nullptr; }
+
+    bool has_state(GdkWindowState state) const
+    {
+        auto* gdk = gdk_window();
+        return gdk && (gdk_window_get_state(gdk) & state);
+    }
+
+    PhysicalPosition physical(int x, int y) const
+    {
+        double scale = scale_factor();
+        return { static_cast<int>(x * scale), static_cast<int>(y * scale) };
+    }
+    PhysicalSize physical_size(int width, int height) const
+    {
+        double scale = scale_factor();
+        return { static_cast<int>(width * scale), static_cast<int>(height * scale) };
+    }
+
+    PhysicalPosition logical_cursor() const
+    {
+        auto* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        auto* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        int x = 0, y = 0;
+        if (pointer)
+            gdk_device_get_position(pointer, nullptr, &x, &y);
+        return { x, y };
+    }
+
+    static std::optional<MonitorInfo> monitor_info(GdkMonitor* monitor)
+    {
+        if (!monitor)
+            return std::nullopt;
+        int scale = gdk_monitor_get_scale_factor(monitor);
+        GdkRectangle geometry {}, work {};
+        gdk_monitor_get_geometry(monitor, &geometry);
+        gdk_monitor_get_workarea(monitor, &work);
+        MonitorInfo info;
+        if (char const* model = gdk_monitor_get_model(monitor))
+            info.name = model;
+        info.size = { geometry.width * scale, geometry.height * scale };
+        info.position = { geometry.x * scale, geometry.y * scale };
+        info.work_area_size = { work.width * scale, work.height * scale };
+        info.work_area_position = { work.x * scale, work.y * scale };
+        info.scale_factor = scale;
+        return info;
+    }
+
+    std::weak_ptr<AppCore> m_core;
+    GtkWidget* m_window;
+    WebKitWebView* m_view;
+    bool m_always_on_top { false };
+};
+
+// What a GTK signal needs to find its window again. Lives as long as the GtkWindow.
+struct SignalTarget {
+    std::weak_ptr<AppCore> core;
+    Window* window;
+};
+
+void dispatch(SignalTarget const& target, WindowEvent const& event)
+{
+    if (auto core = target.core.lock()) {
+        App app(core);
+        app.dispatch_window_event(*target.window, event);
+    }
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
+{
+    bool prevented = false;
+    dispatch(*static_cast<SignalTarget*>(data), WindowEvent(WindowEventKind::close_requested, &prevented));
+    return prevented ? TRUE : FALSE;
+}
+
+gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data)
+{
+    dispatch(*static_cast<SignalTarget*>(data), WindowEvent(WindowEventKind::focused));
+    return FALSE;
+}
+
+gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data)
+{
+    dispatch(*static_cast<SignalTarget*>(data), WindowEvent(WindowEventKind::unfocused));
+    return FALSE;
+}
+
+gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer data)
+{
+    dispatch(*static_cast<SignalTarget*>(data), WindowEvent(WindowEventKind::moved));
+    dispatch(*static_cast<SignalTarget*>(data), WindowEvent(WindowEventKind::resized));
+    return FALSE;
+}
+
+void on_destroy(GtkWidget*, gpointer data)
+{
+    dispatch(*static_cast<SignalTarget*>(data), WindowEvent(WindowEventKind::destroyed));
+}
+
+void set_icon(GtkWindow* window, AppContext const& context)
+{
+    if (context.default_icon.empty())
+        return;
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(context.default_icon.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+        static_cast<int>(context.default_icon_width), static_cast<int>(context.default_icon_height),
+        static_cast<int>(context.default_icon_width * 4), nullptr, nullptr);
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+}
+
+} // namespace
+
+WebKitWebContext* create_shared_web_context(std::shared_ptr<AppCore> const& core)
+{
+    std::string folder = core->context->product.identifier;
+    gchar* data = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
+    gchar* cache = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
+    WebKitWebsiteDataManager* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data, "base-cache-directory", cache, nullptr));
+    g_free(data);
+    g_free(cache);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+
+    std::string scheme(app_scheme);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_uri_scheme_request, core.get(), nullptr);
+    auto* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+    // Notifications are granted to our own origin only, before any page asks.
+    WebKitSecurityOrigin* own = webkit_security_origin_new_for_uri(std::string(app_origin).append("/").c_str());
+    GList* allowed = g_list_append(nullptr, own);
+    webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+    g_list_free(allowed);
+    webkit_security_origin_unref(own);
+    return context;
+}
+
+std::unique_ptr<Window> create_gtk_window(
+    std::shared_ptr<AppCore> const& core, WebKitWebContext* context, WindowDefinition const& definition)
+{
+    auto& app_context = *core->context;
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(widget);
+    gtk_window_set_title(window, definition.title.value_or(app_context.product.product_name).c_str());
+    gtk_window_set_default_size(window, static_cast<int>(definition.width), static_cast<int>(definition.height));
+
+    GdkGeometry hints {};
+    int hint_mask = 0;
+    if (definition.min_width || definition.min_height) {
+        hints.min_width = static_cast<int>(definition.min_width.value_or(0));
+        hints.min_height = static_cast<int>(definition.min_height.value_or(0));
+        hint_mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (definition.max_width || definition.max_height) {
+        hints.max_width = static_cast<int>(definition.max_width.value_or(G_MAXSHORT));
+        hints.max_height = static_cast<int>(definition.max_height.value_or(G_MAXSHORT));
+        hint_mask |= GDK_HINT_MAX_SIZE;
+    }
+    if (hint_mask)
+        gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(hint_mask));
+
+    gtk_window_set_resizable(window, definition.resizable);
+    gtk_window_set_decorated(window, definition.decorations);
+    gtk_window_set_deletable(window, definition.closable);
+    gtk_window_set_keep_above(window, definition.always_on_top);
+    gtk_window_set_keep_below(window, definition.always_on_bottom);
+    gtk_window_set_skip_taskbar_hint(window, definition.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window, definition.skip_taskbar);
+    gtk_window_set_focus_on_map(window, definition.focused);
+    gtk_window_set_accept_focus(window, definition.focusable);
+    if (definition.visible_on_all_workspaces)
+        gtk_window_stick(window);
+    if (definition.centered)
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    else if (definition.x && definition.y)
+        gtk_window_move(window, static_cast<int>(*definition.x), static_cast<int>(*definition.y));
+    if (definition.transparent) {
+        // An RGBA visual makes the window see-through wherever the page paints nothing, as long as a
+        // compositor runs; without one the background stays opaque black, which X11 cannot avoid.
+        if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
+            gtk_widget_set_visual(widget, visual);
+        gtk_widget_set_app_paintable(widget, TRUE);
+    }
+    set_icon(window, app_context);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitSettings* settings = webkit_settings_new();
+    bool developer_tools = definition.developer_tools.value_or(
+#ifdef NDEBUG
+        false
+#else
+        true
+#endif
+    );
+    g_object_set(settings, "enable-developer-extras", developer_tools, "enable-media-stream", TRUE, "enable-webaudio",
+        TRUE, "media-playback-requires-user-gesture", FALSE, "javascript-can-access-clipboard", FALSE,
+        "enable-javascript", !definition.scripts_disabled, nullptr);
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings, nullptr));
+    g_object_unref(content);
+    g_object_unref(settings);
+    if (definition.transparent) {
+        GdkRGBA clear { 0, 0, 0, 0 };
+        webkit_web_view_set_background_color(view, &clear);
+    }
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+    g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
+
+    auto result = std::make_unique<Window>(
+        definition.label, std::make_unique<GtkWindowBackend>(std::weak_ptr<AppCore>(core), widget, view));
+    auto* target = new SignalTarget { core, result.get() };
+    g_object_set_data_full(G_OBJECT(widget), "velmora-signal-target", target,
+        [](gpointer data) { delete static_cast<SignalTarget*>(data); });
+    g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete_event), target);
+    g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus_in), target);
+    g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus_out), target);
+    g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), target);
+    g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), target);
+
+    if (definition.always_on_top)
+        static_cast<GtkWindowBackend&>(result->native()).set_always_on_top(true);
+    if (definition.maximized)
+        gtk_window_maximize(window);
+    if (definition.fullscreen)
+        gtk_window_fullscreen(window);
+
+    webkit_web_view_load_uri(view, app_url(definition.page).c_str());
+    gtk_widget_show(GTK_WIDGET(view));
+    if (definition.visible)
+        gtk_widget_show(widget);
+    else
+        gtk_widget_realize(widget); // hidden, but its page loads now, ready for the first show
+    return result;
+}
+
+} // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#if !defined(__linux__)
+#    error "Linux only"
+#endif
+
+// One shell window on GTK3 + WebKitGTK 4.1: a GtkWindow holding one WebKitWebView.
+
+#include "platform/app.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace velmora {
+
+// Sets everything that must be known before the first window exists (scheme, storage folders).
+WebKitWebContext* create_shared_web_context(std::shared_ptr<AppCore> const& core);
+
+// Creates the window of one definition on the loop thread, shown or hidden as it says.
+std::unique_ptr<Window> create_gtk_window(
+    std::shared_ptr<AppCore> const& core, WebKitWebContext* context, WindowDefinition const& definition);
+
+} // namespace velmora
