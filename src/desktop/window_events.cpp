@@ -1,15 +1,25 @@
+#include "desktop/desktop_services.h"
 #include "desktop/startup_callbacks.h"
 
 namespace velmora {
 
-// Until closing hides windows and the tray offers "Salir", closing the main window is the one way
-// to end the program, so it ends it.
+// A close request only hides the window: the program ends through the tray's "Salir". Where no
+// tray icon is shown there is no "Salir", so closing the main window ends the program instead.
 void handle_window_event(App& app, Window& window, WindowEvent const& event)
 {
-    if (event.kind() == WindowEventKind::close_requested && window.label() == "main") {
-        event.prevent_close();
-        app.exit(0);
+    if (event.kind() != WindowEventKind::close_requested)
+        return;
+    event.prevent_close();
+    if (window.label() == "main") {
+        auto* services = app.state<DesktopServices>();
+        if (!services || !services->tray_shown()) {
+            app.exit(0);
+            return;
+        }
     }
+    window.hide();
+    if (window.label() == "stage")
+        app.emit("stage:closed", nullptr);
 }
 
 } // namespace velmora

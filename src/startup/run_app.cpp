@@ -1,5 +1,6 @@
 #include "startup/run_app.h"
 
+#include "desktop/desktop_services.h"
 #include "desktop/pending_file.h"
 #include "desktop/policy_state.h"
 #include "desktop/startup_callbacks.h"
@@ -27,6 +28,9 @@ void run_app_with(AssetTable (*assets)(), ContextBuilder build_context, StartupC
     std::vector<std::string> arguments = process_arguments();
     if (!builder.manage<PendingFile>(parse_pending_file(arguments)))
         exit_on_fatal_error(state_already_managed_text(PendingFile::type_name));
+
+    if (!builder.manage<DesktopServices>())
+        exit_on_fatal_error(state_already_managed_text(DesktopServices::type_name));
 
     builder.setup(callbacks.setup_hook)
         .command_handler(callbacks.command_handler)
