@@ -1,6 +1,6 @@
 #include "desktop/app_setup.h"
 
-#include "desktop/desktop_services.h"
+#include "desktop/desktop_state.h"
 #include "desktop/hot_zone_poller.h"
 #include "desktop/startup_callbacks.h"
 #include "desktop/window_commands.h"
@@ -89,9 +89,9 @@ TrayDescription tray_description(App const& app)
 
 Result<void> handle_app_setup(App& app)
 {
-    auto* services = app.state<DesktopServices>();
+    auto* services = app.state<DesktopState>();
     if (!services)
-        return make_error("state for type '" + std::string(DesktopServices::type_name) + "' is not managed");
+        return make_error("state for type '" + std::string(DesktopState::type_name) + "' is not managed");
 
     // Presses come from the service's own thread; they are handled on the loop, releases not at all.
     auto shortcuts = GlobalShortcuts::create([app](Shortcut shortcut, ShortcutState state) {
@@ -160,7 +160,7 @@ void emit_clipboard_assist(App& app)
 
 void start_read_aloud(App& app)
 {
-    auto* services = app.state<DesktopServices>();
+    auto* services = app.state<DesktopState>();
     if (!services || !services->read_aloud_worker)
         return;
     spawn_detached([worker = services->read_aloud_worker, app] { worker(app); });

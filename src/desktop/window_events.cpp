@@ -1,4 +1,4 @@
-#include "desktop/desktop_services.h"
+#include "desktop/desktop_state.h"
 #include "desktop/startup_callbacks.h"
 
 namespace velmora {
@@ -11,7 +11,7 @@ void handle_window_event(App& app, Window& window, WindowEvent const& event)
         return;
     event.prevent_close();
     if (window.label() == "main") {
-        auto* services = app.state<DesktopServices>();
+        auto* services = app.state<DesktopState>();
         if (!services || !services->tray_shown()) {
             app.exit(0);
             return;

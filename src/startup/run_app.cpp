@@ -1,6 +1,6 @@
 #include "startup/run_app.h"
 
-#include "desktop/desktop_services.h"
+#include "desktop/desktop_state.h"
 #include "desktop/pending_file.h"
 #include "desktop/policy_state.h"
 #include "desktop/startup_callbacks.h"
@@ -29,8 +29,8 @@ void run_app_with(AssetTable (*assets)(), ContextBuilder build_context, StartupC
     if (!builder.manage<PendingFile>(parse_pending_file(arguments)))
         exit_on_fatal_error(state_already_managed_text(PendingFile::type_name));
 
-    if (!builder.manage<DesktopServices>())
-        exit_on_fatal_error(state_already_managed_text(DesktopServices::type_name));
+    if (!builder.manage<DesktopState>())
+        exit_on_fatal_error(state_already_managed_text(DesktopState::type_name));
 
     builder.setup(callbacks.setup_hook)
         .command_handler(callbacks.command_handler)

@@ -1,7 +1,7 @@
 #include "desktop/app_setup.h"
 
 #include "../support/fake_window.h"
-#include "desktop/desktop_services.h"
+#include "desktop/desktop_state.h"
 #include "desktop/startup_callbacks.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +126,8 @@ private:
 TEST(CloseRequests, HideTheWindowAndTheStageSaysSo)
 {
     FakeApp fake({ "main", "island", "stage" });
-    fake.core().state.manage<DesktopServices>();
-    fake.core().state.get<DesktopServices>()->tray = std::make_unique<ShownTray>(true);
+    fake.core().state.manage<DesktopState>();
+    fake.core().state.get<DesktopState>()->tray = std::make_unique<ShownTray>(true);
     App app = fake.app();
 
     for (auto const* label : { "main", "island", "stage" }) {
@@ -150,9 +150,9 @@ TEST(CloseRequests, WithoutAShownTrayClosingMainEndsTheProgramInsteadOfHidingIt)
 {
     for (bool have_tray : { false, true }) {
         FakeApp fake({ "main" });
-        fake.core().state.manage<DesktopServices>();
+        fake.core().state.manage<DesktopState>();
         if (have_tray)
-            fake.core().state.get<DesktopServices>()->tray = std::make_unique<ShownTray>(false);
+            fake.core().state.get<DesktopState>()->tray = std::make_unique<ShownTray>(false);
         App app = fake.app();
         bool prevented = false;
         // With no event loop, exit(0) has nothing to end; what matters is that main is not hidden.

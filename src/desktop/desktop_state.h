@@ -12,8 +12,8 @@
 
 namespace velmora {
 
-struct DesktopServices {
-    static constexpr char const* type_name = "app_lib::DesktopServices";
+struct DesktopState {
+    static constexpr char const* type_name = "app_lib::DesktopState";
 
     std::unique_ptr<GlobalShortcuts> shortcuts;
     std::unique_ptr<Tray> tray;
