@@ -25,4 +25,9 @@ export default tseslint.config(
     files: ["ui/platform/**/*.{ts,tsx}"],
     rules: { "no-restricted-globals": "off" },
   },
+  {
+    // The end-to-end specs run in Node and hand functions to the browser pages.
+    files: ["tests/e2e/**/*.ts", "playwright.config.ts"],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
 );
