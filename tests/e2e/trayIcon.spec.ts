@@ -1,25 +1,8 @@
-import { build } from "esbuild";
-import { fileURLToPath } from "node:url";
-import type { Page } from "@playwright/test";
+import { loadUiModule } from "./bundle";
 import { expect, test } from "./fixtures";
 
 const SKY = ["#0369a1", "#0ea5e9", "#bae6fd"];
 const FOREST = ["#15803d", "#22c55e", "#bbf7d0"];
-
-/** The painter as the page would run it, bundled on the spot (the entry page does not use it yet). */
-async function loadPainter(page: Page): Promise<void> {
-  const bundle = await build({
-    entryPoints: [fileURLToPath(new URL("../../ui/desktop/trayIcon.ts", import.meta.url))],
-    bundle: true,
-    write: false,
-    format: "iife",
-    globalName: "velmoraTray",
-    target: "es2022",
-  });
-  const [output] = bundle.outputFiles;
-  if (!output) throw new Error("the painter did not bundle");
-  await page.addScriptTag({ content: output.text });
-}
 
 type Painter = {
   syncTrayIcon(colors: string[]): Promise<void>;
@@ -30,7 +13,7 @@ test("the tray orb is a 64 x 64 RGBA image with clear corners, coloured from the
   host,
 }) => {
   const main = await host.openWindow("main", "/index.html");
-  await loadPainter(main);
+  await loadUiModule(main, "desktop/trayIcon.ts", "velmoraTray");
   await main.evaluate(
     (colors) => (window as unknown as { velmoraTray: Painter }).velmoraTray.syncTrayIcon(colors),
     SKY,
@@ -64,7 +47,7 @@ test("a preset's colours change the orb, and a short list paints it in its first
   host,
 }) => {
   const main = await host.openWindow("main", "/index.html");
-  await loadPainter(main);
+  await loadUiModule(main, "desktop/trayIcon.ts", "velmoraTray");
   const painted = await main.evaluate(
     (lists) =>
       lists.map((colors) => {
