@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useLayoutEffect, useRef, useState } from "react";
 import { readStorage, writeStorage } from "../../platform";
 import { findThemePreset, type ThemePreset } from "./presets";
 
@@ -67,7 +67,7 @@ export function useThemePreset(): {
 } {
   const [theme, setPreset] = useState(() => findThemePreset(readStorage(THEME_PRESET_KEY)));
 
-  useEffect(() => applyThemePreset(theme), [theme]);
+  useLayoutEffect(() => applyThemePreset(theme), [theme]);
 
   const setTheme = useCallback((id: string) => {
     const preset = findThemePreset(id);
