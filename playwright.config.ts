@@ -1,6 +1,7 @@
 import { defineConfig } from "@playwright/test";
 
-const PORT = 4173;
+// E2E_PORT moves the preview server when another checkout on this machine holds the default.
+const PORT = Number(process.env.E2E_PORT ?? 4173);
 
 // Debian's Chromium, never a downloaded browser; the built dist/ served on the loopback only.
 export default defineConfig({
