@@ -3,7 +3,7 @@ import { BrowserFakeHost } from "./fake-host/browser";
 
 export { expect } from "@playwright/test";
 
-/** Every spec gets a fake host attached to its own browser context. */
+/** Every browser test gets a fake host attached to its own browser context. */
 export const test = base.extend<{ host: BrowserFakeHost }>({
   host: async ({ context }, use) => {
     await use(await BrowserFakeHost.attach(context));
