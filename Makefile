@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 
-.PHONY: deps deps-debian deps-npm build ui host test test-host test-ui lint bench clean
+.PHONY: deps deps-debian deps-npm build ui host test test-host test-ui test-e2e lint bench clean
 
 deps: deps-debian deps-npm
 
@@ -26,13 +26,17 @@ host: deps-debian
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 
-test: build lint test-host test-ui
+test: build lint test-host test-ui test-e2e
 
 test-host:
 	ctest --preset $(PRESET)
 
 test-ui:
 	npm test
+
+# The pages in Debian's Chromium under the fake host, served from a fresh dist/.
+test-e2e: ui
+	npm run test:e2e
 
 lint: deps
 	scripts/check-platform-includes.sh
