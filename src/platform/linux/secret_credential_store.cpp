@@ -11,6 +11,7 @@
 #include <libsecret/secret.h>
 
 #include <memory>
+#include <string>
 
 namespace velmora {
 
@@ -48,13 +49,13 @@ using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
 using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 
-// The service's own words; they never carry the secret.
-Error from_gerror(GError* raw, char const* fallback)
+// What we were doing, then the service's own words; neither ever carries the secret.
+Error from_gerror(GError* raw, char const* context)
 {
     GErrorPtr error(raw);
     if (!error || !error->message || !*error->message)
-        return make_error(fallback);
-    return make_error(error->message);
+        return make_error(context);
+    return make_error(std::string(context) + ": " + error->message);
 }
 
 HashTablePtr attributes_of(std::string const& target, std::string const* user)
@@ -80,7 +81,7 @@ public:
         GError* error = nullptr;
         if (!secret_password_storev_binary_sync(&credential_schema, attributes.get(), SECRET_COLLECTION_DEFAULT,
                 target.c_str(), value.get(), nullptr, &error))
-            return from_gerror(error, "no se pudo guardar en el servicio de secretos");
+            return from_gerror(error, "no se pudo guardar la sesión en el servicio de secretos");
         return {};
     }
 
@@ -91,7 +92,7 @@ public:
         SecretValuePtr value(
             secret_password_lookupv_binary_sync(&credential_schema, attributes.get(), nullptr, &error));
         if (error)
-            return from_gerror(error, "no se pudo leer del servicio de secretos");
+            return from_gerror(error, "no se pudo leer la sesión del servicio de secretos");
         if (!value)
             return std::optional<std::vector<std::uint8_t>> {};
         gsize length = 0;
@@ -105,7 +106,7 @@ public:
         GError* error = nullptr;
         secret_password_clearv_sync(&credential_schema, attributes.get(), nullptr, &error);
         if (error)
-            return from_gerror(error, "no se pudo borrar del servicio de secretos");
+            return from_gerror(error, "no se pudo borrar la sesión del servicio de secretos");
         return {};
     }
 };
