@@ -18,6 +18,9 @@ namespace velmora {
 
 Result<void> replace_file_atomically(std::filesystem::path const& target, std::string_view contents)
 {
+    // A relative target would land wherever this process happens to run.
+    if (!target.is_absolute())
+        return make_error(errno_text(ENOENT));
     auto folder = target.parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);

@@ -193,6 +193,9 @@ private:
 
     Result<Key> load(RegistryRoot root) const
     {
+        // Without a home folder there is no registry, rather than one in the working folder.
+        if (!m_folder.is_absolute())
+            return make_error(errno_text(ENOENT));
         std::ifstream file(file_of(root), std::ios::binary);
         if (!file) {
             if (errno == ENOENT)

@@ -29,6 +29,8 @@ public:
 
     Result<bool> is_enabled() override
     {
+        if (!m_entry.is_absolute())
+            return make_error(errno_text(ENOENT));
         std::ifstream file(m_entry);
         if (!file) {
             if (errno == ENOENT)
@@ -59,6 +61,8 @@ public:
 
     Result<void> disable() override
     {
+        if (!m_entry.is_absolute())
+            return make_error(errno_text(ENOENT));
         if (::unlink(m_entry.c_str()) != 0 && errno != ENOENT)
             return make_error(errno_text(errno));
         return {};

@@ -1,4 +1,4 @@
-#include "desktop/second_instance.h"
+#include "desktop/file_handover.h"
 
 #include "../support/temporary_folder.h"
 
