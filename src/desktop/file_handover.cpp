@@ -39,6 +39,9 @@ std::optional<HandedOverFile> parse_handed_over_file(
     }
     if (!given_path || is_blank(*given_path))
         return std::nullopt;
+    // The system would test only the part before a NUL, while the page would get the whole text.
+    if (given_path->find('\0') != std::string::npos)
+        return std::nullopt;
 
     std::filesystem::path path(*given_path);
     if (path.is_relative()) {
