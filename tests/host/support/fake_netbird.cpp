@@ -37,6 +37,7 @@ std::string shell_quoted(std::string const& text)
 
 std::string script_text(fs::path const& scenario)
 {
+    // Built-ins only, but for cat on a non-empty answer: every fork counts on a busy machine.
     return "#!/bin/sh\n"
            "dir="
         + shell_quoted(scenario.string())
@@ -45,15 +46,19 @@ std::string script_text(fs::path const& scenario)
           "for a in \"$@\"; do line=\"$line $a\"; done\n"
           "printf '%s\\n' \"$line\" >> \"$dir/transcript\"\n"
           "sub=${1:-none}\n"
-          "n=$(( $(cat \"$dir/count.$sub\" 2>/dev/null || echo 0) + 1 ))\n"
+          "n=0\n"
+          "[ -e \"$dir/count.$sub\" ] && read -r n < \"$dir/count.$sub\"\n"
+          "n=$((n + 1))\n"
           "printf '%s\\n' \"$n\" > \"$dir/count.$sub\"\n"
           "p=\"$dir/$sub.$n\"\n"
           "[ -e \"$p.code\" ] || p=\"$dir/$sub.any\"\n"
           "[ -e \"$p.code\" ] || exit 0\n"
-          "if [ \"$(cat \"$p.hang\")\" = 1 ]; then exec sleep 600; fi\n"
-          "cat \"$p.out\"\n"
-          "cat \"$p.err\" >&2\n"
-          "exit \"$(cat \"$p.code\")\"\n";
+          "read -r hang < \"$p.hang\"\n"
+          "[ \"$hang\" = 1 ] && exec sleep 600\n"
+          "[ -s \"$p.out\" ] && cat \"$p.out\"\n"
+          "[ -s \"$p.err\" ] && cat \"$p.err\" >&2\n"
+          "read -r code < \"$p.code\"\n"
+          "exit \"$code\"\n";
 }
 
 } // namespace
