@@ -8,6 +8,8 @@
 
 #include "platform/mesh_platform.h"
 
+#include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +31,27 @@ std::filesystem::path running_program_folder()
     return program.parent_path();
 }
 
+// A bare program name as the search path resolves it; the name itself when it is a path or found
+// nowhere.
+std::string on_search_path(std::string const& program)
+{
+    char const* search_path = std::getenv("PATH");
+    if (program.find('/') != std::string::npos || search_path == nullptr)
+        return program;
+    std::string_view folders(search_path);
+    while (true) {
+        auto const end = folders.find(':');
+        auto const folder = folders.substr(0, end);
+        auto const candidate = std::filesystem::path(folder.empty() ? "." : std::string(folder)) / program;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+            return std::filesystem::absolute(candidate, error).string();
+        if (end == std::string_view::npos)
+            return program;
+        folders.remove_prefix(end + 1);
+    }
+}
+
 class LinuxMeshPlatform final : public MeshPlatform {
 public:
     explicit LinuxMeshPlatform(MeshPlatformOptions options)
@@ -40,7 +63,11 @@ public:
             m_options.sleep = [](unsigned seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); };
         if (!m_options.elevate) {
             m_options.elevate = [](ProcessRequest const& request) {
-                ProcessRequest through_pkexec { "pkexec", { request.program }, request.time_limit };
+                // No agent of pkexec's own: with no polkit agent in the session, a prompt on our
+                // null standard input could only fail, so it fails at once. The full path is what
+                // the prompt shows the user, and it keeps pkexec from searching a PATH of its own.
+                ProcessRequest through_pkexec { "pkexec",
+                    { "--disable-internal-agent", on_search_path(request.program) }, request.time_limit };
                 through_pkexec.arguments.insert(
                     through_pkexec.arguments.end(), request.arguments.begin(), request.arguments.end());
                 return run_process(through_pkexec);

@@ -265,6 +265,31 @@ TEST(EnsureNetbirdService, SetsTheServiceUpWhenStatusFailsAndStopsAtARefusal)
     }
 }
 
+TEST(EnsureNetbirdService, ElevatesThroughPkexecWithTheClientsFullPath)
+{
+    struct Case {
+        std::uint32_t pkexec_exit;
+        std::size_t runs;
+    };
+    for (auto const& c : { Case { 0, 2 }, Case { 126, 1 } }) {
+        FakeNetbird fake(FakeNetbird::Placement::on_search_path);
+        fake.install_fake_pkexec(c.pkexec_exit);
+        fake.answer("status", 1, { 1, "", "" });
+        auto options = fake.platform_options();
+        options.elevate = nullptr; // the platform's own
+        auto const platform = create_mesh_platform(options);
+        MeshControl control(*platform, 30s);
+        control.ensure_netbird_service("netbird");
+
+        auto const client = (fake.search_folder() / "netbird").string();
+        std::vector<std::string> expected { "netbird status",
+            "pkexec --disable-internal-agent " + client + " service install",
+            "pkexec --disable-internal-agent " + client + " service start" };
+        expected.resize(1 + c.runs);
+        EXPECT_EQ(fake.transcript(), expected) << "pkexec exits " << c.pkexec_exit;
+    }
+}
+
 TEST(LocateNetbird, UsesTheClientBesideTheProgramElseTheBareName)
 {
     Mesh beside;

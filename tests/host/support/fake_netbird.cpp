@@ -97,26 +97,38 @@ ScopedSearchPath::~ScopedSearchPath()
 FakeNetbird::FakeNetbird(Placement placement)
     : m_program_folder(m_root.path() / "program")
     , m_scenario(m_root.path() / "scenario")
+    , m_search_folder(m_root.path() / "search-path")
 {
     fs::create_directories(m_program_folder);
     fs::create_directories(m_scenario);
-    auto const search_folder = m_root.path() / "search-path";
-    fs::create_directories(search_folder);
+    fs::create_directories(m_search_folder);
     write_file(m_scenario / "transcript", "");
 
     fs::path script;
     if (placement == Placement::beside_program)
         script = m_program_folder / "netbird";
     else if (placement == Placement::on_search_path)
-        script = search_folder / "netbird";
+        script = m_search_folder / "netbird";
     if (!script.empty()) {
         write_file(script, script_text(m_scenario));
         fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     }
     if (placement != Placement::beside_program) {
         // The script itself needs cat and sleep from the system folders, which hold no netbird.
-        m_search_path = std::make_unique<ScopedSearchPath>(search_folder.string() + ":/usr/bin:/bin");
+        m_search_path = std::make_unique<ScopedSearchPath>(m_search_folder.string() + ":/usr/bin:/bin");
     }
+}
+
+void FakeNetbird::install_fake_pkexec(std::uint32_t exit_code)
+{
+    auto const script = m_search_folder / "pkexec";
+    write_file(script,
+        "#!/bin/sh\n"
+        "line=pkexec\n"
+        "for a in \"$@\"; do line=\"$line $a\"; done\n"
+        "printf '%s\\n' \"$line\" >> "
+            + shell_quoted((m_scenario / "transcript").string()) + "\nexit " + std::to_string(exit_code) + "\n");
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
 void FakeNetbird::write_answer(std::string const& stem, FakeAnswer const& answer)

@@ -62,12 +62,17 @@ public:
     // exits with 0 and prints nothing.
     void answer_otherwise(std::string const& sub_command, FakeAnswer const& answer);
 
+    // A pkexec on the search path that logs "pkexec <arguments>" and exits with exit_code, for the
+    // platform's own elevation (needs a placement that sets the search path).
+    void install_fake_pkexec(std::uint32_t exit_code);
+
     // The fake elevator answers with this exit code (pkexec gives 126 when the user says no).
     void set_elevation_exit_code(std::uint32_t code) { m_elevation_exit_code = code; }
 
     std::filesystem::path const& program_folder() const { return m_program_folder; }
     // The client as the mesh control finds it beside the program.
     std::string client_path() const { return (m_program_folder / "netbird").string(); }
+    std::filesystem::path const& search_folder() const { return m_search_folder; }
     // The transcript: "netbird <arguments>" per client run, "sleep <s>", "elevated <program> <args>".
     std::vector<std::string> transcript() const;
     std::size_t count(std::string const& line) const;
@@ -84,6 +89,7 @@ private:
     TempFolder m_root;
     std::filesystem::path m_program_folder;
     std::filesystem::path m_scenario;
+    std::filesystem::path m_search_folder;
     std::uint32_t m_elevation_exit_code { 0 };
     std::unique_ptr<ScopedSearchPath> m_search_path;
 };
