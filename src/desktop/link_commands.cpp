@@ -103,6 +103,12 @@ std::optional<std::string> sanitize_media_file_name(std::string_view name)
     return std::string(cleaned);
 }
 
+MediaDownloadServices system_media_download_services()
+{
+    static CurlDownloader downloader;
+    return { media_folder_path(), downloader, system_opener() };
+}
+
 Result<void> download_and_open_media(
     std::filesystem::path const& target, std::string const& url, Downloader& downloader, SystemOpener& opener)
 {

@@ -44,6 +44,10 @@ struct MediaDownloadServices {
     SystemOpener& opener;
 };
 
+// The program's own: the user's private media folder, libcurl with the two-hour limit and the
+// system's default handlers.
+MediaDownloadServices system_media_download_services();
+
 // Downloads into target (replacing an earlier file only once the new one is complete) and opens it
 // with the system's player. Blocks until the transfer ends.
 Result<void> download_and_open_media(

@@ -4,15 +4,8 @@
 
 namespace velmora {
 
-Result<Json> desktop_set_policy(
-    PolicyState& policy, std::vector<std::string> verbs, bool strict_apps, std::vector<std::string> allowed_apps)
+Result<Json> desktop_set_policy(PolicyState& policy, ClientPolicy replacement)
 {
-    // Built before the lock is taken, so nothing under it can fail half way.
-    ClientPolicy replacement;
-    replacement.verbs.insert(std::make_move_iterator(verbs.begin()), std::make_move_iterator(verbs.end()));
-    replacement.strict_apps = strict_apps;
-    replacement.allowed_apps.insert(
-        std::make_move_iterator(allowed_apps.begin()), std::make_move_iterator(allowed_apps.end()));
     policy.replace(std::move(replacement));
     return Json(nullptr);
 }

@@ -13,9 +13,8 @@
 
 namespace velmora {
 
-// Replaces the whole policy; replies null.
-Result<Json> desktop_set_policy(
-    PolicyState& policy, std::vector<std::string> verbs, bool strict_apps, std::vector<std::string> allowed_apps);
+// Replaces the whole policy with the decoded one; replies null. Nothing of the old policy survives.
+Result<Json> desktop_set_policy(PolicyState& policy, ClientPolicy replacement);
 
 // Every installed program in the chooser's order, as [{"name", "path"}]; never fails.
 Result<OrderedJson> desktop_list_apps(AppSource& apps);

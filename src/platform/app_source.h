@@ -35,4 +35,7 @@ public:
 // The system's own program list: the XDG application folders on Linux.
 std::unique_ptr<AppSource> make_system_app_source();
 
+// One system source for the whole process; it keeps no list, so every call reads the folders again.
+AppSource& system_app_source();
+
 } // namespace velmora

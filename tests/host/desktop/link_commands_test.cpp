@@ -2,6 +2,7 @@
 
 #include "../support/loopback_http_server.h"
 #include "../support/recording_opener.h"
+#include "../support/scoped_env.h"
 #include "../support/temp_folder.h"
 
 #include <future>
@@ -160,6 +161,13 @@ TEST(MediaFileName, KeepsTheLastSegmentAndRefusesWhatIsNotAShortMediaName)
 
 class MediaDownload : public ::testing::Test {
 protected:
+    MediaDownload()
+    {
+        // The box is on this machine: a proxy of the environment must not stand in between.
+        m_env.set("no_proxy", "127.0.0.1");
+        m_env.set("NO_PROXY", "127.0.0.1");
+    }
+
     std::filesystem::path folder() const { return m_temp.path() / "media" / "Velmora"; }
 
     Result<Json> run(std::string const& url, std::string const& name)
@@ -177,6 +185,7 @@ protected:
         return names;
     }
 
+    ScopedEnv m_env;
     TempFolder m_temp;
     LoopbackHttpServer m_box;
     CurlDownloader m_downloader { DownloadLimits { std::chrono::seconds(2) } };

@@ -26,7 +26,7 @@ TEST(ClientPolicy, StartsRefusingEveryVerb)
 TEST(ClientPolicy, IsReplacedWholeAndMatchedByExactBytes)
 {
     PolicyState policy;
-    auto set = desktop_set_policy(policy, { "open_app", "open_app", "custom" }, true, { "Notepad" });
+    auto set = desktop_set_policy(policy, { { "open_app", "open_app", "custom" }, true, { "Notepad" } });
     ASSERT_TRUE(set);
     EXPECT_EQ(set.value(), Json(nullptr));
     EXPECT_TRUE(policy_allows(policy, "open_app"));
@@ -37,21 +37,21 @@ TEST(ClientPolicy, IsReplacedWholeAndMatchedByExactBytes)
     EXPECT_EQ(snapshot.verbs, (std::set<std::string> { "custom", "open_app" }));
     EXPECT_TRUE(snapshot.strict_apps);
 
-    ASSERT_TRUE(desktop_set_policy(policy, { "Open_App", "screenshot" }, false, {}));
+    ASSERT_TRUE(desktop_set_policy(policy, { { "Open_App", "screenshot" }, false, {} }));
     EXPECT_FALSE(policy_allows(policy, "open_app"));
     EXPECT_TRUE(policy_allows(policy, "screenshot"));
     snapshot = policy.snapshot();
     EXPECT_FALSE(snapshot.strict_apps);
     EXPECT_TRUE(snapshot.allowed_apps.empty());
 
-    ASSERT_TRUE(desktop_set_policy(policy, {}, false, {}));
+    ASSERT_TRUE(desktop_set_policy(policy, { {}, false, {} }));
     EXPECT_FALSE(policy_allows(policy, "screenshot"));
 }
 
 TEST(OpenApp, StartsTheBestMatchAndRepliesItsNameAsOnDisk)
 {
     PolicyState policy;
-    ASSERT_TRUE(desktop_set_policy(policy, { "open_app" }, false, {}));
+    ASSERT_TRUE(desktop_set_policy(policy, { { "open_app" }, false, {} }));
     FakeAppSource apps({ { "Microsoft Word", "m/Microsoft Word.lnk" }, { "Uninstall Word", "m/Uninstall Word.lnk" } });
 
     auto opened = desktop_open_app(policy, apps, "word microsoft");
@@ -73,10 +73,10 @@ TEST(OpenApp, HonoursStrictAppsAndReportsAFailedStart)
     PolicyState policy;
     FakeAppSource apps({ { "Notepad", "n" }, { "Paint", "p" } });
 
-    ASSERT_TRUE(desktop_set_policy(policy, { "open_app" }, true, {}));
+    ASSERT_TRUE(desktop_set_policy(policy, { { "open_app" }, true, {} }));
     EXPECT_EQ(
         desktop_open_app(policy, apps, "Notepad").error().text, "no encontré 'Notepad' entre tus apps instaladas");
-    ASSERT_TRUE(desktop_set_policy(policy, { "open_app" }, true, { "notepad", "Paint" }));
+    ASSERT_TRUE(desktop_set_policy(policy, { { "open_app" }, true, { "notepad", "Paint" } }));
     EXPECT_FALSE(desktop_open_app(policy, apps, "Notepad"));
     EXPECT_TRUE(desktop_open_app(policy, apps, "paint"));
 
