@@ -5,6 +5,7 @@
 // standard error captured whole, the environment and the working folder inherited.
 
 #include "platform/result.h"
+#include "platform/unicode.h" // lossy_utf8 for the children's output
 
 #include <chrono>
 #include <cstdint>
@@ -39,9 +40,5 @@ Result<ProcessOutput> run_process(ProcessRequest const& request);
 
 // The failure text of a run that outlived its time limit.
 inline constexpr char const* process_timeout_text = "el programa no respondió a tiempo y se detuvo";
-
-// Output bytes as text: every invalid UTF-8 sequence becomes U+FFFD (one per maximal invalid part,
-// the way web browsers decode).
-std::string lossy_utf8(std::string_view bytes);
 
 } // namespace velmora

@@ -18,14 +18,6 @@ void write_file(fs::path const& path, std::string const& content)
     file << content;
 }
 
-std::string read_file(fs::path const& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 // Single-quoted for sh; the temporary folder's path holds no quote, but be exact anyway.
 std::string shell_quoted(std::string const& text)
 {
@@ -62,20 +54,6 @@ std::string script_text(fs::path const& scenario)
 }
 
 } // namespace
-
-TempFolder::TempFolder()
-{
-    auto pattern = (fs::temp_directory_path() / "velmora-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("no temporary folder");
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-}
 
 ScopedSearchPath::ScopedSearchPath(std::string const& value)
 {
