@@ -1,0 +1,193 @@
+#include "platform/bridge_envelope.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <openssl/rand.h>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+// The deepest nesting of arrays and objects in a JSON text, strings skipped. Invalid text gives some
+// number; the parser refuses it afterwards.
+std::size_t nesting_depth(std::string_view text)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            in_string = true;
+            break;
+        case '[':
+        case '{':
+            deepest = std::max(deepest, ++depth);
+            break;
+        case ']':
+        case '}':
+            if (depth > 0)
+                --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return deepest;
+}
+
+constexpr int base64_value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+// Standard alphabet, padded to a multiple of four, nothing else allowed.
+std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=')
+        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    std::uint32_t group = 0;
+    for (std::size_t i = 0; i < text.size() - padding; ++i) {
+        int value = base64_value(text[i]);
+        if (value < 0)
+            return std::nullopt;
+        group = (group << 6) | static_cast<std::uint32_t>(value);
+        if (i % 4 == 3) {
+            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+            bytes.push_back(static_cast<std::uint8_t>(group));
+            group = 0;
+        }
+    }
+    if (padding == 2) {
+        bytes.push_back(static_cast<std::uint8_t>(group >> 4));
+    } else if (padding == 1) {
+        bytes.push_back(static_cast<std::uint8_t>(group >> 10));
+        bytes.push_back(static_cast<std::uint8_t>(group >> 2));
+    }
+    return bytes;
+}
+
+Error refused(std::string_view name) { return make_error(not_allowed_text(name)); }
+
+Result<BridgeCall> parse_unguarded(std::string_view message, std::string_view process_token)
+{
+    if (nesting_depth(message) > envelope_depth_limit)
+        return refused("");
+    auto envelope = Json::parse(message.begin(), message.end(), nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object())
+        return refused("");
+
+    auto name = envelope.find("name");
+    if (name == envelope.end() || !name->is_string())
+        return refused("");
+    BridgeCall call { name->get<std::string>(), Payload { Json() } };
+
+    auto token = envelope.find("token");
+    if (token == envelope.end() || !token->is_string()
+        || !tokens_equal(token->get_ref<std::string const&>(), process_token))
+        return refused(call.name);
+
+    auto payload = envelope.find("payload");
+    auto bytes = envelope.find("bytes");
+    if (payload != envelope.end() && bytes != envelope.end())
+        return refused(call.name);
+    if (payload != envelope.end()) {
+        call.payload.value = std::move(*payload);
+    } else if (bytes != envelope.end()) {
+        if (!bytes->is_string())
+            return refused(call.name);
+        auto decoded = decode_base64(bytes->get_ref<std::string const&>());
+        if (!decoded)
+            return refused(call.name);
+        call.payload.value = std::move(*decoded);
+    }
+    return call;
+}
+
+} // namespace
+
+std::string not_allowed_text(std::string_view name)
+{
+    std::string text = "Command ";
+    text.append(name).append(" not allowed by ACL");
+    return text;
+}
+
+Result<std::string> make_bridge_token()
+{
+    std::array<unsigned char, 32> random {};
+    if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1)
+        return make_error("no se pudo generar la clave del puente");
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string token;
+    token.reserve(random.size() * 2);
+    for (auto byte : random) {
+        token.push_back(digits[byte >> 4]);
+        token.push_back(digits[byte & 0x0F]);
+    }
+    return token;
+}
+
+bool tokens_equal(std::string_view presented, std::string_view expected)
+{
+    if (presented.size() != expected.size() || expected.empty())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        difference |= static_cast<unsigned char>(presented[i] ^ expected[i]);
+    // Read through a volatile so the loop is not cut short once a difference is known.
+    volatile unsigned char settled = difference;
+    return settled == 0;
+}
+
+Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_view process_token)
+{
+    try {
+        return parse_unguarded(message, process_token);
+    } catch (...) {
+        return refused("");
+    }
+}
+
+std::string write_reply_envelope(CommandResult const& result)
+{
+    if (result.ok) {
+        static constexpr std::string_view head = R"({"ok":true,"value":)";
+        if (result.text.empty())
+            return R"({"ok":true,"value":null})";
+        std::string envelope;
+        envelope.reserve(head.size() + result.text.size() + 1);
+        envelope.append(head).append(result.text).push_back('}');
+        return envelope;
+    }
+    return R"({"ok":false,"error":)" + write_json(Json(result.text)) + "}";
+}
+
+} // namespace velmora
