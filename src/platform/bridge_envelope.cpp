@@ -94,10 +94,117 @@ std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text)
     return bytes;
 }
 
+constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+constexpr std::string_view replacement_escape = "\\ufffd";
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of the "\uXXXX" escape at `at`, when there is one.
+std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at)
+{
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+        return std::nullopt;
+    unsigned unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        int digit = hex_value(text[i]);
+        if (digit < 0)
+            return std::nullopt;
+        unit = unit * 16 + static_cast<unsigned>(digit);
+    }
+    return unit;
+}
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at)
+{
+    auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    auto lead = byte(at);
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// Pages can hand over text that JSON readers refuse: a string cut in the middle of a surrogate pair
+// arrives as a lone "\ud83d" escape. Such text is kept, with U+FFFD in place of what cannot be read,
+// as it is for invalid UTF-8 bytes. Nothing is copied when nothing needs it.
+std::optional<std::string> repaired(std::string_view text)
+{
+    std::string out;
+    std::size_t copied = 0;
+    auto replace = [&](std::size_t at, std::size_t length, std::string_view with) {
+        out.append(text.substr(copied, at - copied)).append(with);
+        copied = at + length;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            auto unit = escaped_unit(text, i);
+            if (!unit) {
+                i += 2; // an escaped character, "\\" included, is skipped whole
+                continue;
+            }
+            if (*unit >= 0xD800 && *unit <= 0xDBFF) {
+                auto next = escaped_unit(text, i + 6);
+                if (next && *next >= 0xDC00 && *next <= 0xDFFF) {
+                    i += 12;
+                    continue;
+                }
+                replace(i, 6, replacement_escape);
+            } else if (*unit >= 0xDC00 && *unit <= 0xDFFF) {
+                replace(i, 6, replacement_escape);
+            }
+            i += 6;
+        } else if (c < 0x80) {
+            ++i;
+        } else if (auto length = utf8_sequence_length(text, i)) {
+            i += length;
+        } else {
+            replace(i, 1, replacement_character);
+            ++i;
+        }
+    }
+    if (copied == 0)
+        return std::nullopt;
+    out.append(text.substr(copied));
+    return out;
+}
+
 Error refused(std::string_view name) { return make_error(not_allowed_text(name)); }
 
 Result<BridgeCall> parse_unguarded(std::string_view message, std::string_view process_token)
 {
+    auto repair = repaired(message);
+    if (repair)
+        message = *repair;
     if (nesting_depth(message) > envelope_depth_limit)
         return refused("");
     auto envelope = Json::parse(message.begin(), message.end(), nullptr, false);

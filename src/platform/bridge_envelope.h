@@ -33,7 +33,8 @@ Result<std::string> make_bridge_token();
 // Compares in time that depends only on the lengths, so a page cannot find the token byte by byte.
 bool tokens_equal(std::string_view presented, std::string_view expected);
 
-// Reads one call message. A message that is not such an object, that is nested too deeply, or
+// Reads one call message. Invalid UTF-8 and unpaired surrogate escapes in it are read as U+FFFD. A
+// message that is not such an object, that is nested too deeply, or
 // whose token is missing or wrong fails with the rejection text the page gets: the ACL text, with
 // the name when one could be read. Never throws, whatever the bytes.
 Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_view process_token);

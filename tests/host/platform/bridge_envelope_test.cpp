@@ -77,8 +77,6 @@ TEST(CallEnvelope, RefusesWithTheAclText)
         { R"("stage_show")", "Command  not allowed by ACL" },
         { envelope(R"(,"name":"n")").substr(1), "Command  not allowed by ACL" },
         { envelope(R"(,"name":"n\u00")"), "Command  not allowed by ACL" },
-        { envelope(",\"name\":\"n\xff\""), "Command  not allowed by ACL" },
-        { envelope(R"(,"name":"n\ud800")"), "Command  not allowed by ACL" },
         { envelope(R"(,"name":"n"} trailing)"), "Command  not allowed by ACL" },
     };
     for (auto const& c : cases) {
@@ -95,6 +93,35 @@ TEST(CallEnvelope, RefusesWithTheAclText)
 
     // A process without a token refuses everything.
     EXPECT_FALSE(parse_call_envelope(R"({"token":"","name":"n"})", "").ok());
+}
+
+TEST(CallEnvelope, UnreadableTextIsKeptWithReplacementCharacters)
+{
+    struct Case {
+        std::string text; // as it stands between the quotes of the message
+        std::string read;
+    };
+    Case const cases[] = {
+        { R"(a\ud83d)", "a\xEF\xBF\xBD" },
+        { R"(\ude00b)",
+            "\xEF\xBF\xBD"
+            "b" },
+        { R"(\ud83d\ud83d\ude00)", "\xEF\xBF\xBD\xF0\x9F\x98\x80" },
+        { R"(\ud83d\ude00)", "\xF0\x9F\x98\x80" },
+        { R"(\\ud800)", R"(\ud800)" },
+        { "\xff\xc3", "\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "\xc0\xaf", "\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "\xf4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "ñandú \xe2\x82\xac \xf0\x9f\x98\x80", "ñandú € 😀" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto call = parse_call_envelope(
+            envelope(R"(,"name":"desktop_paste_text","payload":{"text":")" + c.text + "\"}"), token);
+        ASSERT_TRUE(call.ok()) << call.error().text;
+        EXPECT_EQ(call.value().payload.json()->at("text").get<std::string>(), c.read);
+    }
 }
 
 TEST(CallEnvelope, HugeStringsPassThroughUnchanged)
