@@ -30,15 +30,23 @@ void run_command(CommandContext& context, CommandCall& call)
     }
 }
 
-// Runs on a worker of the pool, with nothing of the event loop's at hand.
-void run_stage_open_with_system(CommandCall& call)
+// The download behind it can take minutes, so the call goes to a worker of the pool whole, and the
+// event loop is answered "handled" at once.
+Task detach_stage_open_with_system(CommandContext& context, CommandCall& call)
 {
-    auto args = decode_arguments<StageOpenWithSystemArgs>(call.payload, call.name);
-    if (!args) {
-        call.reply.failure(args.error().text);
-        return;
-    }
-    call.reply.failure(not_available_text(call.name));
+    (void)context;
+    return [call = std::move(call)]() mutable {
+        try {
+            auto args = decode_arguments<StageOpenWithSystemArgs>(call.payload, call.name);
+            if (!args) {
+                call.reply.failure(args.error().text);
+                return;
+            }
+            call.reply.failure(not_available_text(call.name));
+        } catch (...) {
+            answer_exception(call.reply, call.name, std::current_exception());
+        }
+    };
 }
 
 // The web UI sends its whole policy each time; it replaces the old one only once every key decoded.
@@ -87,7 +95,7 @@ constexpr std::array<CommandRecord, 35> records { {
     command<SessionStoreArgs>("session_store"),
     command<NoArgs>("stage_focus"),
     command<NoArgs>("stage_hide"),
-    { "stage_open_with_system", argument_specs<StageOpenWithSystemArgs>, nullptr, &run_stage_open_with_system },
+    { "stage_open_with_system", argument_specs<StageOpenWithSystemArgs>, nullptr, &detach_stage_open_with_system },
     command<StageSetAnchoredArgs>("stage_set_anchored"),
     command<StageShowArgs>("stage_show"),
 } };
@@ -122,7 +130,7 @@ constexpr bool names_within_bounds()
     for (auto const& record : records) {
         if (record.name.size() < shortest_name || record.name.size() > longest_name)
             return false;
-        if ((record.run == nullptr) == (record.run_detached == nullptr))
+        if ((record.run == nullptr) == (record.detach == nullptr))
             return false;
     }
     return true;
@@ -146,6 +154,19 @@ CommandRecord const* find_command(std::string_view name)
             return &record;
     }
     return nullptr;
+}
+
+void answer_exception(Reply& reply, std::string_view command, std::exception_ptr error)
+{
+    if (!reply.pending())
+        return;
+    std::string text = "error interno en " + std::string(command);
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (std::exception const& exception) {
+        text.append(": ").append(exception.what());
+    } catch (...) { }
+    reply.failure(std::move(text));
 }
 
 std::string not_available_text(std::string_view command) { return std::string(command) + " aún no está disponible"; }

@@ -8,6 +8,9 @@
 #include "desktop/arguments.h"
 #include "desktop/command_context.h"
 #include "platform/ipc.h"
+#include "platform/task_pool.h"
+
+#include <exception>
 
 #include <span>
 #include <string_view>
@@ -18,7 +21,7 @@ struct CommandRecord {
     std::string_view name;
     std::span<ArgumentSpec const> arguments;
     void (*run)(CommandContext& context, CommandCall& call);
-    void (*run_detached)(CommandCall& call);
+    Task (*detach)(CommandContext& context, CommandCall& call);
 };
 
 // In the order of the command names in startup/config/permissions.h.
@@ -27,6 +30,10 @@ std::span<CommandRecord const> command_table();
 // The record whose name equals `name` byte for byte, or null. Only names of 7 to 34 bytes are
 // compared, and then only with the names of the same length.
 CommandRecord const* find_command(std::string_view name);
+
+// Answers a call whose body threw, unless the reply has already gone: nothing thrown crosses into
+// the shell or ends a worker.
+void answer_exception(Reply& reply, std::string_view command, std::exception_ptr error);
 
 // What a command whose body has not been built yet answers, instead of a success it did not earn.
 std::string not_available_text(std::string_view command);
