@@ -130,8 +130,6 @@ constexpr bool names_within_bounds()
     for (auto const& record : records) {
         if (record.name.size() < shortest_name || record.name.size() > longest_name)
             return false;
-        if ((record.run == nullptr) == (record.detach == nullptr))
-            return false;
     }
     return true;
 }

@@ -65,6 +65,7 @@ TEST(DispatchCommand, EveryCommandDecodesValidArgumentsAndNoStubClaimsSuccess)
     ASSERT_EQ(command_table().size(), 35u);
     for (auto const& record : command_table()) {
         EXPECT_EQ(find_command(record.name), &record);
+        EXPECT_NE(record.run == nullptr, record.detach == nullptr) << record.name << " runs one way";
         Json payload = Json::object();
         for (auto const& argument : record.arguments)
             payload[std::string(argument.key)] = valid_value(argument.kind);
@@ -223,6 +224,37 @@ TEST(DispatchCommand, TaskCallsAreHandedOverWholeAndAnsweredExactlyOnce)
     EXPECT_EQ(missing_name, 100u);
     for (auto const& result : results)
         EXPECT_FALSE(result.ok);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnswerException, TellsThePageOnceAndNeverTwice)
+{
+    ReplyLog log;
+    struct Case {
+        std::exception_ptr error;
+        char const* text;
+    };
+    Case const cases[] = {
+        { std::make_exception_ptr(std::runtime_error("sin memoria")), "error interno en mesh_up: sin memoria" },
+        { std::make_exception_ptr(42), "error interno en mesh_up" },
+    };
+    for (auto const& c : cases) {
+        auto reply = log.reply();
+        answer_exception(reply, "mesh_up", c.error);
+        EXPECT_FALSE(reply.pending());
+    }
+    auto answered = log.reply();
+    answered.success("null");
+    answer_exception(answered, "mesh_up", cases[0].error);
+
+    auto results = log.results();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].text, cases[0].text);
+    EXPECT_EQ(results[1].text, cases[1].text);
+    EXPECT_TRUE(results[2].ok);
 }
 
 } // namespace
