@@ -171,14 +171,22 @@ void ClipboardAutomation::read_aloud_worker()
     m_services.emit(read_aloud_event, Json(std::string(trimmed)));
 }
 
+void ClipboardAutomation::start(std::function<void()> worker)
+{
+    if (m_services.spawn)
+        m_services.spawn(std::move(worker));
+    else
+        start_detached(std::move(worker));
+}
+
 void ClipboardAutomation::start_paste(std::string text)
 {
-    start_detached([self = shared_from_this(), text = std::move(text)] { self->paste_text_worker(text); });
+    start([self = shared_from_this(), text = std::move(text)] { self->paste_text_worker(text); });
 }
 
 void ClipboardAutomation::start_read_aloud()
 {
-    start_detached([self = shared_from_this()] { self->read_aloud_worker(); });
+    start([self = shared_from_this()] { self->read_aloud_worker(); });
 }
 
 Result<Json> desktop_paste_text(ClipboardAutomation& automation, std::string const& text)

@@ -56,6 +56,8 @@ public:
         // How long a worker waits for the loop to run one clipboard step; past it the step counts as
         // failed, so a loop that has stopped never leaves a worker waiting for ever.
         std::chrono::milliseconds loop_wait { 2000 };
+        // Runs a worker on a thread of its own; empty means a detached thread.
+        TaskRunner spawn;
     };
 
     static std::shared_ptr<ClipboardAutomation> create(Services services);
@@ -74,6 +76,7 @@ public:
 private:
     explicit ClipboardAutomation(Services services);
 
+    void start(std::function<void()> worker);
     std::optional<std::string> read_through_loop();
     void write_through_loop(std::string const& text);
 
