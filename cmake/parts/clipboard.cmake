@@ -1,8 +1,7 @@
 # Clipboard, keyboard automation, screen capture and file reading.
 find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
-# OpenSSL is found by the root file; the Base64 encoder is its EVP_EncodeBlock.
-target_link_libraries(velmora_core PRIVATE JPEG::JPEG PNG::PNG OpenSSL::Crypto)
+target_link_libraries(velmora_core PRIVATE JPEG::JPEG PNG::PNG)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     pkg_check_modules(VELMORA_CLIPBOARD_X11 REQUIRED IMPORTED_TARGET x11 xtst xcb xcb-randr)

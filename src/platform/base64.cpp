@@ -1,25 +1,35 @@
 #include "platform/base64.h"
 
-#include <algorithm>
-#include <openssl/evp.h>
+#include <cstdint>
 
 namespace velmora {
 
+// Written out rather than taken from OpenSSL: its encoder is constant-time and several times slower,
+// which a 150 MiB upload would feel, and nothing here is secret.
 void base64_encode_into(void const* data, std::size_t size, char* out)
 {
-    // EVP_EncodeBlock takes an int length; whole groups of three bytes per step keep the pieces
-    // joinable without padding in the middle.
-    constexpr std::size_t step = std::size_t(3) << 20;
-    auto const* in = static_cast<unsigned char const*>(data);
-    auto* cursor = reinterpret_cast<unsigned char*>(out);
-    *cursor = 0;
-    while (size > 0) {
-        std::size_t const piece = std::min(size, step);
-        int const written = EVP_EncodeBlock(cursor, in, static_cast<int>(piece));
-        cursor += written;
-        in += piece;
-        size -= piece;
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto const* in = static_cast<std::uint8_t const*>(data);
+    std::size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        std::uint32_t const group = (std::uint32_t(in[i]) << 16) | (std::uint32_t(in[i + 1]) << 8) | in[i + 2];
+        out[0] = alphabet[group >> 18];
+        out[1] = alphabet[(group >> 12) & 63];
+        out[2] = alphabet[(group >> 6) & 63];
+        out[3] = alphabet[group & 63];
+        out += 4;
     }
+    if (std::size_t const rest = size - i; rest > 0) {
+        std::uint32_t group = std::uint32_t(in[i]) << 16;
+        if (rest == 2)
+            group |= std::uint32_t(in[i + 1]) << 8;
+        out[0] = alphabet[group >> 18];
+        out[1] = alphabet[(group >> 12) & 63];
+        out[2] = rest == 2 ? alphabet[(group >> 6) & 63] : '=';
+        out[3] = '=';
+        out += 4;
+    }
+    *out = '\0';
 }
 
 std::string base64_encode(void const* data, std::size_t size)

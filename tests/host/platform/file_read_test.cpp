@@ -1,0 +1,23 @@
+#include "platform/file_read.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+// Files of /proc report a size of 0 and hold more: what counts against the limit is what is read.
+TEST(ReadFileBounded, TheLimitHoldsForTheBytesReadNotForTheReportedSize)
+{
+    auto whole = read_file_bounded("/proc/self/maps", 1 << 20);
+    ASSERT_TRUE(whole.ok()) << whole.error().text;
+    EXPECT_FALSE(whole.value().too_large);
+    ASSERT_GT(whole.value().bytes.size(), 16u);
+
+    auto bounded = read_file_bounded("/proc/self/maps", 16);
+    ASSERT_TRUE(bounded.ok()) << bounded.error().text;
+    EXPECT_TRUE(bounded.value().too_large);
+    EXPECT_TRUE(bounded.value().bytes.empty());
+}
+
+} // namespace
+} // namespace velmora
