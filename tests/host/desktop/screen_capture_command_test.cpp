@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <limits>
+
+#include "../support/jpeg_decode.h"
 
 namespace velmora {
 namespace {
@@ -112,49 +113,6 @@ TEST(ChooseMonitor, NoMonitorOrNoListGivesItsText)
     EXPECT_EQ(failed.error().text, "la lista de monitores falló");
 }
 
-struct Decoded {
-    std::uint32_t width { 0 }, height { 0 };
-    std::vector<std::uint8_t> pixels;
-};
-
-Decoded decode_base64_jpeg(std::string const& json_text)
-{
-    std::string const text = json_text.substr(1, json_text.size() - 2);
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        auto const at = std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(c);
-        if (at == std::string_view::npos)
-            break;
-        buffer = (buffer << 6) | std::uint32_t(at);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.push_back(std::uint8_t(buffer >> bits));
-        }
-    }
-    Decoded decoded;
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), bytes.size());
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-        return decoded;
-    jpeg_start_decompress(&info);
-    decoded.width = info.output_width;
-    decoded.height = info.output_height;
-    decoded.pixels.resize(std::size_t(decoded.width) * decoded.height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPLE* row = decoded.pixels.data() + std::size_t(info.output_scanline) * decoded.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return decoded;
-}
-
 TEST(CaptureScreenResult, CapturesTheChosenMonitorScaledAsJpeg)
 {
     FakeScreen screen;
@@ -164,11 +122,11 @@ TEST(CaptureScreenResult, CapturesTheChosenMonitorScaledAsJpeg)
     CommandResult const result = capture_screen_result(screen);
     ASSERT_TRUE(result.ok) << result.text;
     EXPECT_EQ(screen.captured, right_monitor);
-    Decoded const image = decode_base64_jpeg(result.text);
+    auto const image = fakes::decode_base64_jpeg_reply(result.text);
     ASSERT_EQ(image.width, 1920u);
     ASSERT_EQ(image.height, 1080u);
-    std::uint8_t const* left = &image.pixels[(540 * 1920 + 400) * 3];
-    std::uint8_t const* right = &image.pixels[(540 * 1920 + 1500) * 3];
+    std::uint8_t const* left = image.at(400, 540);
+    std::uint8_t const* right = image.at(1500, 540);
     EXPECT_GT(left[0], 200);
     EXPECT_LT(left[2], 60);
     EXPECT_LT(right[0], 60);
