@@ -142,7 +142,8 @@ void ClipboardAutomation::paste_text_worker(std::string const& text)
     std::optional<std::string> const saved = read_through_loop();
     write_through_loop(text);
     m_services.sleep(paste_settle_pause);
-    send_ctrl_key(*m_services.keyboard, virtual_key::v, m_services.sleep);
+    if (m_services.keyboard)
+        send_ctrl_key(*m_services.keyboard, virtual_key::v, m_services.sleep);
     m_services.sleep(paste_restore_pause);
     // With nothing saved (no text was there), the pasted text stays.
     if (saved)
@@ -156,7 +157,8 @@ void ClipboardAutomation::read_aloud_worker()
     {
         std::lock_guard turn(m_turn);
         saved = read_through_loop();
-        send_ctrl_key(*m_services.keyboard, virtual_key::c, m_services.sleep);
+        if (m_services.keyboard)
+            send_ctrl_key(*m_services.keyboard, virtual_key::c, m_services.sleep);
         m_services.sleep(copy_settle_pause);
         copied = read_through_loop();
         if (saved)

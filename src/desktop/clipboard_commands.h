@@ -48,7 +48,7 @@ void send_ctrl_key(Keyboard& keyboard, std::uint16_t key, Sleeper const& sleep);
 class ClipboardAutomation : public std::enable_shared_from_this<ClipboardAutomation> {
 public:
     struct Services {
-        std::shared_ptr<Keyboard> keyboard;
+        std::shared_ptr<Keyboard> keyboard; // none: no keys are sent (no keyboard automation here)
         std::shared_ptr<Clipboard> clipboard; // used only inside tasks posted to the loop
         LoopPoster post_to_loop;
         EventEmitter emit;

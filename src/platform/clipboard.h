@@ -36,7 +36,8 @@ public:
     virtual ClipboardResult<ClipboardDone> write_text(std::string const& text) = 0;
 };
 
-// The system clipboard; needs only that the toolkit is initialised on the calling thread.
+// The system clipboard; needs only that the toolkit is initialised on the loop thread. Succeeds even
+// without a display, whose absence each call then reports.
 Result<std::unique_ptr<Clipboard>> create_clipboard();
 
 } // namespace velmora

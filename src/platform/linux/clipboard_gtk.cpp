@@ -80,8 +80,8 @@ private:
 
 Result<std::unique_ptr<Clipboard>> create_clipboard()
 {
-    if (!gdk_display_get_default())
-        return make_error(ClipboardError { ClipboardError::Kind::not_supported, {} }.text());
+    // Never fails: without a display each call answers "not supported", which is what the commands
+    // then report.
     return std::unique_ptr<Clipboard>(new GtkTextClipboard());
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/base64.h"
@@ -145,11 +146,30 @@ TEST_F(FileCommandsTest, FilesOfExactlyTheLimitAreAccepted)
 
 TEST_F(FileCommandsTest, AFileWithoutReadPermissionGivesTheSystemsText)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
-    CommandResult const result = run(Read::text, path("sin-permiso.txt"));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.text, "Permission denied (os error 13)");
+    // Root reads any file, so the read runs in a child that gives up root first.
+    auto const read_as_nobody = [](std::string const& file) -> std::string {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return "pipe failed";
+        pid_t const child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            std::string answer = "could not drop root";
+            if (::geteuid() != 0 || ::setuid(65534) == 0)
+                answer = read_text_file_result(file).text;
+            (void)!::write(channel[1], answer.data(), answer.size());
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        std::string answer;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, std::size_t(n));
+        ::close(channel[0]);
+        ::waitpid(child, nullptr, 0);
+        return answer;
+    };
+    EXPECT_EQ(read_as_nobody(path("sin-permiso.txt")), "Permission denied (os error 13)");
 }
 
 TEST_F(FileCommandsTest, DeviceFilesAreRefusedInsteadOfReadForEver)
