@@ -45,15 +45,16 @@ CommandResult read_text_file_result(std::string const& path)
 
 CommandResult read_file_base64_result(std::string const& path, std::uint64_t limit, char const* too_large_text)
 {
-    auto read = read_file_bounded(path, limit);
-    if (!read)
-        return CommandResult::failure(read.error().text);
-    if (read.value().too_large)
+    // Encoded as it is read: only the Base64 text (and one piece of the file) is ever held.
+    Base64JsonBuilder json;
+    auto const reserve = [&json](std::uint64_t size) { json.reserve_for(std::size_t(size)); };
+    auto const add = [&json](std::string_view piece) { json.add(piece); };
+    auto too_large = read_file_in_pieces(path, limit, reserve, add);
+    if (!too_large)
+        return CommandResult::failure(too_large.error().text);
+    if (too_large.value())
         return CommandResult::failure(too_large_text);
-    std::string bytes = std::move(read.value().bytes);
-    std::string json = base64_json_string(bytes.data(), bytes.size());
-    std::string().swap(bytes);
-    return CommandResult::success(std::move(json));
+    return CommandResult::success(std::move(json).finish());
 }
 
 void desktop_read_text_file(std::string path, Reply reply, TaskRunner const& run)

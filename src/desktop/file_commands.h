@@ -19,8 +19,8 @@ inline constexpr char const* text_file_binary = "El archivo no es texto (es bina
 inline constexpr char const* image_file_too_large = "La imagen es muy grande.";
 inline constexpr char const* upload_file_too_large = "El archivo es muy grande para subir (máx 150 MB).";
 
-// The command results as the JSON text of the reply (the Base64 forms are built straight into it,
-// so a 150 MiB file is held once as bytes and once as text, never more). Any thread.
+// The command results as the JSON text of the reply. The Base64 forms are built straight into it as
+// the file is read, so a 150 MiB upload costs its Base64 text and one read buffer. Any thread.
 CommandResult read_text_file_result(std::string const& path);
 CommandResult read_file_base64_result(std::string const& path, std::uint64_t limit, char const* too_large_text);
 

@@ -48,4 +48,36 @@ std::string base64_json_string(void const* data, std::size_t size)
     return json;
 }
 
+void Base64JsonBuilder::append_encoded(char const* data, std::size_t size)
+{
+    std::size_t const at = m_json.size();
+    m_json.resize(at + base64_length(size));
+    // The closing NUL lands on the string's own terminator.
+    base64_encode_into(data, size, m_json.data() + at);
+}
+
+void Base64JsonBuilder::add(std::string_view piece)
+{
+    while (m_carried > 0 && m_carried < 3 && !piece.empty()) {
+        m_carry[m_carried++] = piece.front();
+        piece.remove_prefix(1);
+    }
+    if (m_carried == 3) {
+        append_encoded(m_carry, 3);
+        m_carried = 0;
+    }
+    std::size_t const whole = piece.size() / 3 * 3;
+    append_encoded(piece.data(), whole);
+    for (char c : piece.substr(whole))
+        m_carry[m_carried++] = c;
+}
+
+std::string Base64JsonBuilder::finish() &&
+{
+    append_encoded(m_carry, m_carried);
+    m_carried = 0;
+    m_json.push_back('"');
+    return std::move(m_json);
+}
+
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -16,5 +17,23 @@ std::string base64_encode(void const* data, std::size_t size);
 
 // The Base64 form as a JSON string (in quotes), built in place: none of its characters needs escaping.
 std::string base64_json_string(void const* data, std::size_t size);
+
+// Builds the JSON string of the Base64 form from pieces of any size, holding back at most two bytes
+// between them, so the whole input never needs to be in memory at once.
+class Base64JsonBuilder {
+public:
+    Base64JsonBuilder() { m_json.push_back('"'); }
+
+    void reserve_for(std::size_t size) { m_json.reserve(base64_length(size) + 2); }
+    void add(std::string_view piece);
+    std::string finish() &&;
+
+private:
+    void append_encoded(char const* data, std::size_t size);
+
+    std::string m_json;
+    char m_carry[3] {};
+    std::size_t m_carried { 0 };
+};
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,39 +60,40 @@ std::optional<Error> refuse_kind(mode_t mode)
 
 } // namespace
 
-Result<BoundedRead> read_file_bounded(std::string const& path, std::uint64_t limit)
+namespace {
+
+struct OpenedFile {
+    std::unique_ptr<FileDescriptor> file; // none when the metadata already says too large
+    std::uint64_t size { 0 };
+};
+
+Result<OpenedFile> open_bounded(std::string const& path, std::uint64_t limit)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return os_error_text(errno);
     if (std::uint64_t(info.st_size) > limit)
-        return BoundedRead { true, {} };
+        return OpenedFile {};
     if (auto refused = refuse_kind(info.st_mode))
         return *refused;
 
     // Non-blocking, so a path swapped for a FIFO since the check cannot stall the open.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0)
+    auto file = std::make_unique<FileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file->get() < 0)
         return os_error_text(errno);
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(file->get(), &info) != 0)
         return os_error_text(errno);
     if (auto refused = refuse_kind(info.st_mode))
         return *refused;
+    return OpenedFile { std::move(file), std::uint64_t(info.st_size) };
+}
 
-    // One byte past the limit tells a file that grew since the check; files whose metadata says 0
-    // (those of /proc) are read as far as they go.
-    std::uint64_t const ceiling = limit + 1;
-    std::string bytes;
-    bytes.resize(std::size_t(std::min<std::uint64_t>(std::uint64_t(info.st_size) + 1, ceiling)));
+// Fills `buffer` until it holds `room` bytes or the file ends; the count read.
+Result<std::size_t> read_some(int fd, char* buffer, std::size_t room)
+{
     std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() >= ceiling)
-                break;
-            bytes.resize(
-                std::size_t(std::min<std::uint64_t>(std::max<std::uint64_t>(bytes.size() * 2, 4096), ceiling)));
-        }
-        ssize_t const n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+    while (got < room) {
+        ssize_t const n = ::read(fd, buffer + got, room - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -101,10 +103,72 @@ Result<BoundedRead> read_file_bounded(std::string const& path, std::uint64_t lim
             break;
         got += std::size_t(n);
     }
+    return got;
+}
+
+} // namespace
+
+Result<BoundedRead> read_file_bounded(std::string const& path, std::uint64_t limit)
+{
+    auto opened = open_bounded(path, limit);
+    if (!opened)
+        return opened.error();
+    if (!opened.value().file)
+        return BoundedRead { true, {} };
+    int const fd = opened.value().file->get();
+
+    // One byte past the limit tells a file that grew since the check; files whose metadata says 0
+    // (those of /proc) are read as far as they go.
+    std::uint64_t const ceiling = limit + 1;
+    std::string bytes;
+    bytes.resize(std::size_t(std::min<std::uint64_t>(opened.value().size + 1, ceiling)));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() >= ceiling)
+                break;
+            bytes.resize(
+                std::size_t(std::min<std::uint64_t>(std::max<std::uint64_t>(bytes.size() * 2, 4096), ceiling)));
+        }
+        auto n = read_some(fd, bytes.data() + got, bytes.size() - got);
+        if (!n)
+            return n.error();
+        if (n.value() == 0)
+            break;
+        got += n.value();
+    }
     if (got > limit)
         return BoundedRead { true, {} };
     bytes.resize(got);
     return BoundedRead { false, std::move(bytes) };
+}
+
+Result<bool> read_file_in_pieces(
+    std::string const& path, std::uint64_t limit, SizeSink const& on_size, PieceSink const& on_piece)
+{
+    auto opened = open_bounded(path, limit);
+    if (!opened)
+        return opened.error();
+    if (!opened.value().file)
+        return true;
+    int const fd = opened.value().file->get();
+    on_size(opened.value().size);
+
+    // A multiple of three, so Base64 takes each piece whole.
+    constexpr std::size_t piece_size = std::size_t(3) << 20;
+    std::unique_ptr<char[]> buffer(new char[piece_size]);
+    std::uint64_t total = 0;
+    for (;;) {
+        auto n = read_some(fd, buffer.get(), piece_size);
+        if (!n)
+            return n.error();
+        if (n.value() == 0)
+            return false;
+        total += n.value();
+        if (total > limit)
+            return true;
+        on_piece(std::string_view(buffer.get(), n.value()));
+    }
 }
 
 } // namespace velmora

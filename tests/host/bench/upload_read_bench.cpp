@@ -1,6 +1,7 @@
 // By hand: the largest upload read, 150 MiB of bytes into its Base64 reply. Reports the wall time
-// and the process's peak resident memory, which should stay near the file plus its Base64 text
-// (150 + 200 MiB) above what the process held before.
+// and the process's peak resident memory above what it held before: the file is encoded as it is
+// read, so that growth should stay near the Base64 text alone (200 MiB), well under the file plus
+// its text (350 MiB).
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -51,7 +52,7 @@ void BM_ReadUploadBase64_150MiB(benchmark::State& state)
     }
     state.counters["peak_rss_MiB"] = peak_resident_mib();
     state.counters["peak_growth_MiB"] = peak_resident_mib() - before;
-    state.counters["file_plus_base64_MiB"] = (150.0 + 200.0);
+    state.counters["base64_text_MiB"] = 200.0;
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadUploadBase64_150MiB)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -17,6 +17,14 @@ TEST(ReadFileBounded, TheLimitHoldsForTheBytesReadNotForTheReportedSize)
     ASSERT_TRUE(bounded.ok()) << bounded.error().text;
     EXPECT_TRUE(bounded.value().too_large);
     EXPECT_TRUE(bounded.value().bytes.empty());
+
+    std::string pieces;
+    auto const add = [&pieces](std::string_view piece) { pieces.append(piece); };
+    auto streamed = read_file_in_pieces(
+        "/proc/self/maps", 16, [](std::uint64_t) {}, add);
+    ASSERT_TRUE(streamed.ok()) << streamed.error().text;
+    EXPECT_TRUE(streamed.value()) << "above the limit";
+    EXPECT_LE(pieces.size(), 16u) << "nothing past the limit is handed over";
 }
 
 } // namespace

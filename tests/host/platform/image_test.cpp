@@ -46,6 +46,23 @@ TEST(Base64, LongInputsHavePaddingOnlyAtTheEnd)
     EXPECT_EQ(text.substr(0, 8), "AQEBAQEB");
 }
 
+TEST(Base64JsonBuilder, PiecesOfAnySizeGiveTheOneShotForm)
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes.push_back(char(i * 37));
+    std::string const whole = base64_json_string(bytes.data(), bytes.size());
+    for (std::size_t const piece : { 1, 2, 3, 4, 5, 7, 999, 1000 }) {
+        SCOPED_TRACE(piece);
+        Base64JsonBuilder builder;
+        builder.reserve_for(bytes.size());
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            builder.add(std::string_view(bytes).substr(at, piece));
+        EXPECT_EQ(std::move(builder).finish(), whole);
+    }
+    EXPECT_EQ(Base64JsonBuilder().finish(), "\"\"");
+}
+
 TEST(ScaleTriangle, KeepsUniformAreasAndWhereColoursWere)
 {
     // Left half red, right half blue, 2561 x 1441 down to 1919 x 1080.
