@@ -12,8 +12,10 @@ TEST(GtkClipboard, WriteThenReadRoundTripsNonAsciiText)
     ASSERT_TRUE(clipboard.ok()) << clipboard.error().text;
     Sleeper const sleep = system_sleeper();
 
+    // Whatever an earlier case left there goes: the clipboard then has no owner at all.
+    gtk_clipboard_clear(gtk_clipboard_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD));
     auto empty = desktop_read_clipboard(*clipboard.value(), sleep);
-    ASSERT_FALSE(empty.ok()) << "a fresh display has no clipboard owner";
+    ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error().text,
         "The clipboard contents were not available in the requested format or the clipboard is empty.");
 
