@@ -16,6 +16,7 @@ public:
     Result<std::vector<ScreenMonitor>> listed = std::vector<ScreenMonitor> {};
     std::uint32_t image_width { 0 }, image_height { 0 };
     std::optional<ScreenRect> captured;
+    std::optional<std::string> capture_error;
 
     std::optional<ForegroundWindow> foreground_window() override { return window; }
     std::optional<PointerPosition> pointer_position() override { return pointer; }
@@ -23,6 +24,8 @@ public:
     Result<RgbImage> capture(ScreenRect const& area) override
     {
         captured = area;
+        if (capture_error)
+            return make_error(*capture_error);
         // Left half red, right half blue.
         RgbImage image { image_width, image_height,
             std::vector<std::uint8_t>(std::size_t(image_width) * image_height * 3) };
@@ -131,6 +134,23 @@ TEST(CaptureScreenResult, CapturesTheChosenMonitorScaledAsJpeg)
     EXPECT_LT(left[2], 60);
     EXPECT_LT(right[0], 60);
     EXPECT_GT(right[2], 200);
+}
+
+TEST(CaptureScreenResult, FallsBackToPngWhenJpegCannotHoldTheImageAndPassesCaptureErrorsOn)
+{
+    FakeScreen screen;
+    screen.listed = std::vector<ScreenMonitor> { { { 0, 0, 10, 70000 }, true } };
+    // Narrow, so not scaled, but taller than the 65,500 rows a JPEG can hold.
+    screen.image_width = 10;
+    screen.image_height = 70000;
+    CommandResult const png = capture_screen_result(screen);
+    ASSERT_TRUE(png.ok) << png.text;
+    EXPECT_EQ(png.text.substr(0, 12), "\"iVBORw0KGgo") << "the PNG signature in Base64";
+
+    screen.capture_error = "no se pudo leer la imagen de la pantalla (error X 8)";
+    CommandResult const failed = capture_screen_result(screen);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.text, "no se pudo leer la imagen de la pantalla (error X 8)");
 }
 
 TEST(DesktopCaptureScreen, RefusedByThePolicyBeforeAnyScreenQuery)
