@@ -1,15 +1,14 @@
 #pragma once
 
-#include <string>
+// The clipboard and file commands' text checks, on the program's one Unicode module.
+
+#include "platform/unicode.h"
+
 #include <string_view>
 
 namespace velmora {
 
-// The text without leading and trailing Unicode white space (the White_Space property), for valid
-// UTF-8; bytes that do not form white space are kept as they are.
-std::string_view trim_white_space(std::string_view text);
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(std::string_view bytes);
+// The text without leading and trailing Unicode white space (the White_Space property).
+inline std::string_view trim_white_space(std::string_view text) { return trim_unicode_white_space(text); }
 
 } // namespace velmora
