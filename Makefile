@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 
-.PHONY: deps deps-debian deps-npm build ui host test test-host test-ui lint bench clean
+.PHONY: deps deps-debian deps-npm build ui host test test-host test-ui test-e2e lint bench fuzz clean
 
 deps: deps-debian deps-npm
 
@@ -26,13 +26,17 @@ host: deps-debian
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 
-test: build lint test-host test-ui
+test: build lint test-host test-ui test-e2e fuzz
 
 test-host:
 	ctest --preset $(PRESET)
 
 test-ui:
 	npm test
+
+# The pages in Debian's Chromium under the fake host, served from a fresh dist/.
+test-e2e: ui
+	npm run test:e2e
 
 lint: deps
 	scripts/check-platform-includes.sh
@@ -41,8 +45,23 @@ lint: deps
 	npm run lint
 	npm run format:check
 
+# libFuzzer over the argument decoder and the bridge's envelope parser, each for a bounded run. New
+# inputs go to build-fuzz/corpus/, the seeds in tests/fuzz/seeds/ stay as they are.
+FUZZ_DIR := build-fuzz
+FUZZ_RUNS ?= 200000
+FUZZ_SECONDS ?= 15
+fuzz: deps-debian
+	cmake -S tests/fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(FUZZ_DIR)
+	@for target in argument_decoder envelope; do \
+		seeds=tests/fuzz/seeds/$${target/argument_/}; corpus=$(FUZZ_DIR)/corpus/$$target; \
+		mkdir -p $$corpus; \
+		$(FUZZ_DIR)/$${target}_fuzz -runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+			-print_final_stats=1 $$corpus $$seeds || exit 1; \
+	done
+
 bench: build
 	$(BUILD_DIR)/tests/host/velmora_benchmarks
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan dist
+	rm -rf $(BUILD_DIR) build-asan $(FUZZ_DIR) dist

@@ -19,6 +19,12 @@ export default tseslint.config(
         { name: "localStorage", message: "Use the storage helper of ui/platform." },
         { name: "sessionStorage", message: "Use the storage helper of ui/platform." },
       ],
+      // The host's injected globals have one reader, so the same pages run in a plain browser.
+      "no-restricted-properties": [
+        "error",
+        { property: "__VELMORA_BRIDGE__", message: "Call the host through ui/platform." },
+        { property: "__VELMORA_EVENTS__", message: "Listen to the host through ui/platform." },
+      ],
     },
   },
   {
@@ -30,6 +36,11 @@ export default tseslint.config(
   },
   {
     files: ["ui/platform/**/*.{ts,tsx}"],
-    rules: { "no-restricted-globals": "off" },
+    rules: { "no-restricted-globals": "off", "no-restricted-properties": "off" },
+  },
+  {
+    // The end-to-end specs run in Node and hand functions to the browser pages.
+    files: ["tests/e2e/**/*.ts", "playwright.config.ts"],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 );

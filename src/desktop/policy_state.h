@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -27,6 +28,13 @@ public:
         return m_policy;
     }
 
+    // Whether verbs holds exactly this text; the lock is held for the lookup only.
+    bool allows(std::string_view verb) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_policy.verbs.contains(std::string(verb));
+    }
+
     void replace(ClientPolicy policy)
     {
         std::lock_guard lock(m_mutex);
@@ -37,5 +45,15 @@ private:
     mutable std::mutex m_mutex;
     ClientPolicy m_policy;
 };
+
+// The host's one policy check, for the verbs "open_app", "open_url" and "screenshot".
+inline bool policy_allows(PolicyState const& policy, std::string_view verb) { return policy.allows(verb); }
+
+// The text a command fails with when its verb is refused: "<verb> no está permitido (política del
+// cliente)".
+inline std::string policy_refusal_text(std::string_view verb)
+{
+    return std::string(verb) + " no está permitido (política del cliente)";
+}
 
 } // namespace velmora

@@ -1,5 +1,5 @@
 // Linux bridge script: the page side of the WebKitGTK bridge, with the window's label and the call
-// token written in. Needs nothing beyond the C library (getrandom).
+// token written in.
 #if !defined(__linux__)
 #    error "This file is for Linux only."
 #endif
@@ -9,9 +9,7 @@
 #include "platform/ipc.h"
 #include "webkit_bridge_source.h"
 
-#include <array>
 #include <stdexcept>
-#include <sys/random.h>
 
 namespace velmora::linux_backend {
 
@@ -34,26 +32,6 @@ std::string webkit_bridge_script(std::string_view label, std::string_view token)
     replace_once(script, "__VELMORA_LABEL__", write_json(Json(std::string(label))));
     replace_once(script, "__VELMORA_TOKEN__", write_json(Json(std::string(token))));
     return script;
-}
-
-std::string make_bridge_token()
-{
-    std::array<unsigned char, 32> bytes {};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0)
-            throw std::runtime_error("getrandom failed");
-        filled += static_cast<std::size_t>(got);
-    }
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string token;
-    token.reserve(bytes.size() * 2);
-    for (unsigned char byte : bytes) {
-        token += digits[byte >> 4];
-        token += digits[byte & 15];
-    }
-    return token;
 }
 
 } // namespace velmora::linux_backend

@@ -9,7 +9,4 @@ namespace velmora::linux_backend {
 // for the window `label`, carrying `token` on every call.
 std::string webkit_bridge_script(std::string_view label, std::string_view token);
 
-// A fresh random call token for this process: 32 random bytes as 64 hexadecimal digits.
-std::string make_bridge_token();
-
 } // namespace velmora::linux_backend

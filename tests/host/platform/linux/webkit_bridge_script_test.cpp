@@ -1,7 +1,6 @@
 #include "platform/linux/webkit_bridge_script.h"
 
 #include <gtest/gtest.h>
-#include <set>
 
 namespace {
 
@@ -17,18 +16,6 @@ TEST(WebkitBridgeScript, WritesLabelAndTokenAsJsonLiterals)
 
     auto hostile = webkit_bridge_script("x\"; alert(1); \"", "t");
     EXPECT_NE(hostile.find(R"(const label = "x\"; alert(1); \"";)"), std::string::npos);
-}
-
-TEST(WebkitBridgeScript, TokensAreLongRandomAndHex)
-{
-    std::set<std::string> tokens;
-    for (int i = 0; i < 16; ++i) {
-        auto token = make_bridge_token();
-        EXPECT_EQ(token.size(), 64u);
-        EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
-        tokens.insert(token);
-    }
-    EXPECT_EQ(tokens.size(), 16u);
 }
 
 } // namespace

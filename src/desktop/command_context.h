@@ -1,0 +1,24 @@
+#pragma once
+
+// What the command bodies are given besides their decoded arguments: the host inputs.
+
+#include <string_view>
+
+namespace velmora {
+
+class App;
+class PendingFile;
+class PolicyState;
+class TaskPool;
+
+// Built by the shell's command handler for one call, valid while that call is dispatched; a body
+// that answers later (a task, a worker) copies what it needs instead of keeping the context.
+struct CommandContext {
+    App* app { nullptr }; // the application handle; never null in the program
+    std::string_view window_label; // the calling window: "main", "island" or "stage"
+    PolicyState& policy;
+    PendingFile* pending_file { nullptr }; // never null in the program
+    TaskPool& tasks; // runs the commands that must not hold up the event loop
+};
+
+} // namespace velmora

@@ -1,0 +1,20 @@
+#pragma once
+
+// The text tests the mesh control makes on what the client and the system report, on UTF-8 text.
+// Case and white space follow ICU's Unicode data (platform/unicode.h), as everywhere else.
+
+#include "platform/unicode.h"
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Without the Unicode white space (tabs, line ends, spaces, no-break and ideographic spaces...) at
+// both ends.
+inline std::string_view trim_unicode_whitespace(std::string_view text) { return trim_unicode_white_space(text); }
+
+// One code point onto UTF-8 text.
+void append_utf8(std::string& out, char32_t code_point);
+
+} // namespace velmora

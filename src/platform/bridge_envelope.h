@@ -1,0 +1,44 @@
+#pragma once
+
+// The messages between a page's injected bridge script and the host. A call is the JSON text
+//   {"token": "<process token>", "name": "<command>", "payload": <any JSON>}
+// or, for a raw-bytes payload, {"token", "name", "bytes": "<Base64>"}; a call without either carries
+// null. A reply is {"ok":true,"value":<JSON>} or {"ok":false,"error":"<text>"}, and the script
+// rejects with the text itself.
+
+#include "platform/ipc.h"
+#include "platform/result.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+struct BridgeCall {
+    std::string name;
+    Payload payload;
+};
+
+// Calls nested deeper than this (the envelope itself counts as one level) are refused: no command
+// takes more than a list, and the depth bounds the work of every later pass over the value.
+inline constexpr std::size_t envelope_depth_limit = 64;
+
+// "Command <name> not allowed by ACL".
+std::string not_allowed_text(std::string_view name);
+
+// A fresh random token for this process: 64 hexadecimal digits.
+Result<std::string> make_bridge_token();
+
+// Compares in time that depends only on the lengths, so a page cannot find the token byte by byte.
+bool tokens_equal(std::string_view presented, std::string_view expected);
+
+// Reads one call message. Invalid UTF-8 and unpaired surrogate escapes in it are read as U+FFFD. A
+// message that is not such an object, that is nested too deeply, or
+// whose token is missing or wrong fails with the rejection text the page gets: the ACL text, with
+// the name when one could be read. Never throws, whatever the bytes.
+Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_view process_token);
+
+std::string write_reply_envelope(CommandResult const& result);
+
+} // namespace velmora

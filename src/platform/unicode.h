@@ -1,0 +1,47 @@
+#pragma once
+
+// Unicode case and character properties for names and links typed by people, taken from ICU so the
+// program agrees with the rest of the system on which characters are letters, digits or white space.
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Full lower-casing (context-free root rules, so one upper-case letter may become several
+// characters). An invalid UTF-8 sequence becomes U+FFFD.
+std::string unicode_lower(std::string_view text);
+
+// A character with the Alphabetic property or a number of the categories Nd, Nl or No.
+bool is_unicode_letter_or_digit(char32_t code_point);
+
+// Removes the characters with the White_Space property from both ends.
+std::string_view trim_unicode_white_space(std::string_view text);
+
+bool is_valid_utf8(std::string_view text);
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string lossy_utf8(std::string_view text);
+
+// Calls visit(code_point, bytes) for each character; an invalid sequence is visited as U+FFFD with
+// the bytes it spans.
+template<typename Visit>
+void for_each_code_point(std::string_view text, Visit&& visit);
+
+namespace detail {
+// The code point that starts at offset (advanced past it); invalid input gives U+FFFD.
+char32_t next_code_point(std::string_view text, std::size_t& offset);
+} // namespace detail
+
+template<typename Visit>
+void for_each_code_point(std::string_view text, Visit&& visit)
+{
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        std::size_t const start = offset;
+        char32_t const code_point = detail::next_code_point(text, offset);
+        visit(code_point, text.substr(start, offset - start));
+    }
+}
+
+} // namespace velmora

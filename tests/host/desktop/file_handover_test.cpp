@@ -1,0 +1,146 @@
+#include "desktop/file_handover.h"
+
+#include "../support/temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using testing::TemporaryFolder;
+
+// Records every window operation and event in the order they happen.
+class Recorder final : public FrontableWindow, public EventSink {
+public:
+    Result<void> unminimize() override { return step("unminimize"); }
+    Result<void> show() override { return step("show"); }
+    Result<void> set_focus() override { return step("focus"); }
+    Result<void> emit(std::string const& event, OrderedJson const& payload) override
+    {
+        return step(event + " " + write_json(payload));
+    }
+
+    std::vector<std::string> steps;
+    bool fail { false };
+
+private:
+    Result<void> step(std::string text)
+    {
+        steps.push_back(std::move(text));
+        return fail ? Result<void>(make_error("falló")) : Result<void>();
+    }
+};
+
+class SecondStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_start_folder = m_folder.path() / "other start";
+        m_folder.write_file("other start/relative.txt");
+        m_folder.write_file("other start/b.txt");
+        std::filesystem::create_directories(m_start_folder / "folder");
+    }
+
+    std::optional<HandedOverFile> parse(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), "/usr/bin/velmora");
+        return parse_handed_over_file(arguments, m_start_folder.string());
+    }
+
+    TemporaryFolder m_folder;
+    std::filesystem::path m_start_folder;
+};
+
+TEST_F(SecondStart, RelativePathIsTakenAgainstTheSecondStartsFolder)
+{
+    // This process's own folder holds no such file: only the handed-over folder can find it.
+    ASSERT_FALSE(std::filesystem::exists("relative.txt"));
+    auto file = parse({ "--file", "relative.txt", "--action", "explain" });
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->path, (m_start_folder / "relative.txt").string());
+    EXPECT_EQ(file->name, "relative.txt");
+    EXPECT_EQ(file->action, "explain");
+
+    EXPECT_FALSE(parse_handed_over_file({ "velmora", "--file", "relative.txt" }, "").has_value())
+        << "no folder handed over";
+}
+
+TEST_F(SecondStart, ArgumentRules)
+{
+    auto b = (m_start_folder / "b.txt").string();
+    auto relative = (m_start_folder / "relative.txt").string();
+    struct Case {
+        char const* label;
+        std::vector<std::string> arguments;
+        std::optional<std::pair<std::string, std::string>> path_and_action;
+    };
+    Case const cases[] = {
+        { "later --file wins", { "--file", relative, "--file", b }, { { b, "ask" } } },
+        { "order of pairs free", { "--action", "summarize", "--file", b }, { { b, "summarize" } } },
+        { "trailing --action ignored", { "--file", b, "--action" }, { { b, "ask" } } },
+        { "any action word passes", { "--file", b, "--action", "bailar" }, { { b, "bailar" } } },
+        { "trailing --file", { "--file" }, std::nullopt },
+        { "a folder", { "--file", "folder", "--action", "attach" }, std::nullopt },
+        { "a missing file", { "--file", "missing.txt" }, std::nullopt },
+        { "empty", { "--file", "" }, std::nullopt },
+        { "spaces only", { "--file", "  \t" }, std::nullopt },
+        { "no-break spaces only", { "--file", "\u00a0\u3000" }, std::nullopt },
+        { "other letter case", { "--FILE", b }, std::nullopt },
+        { "joined form", { "--file=" + b }, std::nullopt },
+        { "flag taken as value", { "--file", "--action", b }, std::nullopt },
+        { "nothing", {}, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        auto file = parse(c.arguments);
+        ASSERT_EQ(file.has_value(), c.path_and_action.has_value()) << c.label;
+        if (file) {
+            EXPECT_EQ(file->path, c.path_and_action->first) << c.label;
+            EXPECT_EQ(file->action, c.path_and_action->second) << c.label;
+        }
+    }
+}
+
+TEST(HandedOverFileJson, KeysInOrderCompactAndEscaped)
+{
+    HandedOverFile file { "C:\\Docs\\x \"1\".pdf", "x \"1\".pdf", "attach" };
+    EXPECT_EQ(write_json(to_ordered_json(file)),
+        R"({"path":"C:\\Docs\\x \"1\".pdf","name":"x \"1\".pdf","action":"attach"})");
+}
+
+TEST_F(SecondStart, ShowsMainThenSendsTheFile)
+{
+    Recorder recorder;
+    handle_second_instance(
+        &recorder, recorder, { "velmora", "--file", "relative.txt", "--action", "explain" }, m_start_folder.string());
+    auto payload
+        = write_json(to_ordered_json({ (m_start_folder / "relative.txt").string(), "relative.txt", "explain" }));
+    EXPECT_EQ(
+        recorder.steps, (std::vector<std::string> { "unminimize", "show", "focus", "desktop:file-intent " + payload }));
+}
+
+TEST_F(SecondStart, WithoutAFileOnlyShowsMain)
+{
+    for (auto const& arguments : std::vector<std::vector<std::string>> {
+             { "velmora" }, { "velmora", "--file", "folder" }, { "velmora", "--file", " " } }) {
+        Recorder recorder;
+        handle_second_instance(&recorder, recorder, arguments, m_start_folder.string());
+        EXPECT_EQ(recorder.steps, (std::vector<std::string> { "unminimize", "show", "focus" }));
+    }
+}
+
+TEST_F(SecondStart, FailuresAndAMissingMainWindowAreDropped)
+{
+    Recorder events;
+    events.fail = true;
+    handle_second_instance(nullptr, events, { "velmora", "--file", "b.txt" }, m_start_folder.string());
+    ASSERT_EQ(events.steps.size(), 1u);
+    EXPECT_TRUE(events.steps[0].starts_with("desktop:file-intent "));
+
+    Recorder window;
+    window.fail = true;
+    handle_second_instance(&window, window, { "velmora" }, m_start_folder.string());
+    EXPECT_EQ(window.steps, (std::vector<std::string> { "unminimize", "show", "focus" }));
+}
+
+} // namespace
+} // namespace velmora

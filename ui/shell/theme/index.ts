@@ -1,0 +1,3 @@
+export * from "./presets";
+export * from "./classicTheme";
+export * from "./v3Theme";
