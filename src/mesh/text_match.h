@@ -10,10 +10,6 @@
 
 namespace velmora {
 
-// Without the Unicode white space (tabs, line ends, spaces, no-break and ideographic spaces...) at
-// both ends.
-inline std::string_view trim_unicode_whitespace(std::string_view text) { return trim_unicode_white_space(text); }
-
 // One code point onto UTF-8 text.
 void append_utf8(std::string& out, char32_t code_point);
 

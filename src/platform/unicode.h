@@ -17,6 +17,7 @@ bool is_unicode_letter_or_digit(char32_t code_point);
 
 // Removes the characters with the White_Space property from both ends.
 std::string_view trim_unicode_white_space(std::string_view text);
+inline std::string_view trim_unicode_whitespace(std::string_view text) { return trim_unicode_white_space(text); }
 
 bool is_valid_utf8(std::string_view text);
 
