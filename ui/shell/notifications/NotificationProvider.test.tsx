@@ -1,0 +1,108 @@
+import { act, renderHook, waitFor } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
+
+type Client = typeof import("../client");
+type Provider = typeof import("./NotificationProvider");
+
+let box: FakeBox;
+let client: Client;
+let provider: Provider;
+
+beforeEach(async () => {
+  box = await startFakeBox();
+  vi.resetModules();
+  window.sessionStorage.clear();
+  window.localStorage.setItem("notif_sound", "false");
+  client = await import("../client");
+  provider = await import("./NotificationProvider");
+  client.setMeshBase(box.url);
+});
+
+afterEach(async () => {
+  window.localStorage.clear();
+  await box.stop();
+});
+
+async function signIn(profileId: string) {
+  const reply = box.state.sessionReply(profileId, null);
+  await client.setSessionTokens(String(reply.access_token), String(reply.refresh_token));
+}
+
+describe("NotificationProvider", () => {
+  it("reconnects as the new profile after a switch, so the old one's notices stay away", async () => {
+    await signIn("p-ana");
+    const seen: unknown[] = [];
+    let profileId = "p-ana";
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <provider.NotificationProvider profileId={profileId}>
+        {children}
+      </provider.NotificationProvider>
+    );
+    const { result, rerender, unmount } = renderHook(
+      () => provider.useNotifications((m) => seen.push(m.id)),
+      { wrapper },
+    );
+    const ana = await box.waitForSocket(1);
+    await waitFor(() => expect(result.current.isConnected).toBe(true));
+    box.notify({ type: "info", id: "for-ana", content: "A" }, "p-ana");
+    await waitFor(() => expect(seen).toEqual(["for-ana"]));
+
+    await act(async () => {
+      await signIn("p-luis");
+      profileId = "p-luis";
+      rerender();
+    });
+    const luis = await box.waitForSocket(2);
+    expect(luis.profileId).toBe("p-luis");
+    await waitFor(() => expect(ana.open).toBe(false));
+    await waitFor(() => expect(result.current.isConnected).toBe(true));
+    box.notify({ type: "info", id: "for-ana-2", content: "A" }, "p-ana");
+    box.notify({ type: "info", id: "for-luis", content: "L" }, "p-luis");
+    await waitFor(() => expect(seen).toEqual(["for-ana", "for-luis"]));
+    unmount();
+    await waitFor(() => expect(luis.open).toBe(false));
+  });
+
+  it("sends a spoken notification to the voice engine as a window event", async () => {
+    await signIn("p-ana");
+    const announced = vi.fn();
+    window.addEventListener("voice-announce", (e) => announced((e as CustomEvent).detail));
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <provider.NotificationProvider profileId="p-ana">{children}</provider.NotificationProvider>
+    );
+    renderHook(() => provider.useNotification(), { wrapper });
+    const socket = await box.waitForSocket(1);
+    socket.send({
+      type: "daily_briefing",
+      id: "b1",
+      content: "Buenos días",
+      has_audio: true,
+      audio_data: "UklGRg==",
+    });
+    await waitFor(() =>
+      expect(announced).toHaveBeenCalledWith({
+        label: "Asistente",
+        text: "Buenos días",
+        audioDataB64: "UklGRg==",
+      }),
+    );
+  });
+
+  it("stays disconnected without an access token", async () => {
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <provider.NotificationProvider>{children}</provider.NotificationProvider>
+    );
+    const { result } = renderHook(() => provider.useNotification(), { wrapper });
+    expect(result.current.status).toBe("disconnected");
+    expect(box.sockets()).toEqual([]);
+  });
+
+  it("refuses to be used outside its provider", () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    expect(() => renderHook(() => provider.useNotification())).toThrow(
+      "useNotification must be used within a NotificationProvider",
+    );
+  });
+});
