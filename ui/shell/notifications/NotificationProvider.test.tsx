@@ -65,6 +65,28 @@ describe("NotificationProvider", () => {
     await waitFor(() => expect(luis.open).toBe(false));
   });
 
+  it("survives the box refusing an expired token: renews it and keeps receiving", async () => {
+    await signIn("p-ana");
+    const seen: unknown[] = [];
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <provider.NotificationProvider profileId="p-ana">{children}</provider.NotificationProvider>
+    );
+    const { result } = renderHook(() => provider.useNotifications((m) => seen.push(m.id)), {
+      wrapper,
+    });
+    const first = await box.waitForSocket(1);
+    await waitFor(() => expect(result.current.isConnected).toBe(true));
+    // The token runs out while the socket is up; the next connection offers it and gets 4001.
+    box.clock.advance(box.state.accessTtlSeconds * 1000 + 1000);
+    first.drop();
+    const renewed = await box.waitForSocket(2, 5000);
+    expect(box.requests("POST", "auth/refresh")).toHaveLength(1);
+    expect(box.log.filter((e) => e.method === "WS")).toHaveLength(3);
+    await waitFor(() => expect(result.current.isConnected).toBe(true));
+    renewed.send({ type: "info", id: "after-4001", content: "Sigo aquí" });
+    await waitFor(() => expect(seen).toEqual(["after-4001"]));
+  });
+
   it("sends a spoken notification to the voice engine as a window event", async () => {
     await signIn("p-ana");
     const announced = vi.fn();
