@@ -12,7 +12,7 @@ let client: Client;
 let timers: ReturnType<typeof manualTimers>;
 let host: FakeHost | null = null;
 
-async function setup(options: { desktop?: boolean; credential?: string } = {}) {
+async function setup(options: { desktop?: boolean; credential?: string; now?: () => number } = {}) {
   vi.resetModules();
   window.localStorage.clear();
   window.sessionStorage.clear();
@@ -20,7 +20,7 @@ async function setup(options: { desktop?: boolean; credential?: string } = {}) {
   client = await import("./index");
   client.setMeshBase(box.url);
   timers = manualTimers();
-  return new client.AuthController({ timers });
+  return new client.AuthController({ timers, now: options.now });
 }
 
 beforeEach(async () => {
@@ -199,5 +199,47 @@ describe("refresh timer", () => {
     timers.fire(timers.delays()[0]);
     await vi.waitFor(() => expect(auth.getState().isAuthenticated).toBe(false));
     expect(client.getRefreshToken()).toBeNull();
+  });
+
+  it.each([
+    ["a minute or less left", 30, 1],
+    ["more than a minute left", 90, 0],
+  ])("on becoming visible with %s renews %i time(s)", async (_, leftSeconds, refreshes) => {
+    let now = Date.now();
+    const auth = await setup({ now: () => now });
+    await auth.loginPin("p-luis", "1234");
+    now = (client.tokenExpiry(client.getAccessToken()) ?? 0) * 1000 - leftSeconds * 1000;
+    await auth.checkOnVisible();
+    expect(box.requests("POST", "auth/refresh")).toHaveLength(refreshes);
+  });
+});
+
+describe("first-run registration", () => {
+  it("signs in and flags the smart-home set-up of a home box", async () => {
+    box.state.initialized = false;
+    const auth = await setup();
+    const reply = await auth.register({
+      name: "Marta",
+      password: "clave-segura",
+      use_case: "home",
+    });
+    expect(reply.access_token).toBeDefined();
+    expect(auth.getState()).toMatchObject({
+      isAuthenticated: true,
+      systemInitialized: true,
+      iotSetupPending: true,
+      businessSetupPending: false,
+    });
+  });
+
+  it.each([
+    ["a reply without tokens", { status: 200, body: { ok: true } }, "REGISTER_AMBIGUOUS"],
+    ["a refusal without detail", { status: 502 }, "El servidor respondió 502. Inténtalo de nuevo."],
+    ["a coded refusal", { status: 409, body: detail.coded("exists", "Ya existe") }, "Ya existe"],
+  ])("fails on %s", async (_, answer, text) => {
+    const auth = await setup();
+    box.script("POST", "auth/register", answer);
+    await expect(auth.register({ name: "x" })).rejects.toThrow(text);
+    expect(client.getAccessToken()).toBeNull();
   });
 });

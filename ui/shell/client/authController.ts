@@ -404,7 +404,7 @@ export class AuthController {
   async register(body: Json): Promise<Json> {
     const response = await fetchWithTimeout(apiUrl("auth/register"), {
       method: "POST",
-      headers: { ...jsonHeaders, ...(await deviceHeaders()) },
+      headers: jsonHeaders,
       body: JSON.stringify(body),
       timeout: 45_000,
     });
