@@ -87,6 +87,18 @@ describe("NotificationProvider", () => {
     await waitFor(() => expect(seen).toEqual(["after-4001"]));
   });
 
+  it("hands on every notification of a burst, not only the last one rendered", async () => {
+    await signIn("p-ana");
+    const seen: unknown[] = [];
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <provider.NotificationProvider profileId="p-ana">{children}</provider.NotificationProvider>
+    );
+    renderHook(() => provider.useNotifications((m) => seen.push(m.id)), { wrapper });
+    const socket = await box.waitForSocket(1);
+    for (const id of ["n1", "n2", "n3", "n4"]) socket.send({ type: "info", id, content: id });
+    await waitFor(() => expect(seen).toEqual(["n1", "n2", "n3", "n4"]));
+  });
+
   it("sends a spoken notification to the voice engine as a window event", async () => {
     await signIn("p-ana");
     const announced = vi.fn();

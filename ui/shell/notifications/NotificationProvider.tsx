@@ -1,4 +1,4 @@
-import { createContext, useContext, useEffect, useRef, useState } from "react";
+import { createContext, useCallback, useContext, useEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { isDesktopHost, listen, readStorage } from "../../platform";
 import {
@@ -21,6 +21,8 @@ import type { NotificationMessage } from "./messages";
 export interface NotificationContextValue extends ConnectionSnapshot {
   isConnected: boolean;
   reconnect(): void;
+  /** Calls the listener for every new notification; gives the function that stops it. */
+  subscribe(listener: (message: NotificationMessage) => void): () => void;
 }
 
 const NotificationContext = createContext<NotificationContextValue | null>(null);
@@ -47,6 +49,7 @@ export function NotificationProvider({
     isSpeaking: false,
   });
   const [connection, setConnection] = useState<NotificationConnection | null>(null);
+  const [listeners] = useState(() => new Set<(message: NotificationMessage) => void>());
   const actionHandler = useRef(onActionCommand);
   actionHandler.current = onActionCommand;
 
@@ -71,6 +74,9 @@ export function NotificationProvider({
       playClip: playWavBase64,
       speak: (detail) => window.dispatchEvent(new CustomEvent("voice-announce", { detail })),
       announce: announceNotification,
+      onNotification: (message) => {
+        if (mounted) listeners.forEach((listener) => listener(message));
+      },
       onActionCommand: (message) => actionHandler.current?.(message),
       onChange: (next) => {
         if (mounted) setSnapshot(next);
@@ -91,7 +97,7 @@ export function NotificationProvider({
       stopTokens();
       conn.dispose();
     };
-  }, []);
+  }, [listeners]);
 
   // A new profile must not keep listening with the previous profile's token.
   const lastProfile = useRef(profileId);
@@ -132,10 +138,21 @@ export function NotificationProvider({
     };
   }, []);
 
+  const subscribe = useCallback(
+    (listener: (message: NotificationMessage) => void) => {
+      listeners.add(listener);
+      return () => {
+        listeners.delete(listener);
+      };
+    },
+    [listeners],
+  );
+
   const value: NotificationContextValue = {
     ...snapshot,
     isConnected: snapshot.status === "connected",
     reconnect: () => connection?.reconnect(),
+    subscribe,
   };
   return <NotificationContext.Provider value={value}>{children}</NotificationContext.Provider>;
 }
@@ -146,13 +163,15 @@ export function useNotification(): NotificationContextValue {
   return value;
 }
 
-/** The socket's state; calls `onNotification` once for each new notification. */
+/**
+ * The socket's state; calls `onNotification` once for each new notification, also when several
+ * arrive before the page renders again.
+ */
 export function useNotifications(onNotification?: (message: NotificationMessage) => void) {
-  const { status, lastNotification, isConnected, isSpeaking, reconnect } = useNotification();
+  const { status, lastNotification, isConnected, isSpeaking, reconnect, subscribe } =
+    useNotification();
   const handler = useRef(onNotification);
   handler.current = onNotification;
-  useEffect(() => {
-    if (lastNotification) handler.current?.(lastNotification);
-  }, [lastNotification]);
+  useEffect(() => subscribe((message) => handler.current?.(message)), [subscribe]);
   return { status, lastNotification, isConnected, isSpeaking, reconnect };
 }

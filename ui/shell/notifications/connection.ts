@@ -59,6 +59,8 @@ export interface ConnectionDeps {
   playClip(base64: string): Promise<void>;
   speak(announce: VoiceAnnounce): void;
   announce(message: NotificationMessage): void;
+  /** Every notification that is not a repeat, in arrival order (state updates may coalesce). */
+  onNotification?(message: NotificationMessage): void;
   onActionCommand(message: NotificationMessage): void;
   onChange(snapshot: ConnectionSnapshot): void;
 }
@@ -240,6 +242,7 @@ export class NotificationConnection {
     const id = playedId(message);
     if (id !== null && this.played.has(id)) return;
     this.update({ lastNotification: message });
+    this.deps.onNotification?.(message);
     this.deps.announce(message);
     const audio = message.has_audio && typeof message.audio_data === "string" && message.audio_data;
     if (audio) {
