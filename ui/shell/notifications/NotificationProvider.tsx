@@ -22,7 +22,25 @@ export interface NotificationContextValue extends ConnectionSnapshot {
   isConnected: boolean;
   reconnect(): void;
   /** Calls the listener for every new notification; gives the function that stops it. */
-  subscribe(listener: (message: NotificationMessage) => void): () => void;
+  subscribe(listener: Listener): () => void;
+  /** Calls the listener for every nightly-processing event; gives the function that stops it. */
+  subscribeNce(listener: Listener): () => void;
+}
+
+type Listener = (message: NotificationMessage) => void;
+
+function useListeners() {
+  const [listeners] = useState(() => new Set<Listener>());
+  const subscribe = useCallback(
+    (listener: Listener) => {
+      listeners.add(listener);
+      return () => {
+        listeners.delete(listener);
+      };
+    },
+    [listeners],
+  );
+  return { listeners, subscribe };
 }
 
 const NotificationContext = createContext<NotificationContextValue | null>(null);
@@ -49,7 +67,8 @@ export function NotificationProvider({
     isSpeaking: false,
   });
   const [connection, setConnection] = useState<NotificationConnection | null>(null);
-  const [listeners] = useState(() => new Set<(message: NotificationMessage) => void>());
+  const notices = useListeners();
+  const nceEvents = useListeners();
   const actionHandler = useRef(onActionCommand);
   actionHandler.current = onActionCommand;
 
@@ -75,7 +94,10 @@ export function NotificationProvider({
       speak: (detail) => window.dispatchEvent(new CustomEvent("voice-announce", { detail })),
       announce: announceNotification,
       onNotification: (message) => {
-        if (mounted) listeners.forEach((listener) => listener(message));
+        if (mounted) notices.listeners.forEach((listener) => listener(message));
+      },
+      onNceEvent: (message) => {
+        if (mounted) nceEvents.listeners.forEach((listener) => listener(message));
       },
       onActionCommand: (message) => actionHandler.current?.(message),
       onChange: (next) => {
@@ -97,7 +119,7 @@ export function NotificationProvider({
       stopTokens();
       conn.dispose();
     };
-  }, [listeners]);
+  }, [notices.listeners, nceEvents.listeners]);
 
   // A new profile must not keep listening with the previous profile's token.
   const lastProfile = useRef(profileId);
@@ -138,21 +160,12 @@ export function NotificationProvider({
     };
   }, []);
 
-  const subscribe = useCallback(
-    (listener: (message: NotificationMessage) => void) => {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
-    [listeners],
-  );
-
   const value: NotificationContextValue = {
     ...snapshot,
     isConnected: snapshot.status === "connected",
     reconnect: () => connection?.reconnect(),
-    subscribe,
+    subscribe: notices.subscribe,
+    subscribeNce: nceEvents.subscribe,
   };
   return <NotificationContext.Provider value={value}>{children}</NotificationContext.Provider>;
 }

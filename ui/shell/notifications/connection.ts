@@ -61,6 +61,8 @@ export interface ConnectionDeps {
   announce(message: NotificationMessage): void;
   /** Every notification that is not a repeat, in arrival order (state updates may coalesce). */
   onNotification?(message: NotificationMessage): void;
+  /** Every "nce." event, in arrival order. */
+  onNceEvent?(message: NotificationMessage): void;
   onActionCommand(message: NotificationMessage): void;
   onChange(snapshot: ConnectionSnapshot): void;
 }
@@ -233,8 +235,10 @@ export class NotificationConnection {
         this.deps.onActionCommand(message);
         return;
       default:
-        if (message.type.startsWith("nce.")) this.update({ lastNceEvent: message });
-        else this.onNotification(message);
+        if (message.type.startsWith("nce.")) {
+          this.update({ lastNceEvent: message });
+          this.deps.onNceEvent?.(message);
+        } else this.onNotification(message);
     }
   }
 

@@ -12,7 +12,7 @@ export interface NceStatus extends NceState {
 
 /** The nightly processing: read once at mount, then kept current by the socket's events. */
 export function useNceStatus(): NceStatus {
-  const { lastNceEvent } = useNotification();
+  const { subscribeNce } = useNotification();
   const [state, setState] = useState(initialNceState);
   const current = useRef(state);
 
@@ -36,17 +36,19 @@ export function useNceStatus(): NceStatus {
     };
   }, []);
 
-  useEffect(() => {
-    if (!lastNceEvent || !lastNceEvent.type.startsWith("nce.")) return;
-    const { state: next, signal } = applyNceEvent(
-      current.current,
-      lastNceEvent as NceEvent,
-      Date.now(),
-    );
-    current.current = next;
-    setState(next);
-    if (signal) window.dispatchEvent(new CustomEvent(signal, { detail: lastNceEvent }));
-  }, [lastNceEvent]);
+  // Each event is applied as it arrives: a burst must not collapse into its last event.
+  useEffect(
+    () =>
+      subscribeNce((event) => {
+        if (!event.type.startsWith("nce.")) return;
+        const applied = applyNceEvent(current.current, event as NceEvent, Date.now());
+        current.current = applied.state;
+        setState(applied.state);
+        if (applied.signal)
+          window.dispatchEvent(new CustomEvent(applied.signal, { detail: event }));
+      }),
+    [subscribeNce],
+  );
 
   const stop = useCallback(async () => {
     try {
