@@ -12,7 +12,7 @@ import {
   persistSession,
   setAccessToken,
   setRefreshTokenOnly,
-  setWorkspaceId,
+  setWorkspaceIdOnly,
 } from "./session";
 
 export type RefreshResult =
@@ -82,7 +82,7 @@ async function doRefresh(timeoutMs: number): Promise<RefreshResult> {
       setRefreshTokenOnly(data.refresh_token);
     }
     const workspace = data.workspace as { id?: unknown } | null | undefined;
-    if (typeof workspace?.id === "string") await setWorkspaceId(workspace.id);
+    if (typeof workspace?.id === "string") setWorkspaceIdOnly(workspace.id);
     await persistSession();
     return { ok: true, data };
   } catch {

@@ -102,10 +102,15 @@ export function setSessionTokens(access: string, refresh: string): Promise<void>
   return persistSession();
 }
 
-export function setWorkspaceId(id: string | null): Promise<void> {
+/** Keeps the workspace in memory and session storage, without touching the desktop mirror. */
+export function setWorkspaceIdOnly(id: string | null): void {
   workspaceId = id;
   if (id) writeSession(WS_KEY, id);
   else removeSession(WS_KEY);
+}
+
+export function setWorkspaceId(id: string | null): Promise<void> {
+  setWorkspaceIdOnly(id);
   return getRefreshToken() ? persistSession() : Promise.resolve();
 }
 
