@@ -154,6 +154,9 @@ describe("the notifications socket against the box", () => {
       audio_data: "UklGRg==",
     };
     const clip = { type: "info", id: "c-1", content: "x", has_audio: true, audio_data: "AAAA" };
+    const heard: unknown[] = [];
+    const listener = new BroadcastChannel("zodover_notifications");
+    listener.onmessage = (event) => heard.push(event.data);
     sa.send(briefing);
     sa.send(clip);
     await vi.waitFor(() => expect(a.spy.clips).toEqual(["AAAA"]));
@@ -162,8 +165,9 @@ describe("the notifications socket against the box", () => {
       text: "Buenos días",
       audioDataB64: "UklGRg==",
     });
-    // Give the broadcast a moment to reach the other window before the box repeats itself there.
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // Wait for the broadcast: a channel opened after window B's hears it after B does.
+    await vi.waitFor(() => expect(heard).toHaveLength(2));
+    listener.close();
     sb.send(briefing);
     sb.send(clip);
     sb.send({ type: "info", id: "other", content: "y" });
