@@ -61,10 +61,14 @@ describe("apiFetch", () => {
   it("puts no token or workspace on a URL of another origin", async () => {
     await signIn();
     await client.setWorkspaceId("ws-casa");
-    await client.apiFetch(`${other.url}/api/v1/auth/profiles`);
+    await client.apiFetch(`${other.url}/api/v1/auth/profiles`, {
+      headers: { ...(await client.deviceHeaders()), Accept: "application/json" },
+    });
     const [sent] = other.requests("GET", "auth/profiles");
     expect(sent.headers.authorization).toBeUndefined();
     expect(sent.headers["x-workspace-id"]).toBeUndefined();
+    expect(sent.headers["x-device-id"]).toBeUndefined();
+    expect(sent.headers.accept).toBe("application/json");
     await client.apiFetch(client.apiUrl("auth/profiles"));
     const [own] = box.requests("GET", "auth/profiles");
     expect(own.headers.authorization).toMatch(/^Bearer /);

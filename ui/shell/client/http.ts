@@ -110,13 +110,27 @@ export async function refreshAccessToken(): Promise<string | null> {
   return null;
 }
 
+const CREDENTIAL_HEADERS = [
+  "Authorization",
+  "X-Workspace-ID",
+  "X-Device-Id",
+  "X-Device-Platform",
+  "X-Device-Name",
+  "X-Device-Trust",
+];
+
+/** Removes every header that identifies the user or this device, for a URL off the box. */
+export function withoutCredentials(headers: Headers): Headers {
+  for (const name of CREDENTIAL_HEADERS) headers.delete(name);
+  return headers;
+}
+
 function withCredentials(url: string, init: RequestInit, token: string | null): RequestInit {
   const headers = new Headers(init.headers);
-  if (isBoxUrl(url)) {
-    if (token) headers.set("Authorization", `Bearer ${token}`);
-    const workspace = getWorkspaceId();
-    if (workspace) headers.set("X-Workspace-ID", workspace);
-  }
+  if (!isBoxUrl(url)) return { ...init, headers: withoutCredentials(headers) };
+  if (token) headers.set("Authorization", `Bearer ${token}`);
+  const workspace = getWorkspaceId();
+  if (workspace) headers.set("X-Workspace-ID", workspace);
   return { ...init, headers };
 }
 

@@ -24,6 +24,7 @@ export {
   refreshAccessToken,
   refreshSession,
   setOnLoggedOut,
+  withoutCredentials,
 } from "./http";
 export type { RefreshResult } from "./http";
 export {

@@ -2,7 +2,7 @@
 // storage for the page's life, renewed when a minute or less is left or after a 401, and asked for
 // by one request at a time however many callers need it at once.
 import { readSession, removeSession, writeSession } from "../../platform";
-import { apiUrl, detailText, getAccessToken, isBoxUrl } from "../client";
+import { apiUrl, detailText, getAccessToken, isBoxUrl, withoutCredentials } from "../client";
 import { readLines, type StreamEnd } from "./lines";
 
 const TOKEN_KEY = "_kt";
@@ -99,6 +99,7 @@ async function sendWithKiosk(
   const build = (bearer: string | null): RequestInit => {
     const headers = new Headers(init.headers);
     if (bearer) headers.set("Authorization", `Bearer ${bearer}`);
+    else withoutCredentials(headers);
     if (contentType(init.body) && !headers.has("Content-Type")) {
       headers.set("Content-Type", "application/json");
     }
