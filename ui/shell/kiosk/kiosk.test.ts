@@ -51,8 +51,9 @@ describe("kiosk token", () => {
     ["a coded detail", { status: 403, body: detail.coded("off", "Sin kiosko") }, "Sin kiosko"],
     ["no body", { status: 500 }, "Internal Server Error"],
   ])("fails with the box's words for %s", async (_, answer, text) => {
-    box.script("POST", "quick/session", answer);
+    box.script("POST", "quick/session", answer, answer);
     await expect(kiosk.ensureKioskToken()).rejects.toThrow(`Quick session failed: ${text}`);
+    await expect(kiosk.quickGetSession()).rejects.toThrow(new Error(text));
   });
 });
 

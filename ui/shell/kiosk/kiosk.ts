@@ -57,10 +57,9 @@ export function clearKioskToken(): void {
 
 export const getKioskId = () => kioskId ?? readSession(ID_KEY);
 
-/** Asks the box for a new kiosk session, always, and keeps its token. */
-export async function quickGetSession(): Promise<QuickSession> {
+async function requestSession(failurePrefix: string): Promise<QuickSession> {
   const response = await fetch(apiUrl("quick/session"), { method: "POST" });
-  if (!response.ok) throw await failure(response, "Quick session failed: ");
+  if (!response.ok) throw await failure(response, failurePrefix);
   const reply = (await response.json()) as QuickSession;
   token = reply.access_token;
   expiresAt = Date.now() + Number(reply.expires_in) * 1000;
@@ -72,12 +71,15 @@ export async function quickGetSession(): Promise<QuickSession> {
   return reply;
 }
 
+/** Asks the box for a new kiosk session, always, and keeps its token. */
+export const quickGetSession = () => requestSession("");
+
 /** The kiosk token: reused while more than a minute is left, else renewed (one request at once). */
 export function ensureKioskToken(): Promise<string> {
   if (!token) loadStored();
   if (token && expiresAt - Date.now() > MARGIN_MS) return Promise.resolve(token);
   if (!pending) {
-    pending = quickGetSession()
+    pending = requestSession("Quick session failed: ")
       .then((reply) => reply.access_token)
       .finally(() => {
         pending = null;
