@@ -2,6 +2,7 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { detail, startFakeBox, type FakeBox } from "../../../tests/fakebox";
+import { withRenderErrorsExpected } from "../testing/renderErrors";
 
 type Client = typeof import("./index");
 
@@ -72,8 +73,8 @@ describe("AssistantConfigProvider", () => {
 
   it("refuses to be used outside its provider", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
-    expect(() => renderHook(() => client.useAssistantConfig())).toThrow(
-      "useAssistantConfig must be used inside AssistantConfigProvider",
-    );
+    expect(() =>
+      withRenderErrorsExpected(() => renderHook(() => client.useAssistantConfig())),
+    ).toThrow("useAssistantConfig must be used inside AssistantConfigProvider");
   });
 });

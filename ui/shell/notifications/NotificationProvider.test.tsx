@@ -2,6 +2,7 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
+import { withRenderErrorsExpected } from "../testing/renderErrors";
 
 type Client = typeof import("../client");
 type Provider = typeof import("./NotificationProvider");
@@ -135,8 +136,8 @@ describe("NotificationProvider", () => {
 
   it("refuses to be used outside its provider", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
-    expect(() => renderHook(() => provider.useNotification())).toThrow(
-      "useNotification must be used within a NotificationProvider",
-    );
+    expect(() =>
+      withRenderErrorsExpected(() => renderHook(() => provider.useNotification())),
+    ).toThrow("useNotification must be used within a NotificationProvider");
   });
 });
