@@ -35,7 +35,8 @@ export default tseslint.config(
     },
   },
   {
-    files: ["ui/platform/**/*.{ts,tsx}"],
+    // The platform module is the globals' one reader; test fakes are the ones that install them.
+    files: ["ui/platform/**/*.{ts,tsx}", "ui/**/testing/**/*.{ts,tsx}"],
     rules: { "no-restricted-globals": "off", "no-restricted-properties": "off" },
   },
   {

@@ -1,0 +1,125 @@
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
+import type { ReactNode } from "react";
+import { apiUrl } from "./addresses";
+import { apiFetch, detailText } from "./http";
+
+export interface AssistantConfig {
+  name: string;
+  personality: string;
+  language: string;
+  tone: string;
+  creativity: number;
+}
+
+export const defaultAssistantConfig: AssistantConfig = {
+  name: "Velmora",
+  personality: "",
+  language: "es",
+  tone: "professional",
+  creativity: 0.7,
+};
+
+export interface AssistantConfigValue {
+  config: AssistantConfig;
+  loading: boolean;
+  /** True after a load that failed: a whole-record save would overwrite the box's real settings. */
+  loadFailed: boolean;
+  updateConfig(changes: Partial<AssistantConfig>): Promise<void>;
+  refresh(): Promise<void>;
+}
+
+const AssistantConfigContext = createContext<AssistantConfigValue | null>(null);
+
+async function readJson(response: Response): Promise<unknown> {
+  try {
+    return await response.json();
+  } catch {
+    return null;
+  }
+}
+
+export function AssistantConfigProvider({ children }: { children: ReactNode }) {
+  const [config, setConfig] = useState(defaultAssistantConfig);
+  const [loading, setLoading] = useState(true);
+  const [loadFailed, setLoadFailed] = useState(false);
+  const current = useRef(config);
+  current.current = config;
+
+  const apply = useCallback((next: AssistantConfig) => {
+    current.current = next;
+    setConfig(next);
+  }, []);
+
+  const refresh = useCallback(async () => {
+    let failed = true;
+    try {
+      const response = await apiFetch(apiUrl("settings/personality"));
+      if (response.ok) {
+        apply({ ...current.current, ...((await response.json()) as Partial<AssistantConfig>) });
+        failed = false;
+      } else if (response.status === 401) {
+        const status = await fetch(apiUrl("auth/status"));
+        const body = (await readJson(status)) as { agent_name?: unknown } | null;
+        if (typeof body?.agent_name === "string")
+          apply({ ...current.current, name: body.agent_name });
+      }
+    } catch {
+      // Kept as a failed load; the settings screen offers a retry.
+    }
+    setLoadFailed(failed);
+    setLoading(false);
+  }, [apply]);
+
+  useEffect(() => {
+    void refresh();
+  }, [refresh]);
+
+  const updateConfig = useCallback(
+    async (changes: Partial<AssistantConfig>) => {
+      const previous = current.current;
+      const merged = { ...previous, ...changes };
+      apply(merged);
+      let response: Response;
+      try {
+        response = await apiFetch(apiUrl("settings/personality"), {
+          method: "PUT",
+          headers: { "Content-Type": "application/json" },
+          body: JSON.stringify(merged),
+        });
+      } catch (error) {
+        apply(previous);
+        throw error;
+      }
+      const body = await readJson(response);
+      if (!response.ok) {
+        apply(previous);
+        throw new Error(detailText(body) ?? `Error ${response.status}`);
+      }
+      if (body && typeof body === "object")
+        apply({ ...merged, ...(body as Partial<AssistantConfig>) });
+    },
+    [apply],
+  );
+
+  const value = useMemo(
+    () => ({ config, loading, loadFailed, updateConfig, refresh }),
+    [config, loading, loadFailed, updateConfig, refresh],
+  );
+  return (
+    <AssistantConfigContext.Provider value={value}>{children}</AssistantConfigContext.Provider>
+  );
+}
+
+export function useAssistantConfig(): AssistantConfigValue {
+  const value = useContext(AssistantConfigContext);
+  if (!value) throw new Error("useAssistantConfig must be used inside AssistantConfigProvider");
+  return value;
+}

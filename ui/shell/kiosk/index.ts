@@ -1,0 +1,3 @@
+export * from "./kiosk";
+export { createLineSplitter, readLines } from "./lines";
+export type { LineSplitter, StreamEnd } from "./lines";

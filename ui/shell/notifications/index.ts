@@ -1,0 +1,16 @@
+export { NotificationProvider, useNotification, useNotifications } from "./NotificationProvider";
+export type { NotificationContextValue, NotificationProviderProps } from "./NotificationProvider";
+export { announceNotification, playWavBase64 } from "./announce";
+export { NotificationConnection, reconnectDelayMs } from "./connection";
+export type { SocketStatus } from "./connection";
+export {
+  notificationTitles,
+  spokenNotificationTypes,
+  type IslandNotice,
+  type NotificationMessage,
+} from "./messages";
+export { applyNceEvent, initialNceState, nceStepLabels, type NceLog, type NceState } from "./nce";
+export { NCE_BUSY_LABEL, useNceStatus, type NceStatus } from "./useNceStatus";
+export { useBoxReachable } from "./useBoxReachable";
+export type { Reachability } from "./reachability";
+export { queryClient } from "./queryClient";
