@@ -10,6 +10,7 @@ class App;
 class PendingFile;
 class PolicyState;
 class TaskPool;
+struct DesktopState;
 
 // Built by the shell's command handler for one call, valid while that call is dispatched; a body
 // that answers later (a task, a worker) copies what it needs instead of keeping the context.
@@ -19,6 +20,7 @@ struct CommandContext {
     PolicyState& policy;
     PendingFile* pending_file { nullptr }; // never null in the program
     TaskPool& tasks; // runs the commands that must not hold up the event loop
+    DesktopState* desktop { nullptr }; // the desktop's services; never null in the program
 };
 
 } // namespace velmora

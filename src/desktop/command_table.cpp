@@ -1,6 +1,7 @@
 #include "desktop/command_table.h"
 
 #include "desktop/command_args.h"
+#include "desktop/command_bodies.h"
 #include "desktop/policy_state.h"
 
 #include <array>
@@ -42,7 +43,7 @@ Task detach_stage_open_with_system(CommandContext& context, CommandCall& call)
                 call.reply.failure(args.error().text);
                 return;
             }
-            call.reply.failure(not_available_text(call.name));
+            bodies::stage_open_with_system(std::move(args).value(), call.reply);
         } catch (...) {
             answer_exception(call.reply, call.name, std::current_exception());
         }
@@ -63,41 +64,41 @@ constexpr CommandRecord command(std::string_view name)
 }
 
 constexpr std::array<CommandRecord, 35> records { {
-    command<NoArgs>("desktop_capture_screen"),
-    command<NoArgs>("desktop_get_autostart"),
-    command<NoArgs>("desktop_is_context_menu_registered"),
-    command<NoArgs>("desktop_list_apps"),
-    command<DesktopOpenAppArgs>("desktop_open_app"),
-    command<DesktopOpenExternalArgs>("desktop_open_external"),
-    command<DesktopOpenUrlArgs>("desktop_open_url"),
-    command<DesktopPasteTextArgs>("desktop_paste_text"),
-    command<NoArgs>("desktop_read_clipboard"),
-    command<DesktopReadFileBase64Args>("desktop_read_file_base64"),
-    command<DesktopReadTextFileArgs>("desktop_read_text_file"),
-    command<DesktopReadUploadBase64Args>("desktop_read_upload_base64"),
-    command<NoArgs>("desktop_register_context_menu"),
-    command<DesktopSetAutostartArgs>("desktop_set_autostart"),
+    command<NoArgs, &bodies::capture_screen>("desktop_capture_screen"),
+    command<NoArgs, &bodies::get_autostart>("desktop_get_autostart"),
+    command<NoArgs, &bodies::is_context_menu_registered>("desktop_is_context_menu_registered"),
+    command<NoArgs, &bodies::list_apps>("desktop_list_apps"),
+    command<DesktopOpenAppArgs, &bodies::open_app>("desktop_open_app"),
+    command<DesktopOpenExternalArgs, &bodies::open_external>("desktop_open_external"),
+    command<DesktopOpenUrlArgs, &bodies::open_url>("desktop_open_url"),
+    command<DesktopPasteTextArgs, &bodies::paste_text>("desktop_paste_text"),
+    command<NoArgs, &bodies::read_clipboard>("desktop_read_clipboard"),
+    command<DesktopReadFileBase64Args, &bodies::read_file_base64>("desktop_read_file_base64"),
+    command<DesktopReadTextFileArgs, &bodies::read_text_file>("desktop_read_text_file"),
+    command<DesktopReadUploadBase64Args, &bodies::read_upload_base64>("desktop_read_upload_base64"),
+    command<NoArgs, &bodies::register_context_menu>("desktop_register_context_menu"),
+    command<DesktopSetAutostartArgs, &bodies::set_autostart>("desktop_set_autostart"),
     command<ClientPolicy, &set_policy>("desktop_set_policy"),
-    command<DesktopSetTitlebarThemeArgs>("desktop_set_titlebar_theme"),
-    command<DesktopSetTrayIconArgs>("desktop_set_tray_icon"),
-    command<NoArgs>("desktop_show_main"),
-    command<NoArgs>("desktop_take_pending_file"),
-    command<NoArgs>("desktop_toggle_fullscreen"),
-    command<NoArgs>("desktop_unregister_context_menu"),
-    command<DesktopWriteClipboardArgs>("desktop_write_clipboard"),
-    command<NoArgs>("mesh_down"),
-    command<NoArgs>("mesh_reconnect"),
-    command<NoArgs>("mesh_status"),
-    command<MeshUpArgs>("mesh_up"),
-    command<NoArgs>("reposition_island"),
-    command<NoArgs>("session_clear"),
-    command<NoArgs>("session_load"),
-    command<SessionStoreArgs>("session_store"),
-    command<NoArgs>("stage_focus"),
-    command<NoArgs>("stage_hide"),
+    command<DesktopSetTitlebarThemeArgs, &bodies::set_titlebar_theme>("desktop_set_titlebar_theme"),
+    command<DesktopSetTrayIconArgs, &bodies::set_tray_icon>("desktop_set_tray_icon"),
+    command<NoArgs, &bodies::show_main>("desktop_show_main"),
+    command<NoArgs, &bodies::take_pending_file>("desktop_take_pending_file"),
+    command<NoArgs, &bodies::toggle_fullscreen>("desktop_toggle_fullscreen"),
+    command<NoArgs, &bodies::unregister_context_menu>("desktop_unregister_context_menu"),
+    command<DesktopWriteClipboardArgs, &bodies::write_clipboard>("desktop_write_clipboard"),
+    command<NoArgs, &bodies::mesh_down>("mesh_down"),
+    command<NoArgs, &bodies::mesh_reconnect>("mesh_reconnect"),
+    command<NoArgs, &bodies::mesh_status>("mesh_status"),
+    command<MeshUpArgs, &bodies::mesh_up>("mesh_up"),
+    command<NoArgs, &bodies::reposition_island>("reposition_island"),
+    command<NoArgs, &bodies::session_clear>("session_clear"),
+    command<NoArgs, &bodies::session_load>("session_load"),
+    command<SessionStoreArgs, &bodies::session_store>("session_store"),
+    command<NoArgs, &bodies::stage_focus>("stage_focus"),
+    command<NoArgs, &bodies::stage_hide>("stage_hide"),
     { "stage_open_with_system", argument_specs<StageOpenWithSystemArgs>, nullptr, &detach_stage_open_with_system },
-    command<StageSetAnchoredArgs>("stage_set_anchored"),
-    command<StageShowArgs>("stage_show"),
+    command<StageSetAnchoredArgs, &bodies::stage_set_anchored>("stage_set_anchored"),
+    command<StageShowArgs, &bodies::stage_show>("stage_show"),
 } };
 
 constexpr std::size_t shortest_name = 7;
