@@ -8,6 +8,7 @@
 #include "platform/linux/gtk_window.h"
 
 #include "platform/asset_server.h"
+#include "platform/linux/page_transport.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -76,6 +77,20 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
         webkit_permission_request_allow(request);
     else
         webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+// The permissions API of a foreign origin (a frame of another site) always reads "denied"; our own
+// origin gets the default answer and then asks as above.
+gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer)
+{
+    WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
+    gchar* text = origin ? webkit_security_origin_to_string(origin) : nullptr;
+    bool own = text && std::string_view(text) == app_origin;
+    g_free(text);
+    if (own)
+        return FALSE;
+    webkit_permission_state_query_finish(query, WEBKIT_PERMISSION_STATE_DENIED);
     return TRUE;
 }
 
@@ -605,6 +620,7 @@ std::unique_ptr<Window> create_gtk_window(
         "enable-javascript", !definition.scripts_disabled, nullptr);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings, nullptr));
+    install_page_transport(core, content, view, definition.label);
     g_object_unref(content);
     g_object_unref(settings);
     if (definition.transparent) {
@@ -613,6 +629,7 @@ std::unique_ptr<Window> create_gtk_window(
     }
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+    g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));

@@ -462,6 +462,50 @@ TEST_F(ShellUnderX, PagesLoadUnderThePolicyAndTheFileOfTheStartIsPendingFromTheF
     EXPECT_TRUE(wait_until([&] { return read_file(log).find(expected) != std::string::npos; }, 10s)) << read_file(log);
 }
 
+TEST_F(ShellUnderX, PagesCallTheHostThroughTheirOwnWindowsBridgeAndReceiveEvents)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    Child probe(VELMORA_PROBE, {}, m_sandbox.environment(log.string()), m_sandbox.root / "probe.err");
+    std::vector<std::string> expected = {
+        "/__probe/bridge-label/main",
+        "/__probe/bridge-label/island",
+        "/__probe/bridge-label/stage",
+        "/__probe/bridge-version/main/0.2.16",
+        // Rejections are the plain text, not an Error; the island has no grant for the command.
+        "/__probe/bridge-refusal/main/string/Command desktop_paste_text not found",
+        "/__probe/bridge-refusal/island/string/Command desktop_paste_text not allowed by ACL",
+        "/__probe/forged/main/{\"error\":\"Command shell.app.version not allowed by ACL\",\"ok\":false}",
+    };
+    std::vector<std::string> requests;
+    auto cross_window_event = [&] {
+        return std::any_of(requests.begin(), requests.end(), [](std::string const& r) {
+            for (auto to : { "main", "island", "stage" }) {
+                for (auto from : { "main", "island", "stage" }) {
+                    if (std::string(to) != from
+                        && r
+                            == std::string("/__probe/event/") + to + "/probe:hello/{\"from\":\"" + from
+                                + "\",\"text\":\"</script>'\\\"\"}")
+                        return true;
+                }
+            }
+            return false;
+        });
+    };
+    bool all = wait_until(
+        [&] {
+            requests = served(log);
+            return cross_window_event() && std::all_of(expected.begin(), expected.end(), [&](auto const& line) {
+                return std::find(requests.begin(), requests.end(), line) != requests.end();
+            });
+        },
+        40s);
+    std::string seen;
+    for (auto const& r : requests)
+        seen += r + "\n";
+    EXPECT_TRUE(all) << seen << probe.stderr_text();
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/bridge-version/island/"));
+}
+
 TEST_F(ShellUnderX, AContextThatCannotBeBuiltEndsWithCode101AndNoWindow)
 {
     fs::path log = m_sandbox.root / "probe.log";

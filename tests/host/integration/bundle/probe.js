@@ -25,3 +25,22 @@ requestAnimationFrame(() =>
     report("rendered/" + label + "/" + Math.round(marker.getBoundingClientRect().height));
   }),
 );
+
+// The bridge, when the host injected it.
+const bridge = window.__VELMORA_BRIDGE__;
+const events = window.__VELMORA_EVENTS__;
+if (bridge && events) {
+  const label = bridge.label;
+  report("bridge-label/" + label);
+  events.subscribe((name, payload) => {
+    report("event/" + label + "/" + name + "/" + encodeURIComponent(JSON.stringify(payload)));
+  });
+  bridge.invoke("shell.app.version").then((version) => report("bridge-version/" + label + "/" + version));
+  bridge
+    .invoke("desktop_paste_text", { text: "x" })
+    .catch((error) => report("bridge-refusal/" + label + "/" + typeof error + "/" + encodeURIComponent(error)));
+  window.webkit.messageHandlers.velmora
+    .postMessage(JSON.stringify({ token: "0", name: "shell.app.version" }))
+    .then((reply) => report("forged/" + label + "/" + encodeURIComponent(reply)));
+  bridge.invoke("shell.event.emit", { event: "probe:hello", payload: { from: label, text: "</script>'\"" } });
+}
