@@ -60,6 +60,23 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return FALSE;
 }
 
+// A failed load of a foreign address (a refused or unreachable top-level navigation) keeps the page
+// that was there instead of replacing it with an error page.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*, gpointer)
+{
+    return failing_uri && !is_app_url(failing_uri) ? TRUE : FALSE;
+}
+
+// Should any foreign document still become the top-level page (one that needs no response, such as
+// about:blank), the window goes back to its own page: a window of ours never shows a foreign page.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    if (event != WEBKIT_LOAD_COMMITTED || is_app_url(view_uri(view)))
+        return;
+    log_debug("foreign top-level page " + view_uri(view) + " replaced by the window's own page");
+    webkit_web_view_load_uri(view, static_cast<std::string const*>(data)->c_str());
+}
+
 // Microphone and notifications for our own top-level page only; everything else is refused.
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer)
 {
@@ -632,6 +649,11 @@ std::unique_ptr<Window> create_gtk_window(
     g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+    auto* own_page = new std::string(app_url(definition.page));
+    g_object_set_data_full(
+        G_OBJECT(view), "velmora-own-page", own_page, [](gpointer data) { delete static_cast<std::string*>(data); });
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), own_page);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
 
     auto result = std::make_unique<Window>(
@@ -652,7 +674,7 @@ std::unique_ptr<Window> create_gtk_window(
     if (definition.fullscreen)
         gtk_window_fullscreen(window);
 
-    webkit_web_view_load_uri(view, app_url(definition.page).c_str());
+    webkit_web_view_load_uri(view, own_page->c_str());
     gtk_widget_show(GTK_WIDGET(view));
     if (definition.visible)
         gtk_widget_show(widget);

@@ -444,6 +444,17 @@ TEST_F(ShellUnderX, PagesLoadUnderThePolicyAndTheFileOfTheStartIsPendingFromTheF
     EXPECT_TRUE(has_line_starting(requests, "/__probe/csp-violation/script-src"));
     EXPECT_TRUE(has_line_starting(requests, "/__probe/content-type/text/html"));
 
+    // The main page then tries to leave: to an address that gives nothing, then to about:blank.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            requests = served(log);
+            return has_line_starting(requests, "/__probe/back-home/");
+        },
+        20s))
+        << read_file(log);
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/still-here/velmora://localhost/index.html"));
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/back-home/velmora://localhost/index.html"));
+
     auto header = std::find_if(
         requests.begin(), requests.end(), [](auto const& r) { return r.starts_with("/__probe/csp-header/"); });
     ASSERT_NE(header, requests.end());

@@ -44,3 +44,21 @@ if (bridge && events) {
     .then((reply) => report("forged/" + label + "/" + encodeURIComponent(reply)));
   bridge.invoke("shell.event.emit", { event: "probe:hello", payload: { from: label, text: "</script>'\"" } });
 }
+
+// Leaving the app origin at the top level is refused: an address that gives no page leaves ours in
+// place, and a foreign document that needs no response is replaced by ours again. Only once, in the
+// main window, after everything above had time to report.
+if (location.hash === "") {
+  if (sessionStorage.getItem("probe-navigated")) {
+    report("back-home/" + encodeURIComponent(location.href));
+  } else {
+    sessionStorage.setItem("probe-navigated", "1");
+    setTimeout(() => {
+      location.href = "http://127.0.0.1:9/away";
+      setTimeout(() => {
+        report("still-here/" + encodeURIComponent(location.href));
+        location.href = "about:blank";
+      }, 1500);
+    }, 1000);
+  }
+}
