@@ -77,7 +77,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     webkit_web_view_load_uri(view, static_cast<std::string const*>(data)->c_str());
 }
 
-// Microphone and notifications for our own top-level page only; everything else is refused.
+// The microphone for our own top-level page only; everything else is refused.
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer)
 {
     bool own_page = is_app_url(view_uri(view));
@@ -87,9 +87,9 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
         allow = own_page && webkit_user_media_permission_is_for_audio_device(media)
             && !webkit_user_media_permission_is_for_video_device(media)
             && !webkit_user_media_permission_is_for_display_device(media);
-    } else if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
-        allow = own_page;
     }
+    // Notifications were granted to our own origin before any page loaded, so a request that still
+    // arrives comes from another origin (a frame) and is refused like everything else.
     if (allow)
         webkit_permission_request_allow(request);
     else
@@ -181,8 +181,11 @@ void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer data)
     auto answer = serve_asset(core->context->assets, core->context->security, path ? path : "/");
     log_debug(std::string("served ") + (path ? path : "/") + " as " + answer.content_type);
 
+    // The decompressed file moves into the stream as it is: no second copy of a large script.
     auto size = answer.body.size();
-    GBytes* bytes = g_bytes_new(answer.body.data(), size);
+    auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), size, [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));

@@ -1,5 +1,6 @@
 // The real start-up over a test bundle, with callbacks that write what they see to the file named
-// by VELMORA_PROBE_LOG, one record a line. VELMORA_PROBE_CONTEXT=fail makes building the context fail.
+// by VELMORA_PROBE_LOG, one record a line. VELMORA_PROBE_CONTEXT=fail makes building the context fail;
+// VELMORA_PROBE_PORT is the test's loopback server, which the main page learns from mesh_status.
 
 #include "desktop/pending_file.h"
 #include "desktop/startup_callbacks.h"
@@ -33,6 +34,17 @@ void report_second_instance(App& app, std::vector<std::string> arguments, std::s
     handle_second_instance(app, std::move(arguments), std::move(working_directory));
 }
 
+// Tells the page the test's loopback port (VELMORA_PROBE_PORT, 0 when none); the rest goes on as
+// the program would handle it.
+bool probe_command(App& app, CommandCall& call)
+{
+    if (call.name != "mesh_status")
+        return dispatch_command(app, call);
+    char const* port = std::getenv("VELMORA_PROBE_PORT");
+    call.reply.success(write_json(Json { { "port", port ? std::atoi(port) : 0 } }));
+    return true;
+}
+
 Result<AppContext> failing_context(AssetTable) { return make_error("invalid semantic version \"0.2\""); }
 
 } // namespace
@@ -55,6 +67,7 @@ int main()
     }
     StartupCallbacks callbacks = desktop_callbacks();
     callbacks.setup_hook = report_setup;
+    callbacks.command_handler = probe_command;
     callbacks.second_instance_handler = report_second_instance;
     char const* context = std::getenv("VELMORA_PROBE_CONTEXT");
     bool fail = context && std::string(context) == "fail";

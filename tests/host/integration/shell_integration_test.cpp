@@ -2,6 +2,7 @@
 // its own private runtime, data and cache folders, so the single-instance channel and the web
 // storage of one test never meet another's (or a running Velmora's).
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,10 +12,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
+#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -391,6 +396,89 @@ TEST_F(ShellUnderX, AStartAfterACrashIsNotBlockedByWhatTheCrashLeft)
     EXPECT_EQ(next.wait(0ms), std::nullopt);
 }
 
+// A foreign web site on 127.0.0.1: records every path asked for and answers with small pages that
+// report back what they could see.
+class LoopbackSite {
+public:
+    LoopbackSite()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        ::listen(m_socket, 16);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackSite()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_socket);
+    }
+
+    int port() const { return m_port; }
+    std::vector<std::string> paths() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_paths;
+    }
+
+private:
+    static std::string page_for(std::string const& path)
+    {
+        auto reporting = [](std::string const& body) {
+            return "<!doctype html><script>const r = (w) => { new Image().src = '/report/' + w; };" + body
+                + "</script>";
+        };
+        if (path == "/frame")
+            return reporting("r('frame-bridge/' + typeof window.__VELMORA_BRIDGE__);"
+                             "Notification.requestPermission().then((p) => r('frame-notification/' + p));");
+        if (path == "/away")
+            return reporting("r('away-loaded');");
+        return "";
+    }
+
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd fd { m_socket, POLLIN, 0 };
+            if (::poll(&fd, 1, 100) <= 0)
+                continue;
+            int client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            char buffer[8192];
+            auto got = ::recv(client, buffer, sizeof buffer, 0);
+            std::string request(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+            auto start = request.find(' ');
+            auto end = request.find(' ', start + 1);
+            if (start != std::string::npos && end != std::string::npos) {
+                std::string path = request.substr(start + 1, end - start - 1);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_paths.push_back(path);
+                }
+                std::string body = page_for(path);
+                std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                    + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                [[maybe_unused]] auto sent = ::send(client, response.data(), response.size(), MSG_NOSIGNAL);
+            }
+            ::close(client);
+        }
+    }
+
+    int m_socket { -1 };
+    int m_port { 0 };
+    std::atomic<bool> m_stop { false };
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_paths;
+    std::thread m_thread;
+};
+
 // What the probe served, percent-decoded, one request a line.
 std::vector<std::string> served(fs::path const& log)
 {
@@ -415,8 +503,10 @@ TEST_F(ShellUnderX, PagesLoadUnderThePolicyAndTheFileOfTheStartIsPendingFromTheF
     fs::path file = m_sandbox.root / "informe.txt";
     std::ofstream(file) << "x";
     fs::path log = m_sandbox.root / "probe.log";
-    Child probe(VELMORA_PROBE, { "--file", file.string(), "--action", "summarize" },
-        m_sandbox.environment(log.string()), m_sandbox.root / "probe.err");
+    LoopbackSite site;
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_PORT=" + std::to_string(site.port()));
+    Child probe(VELMORA_PROBE, { "--file", file.string(), "--action", "summarize" }, env, m_sandbox.root / "probe.err");
 
     std::vector<std::string> requests;
     bool rendered = wait_until(
@@ -444,7 +534,10 @@ TEST_F(ShellUnderX, PagesLoadUnderThePolicyAndTheFileOfTheStartIsPendingFromTheF
     EXPECT_TRUE(has_line_starting(requests, "/__probe/csp-violation/script-src"));
     EXPECT_TRUE(has_line_starting(requests, "/__probe/content-type/text/html"));
 
-    // The main page then tries to leave: to an address that gives nothing, then to about:blank.
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/notification/granted"));
+
+    // Then a foreign frame, and the main page tries to leave: to the foreign site, then
+    // to about:blank.
     EXPECT_TRUE(wait_until(
         [&] {
             requests = served(log);
@@ -454,6 +547,28 @@ TEST_F(ShellUnderX, PagesLoadUnderThePolicyAndTheFileOfTheStartIsPendingFromTheF
         << read_file(log);
     EXPECT_TRUE(has_line_starting(requests, "/__probe/still-here/velmora://localhost/index.html"));
     EXPECT_TRUE(has_line_starting(requests, "/__probe/back-home/velmora://localhost/index.html"));
+
+    std::vector<std::string> expected_site = {
+        "/frame",
+        "/report/frame-bridge/undefined",
+        "/report/frame-notification/denied",
+        "/away",
+    };
+    std::vector<std::string> site_paths;
+    bool site_done = wait_until(
+        [&] {
+            site_paths = site.paths();
+            return std::all_of(expected_site.begin(), expected_site.end(), [&](auto const& path) {
+                return std::find(site_paths.begin(), site_paths.end(), path) != site_paths.end();
+            });
+        },
+        10s);
+    std::string seen;
+    for (auto const& path : site_paths)
+        seen += path + " ";
+    EXPECT_TRUE(site_done) << seen;
+    EXPECT_EQ(std::find(site_paths.begin(), site_paths.end(), "/report/away-loaded"), site_paths.end())
+        << "the main window showed a foreign page";
 
     auto header = std::find_if(
         requests.begin(), requests.end(), [](auto const& r) { return r.starts_with("/__probe/csp-header/"); });

@@ -45,20 +45,31 @@ if (bridge && events) {
   bridge.invoke("shell.event.emit", { event: "probe:hello", payload: { from: label, text: "</script>'\"" } });
 }
 
-// Leaving the app origin at the top level is refused: an address that gives no page leaves ours in
-// place, and a foreign document that needs no response is replaced by ours again. Only once, in the
-// main window, after everything above had time to report.
-if (location.hash === "") {
+// Notifications: granted to our own top-level page without asking. Then, when the test runs a
+// loopback server (its port comes from the probe's answer to mesh_status): a frame of that foreign
+// origin gets no bridge and no notifications, and leaving the app origin at the top level is
+// refused. Finally a foreign document that needs no response (about:blank) is replaced by
+// our own page again. Only once, in the main window.
+if (bridge && bridge.label === "main") {
   if (sessionStorage.getItem("probe-navigated")) {
     report("back-home/" + encodeURIComponent(location.href));
   } else {
     sessionStorage.setItem("probe-navigated", "1");
-    setTimeout(() => {
-      location.href = "http://127.0.0.1:9/away";
+    report("notification/" + Notification.permission);
+    bridge.invoke("mesh_status").then(({ port }) => {
+      const foreign = "http://127.0.0.1:" + port;
+      if (port) {
+        const frame = document.createElement("iframe");
+        frame.src = foreign + "/frame";
+        document.body.append(frame);
+      }
       setTimeout(() => {
-        report("still-here/" + encodeURIComponent(location.href));
-        location.href = "about:blank";
+        if (port) location.href = foreign + "/away";
+        setTimeout(() => {
+          report("still-here/" + encodeURIComponent(location.href));
+          location.href = "about:blank";
+        }, 1500);
       }, 1500);
-    }, 1000);
+    });
   }
 }
