@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 
-.PHONY: deps deps-debian deps-npm build ui host test test-host test-ui test-e2e lint bench fuzz clean
+.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e lint bench fuzz clean
 
 deps: deps-debian deps-npm
 
@@ -25,6 +25,10 @@ ui: deps-npm
 host: deps-debian
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
+
+# Needs an X11 display: a desktop session, or `xvfb-run make run` on a machine without one.
+run: build
+	$(BUILD_DIR)/velmora
 
 test: build lint test-host test-ui test-e2e fuzz
 

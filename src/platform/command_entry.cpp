@@ -64,6 +64,9 @@ Json payload_or_null(CommandCall& call)
     return it == payload->end() ? Json(nullptr) : *it;
 }
 
+std::string acl_refusal(std::string_view name) { return "Command " + std::string(name) + " not allowed by ACL"; }
+std::string unhandled(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+
 void reply_json(CommandCall& call, Json const& value) { call.reply.success(write_json(value)); }
 
 void reply_result(CommandCall& call, Result<void> const& result)
@@ -201,9 +204,6 @@ bool answer_window_operation(Window& window, CommandCall& call, std::string_view
 
 } // namespace
 
-std::string not_allowed_text(std::string_view name) { return "Command " + std::string(name) + " not allowed by ACL"; }
-std::string not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
-
 void answer_shell_operation(App& app, CommandCall& call)
 {
     std::string_view name = call.name;
@@ -222,7 +222,7 @@ void answer_shell_operation(App& app, CommandCall& call)
             answered = answer_window_operation(*window, call, op);
     }
     if (!answered && call.reply.pending())
-        call.reply.failure(not_found_text(call.name));
+        call.reply.failure(unhandled(call.name));
 }
 
 void handle_page_call(App& app, CommandCall call)
@@ -230,7 +230,7 @@ void handle_page_call(App& app, CommandCall call)
     // Nothing about the call is looked at before the window's grants: an unknown name, a forged
     // shell operation and a desktop command the window may not use all end here alike.
     if (!acl_allows(app.context().access.resolved, call.name, call.window_label)) {
-        call.reply.failure(not_allowed_text(call.name));
+        call.reply.failure(acl_refusal(call.name));
         return;
     }
     try {
@@ -241,7 +241,7 @@ void handle_page_call(App& app, CommandCall call)
         auto handler = app.core().command_handler;
         if (!handler || !handler(app, call)) {
             if (call.reply.pending())
-                call.reply.failure(not_found_text(call.name));
+                call.reply.failure(unhandled(call.name));
         }
     } catch (std::exception const& error) {
         log(LogLevel::error, std::string("command ") + call.name + " failed: " + error.what());

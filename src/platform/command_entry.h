@@ -14,7 +14,4 @@ void handle_page_call(App& app, CommandCall call);
 // Loop thread only. The shell's own operations ("shell." names); the grant is already checked.
 void answer_shell_operation(App& app, CommandCall& call);
 
-std::string not_allowed_text(std::string_view name);
-std::string not_found_text(std::string_view name);
-
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "platform/linux/gtk_window.h"
 
 #include "platform/asset_server.h"
+#include "platform/linux/page_transport.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -59,7 +60,24 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return FALSE;
 }
 
-// Microphone and notifications for our own top-level page only; everything else is refused.
+// A failed load of a foreign address (a refused or unreachable top-level navigation) keeps the page
+// that was there instead of replacing it with an error page.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*, gpointer)
+{
+    return failing_uri && !is_app_url(failing_uri) ? TRUE : FALSE;
+}
+
+// Should any foreign document still become the top-level page (one that needs no response, such as
+// about:blank), the window goes back to its own page: a window of ours never shows a foreign page.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    if (event != WEBKIT_LOAD_COMMITTED || is_app_url(view_uri(view)))
+        return;
+    log_debug("foreign top-level page " + view_uri(view) + " replaced by the window's own page");
+    webkit_web_view_load_uri(view, static_cast<std::string const*>(data)->c_str());
+}
+
+// The microphone for our own top-level page only; everything else is refused.
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer)
 {
     bool own_page = is_app_url(view_uri(view));
@@ -69,13 +87,27 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
         allow = own_page && webkit_user_media_permission_is_for_audio_device(media)
             && !webkit_user_media_permission_is_for_video_device(media)
             && !webkit_user_media_permission_is_for_display_device(media);
-    } else if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
-        allow = own_page;
     }
+    // Notifications were granted to our own origin before any page loaded, so a request that still
+    // arrives comes from another origin (a frame) and is refused like everything else.
     if (allow)
         webkit_permission_request_allow(request);
     else
         webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+// The permissions API of a foreign origin (a frame of another site) always reads "denied"; our own
+// origin gets the default answer and then asks as above.
+gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer)
+{
+    WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
+    gchar* text = origin ? webkit_security_origin_to_string(origin) : nullptr;
+    bool own = text && std::string_view(text) == app_origin;
+    g_free(text);
+    if (own)
+        return FALSE;
+    webkit_permission_state_query_finish(query, WEBKIT_PERMISSION_STATE_DENIED);
     return TRUE;
 }
 
@@ -149,8 +181,11 @@ void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer data)
     auto answer = serve_asset(core->context->assets, core->context->security, path ? path : "/");
     log_debug(std::string("served ") + (path ? path : "/") + " as " + answer.content_type);
 
+    // The decompressed file moves into the stream as it is: no second copy of a large script.
     auto size = answer.body.size();
-    GBytes* bytes = g_bytes_new(answer.body.data(), size);
+    auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), size, [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
@@ -605,6 +640,7 @@ std::unique_ptr<Window> create_gtk_window(
         "enable-javascript", !definition.scripts_disabled, nullptr);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings, nullptr));
+    install_page_transport(core, content, view, definition.label);
     g_object_unref(content);
     g_object_unref(settings);
     if (definition.transparent) {
@@ -613,8 +649,14 @@ std::unique_ptr<Window> create_gtk_window(
     }
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+    g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
+    auto* own_page = new std::string(app_url(definition.page));
+    g_object_set_data_full(
+        G_OBJECT(view), "velmora-own-page", own_page, [](gpointer data) { delete static_cast<std::string*>(data); });
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), own_page);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
 
     auto result = std::make_unique<Window>(
@@ -635,7 +677,7 @@ std::unique_ptr<Window> create_gtk_window(
     if (definition.fullscreen)
         gtk_window_fullscreen(window);
 
-    webkit_web_view_load_uri(view, app_url(definition.page).c_str());
+    webkit_web_view_load_uri(view, own_page->c_str());
     gtk_widget_show(GTK_WIDGET(view));
     if (definition.visible)
         gtk_widget_show(widget);

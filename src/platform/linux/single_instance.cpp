@@ -65,29 +65,34 @@ private:
     int m_fd { -1 };
 };
 
-// A folder that only this user can enter: owned by us, a real directory, no access for others.
-Result<void> check_private_directory(std::string const& path)
+// A folder that only this user can enter: owned by us, a real directory, no access for others. Our
+// own fallback folder is tightened when needed; someone else's runtime folder is only checked.
+Result<void> check_private_directory(std::string const& path, bool ours)
 {
     struct stat info { };
     if (::lstat(path.c_str(), &info) != 0)
         return os_error(errno);
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
         return make_error("la carpeta " + path + " no pertenece a este usuario");
-    if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
-        return os_error(errno);
+    if ((info.st_mode & 077) != 0) {
+        if (!ours)
+            return make_error("la carpeta " + path + " no es privada");
+        if (::chmod(path.c_str(), 0700) != 0)
+            return os_error(errno);
+    }
     return {};
 }
 
 Result<std::string> runtime_directory()
 {
     if (char const* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        if (check_private_directory(runtime))
+        if (check_private_directory(runtime, false))
             return std::string(runtime);
     }
     std::string fallback = "/tmp/velmora-" + std::to_string(::getuid());
     if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST)
         return os_error(errno);
-    if (auto checked = check_private_directory(fallback); !checked)
+    if (auto checked = check_private_directory(fallback, true); !checked)
         return checked.error();
     return fallback;
 }

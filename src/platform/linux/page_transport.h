@@ -1,0 +1,24 @@
+#pragma once
+
+#if !defined(__linux__)
+#    error "Linux only"
+#endif
+
+// How a page of ours reaches the host: two globals injected into the top frame of app-origin pages,
+// and one script message handler with reply on the window's own content manager, so the calling
+// window is known from where the message arrives and never from what it says.
+
+#include "platform/app.h"
+
+#include <webkit2/webkit2.h>
+
+namespace velmora {
+
+// This process's random token; every call must present it.
+std::string const& page_bridge_token();
+
+// Loop thread only. Installs the globals and the handler for one window's pages.
+void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserContentManager* content,
+    WebKitWebView* view, std::string const& label);
+
+} // namespace velmora

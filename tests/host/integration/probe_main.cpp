@@ -1,0 +1,78 @@
+// The real start-up over a test bundle, with callbacks that write what they see to the file named
+// by VELMORA_PROBE_LOG, one record a line. VELMORA_PROBE_CONTEXT=fail makes building the context fail;
+// VELMORA_PROBE_PORT is the test's loopback server, which the main page learns from mesh_status.
+
+#include "desktop/pending_file.h"
+#include "desktop/startup_callbacks.h"
+#include "platform/log.h"
+#include "startup/embedded_assets.h"
+#include "startup/run_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace velmora;
+
+Result<void> report_setup(App& app)
+{
+    std::string labels;
+    for (auto* window : app.windows())
+        labels += (labels.empty() ? "" : ",") + window->label();
+    log_debug("setup windows=" + labels);
+    auto intent = app.state<PendingFile>()->take();
+    log_debug("setup pending=" + (intent ? serialize_file_intent(*intent) : std::string("null")));
+    return handle_app_setup(app);
+}
+
+void report_second_instance(App& app, std::vector<std::string> arguments, std::string working_directory)
+{
+    Json record { { "arguments", arguments }, { "working_directory", working_directory } };
+    log_debug("second-instance " + write_json(record));
+    handle_second_instance(app, std::move(arguments), std::move(working_directory));
+}
+
+// Tells the page the test's loopback port (VELMORA_PROBE_PORT, 0 when none); the rest goes on as
+// the program would handle it.
+bool probe_command(App& app, CommandCall& call)
+{
+    if (call.name != "mesh_status")
+        return dispatch_command(app, call);
+    char const* port = std::getenv("VELMORA_PROBE_PORT");
+    call.reply.success(write_json(Json { { "port", port ? std::atoi(port) : 0 } }));
+    return true;
+}
+
+Result<AppContext> failing_context(AssetTable) { return make_error("invalid semantic version \"0.2\""); }
+
+} // namespace
+
+int main()
+{
+    if (char const* path = std::getenv("VELMORA_PROBE_LOG")) {
+        static std::FILE* file = std::fopen(path, "a");
+        set_log_sink([](LogRecord const& record) {
+            if (!file)
+                return;
+            std::string line(record.message);
+            for (auto& c : line) {
+                if (c == '\n')
+                    c = ' ';
+            }
+            std::fprintf(file, "%s\n", line.c_str());
+            std::fflush(file);
+        });
+    }
+    StartupCallbacks callbacks = desktop_callbacks();
+    callbacks.setup_hook = report_setup;
+    callbacks.command_handler = probe_command;
+    callbacks.second_instance_handler = report_second_instance;
+    char const* context = std::getenv("VELMORA_PROBE_CONTEXT");
+    bool fail = context && std::string(context) == "fail";
+    run_app_with(
+        embedded_asset_table, fail ? failing_context : +[](AssetTable table) { return create_app_context(table); },
+        callbacks);
+    return 0;
+}

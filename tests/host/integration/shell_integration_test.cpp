@@ -1,0 +1,648 @@
+// The program and the probe for real, on the X display xvfb-run gives this suite. Every child has
+// its own private runtime, data and cache folders, so the single-instance channel and the web
+// storage of one test never meet another's (or a running Velmora's).
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Xlib last: its macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr char const* window_class = "app.velmora.desktop";
+
+std::string read_file(fs::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string percent_decode(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+bool wait_until(std::function<bool()> const& done, std::chrono::milliseconds limit)
+{
+    auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return done();
+}
+
+// A private home for one test's children: runtime folder (0700), data, cache, logs.
+struct Sandbox {
+    Sandbox()
+    {
+        char pattern[] = "/tmp/velmora-it-XXXXXX";
+        root = ::mkdtemp(pattern);
+        fs::create_directories(root / "runtime");
+        fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    }
+    // The web engine's helper processes outlive a killed program by a moment and may still be
+    // writing their caches here.
+    ~Sandbox()
+    {
+        std::error_code error;
+        wait_until(
+            [&] {
+                fs::remove_all(root, error);
+                return !error;
+            },
+            10s);
+    }
+
+    std::vector<std::string> environment(std::string const& probe_log) const
+    {
+        std::vector<std::string> env;
+        for (char** item = environ; *item; ++item) {
+            std::string_view entry(*item);
+            if (!entry.starts_with("XDG_") && !entry.starts_with("VELMORA_"))
+                env.emplace_back(entry);
+        }
+        env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+        env.push_back("XDG_DATA_HOME=" + (root / "data").string());
+        env.push_back("XDG_CACHE_HOME=" + (root / "cache").string());
+        env.push_back("NO_AT_BRIDGE=1");
+        if (!probe_log.empty())
+            env.push_back("VELMORA_PROBE_LOG=" + probe_log);
+        return env;
+    }
+
+    fs::path root;
+};
+
+class Child {
+public:
+    Child(std::string program, std::vector<std::string> arguments, std::vector<std::string> environment,
+        fs::path stderr_file, fs::path working_directory = "/")
+        : m_stderr(std::move(stderr_file))
+    {
+        std::vector<std::string> argv_storage { program };
+        argv_storage.insert(argv_storage.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv, envp;
+        for (auto& a : argv_storage)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, m_stderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addchdir_np(&actions, working_directory.c_str());
+        int error = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << "cannot start " << program;
+        if (error != 0)
+            m_pid = -1;
+    }
+    Child(Child const&) = delete;
+    ~Child() { stop(); }
+
+    // The exit code, or nothing when it did not end in time (it is then killed).
+    std::optional<int> wait(std::chrono::milliseconds limit)
+    {
+        if (m_status)
+            return m_status;
+        auto deadline = Clock::now() + limit;
+        while (m_pid > 0) {
+            int status = 0;
+            pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid) {
+                m_pid = -1;
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return m_status;
+            }
+            if (Clock::now() > deadline) {
+                stop();
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return m_status;
+    }
+
+    void stop(int signal = SIGTERM)
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, signal);
+        int status = 0;
+        for (int i = 0; i < 100 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(50ms);
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+    }
+
+    std::string stderr_text() const { return read_file(m_stderr); }
+
+private:
+    pid_t m_pid { -1 };
+    std::optional<int> m_status;
+    fs::path m_stderr;
+};
+
+struct XWindowFacts {
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0, depth = 0;
+    bool mapped = false;
+    std::vector<std::string> net_state;
+    std::optional<bool> decorated_hint; // from _MOTIF_WM_HINTS, when set
+    std::optional<long> user_time;
+    std::optional<std::pair<int, int>> min_size, max_size;
+
+    bool has_state(std::string const& atom) const
+    {
+        return std::find(net_state.begin(), net_state.end(), atom) != net_state.end();
+    }
+};
+
+class XSession {
+public:
+    XSession()
+        : m_display(XOpenDisplay(nullptr))
+    { }
+    ~XSession()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    explicit operator bool() const { return m_display != nullptr; }
+
+    // Our top-level windows by title; the toolkit's input-only leader window is left out.
+    std::multimap<std::string, XWindowFacts> program_windows() const
+    {
+        std::multimap<std::string, XWindowFacts> found;
+        ::Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XSync(m_display, False);
+        if (!XQueryTree(m_display, root, &root, &parent, &children, &count))
+            return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XClassHint hint {};
+            if (!XGetClassHint(m_display, children[i], &hint))
+                continue;
+            bool ours = hint.res_name && std::string(hint.res_name) == window_class;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            XWindowAttributes attributes {};
+            if (!ours || !XGetWindowAttributes(m_display, children[i], &attributes) || attributes.c_class == InputOnly
+                || attributes.depth == 0)
+                continue;
+            XWindowFacts facts = describe(children[i], attributes);
+            found.emplace(facts.title, facts);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+private:
+    std::vector<unsigned char> property(
+        ::Window window, char const* name, Atom type, int& format, unsigned long& items) const
+    {
+        Atom actual = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        items = 0;
+        format = 0;
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, name, False), 0, 1024, False, type, &actual,
+                &format, &items, &after, &data)
+                != Success
+            || !data)
+            return {};
+        std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+        std::vector<unsigned char> bytes(data, data + items * unit);
+        XFree(data);
+        return bytes;
+    }
+
+    XWindowFacts describe(::Window window, XWindowAttributes const& attributes) const
+    {
+        XWindowFacts facts;
+        int format = 0;
+        unsigned long items = 0;
+        auto name = property(window, "_NET_WM_NAME", XInternAtom(m_display, "UTF8_STRING", False), format, items);
+        facts.title.assign(name.begin(), name.end());
+        facts.width = attributes.width;
+        facts.height = attributes.height;
+        facts.depth = attributes.depth;
+        facts.mapped = attributes.map_state == IsViewable;
+        ::Window child = 0;
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &facts.x, &facts.y, &child);
+
+        auto states = property(window, "_NET_WM_STATE", XA_ATOM, format, items);
+        for (unsigned long i = 0; i < items; ++i) {
+            char* atom_name = XGetAtomName(m_display, reinterpret_cast<Atom const*>(states.data())[i]);
+            facts.net_state.emplace_back(atom_name);
+            XFree(atom_name);
+        }
+        auto motif = property(window, "_MOTIF_WM_HINTS", AnyPropertyType, format, items);
+        if (items >= 3) {
+            auto const* values = reinterpret_cast<long const*>(motif.data());
+            if (values[0] & 2)
+                facts.decorated_hint = values[2] != 0;
+        }
+        auto time = property(window, "_NET_WM_USER_TIME", XA_CARDINAL, format, items);
+        if (items == 1)
+            facts.user_time = *reinterpret_cast<long const*>(time.data());
+
+        XSizeHints hints {};
+        long supplied = 0;
+        if (XGetWMNormalHints(m_display, window, &hints, &supplied)) {
+            if (hints.flags & PMinSize)
+                facts.min_size = std::pair { hints.min_width, hints.min_height };
+            if (hints.flags & PMaxSize)
+                facts.max_size = std::pair { hints.max_width, hints.max_height };
+        }
+        return facts;
+    }
+
+    ::Display* m_display;
+};
+
+std::multimap<std::string, XWindowFacts> wait_for_windows(XSession const& display, std::size_t count)
+{
+    std::multimap<std::string, XWindowFacts> windows;
+    wait_until(
+        [&] {
+            windows = display.program_windows();
+            return windows.size() >= count;
+        },
+        30s);
+    return windows;
+}
+
+class ShellUnderX : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_display) << "no X display: run this suite under xvfb-run"; }
+
+    XSession m_display;
+    Sandbox m_sandbox;
+};
+
+TEST_F(ShellUnderX, TheProgramCreatesItsThreeWindowsAndASecondStartHandsOverAndEnds)
+{
+    Child first(VELMORA_PROGRAM, {}, m_sandbox.environment(""), m_sandbox.root / "first.err");
+    auto windows = wait_for_windows(m_display, 3);
+    ASSERT_EQ(windows.size(), 3u) << first.stderr_text();
+
+    ASSERT_EQ(windows.count("Velmora Island"), 1u);
+    auto const& island = windows.find("Velmora Island")->second;
+    EXPECT_TRUE(island.mapped);
+    EXPECT_EQ(island.width, 560);
+    EXPECT_EQ(island.height, 220);
+    EXPECT_EQ(island.x, 0);
+    EXPECT_EQ(island.y, 8);
+    EXPECT_EQ(island.depth, 32) << "a transparent window needs an alpha channel";
+    EXPECT_EQ(island.decorated_hint, false);
+    EXPECT_TRUE(island.has_state("_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(island.has_state("_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_EQ(island.user_time, 0) << "the island must not take the focus when it appears";
+    EXPECT_EQ(island.min_size, (std::pair { 560, 220 })) << "the island is not resizable";
+    EXPECT_EQ(island.max_size, (std::pair { 560, 220 }));
+
+    // Two windows are titled "Velmora": the main window (shown) and the stage (created hidden).
+    ASSERT_EQ(windows.count("Velmora"), 2u);
+    XWindowFacts main, stage;
+    for (auto [it, end] = windows.equal_range("Velmora"); it != end; ++it)
+        (it->second.mapped ? main : stage) = it->second;
+    EXPECT_TRUE(main.mapped);
+    EXPECT_EQ(main.width, 1200);
+    EXPECT_EQ(main.height, 820);
+    EXPECT_EQ(main.x, (1920 - 1200) / 2) << "centred";
+    EXPECT_EQ(main.y, (1080 - 820) / 2);
+    EXPECT_EQ(main.depth, 24);
+    EXPECT_NE(main.decorated_hint, false);
+    EXPECT_EQ(main.min_size, (std::pair { 380, 600 }));
+    EXPECT_FALSE(main.has_state("_NET_WM_STATE_ABOVE"));
+    EXPECT_FALSE(main.has_state("_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_NE(main.user_time, 0);
+
+    EXPECT_FALSE(stage.mapped) << "the stage starts hidden";
+    EXPECT_EQ(stage.width, 720);
+    EXPECT_EQ(stage.height, 520);
+    EXPECT_EQ(stage.depth, 32);
+    EXPECT_EQ(stage.decorated_hint, false);
+
+    auto started = Clock::now();
+    Child second(VELMORA_PROGRAM, { "--file", "/etc/hostname", "--action", "summarize" }, m_sandbox.environment(""),
+        m_sandbox.root / "second.err");
+    EXPECT_EQ(second.wait(10s), 0) << second.stderr_text();
+    EXPECT_LT(Clock::now() - started, 5s);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(m_display.program_windows().size(), 3u) << "the second start opened windows of its own";
+    EXPECT_EQ(first.wait(0ms), std::nullopt) << "the first instance ended";
+}
+
+TEST_F(ShellUnderX, AStartAfterACrashIsNotBlockedByWhatTheCrashLeft)
+{
+    {
+        Child crashed(VELMORA_PROGRAM, {}, m_sandbox.environment(""), m_sandbox.root / "crashed.err");
+        ASSERT_EQ(wait_for_windows(m_display, 3).size(), 3u);
+        crashed.stop(SIGKILL);
+    }
+    ASSERT_TRUE(wait_until([&] { return m_display.program_windows().empty(); }, 10s));
+    Child next(VELMORA_PROGRAM, {}, m_sandbox.environment(""), m_sandbox.root / "next.err");
+    EXPECT_EQ(wait_for_windows(m_display, 3).size(), 3u) << next.stderr_text();
+    EXPECT_EQ(next.wait(0ms), std::nullopt);
+}
+
+// A foreign web site on 127.0.0.1: records every path asked for and answers with small pages that
+// report back what they could see.
+class LoopbackSite {
+public:
+    LoopbackSite()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        ::listen(m_socket, 16);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackSite()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_socket);
+    }
+
+    int port() const { return m_port; }
+    std::vector<std::string> paths() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_paths;
+    }
+
+private:
+    static std::string page_for(std::string const& path)
+    {
+        auto reporting = [](std::string const& body) {
+            return "<!doctype html><script>const r = (w) => { new Image().src = '/report/' + w; };" + body
+                + "</script>";
+        };
+        if (path == "/frame")
+            return reporting("r('frame-bridge/' + typeof window.__VELMORA_BRIDGE__);"
+                             "Notification.requestPermission().then((p) => r('frame-notification/' + p));");
+        if (path == "/away")
+            return reporting("r('away-loaded');");
+        return "";
+    }
+
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd fd { m_socket, POLLIN, 0 };
+            if (::poll(&fd, 1, 100) <= 0)
+                continue;
+            int client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            char buffer[8192];
+            auto got = ::recv(client, buffer, sizeof buffer, 0);
+            std::string request(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+            auto start = request.find(' ');
+            auto end = request.find(' ', start + 1);
+            if (start != std::string::npos && end != std::string::npos) {
+                std::string path = request.substr(start + 1, end - start - 1);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_paths.push_back(path);
+                }
+                std::string body = page_for(path);
+                std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                    + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                [[maybe_unused]] auto sent = ::send(client, response.data(), response.size(), MSG_NOSIGNAL);
+            }
+            ::close(client);
+        }
+    }
+
+    int m_socket { -1 };
+    int m_port { 0 };
+    std::atomic<bool> m_stop { false };
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_paths;
+    std::thread m_thread;
+};
+
+// What the probe served, percent-decoded, one request a line.
+std::vector<std::string> served(fs::path const& log)
+{
+    std::vector<std::string> paths;
+    std::istringstream lines(read_file(log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("served ")) {
+            auto end = line.rfind(" as ");
+            paths.push_back(percent_decode(line.substr(7, end - 7)));
+        }
+    }
+    return paths;
+}
+
+bool has_line_starting(std::vector<std::string> const& lines, std::string const& prefix)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](auto const& line) { return line.starts_with(prefix); });
+}
+
+TEST_F(ShellUnderX, PagesLoadUnderThePolicyAndTheFileOfTheStartIsPendingFromTheFirstCall)
+{
+    fs::path file = m_sandbox.root / "informe.txt";
+    std::ofstream(file) << "x";
+    fs::path log = m_sandbox.root / "probe.log";
+    LoopbackSite site;
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_PORT=" + std::to_string(site.port()));
+    Child probe(VELMORA_PROBE, { "--file", file.string(), "--action", "summarize" }, env, m_sandbox.root / "probe.err");
+
+    std::vector<std::string> requests;
+    bool rendered = wait_until(
+        [&] {
+            requests = served(log);
+            return has_line_starting(requests, "/__probe/rendered/main/")
+                && has_line_starting(requests, "/__probe/rendered/island/");
+        },
+        40s);
+    ASSERT_TRUE(rendered) << read_file(log) << probe.stderr_text();
+    std::this_thread::sleep_for(500ms);
+    requests = served(log);
+
+    auto text = read_file(log);
+    EXPECT_NE(text.find("setup windows=main,island,stage\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("setup pending={\"path\":\"" + file.string()
+                  + "\",\"name\":\"informe.txt\",\"action\":\"summarize\"}\n"),
+        std::string::npos)
+        << text;
+
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/rendered/main/0")) << "the page rendered nothing";
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/hashed-inline-ran")) << "the page's own inline script";
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/unlisted-inline-ran")) << "a script outside the policy ran";
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/handler-ran")) << "an inline event handler ran";
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/csp-violation/script-src"));
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/content-type/text/html"));
+
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/notification/granted"));
+
+    // Then a foreign frame, and the main page tries to leave: to the foreign site, then
+    // to about:blank.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            requests = served(log);
+            return has_line_starting(requests, "/__probe/back-home/");
+        },
+        20s))
+        << read_file(log);
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/still-here/velmora://localhost/index.html"));
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/back-home/velmora://localhost/index.html"));
+
+    std::vector<std::string> expected_site = {
+        "/frame",
+        "/report/frame-bridge/undefined",
+        "/report/frame-notification/denied",
+        "/away",
+    };
+    std::vector<std::string> site_paths;
+    bool site_done = wait_until(
+        [&] {
+            site_paths = site.paths();
+            return std::all_of(expected_site.begin(), expected_site.end(), [&](auto const& path) {
+                return std::find(site_paths.begin(), site_paths.end(), path) != site_paths.end();
+            });
+        },
+        10s);
+    std::string seen;
+    for (auto const& path : site_paths)
+        seen += path + " ";
+    EXPECT_TRUE(site_done) << seen;
+    EXPECT_EQ(std::find(site_paths.begin(), site_paths.end(), "/report/away-loaded"), site_paths.end())
+        << "the main window showed a foreign page";
+
+    auto header = std::find_if(
+        requests.begin(), requests.end(), [](auto const& r) { return r.starts_with("/__probe/csp-header/"); });
+    ASSERT_NE(header, requests.end());
+    EXPECT_NE(header->find("script-src 'self' 'sha256-"), std::string::npos) << *header;
+    EXPECT_NE(header->find("style-src 'self' 'unsafe-inline' https://fonts.googleapis.com;"), std::string::npos)
+        << *header;
+
+    // A second start from another folder, with an argument that is not UTF-8.
+    fs::path elsewhere = m_sandbox.root / "otra carpeta";
+    fs::create_directories(elsewhere);
+    Child second(VELMORA_PROBE, { "--file", "rel.txt", "\xFF" }, m_sandbox.environment(log.string()),
+        m_sandbox.root / "second.err", elsewhere);
+    EXPECT_EQ(second.wait(10s), 0) << second.stderr_text();
+    std::string expected = "second-instance {\"arguments\":[\"" + std::string(VELMORA_PROBE)
+        + "\",\"--file\",\"rel.txt\",\"\xEF\xBF\xBD\"],\"working_directory\":\"" + elsewhere.string() + "\"}";
+    EXPECT_TRUE(wait_until([&] { return read_file(log).find(expected) != std::string::npos; }, 10s)) << read_file(log);
+}
+
+TEST_F(ShellUnderX, PagesCallTheHostThroughTheirOwnWindowsBridgeAndReceiveEvents)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    Child probe(VELMORA_PROBE, {}, m_sandbox.environment(log.string()), m_sandbox.root / "probe.err");
+    std::vector<std::string> expected = {
+        "/__probe/bridge-label/main",
+        "/__probe/bridge-label/island",
+        "/__probe/bridge-label/stage",
+        "/__probe/bridge-version/main/0.2.16",
+        // Rejections are the plain text, not an Error; the island has no grant for the command.
+        "/__probe/bridge-refusal/main/string/Command desktop_paste_text not found",
+        "/__probe/bridge-refusal/island/string/Command desktop_paste_text not allowed by ACL",
+        "/__probe/forged/main/{\"error\":\"Command shell.app.version not allowed by ACL\",\"ok\":false}",
+    };
+    std::vector<std::string> requests;
+    auto cross_window_event = [&] {
+        return std::any_of(requests.begin(), requests.end(), [](std::string const& r) {
+            for (auto to : { "main", "island", "stage" }) {
+                for (auto from : { "main", "island", "stage" }) {
+                    if (std::string(to) != from
+                        && r
+                            == std::string("/__probe/event/") + to + "/probe:hello/{\"from\":\"" + from
+                                + "\",\"text\":\"</script>'\\\"\"}")
+                        return true;
+                }
+            }
+            return false;
+        });
+    };
+    bool all = wait_until(
+        [&] {
+            requests = served(log);
+            return cross_window_event() && std::all_of(expected.begin(), expected.end(), [&](auto const& line) {
+                return std::find(requests.begin(), requests.end(), line) != requests.end();
+            });
+        },
+        40s);
+    std::string seen;
+    for (auto const& r : requests)
+        seen += r + "\n";
+    EXPECT_TRUE(all) << seen << probe.stderr_text();
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/bridge-version/island/"));
+}
+
+TEST_F(ShellUnderX, AContextThatCannotBeBuiltEndsWithCode101AndNoWindow)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_CONTEXT=fail");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+    EXPECT_EQ(probe.wait(20s), 101);
+    EXPECT_EQ(
+        probe.stderr_text(), "failed to create the generated application context: invalid semantic version \"0.2\"\n");
+    EXPECT_TRUE(m_display.program_windows().empty());
+    EXPECT_EQ(read_file(log).find("served"), std::string::npos) << "a page was served";
+}
+
+} // namespace
