@@ -5,6 +5,7 @@
 #include "desktop/startup_callbacks.h"
 #include "desktop/window_commands.h"
 #include "desktop/window_geometry.h"
+#include "platform/keyboard.h"
 #include "platform/log.h"
 
 #include <cstdio>
@@ -114,6 +115,22 @@ Result<void> handle_app_setup(App& app)
     if (tray)
         services->tray = std::move(tray).value();
 
+    // The clipboard lives on the loop thread with the toolkit; the paste and read-aloud workers reach
+    // it by posting there. Without a clipboard or XTest those commands answer that they cannot work.
+    if (auto clipboard = create_clipboard()) {
+        services->clipboard = std::move(clipboard).value();
+        auto keyboard = create_keyboard();
+        services->automation = ClipboardAutomation::create({
+            keyboard.ok() ? std::shared_ptr<Keyboard>(std::move(keyboard).value()) : nullptr,
+            services->clipboard,
+            [app](std::function<void()> task) { app.post(std::move(task)); },
+            [app](std::string const& name, Json const& payload) { app.emit(name, payload); },
+            system_sleeper(),
+            std::chrono::milliseconds(2000),
+            TaskRunner {},
+        });
+    }
+
     place_island(app);
     spawn_detached([app] { poll_island_hot_zone(app); });
     return {};
@@ -161,9 +178,8 @@ void emit_clipboard_assist(App& app)
 void start_read_aloud(App& app)
 {
     auto* services = app.state<DesktopState>();
-    if (!services || !services->read_aloud_worker)
-        return;
-    spawn_detached([worker = services->read_aloud_worker, app] { worker(app); });
+    if (services && services->automation)
+        services->automation->start_read_aloud();
 }
 
 } // namespace velmora

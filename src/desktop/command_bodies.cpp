@@ -23,14 +23,16 @@ namespace velmora::bodies {
 namespace {
 
 // Text for a service the setup hook could not bring up (no display, no clipboard).
-Error unavailable(std::string_view what) { return make_error(std::string(what) + " no está disponible en este escritorio"); }
+Error unavailable(std::string_view what)
+{
+    return make_error(std::string(what) + " no está disponible en este escritorio");
+}
 
 class TrayIcon final : public IconTarget {
 public:
     explicit TrayIcon(Tray& tray)
         : m_tray(tray)
-    {
-    }
+    { }
     Result<void> set_icon(RgbaImage const& image) override
     {
         return m_tray.set_image(TrayImage { image.width, image.height, image.rgba });
@@ -44,8 +46,7 @@ class WindowIcon final : public IconTarget {
 public:
     explicit WindowIcon(Window& window)
         : m_window(window)
-    {
-    }
+    { }
     Result<void> set_icon(RgbaImage const& image) override
     {
         return m_window.native().set_icon(image.width, image.height, image.rgba);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace velmora {
 
@@ -27,6 +28,11 @@ void run_command(CommandContext& context, CommandCall& call)
         (void)context;
         call.reply.failure(not_available_text(call.name));
     } else {
+        // A host without the desktop's services (a test of the dispatch alone) has only the policy.
+        if (!context.desktop && !std::is_same_v<Args, ClientPolicy>) {
+            call.reply.failure(not_available_text(call.name));
+            return;
+        }
         body(context, std::move(args).value(), call.reply);
     }
 }
@@ -35,12 +41,16 @@ void run_command(CommandContext& context, CommandCall& call)
 // event loop is answered "handled" at once.
 Task detach_stage_open_with_system(CommandContext& context, CommandCall& call)
 {
-    (void)context;
-    return [call = std::move(call)]() mutable {
+    bool const has_services = context.desktop != nullptr;
+    return [call = std::move(call), has_services]() mutable {
         try {
             auto args = decode_arguments<StageOpenWithSystemArgs>(call.payload, call.name);
             if (!args) {
                 call.reply.failure(args.error().text);
+                return;
+            }
+            if (!has_services) {
+                call.reply.failure(not_available_text(call.name));
                 return;
             }
             bodies::stage_open_with_system(std::move(args).value(), call.reply);

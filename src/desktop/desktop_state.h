@@ -25,8 +25,8 @@ struct DesktopState {
 
     DesktopState();
 
-    TaskPool tasks;        // stage_open_with_system
-    DesktopIoWorker io;    // file reads and the screen capture, in call order
+    TaskPool tasks; // stage_open_with_system
+    DesktopIoWorker io; // file reads and the screen capture, in call order
     std::unique_ptr<MeshService> mesh;
     std::unique_ptr<CredentialStore> credentials;
     std::unique_ptr<Registry> registry;

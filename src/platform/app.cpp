@@ -37,31 +37,40 @@ std::vector<Window*> App::windows() const
     return windows;
 }
 
-void App::emit(std::string_view event, Json payload) const
+void App::emit(std::string_view event, Json payload) const { emit_text(event, write_json(payload)); }
+
+void App::emit_ordered(std::string_view event, OrderedJson payload) const { emit_text(event, write_json(payload)); }
+
+void App::emit_to(std::string_view label, std::string_view event, Json payload) const
+{
+    emit_text_to(label, event, write_json(payload));
+}
+
+void App::emit_text(std::string_view event, std::string payload_json) const
 {
     if (!is_valid_event_name(event))
         return;
     if (m_core->loop && !m_core->loop->on_loop_thread()) {
-        post([app = *this, event = std::string(event), payload = std::move(payload)]() mutable {
-            app.emit(event, std::move(payload));
+        post([app = *this, event = std::string(event), payload = std::move(payload_json)]() mutable {
+            app.emit_text(event, std::move(payload));
         });
         return;
     }
     for (auto const& window : m_core->windows)
-        (void)window->native().deliver_event(std::string(event), payload);
+        (void)window->native().deliver_event(std::string(event), payload_json);
 }
 
-void App::emit_to(std::string_view label, std::string_view event, Json payload) const
+void App::emit_text_to(std::string_view label, std::string_view event, std::string payload_json) const
 {
     if (!is_valid_event_name(event))
         return;
     if (m_core->loop && !m_core->loop->on_loop_thread()) {
         post([app = *this, label = std::string(label), event = std::string(event),
-                 payload = std::move(payload)]() mutable { app.emit_to(label, event, std::move(payload)); });
+                 payload = std::move(payload_json)]() mutable { app.emit_text_to(label, event, std::move(payload)); });
         return;
     }
     if (auto* target = window(label))
-        (void)target->native().deliver_event(std::string(event), payload);
+        (void)target->native().deliver_event(std::string(event), payload_json);
 }
 
 void App::post(std::function<void()> work) const

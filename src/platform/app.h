@@ -93,7 +93,12 @@ public:
     // Any thread (posts to the loop). Sends to every window; an invalid name or a failure to send is
     // dropped.
     void emit(std::string_view event, Json payload) const;
+    // For payloads whose keys keep their order (a handed-over file's {"path","name","action"}).
+    void emit_ordered(std::string_view event, OrderedJson payload) const;
     void emit_to(std::string_view label, std::string_view event, Json payload) const;
+    // The payload already written as JSON text.
+    void emit_text(std::string_view event, std::string payload_json) const;
+    void emit_text_to(std::string_view label, std::string_view event, std::string payload_json) const;
 
     // Any thread: the work runs on the loop thread.
     void post(std::function<void()> work) const;

@@ -7,6 +7,7 @@
 #include "platform/ipc.h"
 #include "platform/result.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,8 +82,13 @@ public:
     virtual std::optional<MonitorInfo> monitor_from_point(double x, double y) const = 0;
     virtual PhysicalPosition cursor_position() const = 0;
 
-    // Hands one event to the page; the name is already checked.
-    virtual Result<void> deliver_event(std::string const& event, Json const& payload) = 0;
+    // An explicit light or dark variant of the title bar and the window's theme.
+    virtual Result<void> set_theme(ThemeKind theme) = 0;
+    // The window's icon, RGBA rows top to bottom (width * height * 4 bytes).
+    virtual Result<void> set_icon(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> const& rgba) = 0;
+
+    // Hands one event to the page, its payload already written as JSON; the name is already checked.
+    virtual Result<void> deliver_event(std::string const& event, std::string const& payload_json) = 0;
 };
 
 class Window {

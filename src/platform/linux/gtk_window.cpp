@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <gdk/gdkx.h>
 
 namespace velmora {
 
@@ -371,6 +372,8 @@ public:
     }
     std::optional<ThemeKind> theme() const override
     {
+        if (m_theme)
+            return m_theme;
         GtkSettings* settings = gtk_settings_get_default();
         if (!settings)
             return std::nullopt;
@@ -422,7 +425,34 @@ public:
         return physical(cursor.x, cursor.y);
     }
 
-    Result<void> deliver_event(std::string const& event, Json const& payload) override
+    Result<void> set_theme(ThemeKind theme) override
+    {
+        auto* gdk = gdk_window();
+        if (!gdk || !GDK_IS_X11_WINDOW(gdk))
+            return make_error("la ventana ya no existe");
+        // Per window, through the X11 theme-variant hint the window manager draws the title bar by.
+        static char dark[] = "dark", light[] = "light"; // the call takes a mutable text it only reads
+        gdk_x11_window_set_theme_variant(gdk, theme == ThemeKind::dark ? dark : light);
+        m_theme = theme;
+        return {};
+    }
+
+    Result<void> set_icon(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> const& rgba) override
+    {
+        if (!m_window)
+            return make_error("la ventana ya no existe");
+        if (width == 0 || height == 0 || rgba.size() != std::size_t { width } * height * 4)
+            return make_error("dimensiones RGBA inválidas");
+        GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width),
+            static_cast<int>(height), static_cast<int>(width * 4));
+        g_bytes_unref(bytes);
+        gtk_window_set_icon(gtk_window(), pixbuf);
+        g_object_unref(pixbuf);
+        return {};
+    }
+
+    Result<void> deliver_event(std::string const& event, std::string const& payload_json) override
     {
         // Host events go to our own pages only, and never as script text: name and payload are
         // arguments of one fixed function body.
@@ -431,7 +461,7 @@ public:
         GVariantDict arguments;
         g_variant_dict_init(&arguments, nullptr);
         g_variant_dict_insert(&arguments, "name", "s", event.c_str());
-        g_variant_dict_insert(&arguments, "payload", "s", write_json(payload).c_str());
+        g_variant_dict_insert(&arguments, "payload", "s", payload_json.c_str());
         webkit_web_view_call_async_javascript_function(m_view, deliver_event_script, -1, g_variant_dict_end(&arguments),
             nullptr, nullptr, nullptr, nullptr, nullptr);
         return {};
@@ -491,6 +521,7 @@ private:
     GtkWidget* m_window;
     WebKitWebView* m_view;
     bool m_always_on_top { false };
+    std::optional<ThemeKind> m_theme; // set explicitly by the page, else the system\'s
 };
 
 // What a GTK signal needs to find its window again. Lives as long as the GtkWindow.

@@ -1,6 +1,6 @@
 #include "desktop/app_setup.h"
 
-#include "../support/fake_window.h"
+#include "../support/journal_window.h"
 #include "desktop/desktop_state.h"
 #include "desktop/startup_callbacks.h"
 
@@ -9,7 +9,7 @@
 namespace {
 
 using namespace velmora;
-using velmora::testing::FakeApp;
+using velmora::testing::JournalApp;
 
 using Events = std::vector<std::pair<std::string, Json>>;
 
@@ -33,7 +33,7 @@ TEST(GlobalShortcutHandler, EachPressSendsItsOwnEventToEveryWindowAndReleasesNot
         { { modifier_ctrl, ShortcutKey::space }, ShortcutState::pressed, {} },
     };
     for (auto const& c : cases) {
-        FakeApp fake({ "main", "island", "stage" });
+        JournalApp fake({ "main", "island", "stage" });
         App app = fake.app();
         handle_global_shortcut(app, c.shortcut, c.state);
         for (auto const* label : { "main", "island", "stage" })
@@ -43,7 +43,7 @@ TEST(GlobalShortcutHandler, EachPressSendsItsOwnEventToEveryWindowAndReleasesNot
 
 TEST(GlobalShortcutHandler, ClipboardAssistShowsMainFirst)
 {
-    FakeApp fake({ "main", "island", "stage" });
+    JournalApp fake({ "main", "island", "stage" });
     fake["main"].visible = false;
     fake["main"].minimized = true;
     App app = fake.app();
@@ -100,7 +100,7 @@ TEST(TrayHandlers, MenuItemsAndClicks)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeApp fake({ "main", "island", "stage" });
+        JournalApp fake({ "main", "island", "stage" });
         App app = fake.app();
         c.act(app);
         EXPECT_EQ(fake.journal, c.journal);
@@ -125,7 +125,7 @@ private:
 
 TEST(CloseRequests, HideTheWindowAndTheStageSaysSo)
 {
-    FakeApp fake({ "main", "island", "stage" });
+    JournalApp fake({ "main", "island", "stage" });
     fake.core().state.manage<DesktopState>();
     fake.core().state.get<DesktopState>()->tray = std::make_unique<ShownTray>(true);
     App app = fake.app();
@@ -149,7 +149,7 @@ TEST(CloseRequests, HideTheWindowAndTheStageSaysSo)
 TEST(CloseRequests, WithoutAShownTrayClosingMainEndsTheProgramInsteadOfHidingIt)
 {
     for (bool have_tray : { false, true }) {
-        FakeApp fake({ "main" });
+        JournalApp fake({ "main" });
         fake.core().state.manage<DesktopState>();
         if (have_tray)
             fake.core().state.get<DesktopState>()->tray = std::make_unique<ShownTray>(false);

@@ -9,14 +9,16 @@ namespace {
 using namespace velmora;
 using velmora::testing::FakeShell;
 
-TEST(WindowEvents, ClosingTheMainWindowEndsTheProgramNormallyAndOtherWindowsAreLeftAlone)
+// Without a tray there is no "Salir", so closing the main window ends the program; the others hide.
+TEST(WindowEvents, WithoutATrayClosingTheMainWindowEndsTheProgramAndTheOthersHide)
 {
     FakeShell shell;
     App app = shell.app();
     for (auto label : { "island", "stage" }) {
         bool prevented = false;
         handle_window_event(app, *app.window(label), WindowEvent(WindowEventKind::close_requested, &prevented));
-        EXPECT_FALSE(prevented) << label;
+        EXPECT_TRUE(prevented) << label;
+        EXPECT_FALSE(shell.window(label).visible) << label;
     }
     EXPECT_FALSE(shell.loop->quit_code);
 

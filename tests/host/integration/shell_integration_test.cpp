@@ -218,6 +218,27 @@ public:
     explicit operator bool() const { return m_display != nullptr; }
 
     // Our top-level windows by title; the toolkit's input-only leader window is left out.
+    // The hidden window whose WM_CLIENT_LEADER names itself stands for the whole client.
+    bool is_client_leader(::Window window) const
+    {
+        Atom leader_atom = XInternAtom(m_display, "WM_CLIENT_LEADER", True);
+        if (leader_atom == 0)
+            return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool leader = false;
+        if (XGetWindowProperty(
+                m_display, window, leader_atom, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data)
+                == Success
+            && data && items == 1 && format == 32)
+            leader = *reinterpret_cast<::Window*>(data) == window;
+        if (data)
+            XFree(data);
+        return leader;
+    }
+
     std::multimap<std::string, XWindowFacts> program_windows() const
     {
         std::multimap<std::string, XWindowFacts> found;
@@ -238,6 +259,9 @@ public:
                 || attributes.depth == 0)
                 continue;
             XWindowFacts facts = describe(children[i], attributes);
+            // The tray icon's window and the toolkit's client-leader window are not the program's.
+            if (facts.title.rfind("Velmora", 0) != 0 || is_client_leader(children[i]))
+                continue;
             found.emplace(facts.title, facts);
         }
         if (children)
@@ -597,8 +621,9 @@ TEST_F(ShellUnderX, PagesCallTheHostThroughTheirOwnWindowsBridgeAndReceiveEvents
         "/__probe/bridge-label/island",
         "/__probe/bridge-label/stage",
         "/__probe/bridge-version/main/0.2.16",
-        // Rejections are the plain text, not an Error; the island has no grant for the command.
-        "/__probe/bridge-refusal/main/string/Command desktop_paste_text not found",
+        // Rejections are the plain text, not an Error; the island has no grant for the command, while
+        // main's paste reaches the dispatcher and is answered once its worker has started.
+        "/__probe/bridge-answer/main/null",
         "/__probe/bridge-refusal/island/string/Command desktop_paste_text not allowed by ACL",
         "/__probe/forged/main/{\"error\":\"Command shell.app.version not allowed by ACL\",\"ok\":false}",
     };

@@ -78,9 +78,11 @@ public:
     std::vector<MonitorInfo> available_monitors() const override { return monitors; }
     std::optional<MonitorInfo> monitor_from_point(double, double) const override { return primary_monitor(); }
     PhysicalPosition cursor_position() const override { return {}; }
-    Result<void> deliver_event(std::string const& event, Json const& payload) override
+    Result<void> set_theme(ThemeKind) override { return {}; }
+    Result<void> set_icon(std::uint32_t, std::uint32_t, std::vector<std::uint8_t> const&) override { return {}; }
+    Result<void> deliver_event(std::string const& event, std::string const& payload_json) override
     {
-        delivered.push_back({ event, payload });
+        delivered.push_back({ event, Json::parse(payload_json) });
         return {};
     }
 };

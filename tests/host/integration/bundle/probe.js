@@ -12,7 +12,9 @@ unlisted.textContent = "fetch('/__probe/unlisted-inline-ran')";
 document.head.append(unlisted);
 
 fetch(location.href).then((response) => {
-  report("csp-header/" + encodeURIComponent(response.headers.get("content-security-policy") || "none"));
+  report(
+    "csp-header/" + encodeURIComponent(response.headers.get("content-security-policy") || "none"),
+  );
   report("content-type/" + encodeURIComponent(response.headers.get("content-type") || "none"));
 });
 
@@ -35,14 +37,21 @@ if (bridge && events) {
   events.subscribe((name, payload) => {
     report("event/" + label + "/" + name + "/" + encodeURIComponent(JSON.stringify(payload)));
   });
-  bridge.invoke("shell.app.version").then((version) => report("bridge-version/" + label + "/" + version));
   bridge
-    .invoke("desktop_paste_text", { text: "x" })
-    .catch((error) => report("bridge-refusal/" + label + "/" + typeof error + "/" + encodeURIComponent(error)));
+    .invoke("shell.app.version")
+    .then((version) => report("bridge-version/" + label + "/" + version));
+  bridge.invoke("desktop_paste_text", { text: "x" }).then(
+    (value) => report("bridge-answer/" + label + "/" + encodeURIComponent(JSON.stringify(value))),
+    (error) =>
+      report("bridge-refusal/" + label + "/" + typeof error + "/" + encodeURIComponent(error)),
+  );
   window.webkit.messageHandlers.velmora
     .postMessage(JSON.stringify({ token: "0", name: "shell.app.version" }))
     .then((reply) => report("forged/" + label + "/" + encodeURIComponent(reply)));
-  bridge.invoke("shell.event.emit", { event: "probe:hello", payload: { from: label, text: "</script>'\"" } });
+  bridge.invoke("shell.event.emit", {
+    event: "probe:hello",
+    payload: { from: label, text: "</script>'\"" },
+  });
 }
 
 // Notifications: granted to our own top-level page without asking. Then, when the test runs a

@@ -10,7 +10,7 @@
 
 namespace velmora::testing {
 
-class FakeWindowBackend final : public WindowBackend {
+class JournalWindowBackend final : public WindowBackend {
 public:
     std::vector<std::string>* journal { nullptr }; // shared across windows, so order is visible
     std::string label;
@@ -87,21 +87,31 @@ public:
     std::vector<MonitorInfo> available_monitors() const override { return monitors; }
     std::optional<MonitorInfo> monitor_from_point(double, double) const override { return std::nullopt; }
     PhysicalPosition cursor_position() const override { return cursor; }
-    Result<void> deliver_event(std::string const& event, Json const& payload) override
+    Result<void> set_theme(ThemeKind kind) override
     {
-        events.emplace_back(event, payload);
+        note(kind == ThemeKind::dark ? "theme(dark)" : "theme(light)");
+        return {};
+    }
+    Result<void> set_icon(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> const&) override
+    {
+        note("icon(" + std::to_string(width) + "x" + std::to_string(height) + ")");
+        return {};
+    }
+    Result<void> deliver_event(std::string const& event, std::string const& payload_json) override
+    {
+        events.emplace_back(event, Json::parse(payload_json));
         return {};
     }
 };
 
 // An application of fake windows, with no event loop: events are delivered at once.
-class FakeApp {
+class JournalApp {
 public:
-    explicit FakeApp(std::vector<std::string> const& labels)
+    explicit JournalApp(std::vector<std::string> const& labels)
         : m_core(std::make_shared<AppCore>())
     {
         for (auto const& label : labels) {
-            auto backend = std::make_unique<FakeWindowBackend>();
+            auto backend = std::make_unique<JournalWindowBackend>();
             backend->label = label;
             backend->journal = &journal;
             m_backends.push_back(backend.get());
@@ -112,7 +122,7 @@ public:
     App app() const { return App(m_core); }
     AppCore& core() { return *m_core; }
 
-    FakeWindowBackend& operator[](std::string const& label)
+    JournalWindowBackend& operator[](std::string const& label)
     {
         for (auto* backend : m_backends) {
             if (backend->label == label)
@@ -125,7 +135,7 @@ public:
 
 private:
     std::shared_ptr<AppCore> m_core;
-    std::vector<FakeWindowBackend*> m_backends;
+    std::vector<JournalWindowBackend*> m_backends;
 };
 
 } // namespace velmora::testing
