@@ -364,8 +364,9 @@ TEST_F(ShellUnderX, TheProgramCreatesItsThreeWindowsAndASecondStartHandsOverAndE
     EXPECT_TRUE(island.mapped);
     EXPECT_EQ(island.width, 560);
     EXPECT_EQ(island.height, 220);
-    EXPECT_EQ(island.x, 0);
-    EXPECT_EQ(island.y, 8);
+    // Placed by the setup hook at the top centre of the 1920 x 1080 screen, 10 px down.
+    EXPECT_EQ(island.x, (1920 - 560) / 2);
+    EXPECT_EQ(island.y, 10);
     EXPECT_EQ(island.depth, 32) << "a transparent window needs an alpha channel";
     EXPECT_EQ(island.decorated_hint, false);
     EXPECT_TRUE(island.has_state("_NET_WM_STATE_ABOVE"));
