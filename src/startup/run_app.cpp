@@ -8,6 +8,9 @@
 #include "platform/process_arguments.h"
 #include "startup/embedded_assets.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace velmora {
 
 StartupCallbacks desktop_callbacks()
@@ -59,7 +62,10 @@ void run_app()
 int app_main()
 {
     run_app();
-    return 0;
+    // The loop has ended: the program is done. Ending here, rather than unwinding every service,
+    // keeps a mesh sequence or a download in flight from holding the exit up.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 } // namespace velmora
