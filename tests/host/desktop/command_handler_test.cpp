@@ -33,7 +33,8 @@ TEST(CommandHandler, BodiesGetTheirHostInputsAndAnswerOnce)
     Case const cases[] = {
         { "desktop_take_pending_file", "{}", true, R"({"path":"/tmp/a b.txt","name":"a b.txt","action":"summarize"})" },
         { "desktop_take_pending_file", "{}", true, "null" },
-        { "desktop_paste_text", R"({"text":"x"})", false, "el pegado automático no está disponible en este escritorio" },
+        { "desktop_paste_text", R"({"text":"x"})", false,
+            "el pegado automático no está disponible en este escritorio" },
         { "desktop_open_url", R"({"url":"https://example.org"})", false,
             "open_url no está permitido (política del cliente)" },
         { "stage_show", R"({"width":700,"height":900})", false, "sin monitor" },
