@@ -28,6 +28,11 @@ export default tseslint.config(
     },
   },
   {
+    // The page the window tests load in the real program.
+    files: ["tests/host/integration/bundle/**/*.js"],
+    languageOptions: { globals: globals.browser },
+  },
+  {
     files: ["src/**/*.js"],
     // The host writes the window's label and the call token in place of these two before injecting.
     languageOptions: {
