@@ -209,7 +209,11 @@ class XSession {
 public:
     XSession()
         : m_display(XOpenDisplay(nullptr))
-    { }
+    {
+        // Windows come and go while the tree is read (a program starting or ending): a query on one
+        // that has just gone is an error to pass over, not a reason for Xlib to end the suite.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~XSession()
     {
         if (m_display)
@@ -217,7 +221,6 @@ public:
     }
     explicit operator bool() const { return m_display != nullptr; }
 
-    // Our top-level windows by title; the toolkit's input-only leader window is left out.
     // The hidden window whose WM_CLIENT_LEADER names itself stands for the whole client.
     bool is_client_leader(::Window window) const
     {
@@ -239,6 +242,7 @@ public:
         return leader;
     }
 
+    // Our top-level windows by title; the toolkit's input-only leader window is left out.
     std::multimap<std::string, XWindowFacts> program_windows() const
     {
         std::multimap<std::string, XWindowFacts> found;
