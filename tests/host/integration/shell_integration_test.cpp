@@ -263,8 +263,10 @@ public:
                 || attributes.depth == 0)
                 continue;
             XWindowFacts facts = describe(children[i], attributes);
-            // The tray icon's window and the toolkit's client-leader window are not the program's.
-            if (facts.title.rfind("Velmora", 0) != 0 || is_client_leader(children[i]))
+            // The tray icon's window and the toolkit's client-leader window (an unmapped 10 x 10
+            // window that may carry the program's name) are not among the program's windows.
+            bool leader_sized = !facts.mapped && facts.width <= 10 && facts.height <= 10;
+            if (facts.title.rfind("Velmora", 0) != 0 || leader_sized || is_client_leader(children[i]))
                 continue;
             found.emplace(facts.title, facts);
         }
