@@ -366,6 +366,15 @@ TEST_F(ShellUnderX, TheProgramCreatesItsThreeWindowsAndASecondStartHandsOverAndE
     ASSERT_EQ(windows.size(), 3u) << first.stderr_text();
 
     ASSERT_EQ(windows.count("Velmora Island"), 1u);
+    // The windows exist before the setup hook moves the island: wait for its first place.
+    wait_until(
+        [&] {
+            windows = m_display.program_windows();
+            auto found = windows.find("Velmora Island");
+            return found != windows.end() && found->second.x == (1920 - 560) / 2;
+        },
+        10s);
+    ASSERT_EQ(windows.count("Velmora Island"), 1u);
     auto const& island = windows.find("Velmora Island")->second;
     EXPECT_TRUE(island.mapped);
     EXPECT_EQ(island.width, 560);
