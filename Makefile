@@ -26,8 +26,23 @@ host: deps-debian
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 
-# Needs an X11 display: a desktop session, or `xvfb-run make run` on a machine without one.
-run: build
+# Needs an X11 display: a desktop session, or `xvfb-run make run` on a machine without one. Without
+# BOX_URL the program talks to the fake box of the UI tests (demo profiles, notifications), started
+# here on 127.0.0.1:$(FAKEBOX_PORT) in a session of its own so that the whole group stops with the
+# program. The UI is built with that address as its default box; `make build` and `make test` build
+# dist/ again without it, so no other target ever ships it.
+FAKEBOX_PORT ?= 8765
+RUN_BOX_URL = $(or $(BOX_URL),http://127.0.0.1:$(FAKEBOX_PORT))
+run: deps
+	VITE_BOX_URL='$(RUN_BOX_URL)' npm run build
+	@$(MAKE) --no-print-directory host
+	@if [ -n '$(BOX_URL)' ]; then exec $(BUILD_DIR)/velmora; fi; \
+	FAKEBOX_PORT=$(FAKEBOX_PORT) setsid npm run --silent fakebox & fakebox=$$!; \
+	trap 'kill -TERM -- -'$$fakebox' 2>/dev/null' EXIT; trap 'exit 130' INT TERM; \
+	until (exec 3<>/dev/tcp/127.0.0.1/$(FAKEBOX_PORT)) 2>/dev/null; do \
+		kill -0 $$fakebox 2>/dev/null || { echo "the fake box did not start" >&2; exit 1; }; \
+		sleep 0.2; \
+	done; \
 	$(BUILD_DIR)/velmora
 
 test: build lint test-host test-ui test-e2e fuzz

@@ -68,6 +68,8 @@ export interface LoggedRequest {
 export interface SocketRecord {
   profileId: string;
   kind: AccessClaims["kind"];
+  /** The `jti` of the access token the socket was opened with (never the token itself). */
+  tokenId: string;
   /** Parsed text messages the client sent. */
   received: unknown[];
   send(message: unknown): void;
@@ -383,6 +385,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
     const record: SocketRecord = {
       profileId: claims.sub,
       kind: claims.kind,
+      tokenId: claims.jti,
       received: [],
       send: (message) => {
         if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(message));

@@ -50,6 +50,8 @@ export interface BoxState {
   totpTokens: Map<string, string>;
   personality: Record<string, unknown>;
   nce: Record<string, unknown>;
+  /** The `jti` of every access token issued, oldest first, so a test can tell which one a client holds. */
+  accessIssued: string[];
   issueAccess(profileId: string, deviceId: string | null): string;
   issueKiosk(): { token: string; kioskId: string };
   issueRefresh(profileId: string, deviceId: string | null): string;
@@ -103,8 +105,11 @@ export function createBoxState(options: BoxStateOptions, now: () => number): Box
       creativity: 0.6,
     },
     nce: { is_running: false, current_step: 0, total_steps: 5 },
+    accessIssued: [],
     issueAccess(profileId, deviceId) {
       const iat = Math.floor(now() / 1000);
+      const jti = randomToken("a");
+      state.accessIssued.push(jti);
       return makeJwt({
         sub: profileId,
         ws: state.workspace.id,
@@ -112,7 +117,7 @@ export function createBoxState(options: BoxStateOptions, now: () => number): Box
         kind: "user",
         iat,
         exp: iat + state.accessTtlSeconds,
-        jti: randomToken("a"),
+        jti,
       });
     },
     issueKiosk() {

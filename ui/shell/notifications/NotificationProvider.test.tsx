@@ -1,4 +1,4 @@
-import { act, renderHook, waitFor } from "@testing-library/react";
+import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
@@ -22,6 +22,9 @@ beforeEach(async () => {
 });
 
 afterEach(async () => {
+  // Vitest runs without globals, so the library cannot unmount by itself: a tree left mounted would
+  // render again with the next test's freshly imported modules and their empty contexts.
+  cleanup();
   window.localStorage.clear();
   await box.stop();
 });

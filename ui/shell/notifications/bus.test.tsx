@@ -1,4 +1,4 @@
-import { renderHook, waitFor } from "@testing-library/react";
+import { cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
@@ -26,6 +26,9 @@ beforeEach(async () => {
 });
 
 afterEach(async () => {
+  // Vitest runs without globals, so the library cannot unmount by itself: a tree left mounted would
+  // render again with the next test's freshly imported modules and their empty contexts.
+  cleanup();
   host.remove();
   window.localStorage.clear();
   await box.stop();
