@@ -7,7 +7,6 @@
 #include "platform/ipc.h"
 #include "platform/result.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,24 +21,9 @@ public:
 
 inline constexpr char file_intent_event[] = "desktop:file-intent";
 
-// The file of a later start, as the web UI receives it.
-struct HandedOverFile {
-    std::string path; // absolute
-    std::string name; // final component, "archivo" when there is none
-    std::string action; // "ask" when none was given
-};
-
-// The last "--file" and "--action" pairs of a later start's arguments (program path first). A
-// relative path is taken against that start's working directory, not this process's. None when the
-// path is missing, blank, or does not name a regular file.
-std::optional<HandedOverFile> parse_handed_over_file(
-    std::vector<std::string> const& arguments, std::string const& working_directory);
-
-// {"path", "name", "action"} in this order.
-OrderedJson to_ordered_json(HandedOverFile const& file);
-
 // The single-instance guard's handler, on the event-loop thread: shows `main` (null when absent),
-// then sends the file, if any, to every window.
+// then sends the file of that start's arguments, if they name one, to every window. A relative path
+// is found in the later start's working directory and sent made absolute against it.
 void handle_second_instance(FrontableWindow* main, EventSink& events, std::vector<std::string> const& arguments,
     std::string const& working_directory);
 

@@ -25,8 +25,11 @@ OrderedJson file_intent_json(FileIntent const& intent);
 std::string serialize_file_intent(FileIntent const& intent);
 
 // The last `--file` and `--action` pairs of a whole argument list (program path first); an intent
-// only when the path names an existing file that is not a directory.
-std::optional<FileIntent> parse_pending_file(std::vector<std::string> const& arguments);
+// only when the path names an existing file that is not a directory. A relative path is looked up
+// in base_folder, the working directory of the start that gave the arguments (which for a later
+// start is not ours), and is kept as given. With a base folder that is not absolute, a relative
+// path names nothing.
+std::optional<FileIntent> parse_pending_file(std::vector<std::string> const& arguments, std::string const& base_folder);
 
 // At most one intent, behind one mutex. Filled once at start, emptied by the first take.
 class PendingFile {

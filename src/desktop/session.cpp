@@ -1,6 +1,8 @@
 #include "desktop/session.h"
 
-#include "desktop/utf8_text.h"
+#include "platform/unicode.h"
+
+#include <string_view>
 
 namespace velmora {
 
@@ -23,10 +25,13 @@ Result<Json> session_load(CredentialStore& store)
 {
     auto stored = store.read(session_credential_target);
     // Every failure reads as "no session": the web UI then signs in again.
-    if (!stored || !stored.value() || !is_valid_utf8(*stored.value()))
+    if (!stored || !stored.value())
         return Json(nullptr);
     auto const& bytes = *stored.value();
-    return Json(std::string(bytes.begin(), bytes.end()));
+    std::string_view text(reinterpret_cast<char const*>(bytes.data()), bytes.size());
+    if (!is_valid_utf8(text))
+        return Json(nullptr);
+    return Json(std::string(text));
 }
 
 Result<Json> session_clear(CredentialStore& store)

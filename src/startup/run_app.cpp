@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace velmora {
 
@@ -27,9 +29,12 @@ void run_app_with(AssetTable (*assets)(), ContextBuilder build_context, StartupC
     if (!builder.manage<PolicyState>())
         exit_on_fatal_error(state_already_managed_text(PolicyState::type_name));
 
-    // Kept until the loop has returned: the pending file was parsed from it.
+    // Kept until the loop has returned: the pending file was parsed from it. The folder as the system
+    // has it (not read as text), so a relative path finds what the system would find.
     std::vector<std::string> arguments = process_arguments();
-    if (!builder.manage<PendingFile>(parse_pending_file(arguments)))
+    std::error_code no_folder;
+    std::string own_folder = std::filesystem::current_path(no_folder).string();
+    if (!builder.manage<PendingFile>(parse_pending_file(arguments, own_folder)))
         exit_on_fatal_error(state_already_managed_text(PendingFile::type_name));
 
     if (!builder.manage<DesktopState>())

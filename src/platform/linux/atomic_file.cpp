@@ -6,7 +6,7 @@
 
 #include "platform/linux/atomic_file.h"
 
-#include "platform/linux/errno_text.h"
+#include "platform/linux/os_error.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,22 +20,22 @@ Result<void> replace_file_atomically(std::filesystem::path const& target, std::s
 {
     // A relative target would land wherever this process happens to run.
     if (!target.is_absolute())
-        return make_error(errno_text(ENOENT));
+        return make_error(os_error_text(ENOENT));
     auto folder = target.parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return make_error(errno_text(error.value()));
+        return make_error(os_error_text(error.value()));
 
     auto temporary = target.string() + ".XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return make_error(errno_text(errno));
+        return make_error(os_error_text(errno));
     auto fail = [&](int code, bool close_fd) {
         if (close_fd)
             ::close(fd);
         ::unlink(temporary.c_str());
-        return make_error(errno_text(code));
+        return make_error(os_error_text(code));
     };
     for (std::size_t written = 0; written < contents.size();) {
         auto count = ::write(fd, contents.data() + written, contents.size() - written);

@@ -2,7 +2,7 @@
 #    error "This file is the Linux implementation of platform/file_read.h"
 #endif
 
-// Bounded whole-file reads with POSIX calls. Needs: libc only.
+// Bounded whole-file reads with POSIX calls. Needs: libc only (os_error.h brings GLib's headers only).
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/file_read.h"
+#include "platform/linux/os_error.h"
 
 namespace velmora {
 
@@ -21,13 +22,6 @@ namespace {
 
 constexpr char const* not_a_regular_file
     = "El archivo no es un archivo normal (es un dispositivo, una tubería o un socket).";
-
-Error os_error_text(int code)
-{
-    char buffer[256];
-    char const* message = strerror_r(code, buffer, sizeof buffer);
-    return make_error(std::string(message) + " (os error " + std::to_string(code) + ")");
-}
 
 class FileDescriptor {
 public:
@@ -52,7 +46,7 @@ private:
 std::optional<Error> refuse_kind(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return os_error_text(EISDIR);
+        return os_error(EISDIR);
     if (!S_ISREG(mode))
         return make_error(not_a_regular_file);
     return std::nullopt;
@@ -71,7 +65,7 @@ Result<OpenedFile> open_bounded(std::string const& path, std::uint64_t limit)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return os_error_text(errno);
+        return os_error(errno);
     if (std::uint64_t(info.st_size) > limit)
         return OpenedFile {};
     if (auto refused = refuse_kind(info.st_mode))
@@ -80,9 +74,9 @@ Result<OpenedFile> open_bounded(std::string const& path, std::uint64_t limit)
     // Non-blocking, so a path swapped for a FIFO since the check cannot stall the open.
     auto file = std::make_unique<FileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file->get() < 0)
-        return os_error_text(errno);
+        return os_error(errno);
     if (::fstat(file->get(), &info) != 0)
-        return os_error_text(errno);
+        return os_error(errno);
     if (auto refused = refuse_kind(info.st_mode))
         return *refused;
     return OpenedFile { std::move(file), std::uint64_t(info.st_size) };
@@ -97,7 +91,7 @@ Result<std::size_t> read_some(int fd, char* buffer, std::size_t room)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return os_error_text(errno);
+            return os_error(errno);
         }
         if (n == 0)
             break;

@@ -7,7 +7,7 @@
 #include "platform/linux/file_registry.h"
 
 #include "platform/linux/atomic_file.h"
-#include "platform/linux/errno_text.h"
+#include "platform/linux/os_error.h"
 #include "platform/linux/user_folders.h"
 
 #include <nlohmann/json.hpp>
@@ -195,12 +195,12 @@ private:
     {
         // Without a home folder there is no registry, rather than one in the working folder.
         if (!m_folder.is_absolute())
-            return make_error(errno_text(ENOENT));
+            return make_error(os_error_text(ENOENT));
         std::ifstream file(file_of(root), std::ios::binary);
         if (!file) {
             if (errno == ENOENT)
                 return Key {};
-            return make_error(errno_text(errno));
+            return make_error(os_error_text(errno));
         }
         auto json = nlohmann::json::parse(file, nullptr, false);
         Key tree;

@@ -6,16 +6,26 @@
 
 // Linux: the C library and GLib. The host's one form of a system error, "message (os error N)".
 
+#include "platform/result.h"
+
+#include <array>
+#include <cerrno>
 #include <cstring>
-#include <gio/gio.h>
+#include <glib.h>
 #include <string>
 
 namespace velmora {
 
 inline std::string os_error_text(int error_number)
 {
-    return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
+    // The GNU strerror_r, which returns the text (not always in the buffer): strerror's shared
+    // buffer is not safe on the worker threads that also report errors.
+    std::array<char, 256> buffer {};
+    char const* message = strerror_r(error_number, buffer.data(), buffer.size());
+    return std::string(message) + " (os error " + std::to_string(error_number) + ")";
 }
+
+inline Error os_error(int error_number) { return make_error(os_error_text(error_number)); }
 
 // GLib reports its own codes; they go in the same form, so callers see one shape of system error.
 inline std::string gerror_text(GError const* error)

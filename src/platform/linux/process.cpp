@@ -2,12 +2,14 @@
 #    error "src/platform/linux/ is the Linux backend"
 #endif
 
-// Child processes on Linux: posix_spawn and poll from glibc (libc6), nothing else. Each child leads
-// a process group of its own, so a run that outlives its time limit is ended with everything it
-// started; both pipes are read in one poll loop, so a child that fills one pipe while we wait on
-// the other cannot stall either side.
+// Child processes on Linux: posix_spawn and poll from glibc (libc6), nothing else (os_error.h brings
+// GLib's headers only). Each child leads a process group of its own, so a run that outlives its
+// time limit is ended with everything it started; both pipes are read in one poll loop, so a child
+// that fills one pipe while we wait on the other cannot stall either side.
 
 #include "platform/process.h"
+
+#include "platform/linux/os_error.h"
 
 #include <algorithm>
 #include <array>
@@ -30,14 +32,6 @@ namespace velmora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string os_error(int code)
-{
-    std::array<char, 256> buffer {};
-    // The GNU strerror_r, which returns the text (not always in the buffer).
-    char const* message = strerror_r(code, buffer.data(), buffer.size());
-    return std::string(message) + " (os error " + std::to_string(code) + ")";
-}
 
 class Fd {
 public:
@@ -82,7 +76,7 @@ Result<Pipe> make_pipe()
     int ends[2];
     // Close-on-exec, so that a child started at the same moment by another thread inherits none.
     if (::pipe2(ends, O_CLOEXEC) != 0)
-        return make_error(os_error(errno));
+        return make_error(os_error_text(errno));
     return Pipe { Fd(ends[0]), Fd(ends[1]) };
 }
 
@@ -182,7 +176,7 @@ Result<ProcessOutput> run_process(ProcessRequest const& request)
         bool const bare_name = request.program.find('/') == std::string::npos;
         if (spawn_error == ENOENT && bare_name)
             return make_error("program not found");
-        return make_error(os_error(spawn_error));
+        return make_error(os_error_text(spawn_error));
     }
 
     bool const limited = request.time_limit.count() > 0;
@@ -217,7 +211,7 @@ Result<ProcessOutput> run_process(ProcessRequest const& request)
             int const code = errno;
             kill_group(pid);
             wait_blocking(pid);
-            return make_error(os_error(code));
+            return make_error(os_error_text(code));
         }
         for (std::size_t i = 0; i < 2; ++i) {
             if (polled[i].fd < 0 || polled[i].revents == 0)

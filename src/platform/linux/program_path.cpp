@@ -6,7 +6,7 @@
 
 #include "platform/program_path.h"
 
-#include "platform/linux/errno_text.h"
+#include "platform/linux/os_error.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -19,7 +19,7 @@ Result<std::string> current_program_path()
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        return make_error(errno_text(error.value()));
+        return make_error(os_error_text(error.value()));
     return path.string();
 }
 

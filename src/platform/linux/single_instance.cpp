@@ -2,12 +2,14 @@
 #    error "Linux only"
 #endif
 
-// The single-instance channel over a Unix socket. Needs: the C library only. The lock and the socket
-// live in the user's runtime folder ($XDG_RUNTIME_DIR when it is the user's private folder, else a
-// private folder of ours under /tmp); a lock held by a running instance tells a later start to hand
-// over, a socket left by a crashed one is simply replaced.
+// The single-instance channel over a Unix socket. Needs: the C library only (os_error.h brings GLib's
+// headers only). The lock and the socket live in the user's runtime folder ($XDG_RUNTIME_DIR when it
+// is the user's private folder, else a private folder of ours under /tmp); a lock held by a running
+// instance tells a later start to hand over, a socket left by a crashed one is simply replaced.
 
 #include "platform/single_instance.h"
+
+#include "platform/linux/os_error.h"
 
 #include <atomic>
 #include <cerrno>
@@ -27,11 +29,6 @@
 namespace velmora {
 
 namespace {
-
-Error os_error(int code)
-{
-    return make_error(std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
-}
 
 constexpr auto io_timeout = std::chrono::seconds(5);
 constexpr int connect_attempts = 50; // with 100 ms between them

@@ -7,7 +7,7 @@
 #include "platform/linux/xdg_autostart.h"
 
 #include "platform/linux/atomic_file.h"
-#include "platform/linux/errno_text.h"
+#include "platform/linux/os_error.h"
 #include "platform/linux/user_folders.h"
 
 #include <cerrno>
@@ -30,12 +30,12 @@ public:
     Result<bool> is_enabled() override
     {
         if (!m_entry.is_absolute())
-            return make_error(errno_text(ENOENT));
+            return make_error(os_error_text(ENOENT));
         std::ifstream file(m_entry);
         if (!file) {
             if (errno == ENOENT)
                 return false;
-            return make_error(errno_text(errno));
+            return make_error(os_error_text(errno));
         }
         // Desktops switch an entry off without deleting it; such an entry does not start anything.
         std::string line;
@@ -62,9 +62,9 @@ public:
     Result<void> disable() override
     {
         if (!m_entry.is_absolute())
-            return make_error(errno_text(ENOENT));
+            return make_error(os_error_text(ENOENT));
         if (::unlink(m_entry.c_str()) != 0 && errno != ENOENT)
-            return make_error(errno_text(errno));
+            return make_error(os_error_text(errno));
         return {};
     }
 

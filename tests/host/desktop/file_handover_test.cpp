@@ -1,8 +1,12 @@
 #include "desktop/file_handover.h"
 
+#include "desktop/pending_file.h"
+
 #include "../support/temporary_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -41,28 +45,35 @@ protected:
         std::filesystem::create_directories(m_start_folder / "folder");
     }
 
-    std::optional<HandedOverFile> parse(std::vector<std::string> arguments)
+    // What the pages receive for a later start with these arguments (after its program path).
+    std::optional<std::string> intent_sent(std::vector<std::string> arguments, std::string const& working_directory)
     {
         arguments.insert(arguments.begin(), "/usr/bin/velmora");
-        return parse_handed_over_file(arguments, m_start_folder.string());
+        Recorder recorder;
+        handle_second_instance(&recorder, recorder, arguments, working_directory);
+        if (recorder.steps.size() < 4)
+            return std::nullopt;
+        return recorder.steps.back();
+    }
+
+    static std::string event(std::string const& path, std::string const& name, std::string const& action)
+    {
+        return std::string(file_intent_event) + " " + write_json(file_intent_json({ path, name, action }));
     }
 
     TemporaryFolder m_folder;
     std::filesystem::path m_start_folder;
 };
 
-TEST_F(SecondStart, RelativePathIsTakenAgainstTheSecondStartsFolder)
+TEST_F(SecondStart, RelativePathIsTakenAgainstTheSecondStartsFolderAndSentAbsolute)
 {
     // This process's own folder holds no such file: only the handed-over folder can find it.
     ASSERT_FALSE(std::filesystem::exists("relative.txt"));
-    auto file = parse({ "--file", "relative.txt", "--action", "explain" });
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(file->path, (m_start_folder / "relative.txt").string());
-    EXPECT_EQ(file->name, "relative.txt");
-    EXPECT_EQ(file->action, "explain");
+    EXPECT_EQ(intent_sent({ "--file", "relative.txt", "--action", "explain" }, m_start_folder.string()),
+        event((m_start_folder / "relative.txt").string(), "relative.txt", "explain"));
 
-    EXPECT_FALSE(parse_handed_over_file({ "velmora", "--file", "relative.txt" }, "").has_value())
-        << "no folder handed over";
+    EXPECT_EQ(intent_sent({ "--file", "relative.txt" }, ""), std::nullopt) << "no folder handed over";
+    EXPECT_EQ(intent_sent({ "--file", "relative.txt" }, "other start"), std::nullopt) << "a relative folder";
 }
 
 TEST_F(SecondStart, ArgumentRules)
@@ -91,20 +102,14 @@ TEST_F(SecondStart, ArgumentRules)
         { "nothing", {}, std::nullopt },
     };
     for (auto const& c : cases) {
-        auto file = parse(c.arguments);
-        ASSERT_EQ(file.has_value(), c.path_and_action.has_value()) << c.label;
-        if (file) {
-            EXPECT_EQ(file->path, c.path_and_action->first) << c.label;
-            EXPECT_EQ(file->action, c.path_and_action->second) << c.label;
+        SCOPED_TRACE(c.label);
+        std::optional<std::string> expected;
+        if (c.path_and_action) {
+            auto const& [path, action] = *c.path_and_action;
+            expected = event(path, std::filesystem::path(path).filename().string(), action);
         }
+        EXPECT_EQ(intent_sent(c.arguments, m_start_folder.string()), expected);
     }
-}
-
-TEST(HandedOverFileJson, KeysInOrderCompactAndEscaped)
-{
-    HandedOverFile file { "C:\\Docs\\x \"1\".pdf", "x \"1\".pdf", "attach" };
-    EXPECT_EQ(write_json(to_ordered_json(file)),
-        R"({"path":"C:\\Docs\\x \"1\".pdf","name":"x \"1\".pdf","action":"attach"})");
 }
 
 TEST_F(SecondStart, ShowsMainThenSendsTheFile)
@@ -112,10 +117,9 @@ TEST_F(SecondStart, ShowsMainThenSendsTheFile)
     Recorder recorder;
     handle_second_instance(
         &recorder, recorder, { "velmora", "--file", "relative.txt", "--action", "explain" }, m_start_folder.string());
-    auto payload
-        = write_json(to_ordered_json({ (m_start_folder / "relative.txt").string(), "relative.txt", "explain" }));
-    EXPECT_EQ(
-        recorder.steps, (std::vector<std::string> { "unminimize", "show", "focus", "desktop:file-intent " + payload }));
+    EXPECT_EQ(recorder.steps,
+        (std::vector<std::string> { "unminimize", "show", "focus",
+            event((m_start_folder / "relative.txt").string(), "relative.txt", "explain") }));
 }
 
 TEST_F(SecondStart, WithoutAFileOnlyShowsMain)

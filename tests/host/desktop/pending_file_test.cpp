@@ -62,22 +62,29 @@ TEST_F(PendingFileArguments, TheLastPairsOfAnExistingFileMakeTheIntent)
         { "other letter case is not the flag", { "velmora", "--FILE", a }, std::nullopt },
         { "the joined form is not recognised", { "velmora", "--file=" + a }, std::nullopt },
         { "the program path is scanned like the rest", { "--file" }, std::nullopt },
+        // The file test would stop at the NUL, so the pages would get a path other than the one found.
+        { "a NUL inside the path", { "velmora", "--file", a + std::string("\0.exe", 5) }, std::nullopt },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(parse_pending_file(c.arguments), c.expected);
+        EXPECT_EQ(parse_pending_file(c.arguments, m_root.string()), c.expected);
     }
 }
 
-TEST_F(PendingFileArguments, ARelativePathResolvesAgainstTheWorkingDirectoryAndStaysAsGiven)
+TEST_F(PendingFileArguments, ARelativePathIsLookedUpInTheBaseFolderAndStaysAsGiven)
 {
-    auto previous = fs::current_path();
-    fs::current_path(m_root);
-    auto intent = parse_pending_file({ "velmora", "--file", "./a.txt" });
-    fs::current_path(previous);
-    ASSERT_TRUE(intent);
-    EXPECT_EQ(intent->path, "./a.txt");
-    EXPECT_EQ(intent->name, "a.txt");
+    ASSERT_FALSE(fs::exists("a.txt")) << "this process's own folder must not hold the file";
+    auto intent = parse_pending_file({ "velmora", "--file", "./a.txt", "--action", "attach" }, m_root.string());
+    EXPECT_EQ(intent, (FileIntent { "./a.txt", "a.txt", "attach" }));
+    EXPECT_EQ(parse_pending_file({ "velmora", "--file", "folder" }, m_root.string()), std::nullopt);
+
+    // Without a usable base folder a relative path names nothing; an absolute one needs none.
+    for (std::string base : { "", "velmora-pending" }) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(parse_pending_file({ "velmora", "--file", "a.txt" }, base), std::nullopt);
+        EXPECT_EQ(parse_pending_file({ "velmora", "--file", path("a.txt") }, base),
+            (FileIntent { path("a.txt"), "a.txt", "ask" }));
+    }
 }
 
 TEST(FileIntentJson, KeysInOrderCompactWithStandardEscapes)

@@ -191,6 +191,7 @@ private:
 };
 
 struct XWindowFacts {
+    ::Window id = 0;
     std::string title;
     int x = 0, y = 0, width = 0, height = 0, depth = 0;
     bool mapped = false;
@@ -220,6 +221,37 @@ public:
             XCloseDisplay(m_display);
     }
     explicit operator bool() const { return m_display != nullptr; }
+
+    // What a window manager does to minimize a window (ICCCM's iconic state is an unmapped window);
+    // the toolkit, seeing its shown window unmapped by someone else, counts it as minimized.
+    void unmap(::Window window) const
+    {
+        XUnmapWindow(m_display, window);
+        XSync(m_display, False);
+    }
+
+    // True when the keyboard focus is on the window or on a window inside it.
+    bool has_focus(::Window window) const
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focus, &revert);
+        // None and PointerRoot are not windows to walk up from.
+        while (focus > PointerRoot) {
+            if (focus == window)
+                return true;
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_display, focus, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            if (parent == root)
+                return false;
+            focus = parent;
+        }
+        return false;
+    }
 
     // The hidden window whose WM_CLIENT_LEADER names itself stands for the whole client.
     bool is_client_leader(::Window window) const
@@ -298,6 +330,7 @@ private:
     XWindowFacts describe(::Window window, XWindowAttributes const& attributes) const
     {
         XWindowFacts facts;
+        facts.id = window;
         int format = 0;
         unsigned long items = 0;
         auto name = property(window, "_NET_WM_NAME", XInternAtom(m_display, "UTF8_STRING", False), format, items);
@@ -684,6 +717,112 @@ TEST_F(ShellUnderX, AContextThatCannotBeBuiltEndsWithCode101AndNoWindow)
         probe.stderr_text(), "failed to create the generated application context: invalid semantic version \"0.2\"\n");
     EXPECT_TRUE(m_display.program_windows().empty());
     EXPECT_EQ(read_file(log).find("served"), std::string::npos) << "a page was served";
+}
+
+// The first instance is the probe (the real start-up and hand-over, over the test bundle whose
+// pages number every "desktop:file-intent" they receive); the later starts are the real program.
+TEST_F(ShellUnderX, ALaterStartsRelativeFileReachesEveryPageAbsoluteAndBringsMainBack)
+{
+    fs::path first_folder = m_sandbox.root / "first";
+    fs::path elsewhere = m_sandbox.root / "otra carpeta ñ";
+    fs::create_directories(first_folder);
+    fs::create_directories(elsewhere / "folder");
+    std::ofstream(elsewhere / "relative.txt") << "x";
+    fs::path log = m_sandbox.root / "probe.log";
+    Child first(VELMORA_PROBE, {}, m_sandbox.environment(log.string()), m_sandbox.root / "first.err", first_folder);
+
+    // Act only once the setup hook has placed the island and every page listens: main's page has
+    // come back from its trip to about:blank, which it makes once at its first load.
+    std::multimap<std::string, XWindowFacts> windows;
+    bool settled = wait_until(
+        [&] {
+            windows = m_display.program_windows();
+            auto island = windows.find("Velmora Island");
+            auto requests = served(log);
+            return island != windows.end() && island->second.x == (1920 - 560) / 2
+                && has_line_starting(requests, "/__probe/back-home/")
+                && has_line_starting(requests, "/__probe/bridge-label/island")
+                && has_line_starting(requests, "/__probe/bridge-label/stage");
+        },
+        40s);
+    ASSERT_TRUE(settled) << read_file(log) << first.stderr_text();
+
+    auto second_instance_records = [&] {
+        auto text = read_file(log);
+        std::size_t count = 0;
+        for (auto at = text.find("second-instance "); at != std::string::npos;
+             at = text.find("second-instance ", at + 1))
+            ++count;
+        return count;
+    };
+    // Folder, missing file, blank paths: each start hands over and ends, and sends nothing.
+    std::vector<std::string> const no_file[]
+        = { { "--file", "folder", "--action", "explain" }, { "--file", "missing.txt", "--action", "explain" },
+              { "--file", "", "--action", "explain" }, { "--file", " \t", "--action", "explain" } };
+    for (auto const& arguments : no_file) {
+        SCOPED_TRACE(arguments[1]);
+        Child later(VELMORA_PROGRAM, arguments, m_sandbox.environment(""), m_sandbox.root / "later.err", elsewhere);
+        EXPECT_EQ(later.wait(10s), 0) << later.stderr_text();
+    }
+    EXPECT_TRUE(wait_until([&] { return second_instance_records() == std::size(no_file); }, 10s)) << read_file(log);
+
+    // Two windows are titled "Velmora": main is the one of main's size (the stage is 720 wide).
+    auto shown_main = [&]() -> std::optional<XWindowFacts> {
+        auto titled = m_display.program_windows();
+        for (auto [it, end] = titled.equal_range("Velmora"); it != end; ++it) {
+            if (it->second.width == 1200)
+                return it->second;
+        }
+        return std::nullopt;
+    };
+    auto main = shown_main();
+    ASSERT_TRUE(main);
+    m_display.unmap(main->id);
+    ASSERT_TRUE(wait_until(
+        [&] {
+            auto now = shown_main();
+            return now && !now->mapped;
+        },
+        10s));
+    ASSERT_FALSE(m_display.has_focus(main->id));
+
+    Child later(VELMORA_PROGRAM, { "--file", "relative.txt", "--action", "explain" }, m_sandbox.environment(""),
+        m_sandbox.root / "later.err", elsewhere);
+    EXPECT_EQ(later.wait(10s), 0) << later.stderr_text();
+
+    // Made absolute against the later start's folder, not the first's (which holds no such file);
+    // numbered 1 in every page, so none of the starts before sent one.
+    std::string intent = "/1/{\"path\":\"" + (elsewhere / "relative.txt").string()
+        + "\",\"name\":\"relative.txt\",\"action\":\"explain\"}";
+    std::vector<std::string> expected;
+    for (auto label : { "main", "island", "stage" })
+        expected.push_back(std::string("/__probe/file-intent/") + label + intent);
+    std::vector<std::string> requests;
+    bool received = wait_until(
+        [&] {
+            requests = served(log);
+            return std::all_of(expected.begin(), expected.end(),
+                [&](auto const& line) { return std::find(requests.begin(), requests.end(), line) != requests.end(); });
+        },
+        20s);
+    std::string seen;
+    for (auto const& r : requests)
+        seen += r.starts_with("/__probe/file-intent/") ? r + "\n" : "";
+    EXPECT_TRUE(received) << seen;
+
+    // Shown, unminimized and focused again.
+    wait_until(
+        [&] {
+            auto now = shown_main();
+            return now && now->mapped && m_display.has_focus(main->id);
+        },
+        10s);
+    auto after = shown_main();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->mapped);
+    EXPECT_FALSE(after->has_state("_NET_WM_STATE_HIDDEN"));
+    EXPECT_TRUE(m_display.has_focus(main->id));
+    EXPECT_EQ(first.wait(0ms), std::nullopt) << "the first instance ended";
 }
 
 } // namespace

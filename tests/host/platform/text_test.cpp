@@ -28,6 +28,35 @@ TEST(Utf8Lossy, InvalidSequencesBecomeOneReplacementEach)
     }
 }
 
+// Stored sessions and text files are refused on this test, so every form that lossy decoding would
+// replace must fail it too.
+TEST(ValidUtf8, OnlyWellFormedShortestFormsPass)
+{
+    struct Case {
+        char const* what;
+        std::string text;
+        bool valid;
+    };
+    Case const cases[] = {
+        { "empty", "", true },
+        { "one to four bytes", "a\u00f1\u20ac\U0001F600", true },
+        { "the last code point", "\xF4\x8F\xBF\xBF", true },
+        { "a NUL byte", std::string("a\0b", 3), true },
+        { "a stray continuation byte", "\x80", false },
+        { "a truncated sequence", "\xE2\x82", false },
+        { "a lead byte before ASCII", "\xC3(", false },
+        { "an overlong slash", "\xC0\xAF", false },
+        { "an overlong three-byte form", "\xE0\x80\xAF", false },
+        { "a surrogate", "\xED\xA0\x80", false },
+        { "beyond U+10FFFF", "\xF4\x90\x80\x80", false },
+        { "a five-byte lead", "\xF8\x88\x80\x80\x80", false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(velmora::is_valid_utf8(c.text), c.valid);
+    }
+}
+
 TEST(TrimUnicodeWhitespace, TrimsBothEndsOnly)
 {
     EXPECT_EQ(velmora::trim_unicode_whitespace("\u00a0 a b\t\u2003"), "a b");

@@ -34,8 +34,17 @@ const events = window.__VELMORA_EVENTS__;
 if (bridge && events) {
   const label = bridge.label;
   report("bridge-label/" + label);
+  // File intents are also numbered as they arrive, so a test that sees the first one knows that no
+  // earlier start sent any.
+  let intents = 0;
   events.subscribe((name, payload) => {
     report("event/" + label + "/" + name + "/" + encodeURIComponent(JSON.stringify(payload)));
+    if (name === "desktop:file-intent") {
+      intents += 1;
+      report(
+        "file-intent/" + label + "/" + intents + "/" + encodeURIComponent(JSON.stringify(payload)),
+      );
+    }
   });
   bridge
     .invoke("shell.app.version")
