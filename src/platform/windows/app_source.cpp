@@ -19,7 +19,8 @@ namespace velmora {
 namespace {
 
 // The variable's value as UTF-8; none when it is unset or holds an unpaired surrogate, which is
-// not valid Unicode. FIXME: the shared Windows text helpers replace the conversion once they are in.
+// not valid Unicode (the conversion refuses it rather than replacing it, unlike the lossy one the
+// other services use).
 std::optional<std::string> variable(wchar_t const* name)
 {
     std::wstring value(64, L'\0');

@@ -11,39 +11,16 @@
 #include <string>
 
 #include "platform/screen_capture.h"
+#include "platform/windows/win_error.h"
 
 namespace velmora {
 
 namespace {
 
-// FIXME: the shared Windows error helper replaces this once it is in.
-std::string os_error_text(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    DWORD const length
-        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string message;
-    if (length > 0 && buffer) {
-        std::wstring_view wide(buffer, length);
-        while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
-            wide.remove_suffix(1);
-        int const size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-        message.resize(std::size_t(size > 0 ? size : 0));
-        if (size > 0)
-            WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), message.data(), size, nullptr, nullptr);
-    }
-    if (buffer)
-        LocalFree(buffer);
-    if (message.empty())
-        message = "Unknown error";
-    return message + " (os error " + std::to_string(code) + ")";
-}
-
 Error last_error()
 {
     DWORD const code = GetLastError();
-    return make_error(os_error_text(code != ERROR_SUCCESS ? code : ERROR_GEN_FAILURE));
+    return win::os_error(code != ERROR_SUCCESS ? code : ERROR_GEN_FAILURE);
 }
 
 ScreenRect to_rect(RECT const& rect) { return { rect.left, rect.top, rect.right, rect.bottom }; }

@@ -7,54 +7,19 @@
 
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellapi.h>
 #include <string>
 #include <string_view>
 
 #include "platform/system_open.h"
+#include "platform/unicode.h"
+#include "platform/windows/win_error.h"
+#include "platform/windows/win_text.h"
 
 namespace velmora {
 
 namespace {
-
-// FIXME: the shared Windows text and error helpers replace these two once they are in.
-std::wstring strict_wide(std::string_view text, bool& valid)
-{
-    valid = true;
-    if (text.empty())
-        return {};
-    int const length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), nullptr, 0);
-    if (length <= 0) {
-        valid = false;
-        return {};
-    }
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), wide.data(), length);
-    return wide;
-}
-
-std::string os_error_text(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    DWORD const length
-        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string message;
-    if (length > 0 && buffer) {
-        std::wstring_view wide(buffer, length);
-        while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
-            wide.remove_suffix(1);
-        int const size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-        message.resize(std::size_t(size > 0 ? size : 0));
-        if (size > 0)
-            WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), message.data(), size, nullptr, nullptr);
-    }
-    if (buffer)
-        LocalFree(buffer);
-    if (message.empty())
-        message = "Unknown error";
-    return message + " (os error " + std::to_string(code) + ")";
-}
 
 // ShellExecuteW answers a few codes of its own; the system's message needs the matching Windows code.
 DWORD error_code_of(INT_PTR answer)
@@ -103,14 +68,13 @@ private:
 
 Result<void> open_with_system(std::string const& target)
 {
-    bool valid = false;
-    std::wstring const wide = strict_wide(target, valid);
-    if (!valid)
-        return make_error(os_error_text(ERROR_NO_UNICODE_TRANSLATION));
+    if (!is_valid_utf8(target))
+        return win::os_error(ERROR_NO_UNICODE_TRANSLATION);
+    std::wstring const wide = win::to_wide(target);
     // The shell reads the target up to its first NUL: a target with one inside would open a
     // different, shorter path than the one asked for.
     if (wide.find(L'\0') != std::wstring::npos)
-        return make_error(os_error_text(ERROR_INVALID_NAME));
+        return win::os_error(ERROR_INVALID_NAME);
 
     ComScope const com;
     SetLastError(ERROR_SUCCESS);
@@ -119,7 +83,7 @@ Result<void> open_with_system(std::string const& target)
     if (answer > 32)
         return {};
     DWORD const last = GetLastError();
-    return make_error(os_error_text(last != ERROR_SUCCESS ? last : error_code_of(answer)));
+    return win::os_error(last != ERROR_SUCCESS ? last : error_code_of(answer));
 }
 
 } // namespace velmora
