@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 #include "platform/app_source.h"
@@ -12,41 +14,52 @@ namespace {
 
 using namespace velmora;
 
-std::string missing_folder()
+std::string utf8(std::wstring const& wide)
 {
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(DWORD(std::size(temp)), temp);
-    std::wstring const wide = std::wstring(temp) + L"velmora-no-such-folder-" + std::to_wstring(GetCurrentProcessId());
     int const size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(std::size_t(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), text.data(), size, nullptr, nullptr);
     return text;
 }
 
-// "message (os error N)" with a message of the system's own before it.
-void expect_os_error(Result<void> const& result, std::string const& code, std::string const& what)
+// The system's temporary folder, which exists, with its final backslash.
+std::string temp_folder()
 {
-    ASSERT_FALSE(result.ok()) << what;
-    std::string const suffix = " (os error " + code + ")";
-    std::string const& text = result.error().text;
-    ASSERT_GT(text.size(), suffix.size()) << what << ": " << text;
-    EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix) << what << ": " << text;
-    EXPECT_NE(text[0], ' ') << what;
-    EXPECT_EQ(text.find('\n'), std::string::npos) << what << ": the message's own line end stays out";
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(DWORD(std::size(temp)), temp);
+    return utf8(temp);
+}
+
+std::string missing_name() { return "velmora-no-such-" + std::to_string(GetCurrentProcessId()); }
+
+// The code of a "message (os error N)" text, after checking that a one-line message of the
+// system's own stands before it; -1 when the text has another form.
+long os_error_code(std::string const& text)
+{
+    auto const open = text.rfind(" (os error ");
+    if (open == std::string::npos || open == 0 || text.back() != ')' || text.find('\n') != std::string::npos
+        || text.find('\r') != std::string::npos)
+        return -1;
+    return std::strtol(text.c_str() + open + 11, nullptr, 10);
 }
 
 TEST(SystemOpen, AFailedHandOverGivesTheSystemsErrorText)
 {
-    std::string const folder = missing_folder();
-    // A missing file in a folder that exists, and one in a missing folder: either code may come
-    // back, depending on how far the shell got.
-    for (std::string const& target : { folder + "\\clip.mp4", folder + "\\sub\\Ausente \xc3\xb1.lnk" }) {
-        auto const result = open_with_system(target);
-        ASSERT_FALSE(result.ok()) << target;
-        std::string const& text = result.error().text;
-        bool const not_found = text.ends_with(" (os error 2)") || text.ends_with(" (os error 3)");
-        EXPECT_TRUE(not_found) << text;
-        expect_os_error(result, text.ends_with(" (os error 2)") ? "2" : "3", target);
+    struct Case {
+        char const* what;
+        std::string target;
+        std::set<long> codes;
+    };
+    Case const cases[] = {
+        { "a missing file", temp_folder() + missing_name() + ".mp4", { ERROR_FILE_NOT_FOUND } },
+        // How far the shell gets into a missing folder decides which of the two it says.
+        { "a file in a missing folder", temp_folder() + missing_name() + "\\Ausente \xc3\xb1.lnk",
+            { ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND } },
+    };
+    for (Case const& c : cases) {
+        auto const result = open_with_system(c.target);
+        ASSERT_FALSE(result.ok()) << c.what;
+        EXPECT_TRUE(c.codes.contains(os_error_code(result.error().text))) << c.what << ": " << result.error().text;
     }
 }
 
@@ -55,23 +68,26 @@ TEST(SystemOpen, RefusesATargetThatCannotGoOverWhole)
     struct Case {
         char const* what;
         std::string target;
-        char const* code;
+        long code;
     };
     Case const cases[] = {
-        // Cut at the NUL, the target would name another file: "C:\Windows" here.
-        { "a NUL inside", std::string("C:\\Windows\0\\notepad.exe", 24), "123" },
-        { "not UTF-8", "C:\\\xff\xfe.txt", "1113" },
+        // Cut at the NUL, the target would name another, shorter path, here one that is missing.
+        { "a NUL inside", temp_folder() + missing_name() + std::string("\0\\clip.mp4", 10), ERROR_INVALID_NAME },
+        { "not UTF-8", "C:\\\xff\xfe.txt", ERROR_NO_UNICODE_TRANSLATION },
     };
-    for (Case const& c : cases)
-        expect_os_error(open_with_system(c.target), c.code, c.what);
+    for (Case const& c : cases) {
+        auto const result = open_with_system(c.target);
+        ASSERT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(os_error_code(result.error().text), c.code) << c.what << ": " << result.error().text;
+    }
 }
 
 TEST(SystemOpen, LaunchingAShortcutThatIsGoneReportsTheFailure)
 {
-    AppEntry const gone { "Ausente", missing_folder() + "\\Ausente.lnk" };
+    AppEntry const gone { "Ausente", temp_folder() + missing_name() + ".lnk" };
     auto const result = make_system_app_source()->launch(gone);
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error().text.find(" (os error "), std::string::npos) << result.error().text;
+    EXPECT_EQ(os_error_code(result.error().text), ERROR_FILE_NOT_FOUND) << result.error().text;
 }
 
 } // namespace
