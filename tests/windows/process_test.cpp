@@ -121,12 +121,34 @@ TEST(WindowsProcess, StartFailuresSayWhy)
     EXPECT_EQ(path.error().text.find("secret-argument"), std::string::npos);
 }
 
-TEST(WindowsProcess, BareNamesAreFoundOnTheSearchPath)
+TEST(WindowsProcess, BareNamesAreFoundInTheProgramsAndTheSystemsFolders)
 {
-    // Wine's own programs lie in the system folder, where the search finds them by bare name.
-    auto run = run_process({ "cmd", { "/c", "exit 3" }, run_bound });
-    ASSERT_TRUE(run.ok()) << run.error().text;
-    EXPECT_EQ(run.value().exit_code, 3u);
+    // cmd lies in the system folder, test_child beside the test program.
+    auto system_program = run_process({ "cmd", { "/c", "exit 3" }, run_bound });
+    ASSERT_TRUE(system_program.ok()) << system_program.error().text;
+    EXPECT_EQ(system_program.value().exit_code, 3u);
+
+    auto own_folder = run_process({ "test_child", { "exit", "5" }, run_bound });
+    ASSERT_TRUE(own_folder.ok()) << own_folder.error().text;
+    EXPECT_EQ(own_folder.value().exit_code, 5u);
+}
+
+TEST(WindowsProcess, BareNamesAreNeverTakenFromTheWorkingFolder)
+{
+    test::TemporaryFolder folder;
+    std::string const name = test::unique_name("planted");
+    std::filesystem::copy_file(child_path(), folder.path() / (name + ".exe"));
+
+    std::filesystem::path const previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    auto run = run_process({ name, { "exit", "0" }, run_bound });
+    std::filesystem::current_path(previous);
+    ASSERT_FALSE(run.ok());
+    EXPECT_EQ(run.error().text, "program not found");
+
+    // The same file by its path does start.
+    auto by_path = run_process({ (folder.path() / (name + ".exe")).string(), { "exit", "0" }, run_bound });
+    EXPECT_TRUE(by_path.ok()) << by_path.error().text;
 }
 
 bool process_ends_within(DWORD pid, DWORD milliseconds)

@@ -131,15 +131,61 @@ void cancel_reads(std::array<OutputPipe*, 2> const& pipes)
 
 bool has_directory_part(std::string const& program) { return program.find_first_of("\\/:") != std::string::npos; }
 
-// A bare name is looked up as the system starts programs (the program's folder, the working
-// folder, the system folders, then PATH), with ".exe" added when it has no extension.
+// The folders a bare name is looked up in: the program's own folder, the system folders, then each
+// absolute folder of PATH. Never the working folder (which the system's own search tries second):
+// started from a file's folder, the host would otherwise run a "netbird.exe" left lying there.
+std::wstring search_folders()
+{
+    std::wstring folders;
+    auto add = [&](std::wstring folder) {
+        if (folder.empty())
+            return;
+        if (!folders.empty())
+            folders.push_back(L';');
+        folders += folder;
+    };
+    std::wstring buffer(32768, L'\0');
+    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length > 0 && length < buffer.size()) {
+        std::wstring program(buffer.data(), length);
+        if (auto const slash = program.find_last_of(L"\\/"); slash != std::wstring::npos)
+            add(program.substr(0, slash));
+    }
+    length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (length > 0 && length < buffer.size())
+        add(std::wstring(buffer.data(), length));
+    length = GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (length > 0 && length < buffer.size())
+        add(std::wstring(buffer.data(), length));
+    length = GetEnvironmentVariableW(L"PATH", buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length > 0 && length < buffer.size()) {
+        std::wstring_view path(buffer.data(), length);
+        while (!path.empty()) {
+            std::size_t const end = std::min(path.find(L';'), path.size());
+            std::wstring entry(path.substr(0, end));
+            path.remove_prefix(std::min(end + 1, path.size()));
+            if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"')
+                entry = entry.substr(1, entry.size() - 2);
+            // Only absolute folders: "." or a relative entry would bring the working folder back.
+            bool const drive_absolute
+                = entry.size() >= 3 && entry[1] == L':' && (entry[2] == L'\\' || entry[2] == L'/');
+            bool const unc = entry.size() >= 2 && entry[0] == L'\\' && entry[1] == L'\\';
+            if (drive_absolute || unc)
+                add(std::move(entry));
+        }
+    }
+    return folders;
+}
+
+// A bare name, with ".exe" added when it has no extension, in the folders above.
 std::optional<std::wstring> search_program(std::string const& name)
 {
     std::wstring const wide = win::to_wide(name);
+    std::wstring const folders = search_folders();
     std::wstring found(MAX_PATH, L'\0');
     for (;;) {
-        DWORD const length
-            = SearchPathW(nullptr, wide.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
+        DWORD const length = SearchPathW(
+            folders.c_str(), wide.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
         if (length == 0)
             return std::nullopt;
         if (length < found.size()) {
