@@ -305,7 +305,7 @@ Result<ProcessOutput> run_process(ProcessRequest const& request)
         if (!limited)
             return INFINITE;
         auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        return left > 0 ? static_cast<DWORD>(std::min<long long>(left, 60'000)) : 0;
+        return left > 0 ? static_cast<DWORD>(std::min<long long>(left, INFINITE - 1)) : 0;
     };
     auto kill_child = [&]() {
         if (job)
