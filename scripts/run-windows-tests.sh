@@ -39,9 +39,15 @@ if ! timeout --kill-after=10 300 "$wine" wineboot --init >/dev/null 2>&1; then
 fi
 "$wineserver" -w || true
 
+log="$PWD/build/windows/windows-tests.log"
 status=0
-timeout --kill-after=10 "$limit" "$wine" "$program" "$@" || status=$?
+timeout --kill-after=10 "$limit" "$wine" "$program" "$@" | tee "$log" || status=${PIPESTATUS[0]}
 if [[ $status -eq 124 || $status -eq 137 ]]; then
     echo "run-windows-tests: the test program did not finish within $limit s" >&2
 fi
+# One plain closing line over the run, counted from the program's own per-test lines.
+passed=$(grep -c '^\[       OK \] .* ms)' "$log" || true)
+failed=$(grep -c '^\[  FAILED  \] .* ms)' "$log" || true)
+skipped=$(grep -c '^\[  SKIPPED \] .* ms)' "$log" || true)
+echo "windows: $passed passed, $failed failed, $skipped skipped"
 exit "$status"
