@@ -3,24 +3,8 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 namespace velmora {
-
-namespace detail {
-
-char32_t next_code_point(std::string_view text, std::size_t& offset)
-{
-    auto const* bytes = reinterpret_cast<uint8_t const*>(text.data());
-    auto const length = static_cast<int32_t>(text.size());
-    auto index = static_cast<int32_t>(offset);
-    UChar32 code_point = 0;
-    U8_NEXT(bytes, index, length, code_point);
-    offset = static_cast<std::size_t>(index);
-    return code_point < 0 ? U'\uFFFD' : static_cast<char32_t>(code_point);
-}
-
-} // namespace detail
 
 std::string unicode_lower(std::string_view text)
 {
@@ -62,33 +46,6 @@ std::string_view trim_unicode_white_space(std::string_view text)
         end = start;
     }
     return text.substr(begin, end - begin);
-}
-
-bool is_valid_utf8(std::string_view text)
-{
-    auto const* bytes = reinterpret_cast<uint8_t const*>(text.data());
-    auto const length = static_cast<int32_t>(text.size());
-    int32_t index = 0;
-    while (index < length) {
-        UChar32 code_point = 0;
-        U8_NEXT(bytes, index, length, code_point);
-        if (code_point < 0)
-            return false;
-    }
-    return true;
-}
-
-std::string lossy_utf8(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for_each_code_point(text, [&](char32_t code_point, std::string_view bytes) {
-        if (code_point == U'\uFFFD' && bytes != "\xEF\xBF\xBD")
-            out += "\xEF\xBF\xBD";
-        else
-            out += bytes;
-    });
-    return out;
 }
 
 } // namespace velmora
