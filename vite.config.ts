@@ -24,5 +24,9 @@ export default defineConfig({
     root: repoRoot,
     environment: "jsdom",
     include: ["ui/**/*.test.{ts,tsx}", "tests/**/*.test.{ts,tsx}"],
+    // A guard against hangs, not a speed check: on a loaded shared machine a sound test that
+    // starts servers or bundles code can take several seconds.
+    testTimeout: 20_000,
+    hookTimeout: 20_000,
   },
 });
