@@ -19,9 +19,9 @@ namespace velmora {
 
 namespace {
 
-constexpr char const* deliver_event_script
-    = "const events = window.__VELMORA_EVENTS__;"
-      "if (events && typeof events.deliver === 'function') events.deliver(name, JSON.parse(payload));";
+// The bridge script's way in for events (webkit_bridge.js).
+constexpr char const* deliver_event_script = "const deliver = window.__VELMORA_DELIVER__;"
+                                             "if (typeof deliver === 'function') deliver(name, JSON.parse(payload));";
 
 bool is_web_scheme(std::string_view uri) { return uri.starts_with("http://") || uri.starts_with("https://"); }
 

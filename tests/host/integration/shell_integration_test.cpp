@@ -641,7 +641,7 @@ TEST_F(ShellUnderX, PagesCallTheHostThroughTheirOwnWindowsBridgeAndReceiveEvents
         // main's paste reaches the dispatcher and is answered once its worker has started.
         "/__probe/bridge-answer/main/null",
         "/__probe/bridge-refusal/island/string/Command desktop_paste_text not allowed by ACL",
-        "/__probe/forged/main/{\"error\":\"Command shell.app.version not allowed by ACL\",\"ok\":false}",
+        "/__probe/forged/main/{\"ok\":false,\"error\":\"Command shell.app.version not allowed by ACL\"}",
     };
     std::vector<std::string> requests;
     auto cross_window_event = [&] {
