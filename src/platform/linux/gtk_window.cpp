@@ -672,6 +672,9 @@ std::unique_ptr<Window> create_gtk_window(
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings, nullptr));
     install_page_transport(core, content, view, definition.label);
+    // Every window, whatever its definition's shell drag-and-drop: dropped files must reach the
+    // pages that listen for them, and the page's HTML drag-and-drop works alongside.
+    install_file_drag_reports(core, view, definition.label);
     g_object_unref(content);
     g_object_unref(settings);
     if (definition.transparent) {

@@ -11,6 +11,7 @@
 #include "platform/asset_server.h"
 #include "platform/bridge_envelope.h"
 #include "platform/command_entry.h"
+#include "platform/file_drag.h"
 #include "platform/linux/webkit_bridge_script.h"
 #include "platform/log.h"
 
@@ -91,7 +92,108 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
     return TRUE;
 }
 
+// One view's watch over drags from outside. It only listens: the web view's own handlers still run
+// after these (each returns FALSE), request the dragged data and answer the drag source, and the
+// text/uri-list they read passes by here as well.
+struct DragWatch {
+    DragWatch(std::weak_ptr<AppCore> core, std::string label)
+        : core(std::move(core))
+        , label(std::move(label))
+    { }
+    DragWatch(DragWatch const&) = delete;
+    ~DragWatch()
+    {
+        if (leave_source)
+            g_source_remove(leave_source);
+    }
+
+    void report(std::optional<FileDragEvent> const& event) const
+    {
+        if (!event)
+            return;
+        if (auto alive = core.lock())
+            App(alive).emit_text_to(label, file_drag_event_name(event->kind), event->payload_json());
+    }
+
+    std::weak_ptr<AppCore> core;
+    std::string label;
+    FileDrag drag;
+    GdkDragContext* context { nullptr }; // compared, never used: which drag `drag` follows
+    guint leave_source { 0 };
+};
+
+PhysicalPosition drag_position(GtkWidget* widget, gint x, gint y)
+{
+    return physical_drag_position(x, y, gtk_widget_get_scale_factor(widget));
+}
+
+gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint, gpointer data)
+{
+    auto* watch = static_cast<DragWatch*>(data);
+    if (!watch->drag.active() || watch->context != context) {
+        watch->context = context;
+        // A drag whose source widget is ours started in one of our pages.
+        watch->drag.begin(gtk_drag_get_source_widget(context) != nullptr);
+    }
+    watch->report(watch->drag.motion(drag_position(widget, x, y)));
+    return FALSE;
+}
+
+void on_drag_leave(GtkWidget*, GdkDragContext* context, guint, gpointer data)
+{
+    auto* watch = static_cast<DragWatch*>(data);
+    if (watch->context != context)
+        return;
+    watch->drag.leave();
+    if (watch->leave_source)
+        return;
+    watch->leave_source = g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* watch = static_cast<DragWatch*>(data);
+            watch->leave_source = 0;
+            watch->report(watch->drag.settle_leave());
+            return G_SOURCE_REMOVE;
+        },
+        watch);
+}
+
+gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint, gpointer data)
+{
+    auto* watch = static_cast<DragWatch*>(data);
+    if (watch->context == context)
+        watch->report(watch->drag.drop(drag_position(widget, x, y)));
+    return FALSE;
+}
+
+void on_drag_data_received(
+    GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint, gpointer data)
+{
+    auto* watch = static_cast<DragWatch*>(data);
+    if (watch->context != context || !selection)
+        return;
+    gchar* target = gdk_atom_name(gtk_selection_data_get_target(selection));
+    bool uri_list = target && std::string_view(target) == "text/uri-list";
+    g_free(target);
+    gint length = gtk_selection_data_get_length(selection);
+    guchar const* bytes = gtk_selection_data_get_data(selection);
+    if (!uri_list || length < 0 || !bytes)
+        return;
+    watch->report(watch->drag.uri_list_received(
+        std::string_view(reinterpret_cast<char const*>(bytes), static_cast<std::size_t>(length))));
+}
+
 } // namespace
+
+void install_file_drag_reports(std::shared_ptr<AppCore> const& core, WebKitWebView* view, std::string const& label)
+{
+    auto* watch = new DragWatch(core, label);
+    g_object_set_data_full(
+        G_OBJECT(view), "velmora-drag-watch", watch, [](gpointer data) { delete static_cast<DragWatch*>(data); });
+    g_signal_connect(view, "drag-motion", G_CALLBACK(on_drag_motion), watch);
+    g_signal_connect(view, "drag-leave", G_CALLBACK(on_drag_leave), watch);
+    g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), watch);
+    g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), watch);
+}
 
 std::string const& page_bridge_token()
 {
