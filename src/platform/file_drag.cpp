@@ -98,11 +98,11 @@ std::string FileDragEvent::payload_json() const
     return write_json(Json { { "paths", paths }, { "position", { { "x", position.x }, { "y", position.y } } } });
 }
 
-void FileDrag::begin(bool started_in_this_program)
+void FileDrag::begin(DragOrigin origin)
 {
     reset();
     m_active = true;
-    m_internal = started_in_this_program;
+    m_internal = origin == DragOrigin::this_program;
 }
 
 std::optional<FileDragEvent> FileDrag::motion(PhysicalPosition position)

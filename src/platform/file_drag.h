@@ -17,6 +17,9 @@ namespace velmora {
 
 enum class FileDragKind { enter, over, drop, leave };
 
+// Where a drag began: in another program, or in one of our own pages.
+enum class DragOrigin { outside, this_program };
+
 std::string_view file_drag_event_name(FileDragKind kind);
 
 // The local files of a text/uri-list: one URI a line (CR LF or LF), "#" lines skipped. Only file URIs
@@ -43,7 +46,7 @@ struct FileDragEvent {
 class FileDrag {
 public:
     // A new drag over the view (also the same one back after a leave); forgets the last one.
-    void begin(bool started_in_this_program);
+    void begin(DragOrigin origin);
     // Between begin and the drop or the settled leave.
     bool active() const { return m_active; }
 

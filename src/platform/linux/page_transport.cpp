@@ -133,7 +133,7 @@ gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint
     if (!watch->drag.active() || watch->context != context) {
         watch->context = context;
         // A drag whose source widget is ours started in one of our pages.
-        watch->drag.begin(gtk_drag_get_source_widget(context) != nullptr);
+        watch->drag.begin(gtk_drag_get_source_widget(context) ? DragOrigin::this_program : DragOrigin::outside);
     }
     watch->report(watch->drag.motion(drag_position(widget, x, y)));
     return FALSE;

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(FileDragSequence, FilesAreAnnouncedOnceReadThenFollowedToTheDrop)
 {
-    drag.begin(false);
+    drag.begin(DragOrigin::outside);
     motion(5, 5); // the data is not known yet: nothing to tell
     data("file:///tmp/a.txt\r\n");
     motion(6, 7);
@@ -87,7 +87,7 @@ TEST_F(FileDragSequence, FilesAreAnnouncedOnceReadThenFollowedToTheDrop)
 
 TEST_F(FileDragSequence, ALeaveWithoutADropIsReportedOnceSettled)
 {
-    drag.begin(false);
+    drag.begin(DragOrigin::outside);
     motion(5, 5);
     data("file:///tmp/a.txt");
     drag.leave();
@@ -99,7 +99,7 @@ TEST_F(FileDragSequence, ALeaveWithoutADropIsReportedOnceSettled)
 
     // Back over the view: the same drag starts again from the top.
     heard.clear();
-    drag.begin(false);
+    drag.begin(DragOrigin::outside);
     motion(1, 2);
     data("file:///tmp/a.txt");
     EXPECT_EQ(heard, (std::vector<FileDragEvent> { { FileDragKind::enter, { "/tmp/a.txt" }, { 1, 2 } } }));
@@ -107,7 +107,7 @@ TEST_F(FileDragSequence, ALeaveWithoutADropIsReportedOnceSettled)
 
 TEST_F(FileDragSequence, AMotionAfterALeaveKeepsTheDragGoing)
 {
-    drag.begin(false);
+    drag.begin(DragOrigin::outside);
     motion(5, 5);
     data("file:///tmp/a.txt");
     drag.leave();
@@ -119,14 +119,15 @@ TEST_F(FileDragSequence, AMotionAfterALeaveKeepsTheDragGoing)
 
 TEST_F(FileDragSequence, DragsWithoutFilesOrFromOurOwnPagesAreLeftToTheHtmlPage)
 {
-    for (bool internal : { false, true }) {
-        drag.begin(internal);
+    for (auto origin : { DragOrigin::outside, DragOrigin::this_program }) {
+        bool internal = origin == DragOrigin::this_program;
+        drag.begin(origin);
         motion(5, 5);
         data(internal ? "file:///tmp/a.txt" : "https://example.com/\r\n");
         motion(6, 6);
         drag.leave();
         settle();
-        drag.begin(internal);
+        drag.begin(origin);
         motion(5, 5);
         drop(6, 6);
     }
@@ -135,7 +136,7 @@ TEST_F(FileDragSequence, DragsWithoutFilesOrFromOurOwnPagesAreLeftToTheHtmlPage)
 
 TEST_F(FileDragSequence, OnlyTheFirstReadingOfTheDataCounts)
 {
-    drag.begin(false);
+    drag.begin(DragOrigin::outside);
     data("file:///tmp/a.txt");
     data("file:///tmp/b.txt");
     drop(1, 1);
