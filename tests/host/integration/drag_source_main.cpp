@@ -46,9 +46,13 @@ void walk(std::vector<std::pair<int, int>>& path, int from_x, int from_y, int to
     constexpr int steps = 12;
     for (int i = 1; i <= steps; ++i)
         path.emplace_back(from_x + (to_x - from_x) * i / steps, from_y + (to_y - from_y) * i / steps);
-    // Linger, wiggling, so the target has read the data before the release; the last place is exact.
-    for (int i = 0; i < 24; ++i)
+    // Linger, first wiggling so motion keeps coming, then still at the exact place for a while: the
+    // target (and its web process, on a loaded machine) must have answered the last position before
+    // the release, or the drop lands where the pointer was a moment ago.
+    for (int i = 0; i < 8; ++i)
         path.emplace_back(to_x + (i + 1) % 2, to_y);
+    for (int i = 0; i < 40; ++i)
+        path.emplace_back(to_x, to_y);
 }
 
 gboolean next_step(gpointer data)
