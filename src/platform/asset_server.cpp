@@ -1,5 +1,7 @@
 #include "platform/asset_server.h"
 
+#include "platform/percent_decoding.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -72,34 +74,6 @@ std::string sniff(std::span<std::uint8_t const> content)
         return "text/html";
     bool binary = std::any_of(content.begin(), content.end(), [](std::uint8_t b) { return b < 0x09; });
     return binary ? "application/octet-stream" : "text/plain";
-}
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decode(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int high = hex_value(text[i + 1]), low = hex_value(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
 }
 
 // The table's path for a request, or nothing when the table has no entry for it in any form.

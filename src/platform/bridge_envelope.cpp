@@ -1,5 +1,7 @@
 #include "platform/bridge_envelope.h"
 
+#include "platform/percent_decoding.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -97,17 +99,6 @@ std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text)
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 constexpr std::string_view replacement_escape = "\\ufffd";
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The UTF-16 unit of the "\uXXXX" escape at `at`, when there is one.
 std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at)
 {
@@ -115,7 +106,7 @@ std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at)
         return std::nullopt;
     unsigned unit = 0;
     for (std::size_t i = at + 2; i < at + 6; ++i) {
-        int digit = hex_value(text[i]);
+        int digit = hex_digit_value(text[i]);
         if (digit < 0)
             return std::nullopt;
         unit = unit * 16 + static_cast<unsigned>(digit);

@@ -19,9 +19,9 @@ namespace velmora {
 
 namespace {
 
-constexpr char const* deliver_event_script
-    = "const events = window.__VELMORA_EVENTS__;"
-      "if (events && typeof events.deliver === 'function') events.deliver(name, JSON.parse(payload));";
+// The bridge script's way in for events (webkit_bridge.js).
+constexpr char const* deliver_event_script = "const deliver = window.__VELMORA_DELIVER__;"
+                                             "if (typeof deliver === 'function') deliver(name, JSON.parse(payload));";
 
 bool is_web_scheme(std::string_view uri) { return uri.starts_with("http://") || uri.starts_with("https://"); }
 
@@ -672,6 +672,9 @@ std::unique_ptr<Window> create_gtk_window(
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings, nullptr));
     install_page_transport(core, content, view, definition.label);
+    // Every window, whatever its definition's shell drag-and-drop: dropped files must reach the
+    // pages that listen for them, and the page's HTML drag-and-drop works alongside.
+    install_file_drag_reports(core, view, definition.label);
     g_object_unref(content);
     g_object_unref(settings);
     if (definition.transparent) {

@@ -3,118 +3,23 @@
 #endif
 
 // The page bridge on WebKitGTK. Needs: libwebkit2gtk-4.1-dev (script message handlers with reply,
-// 2.40 or newer). A call is the JSON text {"token","name","payload"} (or "bytes" in Base64 instead
-// of "payload" for raw bytes); the reply is {"ok":true,"value":...} or {"ok":false,"error":"..."}
-// and the injected script rejects with the error text itself.
+// 2.40 or newer). The page side is webkit_bridge.js; calls and replies are the envelopes of
+// platform/bridge_envelope.h.
 
 #include "platform/linux/page_transport.h"
 
 #include "platform/asset_server.h"
+#include "platform/bridge_envelope.h"
 #include "platform/command_entry.h"
-#include "platform/text.h"
-
-#include <array>
-#include <cstdio>
-#include <sys/random.h>
+#include "platform/file_drag.h"
+#include "platform/linux/webkit_bridge_script.h"
+#include "platform/log.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr char const* handler_name = "velmora";
-
-constexpr char const* bridge_script_template = R"JS((() => {
-  const token = @TOKEN@;
-  const label = @LABEL@;
-  const handler = window.webkit.messageHandlers.velmora;
-  const toBase64 = (bytes) => {
-    let text = "";
-    for (let i = 0; i < bytes.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  };
-  const invoke = (name, args) => {
-    const message = { token, name: String(name) };
-    if (args instanceof ArrayBuffer) message.bytes = toBase64(new Uint8Array(args));
-    else if (ArrayBuffer.isView(args))
-      message.bytes = toBase64(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
-    else message.payload = args === undefined ? {} : args;
-    let text;
-    try {
-      text = JSON.stringify(message);
-    } catch (error) {
-      return Promise.reject(String(error));
-    }
-    return handler.postMessage(text).then((reply) => {
-      const envelope = JSON.parse(reply);
-      if (envelope.ok) return envelope.value;
-      throw envelope.error;
-    });
-  };
-  const listeners = new Set();
-  const events = {
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
-  };
-  Object.defineProperty(events, "deliver", {
-    value(name, payload) {
-      for (const listener of [...listeners]) {
-        try {
-          listener(name, payload);
-        } catch (error) {
-          console.error(error);
-        }
-      }
-    },
-  });
-  const fixed = { configurable: false, enumerable: false, writable: false };
-  Object.defineProperty(window, "__VELMORA_BRIDGE__", { ...fixed, value: Object.freeze({ label, invoke }) });
-  Object.defineProperty(window, "__VELMORA_EVENTS__", { ...fixed, value: Object.freeze(events) });
-})();)JS";
-
-std::string make_token()
-{
-    std::array<unsigned char, 32> bytes {};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        auto got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got > 0)
-            filled += static_cast<std::size_t>(got);
-    }
-    std::string token;
-    char hex[3];
-    for (auto byte : bytes) {
-        std::snprintf(hex, sizeof hex, "%02x", byte);
-        token += hex;
-    }
-    return token;
-}
-
-bool same_token(std::string_view presented, std::string_view expected)
-{
-    if (presented.size() != expected.size())
-        return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        difference |= static_cast<unsigned char>(presented[i] ^ expected[i]);
-    return difference == 0;
-}
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to)
-{
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-std::string envelope(CommandResult const& result)
-{
-    if (result.ok)
-        return "{\"ok\":true,\"value\":" + (result.text.empty() ? std::string("null") : result.text) + "}";
-    return write_json(Json { { "ok", false }, { "error", result.text } });
-}
 
 // One page's call waiting for its answer; released on the loop thread.
 class PendingReply {
@@ -148,53 +53,19 @@ struct TransportTarget {
     WebKitWebView* view; // weak: cleared when the view goes
 };
 
-struct ParsedCall {
-    std::string name;
-    Payload payload;
-};
-
-// The call, or the refusal text: a message without the token is refused like an ungranted name.
-Result<ParsedCall> parse_call(std::string const& text)
-{
-    Json message = Json::parse(utf8_lossy(text), nullptr, false);
-    std::string name;
-    if (message.is_object()) {
-        auto found = message.find("name");
-        if (found != message.end() && found->is_string())
-            name = found->get<std::string>();
-    }
-    std::string refusal = "Command " + name + " not allowed by ACL";
-    if (!message.is_object())
-        return make_error(refusal);
-    auto token = message.find("token");
-    if (token == message.end() || !token->is_string() || !same_token(token->get<std::string>(), page_bridge_token()))
-        return make_error(refusal);
-    if (auto bytes = message.find("bytes"); bytes != message.end()) {
-        if (!bytes->is_string())
-            return make_error("los bytes de la llamada no son Base64");
-        gsize size = 0;
-        guchar* decoded = g_base64_decode(bytes->get<std::string>().c_str(), &size);
-        std::vector<std::uint8_t> data(decoded, decoded + size);
-        g_free(decoded);
-        return ParsedCall { name, Payload { std::move(data) } };
-    }
-    auto payload = message.find("payload");
-    return ParsedCall { name, Payload { payload == message.end() ? Json(nullptr) : *payload } };
-}
-
 gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
     auto* target = static_cast<TransportTarget*>(data);
     auto core = target->core.lock();
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-    auto refuse = [&](std::string const& text) { pending->send(envelope(CommandResult::failure(text))); };
+    auto refuse = [&](std::string const& text) { pending->send(write_reply_envelope(CommandResult::failure(text))); };
 
     if (!core || !target->view || !jsc_value_is_string(message)) {
-        refuse("Command  not allowed by ACL");
+        refuse(not_allowed_text(""));
         return TRUE;
     }
     gchar* raw = jsc_value_to_string(message);
-    auto parsed = parse_call(raw ? raw : "");
+    auto parsed = parse_call_envelope(raw ? raw : "", page_bridge_token());
     g_free(raw);
     if (!parsed) {
         refuse(parsed.error().text);
@@ -203,13 +74,13 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
     // Only our own top-level page may call; the message handler is visible to every frame.
     char const* uri = webkit_web_view_get_uri(target->view);
     if (!uri || !is_app_url(uri)) {
-        refuse("Command " + parsed.value().name + " not allowed by ACL");
+        refuse(not_allowed_text(parsed.value().name));
         return TRUE;
     }
 
     App app(core);
     Reply answer([app, pending](CommandResult result) {
-        auto text = envelope(result);
+        auto text = write_reply_envelope(result);
         if (app.core().loop && !app.core().loop->on_loop_thread())
             app.post([pending, text] { pending->send(text); });
         else
@@ -221,19 +92,127 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
     return TRUE;
 }
 
+// One view's watch over drags from outside. It only listens: the web view's own handlers still run
+// after these (each returns FALSE), request the dragged data and answer the drag source, and the
+// text/uri-list they read passes by here as well.
+struct DragWatch {
+    DragWatch(std::weak_ptr<AppCore> core, std::string label)
+        : core(std::move(core))
+        , label(std::move(label))
+    { }
+    DragWatch(DragWatch const&) = delete;
+    ~DragWatch()
+    {
+        if (leave_source)
+            g_source_remove(leave_source);
+    }
+
+    void report(std::optional<FileDragEvent> const& event) const
+    {
+        if (!event)
+            return;
+        if (auto alive = core.lock())
+            App(alive).emit_text_to(label, file_drag_event_name(event->kind), event->payload_json());
+    }
+
+    std::weak_ptr<AppCore> core;
+    std::string label;
+    FileDrag drag;
+    GdkDragContext* context { nullptr }; // compared, never used: which drag `drag` follows
+    guint leave_source { 0 };
+};
+
+PhysicalPosition drag_position(GtkWidget* widget, gint x, gint y)
+{
+    return physical_drag_position(x, y, gtk_widget_get_scale_factor(widget));
+}
+
+gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint, gpointer data)
+{
+    auto* watch = static_cast<DragWatch*>(data);
+    if (!watch->drag.active() || watch->context != context) {
+        watch->context = context;
+        // A drag whose source widget is ours started in one of our pages.
+        watch->drag.begin(gtk_drag_get_source_widget(context) ? DragOrigin::this_program : DragOrigin::outside);
+    }
+    watch->report(watch->drag.motion(drag_position(widget, x, y)));
+    return FALSE;
+}
+
+void on_drag_leave(GtkWidget*, GdkDragContext* context, guint, gpointer data)
+{
+    auto* watch = static_cast<DragWatch*>(data);
+    if (watch->context != context)
+        return;
+    watch->drag.leave();
+    if (watch->leave_source)
+        return;
+    watch->leave_source = g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* watch = static_cast<DragWatch*>(data);
+            watch->leave_source = 0;
+            watch->report(watch->drag.settle_leave());
+            return G_SOURCE_REMOVE;
+        },
+        watch);
+}
+
+gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint, gpointer data)
+{
+    auto* watch = static_cast<DragWatch*>(data);
+    if (watch->context == context)
+        watch->report(watch->drag.drop(drag_position(widget, x, y)));
+    return FALSE;
+}
+
+void on_drag_data_received(
+    GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint, gpointer data)
+{
+    auto* watch = static_cast<DragWatch*>(data);
+    if (watch->context != context || !selection)
+        return;
+    gchar* target = gdk_atom_name(gtk_selection_data_get_target(selection));
+    bool uri_list = target && std::string_view(target) == "text/uri-list";
+    g_free(target);
+    gint length = gtk_selection_data_get_length(selection);
+    guchar const* bytes = gtk_selection_data_get_data(selection);
+    if (!uri_list || length < 0 || !bytes)
+        return;
+    watch->report(watch->drag.uri_list_received(
+        std::string_view(reinterpret_cast<char const*>(bytes), static_cast<std::size_t>(length))));
+}
+
 } // namespace
+
+void install_file_drag_reports(std::shared_ptr<AppCore> const& core, WebKitWebView* view, std::string const& label)
+{
+    auto* watch = new DragWatch(core, label);
+    g_object_set_data_full(
+        G_OBJECT(view), "velmora-drag-watch", watch, [](gpointer data) { delete static_cast<DragWatch*>(data); });
+    g_signal_connect(view, "drag-motion", G_CALLBACK(on_drag_motion), watch);
+    g_signal_connect(view, "drag-leave", G_CALLBACK(on_drag_leave), watch);
+    g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), watch);
+    g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), watch);
+}
 
 std::string const& page_bridge_token()
 {
-    static std::string const token = make_token();
+    // Without a token no call can match, so a failed random source leaves the bridge closed.
+    static std::string const token = [] {
+        auto made = make_bridge_token();
+        if (!made) {
+            log(LogLevel::error, made.error().text);
+            return std::string();
+        }
+        return std::move(made.value());
+    }();
     return token;
 }
 
 void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserContentManager* content,
     WebKitWebView* view, std::string const& label)
 {
-    std::string source = replace_all(bridge_script_template, "@TOKEN@", write_json(Json(page_bridge_token())));
-    source = replace_all(source, "@LABEL@", write_json(Json(label)));
+    std::string source = linux_backend::webkit_bridge_script(label, page_bridge_token());
     std::string pattern = std::string(app_origin) + "/*";
     char const* allow[] = { pattern.c_str(), nullptr };
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -21,4 +21,9 @@ std::string const& page_bridge_token();
 void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserContentManager* content,
     WebKitWebView* view, std::string const& label);
 
+// Loop thread only. Reports files dragged onto the view from outside the program to the page of the
+// window `label` as its "shell:drag-*" events. The view stays the drop target, so its page keeps
+// its own HTML drag-and-drop.
+void install_file_drag_reports(std::shared_ptr<AppCore> const& core, WebKitWebView* view, std::string const& label);
+
 } // namespace velmora

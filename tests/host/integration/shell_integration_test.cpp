@@ -674,7 +674,7 @@ TEST_F(ShellUnderX, PagesCallTheHostThroughTheirOwnWindowsBridgeAndReceiveEvents
         // main's paste reaches the dispatcher and is answered once its worker has started.
         "/__probe/bridge-answer/main/null",
         "/__probe/bridge-refusal/island/string/Command desktop_paste_text not allowed by ACL",
-        "/__probe/forged/main/{\"error\":\"Command shell.app.version not allowed by ACL\",\"ok\":false}",
+        "/__probe/forged/main/{\"ok\":false,\"error\":\"Command shell.app.version not allowed by ACL\"}",
     };
     std::vector<std::string> requests;
     auto cross_window_event = [&] {
@@ -823,6 +823,125 @@ TEST_F(ShellUnderX, ALaterStartsRelativeFileReachesEveryPageAbsoluteAndBringsMai
     EXPECT_FALSE(after->has_state("_NET_WM_STATE_HIDDEN"));
     EXPECT_TRUE(m_display.has_focus(main->id));
     EXPECT_EQ(first.wait(0ms), std::nullopt) << "the first instance ended";
+}
+
+} // namespace
+
+// Files dragged from another program onto the windows, by a real XDND drag that XTest drives.
+namespace {
+
+// The main window is centred on the 1920 x 1080 screen at (360, 130); the drag source sits left of
+// it, clear of the island.
+constexpr int main_left = 360, main_top = 130;
+constexpr int drop_x = 500, drop_y = 600;
+
+std::string file_uri(fs::path const& path)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path.string()) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos;
+        if (plain) {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            uri.push_back('%');
+            uri.push_back(digits[c >> 4]);
+            uri.push_back(digits[c & 15]);
+        }
+    }
+    return uri;
+}
+
+void drag_from_outside(fs::path const& root, std::string const& mode, std::vector<std::string> uris)
+{
+    std::vector<std::string> arguments { "20", "500", std::to_string(drop_x), std::to_string(drop_y), mode };
+    arguments.insert(arguments.end(), uris.begin(), uris.end());
+    std::vector<std::string> env;
+    for (char** item = environ; *item; ++item)
+        env.emplace_back(*item);
+    Child source(VELMORA_DRAG_SOURCE, arguments, env, root / "drag.err");
+    EXPECT_EQ(source.wait(40s), 0) << source.stderr_text();
+}
+
+std::vector<std::string> drag_reports(std::vector<std::string> const& requests)
+{
+    std::vector<std::string> found;
+    for (auto const& request : requests) {
+        if (request.find("/shell:drag-") != std::string::npos || request.starts_with("/__probe/html-drop/"))
+            found.push_back(request);
+    }
+    return found;
+}
+
+TEST_F(ShellUnderX, FilesDraggedOntoAWindowReachItsPageWithTheirPathsBesideItsHtmlDrop)
+{
+    fs::path folder = m_sandbox.root / "velmora drag";
+    fs::create_directories(folder);
+    fs::path first = folder / "ñ.txt", second = folder / "b.pdf", third = folder / "c.txt";
+    for (auto const& file : { first, second, third })
+        std::ofstream(file) << "x";
+
+    fs::path log = m_sandbox.root / "probe.log";
+    Child probe(VELMORA_PROBE, {}, m_sandbox.environment(log.string()), m_sandbox.root / "probe.err");
+    std::vector<std::string> requests;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            requests = served(log);
+            return has_line_starting(requests, "/__probe/rendered/main/")
+                && has_line_starting(requests, "/__probe/rendered/island/");
+        },
+        40s))
+        << read_file(log) << probe.stderr_text();
+
+    auto listing = [&] {
+        std::string text;
+        for (auto const& report : drag_reports(served(log)))
+            text += report + "\n";
+        return text + probe.stderr_text();
+    };
+    auto arrived = [&](std::string const& prefix) {
+        return wait_until(
+            [&] {
+                requests = served(log);
+                return has_line_starting(requests, prefix);
+            },
+            15s);
+    };
+    std::string paths = "{\"paths\":[\"" + first.string() + "\",\"" + second.string() + "\"],";
+    std::string position = "\"position\":{\"x\":" + std::to_string(drop_x - main_left)
+        + ",\"y\":" + std::to_string(drop_y - main_top) + "}}";
+
+    // Two files and a web link, dropped on main: the page hears of the files only, where they were
+    // dropped, and its own HTML drop still happens.
+    drag_from_outside(m_sandbox.root, "drop", { file_uri(first), "https://example.com/page", file_uri(second) });
+    EXPECT_TRUE(arrived("/__probe/event/main/shell:drag-drop/" + paths + position)) << listing();
+    // What the engine lets the HTML drop read of outside files is its own affair; that it happens
+    // is what matters here.
+    EXPECT_TRUE(arrived("/__probe/html-drop/main/")) << listing();
+    auto reports = drag_reports(requests);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(reports.front().starts_with("/__probe/event/main/shell:drag-enter/" + paths)) << listing();
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/event/main/shell:drag-leave/")) << listing();
+    for (auto const& report : reports)
+        EXPECT_TRUE(report.starts_with("/__probe/event/main/") || report.starts_with("/__probe/html-drop/main/"))
+            << "another window heard of main's drag: " << report;
+
+    // A drag that carries no files is the page's alone.
+    auto before = drag_reports(requests).size();
+    drag_from_outside(m_sandbox.root, "drop", { "https://example.com/only" });
+    EXPECT_TRUE(wait_until([&] { return drag_reports(served(log)).size() > before; }, 15s)) << listing();
+    std::this_thread::sleep_for(500ms);
+    reports = drag_reports(served(log));
+    ASSERT_EQ(reports.size(), before + 1) << listing();
+    EXPECT_TRUE(reports.back().starts_with("/__probe/html-drop/main/")) << listing();
+
+    // In and out again without a drop: the page hears the leave, and no drop.
+    drag_from_outside(m_sandbox.root, "leave", { file_uri(third) });
+    EXPECT_TRUE(arrived("/__probe/event/main/shell:drag-leave/")) << listing();
+    std::string third_paths = "{\"paths\":[\"" + third.string() + "\"]";
+    EXPECT_TRUE(has_line_starting(requests, "/__probe/event/main/shell:drag-enter/" + third_paths)) << listing();
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/event/main/shell:drag-drop/" + third_paths)) << listing();
 }
 
 } // namespace

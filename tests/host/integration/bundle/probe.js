@@ -91,3 +91,14 @@ if (bridge && bridge.label === "main") {
     });
   }
 }
+
+// The page's own HTML drag-and-drop, which the host's drag reports must leave working: a drop is
+// taken (no navigation to the dropped file) and reported with what it carried.
+document.addEventListener("dragover", (event) => event.preventDefault());
+document.addEventListener("drop", (event) => {
+  event.preventDefault();
+  const label = bridge ? bridge.label : "none";
+  const files = Array.from(event.dataTransfer.files, (file) => file.name).join(",");
+  const uris = (event.dataTransfer.getData("text/uri-list") || "").trim().replace(/\r?\n/g, ",");
+  report("html-drop/" + label + "/" + encodeURIComponent(files) + "/" + encodeURIComponent(uris));
+});
