@@ -1,0 +1,520 @@
+#if !defined(_WIN32)
+#    error "src/platform/windows/ is the Windows backend"
+#endif
+
+// The mesh control's system side on Windows. Needs: kernel32, advapi32, shell32 and ole32. The
+// client's service runs as SYSTEM from a machine-wide copy of the client under ProgramData, so that
+// copy must never be changeable by the user: only the elevated set-up (a second start of this
+// program through the elevation prompt, platform/elevated_step.h) writes it, into a folder that
+// only Administrators and SYSTEM may change. This side only reads and compares: a copy that is
+// missing, differs from the client beside the program or lies in a folder that ordinary users may
+// change means the elevated set-up has to run, and until it has, the client beside the program is
+// the one every command runs.
+
+#include "platform/mesh_platform.h"
+
+#include "mesh/netbird_windows.h"
+#include "platform/elevated_step.h"
+#include "platform/windows/mesh_platform_windows.h"
+#include "platform/windows_command_line.h"
+
+#include <windows.h>
+
+#include <aclapi.h>
+#include <objbase.h>
+#include <optional>
+#include <sddl.h>
+#include <shellapi.h>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr wchar_t const* client_file = L"netbird.exe";
+constexpr wchar_t const* driver_file = L"wintun.dll";
+constexpr char const* default_service_key = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\netbird";
+constexpr auto elevated_child_time_limit = std::chrono::seconds(120);
+constexpr int no_copy_exit_code = 1;
+
+// Owned by Administrators; Administrators and SYSTEM may do anything, ordinary users only read and
+// run; nothing inherited from the folder above, everything passed on to what is inside.
+constexpr wchar_t const* admin_only_folder_sddl
+    = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle = nullptr)
+        : m_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle)
+    { }
+    Handle(Handle const&) = delete;
+    Handle& operator=(Handle const&) = delete;
+    ~Handle()
+    {
+        if (m_handle)
+            ::CloseHandle(m_handle);
+    }
+    HANDLE get() const { return m_handle; }
+    explicit operator bool() const { return m_handle != nullptr; }
+
+private:
+    HANDLE m_handle;
+};
+
+std::wstring to_wide(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    int const size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::string to_utf8(std::wstring_view wide)
+{
+    if (wide.empty())
+        return {};
+    int const size
+        = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(
+        CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+std::string path_text(fs::path const& path) { return to_utf8(path.native()); }
+
+Error os_error(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    DWORD const length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring message(buffer ? buffer : L"", length);
+    if (buffer)
+        ::LocalFree(buffer);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
+        message.pop_back();
+    return make_error(to_utf8(message) + " (os error " + std::to_string(code) + ")");
+}
+
+// The variable's value; nothing when it is missing or not valid Unicode (a lone surrogate).
+std::optional<std::string> environment_text(wchar_t const* name)
+{
+    DWORD const size = ::GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0)
+        return std::nullopt;
+    std::wstring value(size, L'\0');
+    value.resize(::GetEnvironmentVariableW(name, value.data(), size));
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        bool const high = value[i] >= 0xD800 && value[i] <= 0xDBFF;
+        bool const low = value[i] >= 0xDC00 && value[i] <= 0xDFFF;
+        if (low || (high && (i + 1 == value.size() || value[i + 1] < 0xDC00 || value[i + 1] > 0xDFFF)))
+            return std::nullopt;
+        if (high)
+            ++i;
+    }
+    return to_utf8(value);
+}
+
+fs::path copy_folder() { return fs::path(to_wide(windows_copy_folder(environment_text(L"ProgramData")))); }
+
+fs::path running_program_path()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD const length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return fs::path(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+bool is_file(fs::path const& path)
+{
+    DWORD const attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+Handle open_for_reading(fs::path const& path)
+{
+    return Handle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+// Byte for byte: a copy of another build that happens to have the same size is still another
+// program, and it is the one the service would run as SYSTEM.
+bool same_contents(fs::path const& first, fs::path const& second)
+{
+    Handle a = open_for_reading(first);
+    Handle b = open_for_reading(second);
+    LARGE_INTEGER size_a {};
+    LARGE_INTEGER size_b {};
+    if (!a || !b || !::GetFileSizeEx(a.get(), &size_a) || !::GetFileSizeEx(b.get(), &size_b)
+        || size_a.QuadPart != size_b.QuadPart)
+        return false;
+    std::vector<char> buffer_a(1 << 20);
+    std::vector<char> buffer_b(1 << 20);
+    for (;;) {
+        DWORD got_a = 0;
+        DWORD got_b = 0;
+        if (!::ReadFile(a.get(), buffer_a.data(), static_cast<DWORD>(buffer_a.size()), &got_a, nullptr)
+            || !::ReadFile(b.get(), buffer_b.data(), static_cast<DWORD>(buffer_b.size()), &got_b, nullptr)
+            || got_a != got_b)
+            return false;
+        if (got_a == 0)
+            return true;
+        if (!std::equal(buffer_a.begin(), buffer_a.begin() + got_a, buffer_b.begin()))
+            return false;
+    }
+}
+
+// Whether the object's access list lets any of the groups every user belongs to (Everyone,
+// Authenticated Users, Users, Interactive) change it, or cannot be read at all.
+bool ordinary_users_may_change(fs::path const& path)
+{
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+            nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return true;
+    bool may_change = dacl == nullptr; // no list at all lets everyone in
+    WELL_KNOWN_SID_TYPE const groups[]
+        = { WinWorldSid, WinAuthenticatedUserSid, WinBuiltinUsersSid, WinInteractiveSid };
+    DWORD const change_rights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES
+        | FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+    for (DWORD i = 0; dacl && !may_change && i < dacl->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!::GetAce(dacl, i, &entry))
+            continue;
+        auto const* header = static_cast<ACE_HEADER const*>(entry);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
+            continue;
+        auto const* allowed = static_cast<ACCESS_ALLOWED_ACE const*>(entry);
+        if (!(allowed->Mask & change_rights))
+            continue;
+        PSID const sid = const_cast<DWORD*>(&allowed->SidStart);
+        for (auto const group : groups)
+            may_change = may_change || ::IsWellKnownSid(sid, group);
+    }
+    ::LocalFree(descriptor);
+    return may_change;
+}
+
+// The copy that the service may run: the same client (and driver, when one is shipped) as beside
+// the program, in a folder ordinary users cannot change.
+bool copy_in_order(fs::path const& program_folder, fs::path const& folder)
+{
+    if (!same_contents(program_folder / client_file, folder / client_file))
+        return false;
+    if (is_file(program_folder / driver_file) && !same_contents(program_folder / driver_file, folder / driver_file))
+        return false;
+    return !ordinary_users_may_change(folder) && !ordinary_users_may_change(folder / client_file);
+}
+
+std::optional<RegistryValue> read_value(HKEY key, wchar_t const* name)
+{
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    RegistryValue value;
+    value.data.resize(size);
+    if (::RegQueryValueExW(key, name, nullptr, &type, value.data.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    value.data.resize(size);
+    switch (type) {
+    case REG_SZ:
+        value.type = RegistryType::string;
+        break;
+    case REG_EXPAND_SZ:
+        value.type = RegistryType::expand_string;
+        break;
+    case REG_MULTI_SZ:
+        value.type = RegistryType::multi_string;
+        break;
+    case REG_DWORD:
+        value.type = RegistryType::dword;
+        break;
+    case REG_DWORD_BIG_ENDIAN:
+        value.type = RegistryType::dword_big_endian;
+        break;
+    default:
+        value.type = RegistryType::other;
+        break;
+    }
+    return value;
+}
+
+NetbirdServiceKey read_service_key(std::string const& full_name)
+{
+    struct Root {
+        std::string_view prefix;
+        HKEY key;
+    };
+    NetbirdServiceKey result;
+    for (auto const& root : { Root { "HKEY_LOCAL_MACHINE\\", HKEY_LOCAL_MACHINE },
+             Root { "HKEY_CURRENT_USER\\", HKEY_CURRENT_USER } }) {
+        if (!full_name.starts_with(root.prefix))
+            continue;
+        HKEY key = nullptr;
+        auto const path = to_wide(full_name.substr(root.prefix.size()));
+        if (::RegOpenKeyExW(root.key, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return result;
+        result.opened = true;
+        result.image_path = read_value(key, L"ImagePath");
+        result.start = read_value(key, L"Start");
+        ::RegCloseKey(key);
+    }
+    return result;
+}
+
+// --- The elevated half ---------------------------------------------------------------------------
+
+void enable_privilege(wchar_t const* name)
+{
+    HANDLE raw = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &raw))
+        return;
+    Handle token(raw);
+    TOKEN_PRIVILEGES privileges {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (::LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid))
+        ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
+}
+
+// Removes what is at `path` without ever following a link or junction: an entry planted there
+// must not lead an administrator's deletion into some other folder.
+void remove_tree(fs::path const& path)
+{
+    DWORD const attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::DeleteFileW(path.c_str());
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW entry {};
+        HANDLE const search = ::FindFirstFileW((path / L"*").c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                std::wstring_view const name(entry.cFileName);
+                if (name != L"." && name != L"..")
+                    remove_tree(path / entry.cFileName);
+            } while (::FindNextFileW(search, &entry));
+            ::FindClose(search);
+        }
+    }
+    ::RemoveDirectoryW(path.c_str());
+}
+
+// A real folder at `path` that only Administrators and SYSTEM may change: made so from the start
+// when new; an existing one (perhaps made by a user beforehand) gets its owner and access list
+// replaced, and a link or junction in its place is removed first.
+Result<void> make_admin_only_folder(fs::path const& path)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            admin_only_folder_sddl, SDDL_REVISION_1, &descriptor, nullptr))
+        return os_error(::GetLastError());
+    struct Free {
+        PSECURITY_DESCRIPTOR descriptor;
+        ~Free() { ::LocalFree(descriptor); }
+    } const free_descriptor { descriptor };
+
+    DWORD const attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES
+        && ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(attributes & FILE_ATTRIBUTE_DIRECTORY)))
+        remove_tree(path);
+
+    SECURITY_ATTRIBUTES security { sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE };
+    if (::CreateDirectoryW(path.c_str(), &security))
+        return {};
+    if (::GetLastError() != ERROR_ALREADY_EXISTS)
+        return os_error(::GetLastError());
+
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    BOOL defaulted = FALSE;
+    BOOL present = FALSE;
+    ::GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+    ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    std::wstring name = path.native();
+    DWORD const set = ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, owner, nullptr,
+        dacl, nullptr);
+    if (set != ERROR_SUCCESS)
+        return os_error(set);
+    return {};
+}
+
+// The folder holds the two copies and nothing else: whatever else is found there (a library
+// planted beside the client, say) goes, and the copies come fresh, so they take the folder's
+// access list.
+std::optional<fs::path> refresh_copy(fs::path const& program_folder, fs::path const& folder)
+{
+    auto const parent = folder.parent_path();
+    if (!make_admin_only_folder(parent) || !make_admin_only_folder(folder))
+        return std::nullopt;
+    WIN32_FIND_DATAW entry {};
+    HANDLE const search = ::FindFirstFileW((folder / L"*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring_view const name(entry.cFileName);
+            if (name != L"." && name != L"..")
+                remove_tree(folder / entry.cFileName);
+        } while (::FindNextFileW(search, &entry));
+        ::FindClose(search);
+    }
+    auto const target = folder / client_file;
+    // A client the service still holds cannot be replaced; the copy that is there then serves.
+    ::CopyFileW((program_folder / client_file).c_str(), target.c_str(), FALSE);
+    if (is_file(program_folder / driver_file))
+        ::CopyFileW((program_folder / driver_file).c_str(), (folder / driver_file).c_str(), FALSE);
+    if (!is_file(target))
+        return std::nullopt;
+    return target;
+}
+
+int run_mesh_service_set_up() { return set_up_mesh_service_elevated(); }
+
+[[maybe_unused]] bool const registered = register_elevated_step(mesh_service_step_name, &run_mesh_service_set_up);
+
+// --- The unelevated half -------------------------------------------------------------------------
+
+class WindowsMeshPlatform final : public MeshPlatform {
+public:
+    explicit WindowsMeshPlatform(MeshPlatformOptions options)
+        : m_options(std::move(options))
+    {
+        if (m_options.program_folder.empty())
+            m_options.program_folder = running_program_path().parent_path();
+        if (!m_options.sleep)
+            m_options.sleep = [](unsigned seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); };
+        if (!m_options.elevate)
+            m_options.elevate = run_as_administrator;
+        if (m_options.service_key.empty())
+            m_options.service_key = default_service_key;
+    }
+
+    std::string locate_client() override
+    {
+        if (m_options.program_folder.empty() || !is_file(m_options.program_folder / client_file))
+            return "netbird";
+        auto const folder = copy_folder();
+        if (copy_in_order(m_options.program_folder, folder))
+            return path_text(folder / client_file);
+        return path_text(m_options.program_folder / client_file);
+    }
+
+    bool service_runs_client(std::string const& client) override
+    {
+        // Anything but the copy in order means the set-up has to (re)make it.
+        if (client != "netbird" && client != path_text(copy_folder() / client_file))
+            return false;
+        return windows_service_runs_client(client, read_service_key(m_options.service_key));
+    }
+
+    // The elevated start takes its steps from its own command line, which names the step and
+    // nothing else; the client it installs is the one beside it, whatever `client` this side ran.
+    void set_up_service(std::string const&) override
+    {
+        auto const program = running_program_path();
+        if (program.empty())
+            return;
+        // A refused prompt or a failed step is no reason to stop: the command goes on either way.
+        (void)m_options.elevate(ProcessRequest {
+            path_text(program), { elevated_step_flag, mesh_service_step_name }, m_options.child_time_limit });
+        // The service's own start takes a moment after the set-up has ended.
+        m_options.sleep(1);
+        m_options.sleep(2);
+    }
+
+    void sleep_seconds(unsigned seconds) override { m_options.sleep(seconds); }
+
+private:
+    MeshPlatformOptions m_options;
+};
+
+} // namespace
+
+Result<ProcessOutput> run_as_administrator(ProcessRequest const& request)
+{
+    // The shell may hand the start to COM; without its own apartment this thread would have none.
+    HRESULT const com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    std::wstring const file = to_wide(request.program);
+    // The program goes apart from its arguments, which are quoted one by one, so no path in them
+    // can split into more arguments or end the list early.
+    std::string const line = windows_command_line({}, request.arguments);
+    std::wstring const parameters = to_wide(line.size() > 3 ? line.substr(3) : std::string());
+    SHELLEXECUTEINFOW info {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"runas";
+    info.lpFile = file.c_str();
+    info.lpParameters = parameters.c_str();
+    info.nShow = SW_HIDE;
+    BOOL const started = ::ShellExecuteExW(&info);
+    DWORD const start_error = ::GetLastError();
+    if (SUCCEEDED(com))
+        ::CoUninitialize();
+    if (!started)
+        return os_error(start_error);
+    if (!info.hProcess)
+        return ProcessOutput {};
+    Handle process(info.hProcess);
+    DWORD const limit = request.time_limit.count() > 0 ? static_cast<DWORD>(request.time_limit.count()) : INFINITE;
+    if (::WaitForSingleObject(process.get(), limit) != WAIT_OBJECT_0) {
+        ::TerminateProcess(process.get(), 1);
+        return make_error(process_timeout_text);
+    }
+    DWORD exit_code = 0;
+    ::GetExitCodeProcess(process.get(), &exit_code);
+    return ProcessOutput { exit_code, {}, {} };
+}
+
+int set_up_mesh_service_elevated()
+{
+    // An administrator may be denied by a folder's old access list; these let the step take it back.
+    enable_privilege(L"SeTakeOwnershipPrivilege");
+    enable_privilege(L"SeRestorePrivilege");
+
+    auto const program_folder = running_program_path().parent_path();
+    std::wstring system_folder(MAX_PATH, L'\0');
+    system_folder.resize(::GetSystemDirectoryW(system_folder.data(), MAX_PATH));
+    (void)run_process(
+        { path_text(fs::path(system_folder) / L"sc.exe"), { "stop", "netbird" }, elevated_child_time_limit });
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+
+    std::string client = "netbird";
+    if (!program_folder.empty() && is_file(program_folder / client_file)) {
+        auto const copy = refresh_copy(program_folder, copy_folder());
+        if (!copy)
+            return no_copy_exit_code;
+        client = path_text(*copy);
+    }
+    for (char const* step : { "uninstall", "install", "start" })
+        (void)run_process({ client, { "service", step }, elevated_child_time_limit });
+    return 0;
+}
+
+std::unique_ptr<MeshPlatform> create_mesh_platform(MeshPlatformOptions options)
+{
+    return std::make_unique<WindowsMeshPlatform>(std::move(options));
+}
+
+} // namespace velmora
