@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 
-.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e lint bench fuzz clean
+.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e test-windows lint bench fuzz clean
 
 deps: deps-debian deps-npm
 
@@ -30,7 +30,7 @@ host: deps-debian
 run: build
 	$(BUILD_DIR)/velmora
 
-test: build lint test-host test-ui test-e2e fuzz
+test: build lint test-host test-ui test-e2e fuzz test-windows
 
 test-host:
 	ctest --preset $(PRESET)
@@ -41,6 +41,13 @@ test-ui:
 # The pages in Debian's Chromium under the fake host, served from a fresh dist/.
 test-e2e: ui
 	npm run test:e2e
+
+# The Windows services cross-built with MinGW-w64 and their tests run under Wine (fresh prefix, Xvfb).
+WINDOWS_PRESET := $(if $(CI),windows-ci,windows)
+test-windows: deps-debian
+	cmake --preset $(WINDOWS_PRESET)
+	cmake --build --preset $(WINDOWS_PRESET)
+	scripts/run-windows-tests.sh build/windows/bin/velmora_windows_tests.exe
 
 lint: deps
 	scripts/check-platform-includes.sh

@@ -1,0 +1,42 @@
+#include "support/windows_test_support.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <system_error>
+
+namespace velmora::test {
+
+std::string unique_name(std::string const& prefix)
+{
+    static std::atomic<unsigned> counter { 0 };
+    return prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+}
+
+std::filesystem::path helper_path(std::string const& name)
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD const length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::filesystem::path(buffer).parent_path() / std::filesystem::u8path(name);
+}
+
+TemporaryFolder::TemporaryFolder()
+{
+    m_path = std::filesystem::temp_directory_path() / std::filesystem::u8path(unique_name("velmora-test"));
+    std::filesystem::create_directories(m_path);
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+} // namespace velmora::test

@@ -1,0 +1,32 @@
+#pragma once
+
+// What the Windows tests share: names no other run uses, a temporary folder of the test's own, and
+// the path of a helper program built beside the test program.
+
+#include <filesystem>
+#include <string>
+
+namespace velmora::test {
+
+// `prefix` followed by this process's id and a counter: registry keys, credential targets and
+// folders of one run never meet another's.
+std::string unique_name(std::string const& prefix);
+
+// The built helper program `name` (for example "echo_helper.exe"), beside the test program.
+std::filesystem::path helper_path(std::string const& name);
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    TemporaryFolder(TemporaryFolder const&) = delete;
+    TemporaryFolder& operator=(TemporaryFolder const&) = delete;
+    ~TemporaryFolder();
+
+    std::filesystem::path const& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace velmora::test
