@@ -1,6 +1,6 @@
 #include "platform/single_instance.h"
 
-#include "helpers/helper_paths.h"
+#include "support/windows_test_support.h"
 
 #include <windows.h>
 
@@ -71,8 +71,7 @@ private:
 class SingleInstance : public ::testing::Test {
 protected:
     // A name of this test run alone, so parallel or leftover runs never meet.
-    std::string const m_identifier = "velmora.test." + std::to_string(::GetCurrentProcessId()) + "."
-        + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string const m_identifier = velmora::test::unique_name("velmora.instance");
 
     Result<InstanceClaim> claim(
         HandOver const& start, HandOverCallback callback = [](HandOver) {})
@@ -191,12 +190,11 @@ TEST_F(SingleInstance, ASecondProgramStartHandsOverAndExitsWithZero)
     auto first = claim({ { "velmora.exe" }, "C:\\" }, received.callback());
     ASSERT_TRUE(first.ok()) << first.error().text;
 
-    wchar_t temp[MAX_PATH + 1];
-    ::GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring const working = std::wstring(temp) + L"velmora start " + std::to_wstring(::GetCurrentProcessId());
+    velmora::test::TemporaryFolder folder;
+    std::wstring const working = (folder.path() / L"velmora start \u00f1").native();
     ::CreateDirectoryW(working.c_str(), nullptr);
 
-    std::wstring const helper = velmora::testing::helper_path(L"velmora_instance_helper.exe");
+    std::wstring const helper = velmora::test::helper_path("velmora_instance_helper.exe").native();
     std::wstring const identifier(m_identifier.begin(), m_identifier.end());
     std::wstring command = L"\"" + helper + L"\" " + identifier + L" --file \"C:\\a b\\ñ.txt\" --action summarize";
     STARTUPINFOW startup {};
@@ -217,7 +215,6 @@ TEST_F(SingleInstance, ASecondProgramStartHandsOverAndExitsWithZero)
     EXPECT_EQ(hand_overs.front().arguments,
         (std::vector<std::string> { utf8(helper), m_identifier, "--file", "C:\\a b\\ñ.txt", "--action", "summarize" }));
     EXPECT_EQ(hand_overs.front().working_directory, utf8(working));
-    ::RemoveDirectoryW(working.c_str());
 }
 
 } // namespace

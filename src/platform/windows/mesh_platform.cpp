@@ -13,9 +13,11 @@
 
 #include "platform/mesh_platform.h"
 
-#include "mesh/netbird_windows.h"
 #include "platform/elevated_step.h"
 #include "platform/windows/mesh_platform_windows.h"
+#include "platform/windows/win_error.h"
+#include "platform/windows/win_handle.h"
+#include "platform/windows/win_text.h"
 #include "platform/windows_command_line.h"
 
 #include <windows.h>
@@ -41,70 +43,19 @@ constexpr char const* default_service_key = "HKEY_LOCAL_MACHINE\\SYSTEM\\Current
 constexpr auto elevated_child_time_limit = std::chrono::seconds(120);
 constexpr int no_copy_exit_code = 1;
 
+using win::Handle;
+using win::os_error;
+using win::to_utf8;
+using win::to_wide;
+
 // Owned by Administrators; Administrators and SYSTEM may do anything, ordinary users only read and
 // run; nothing inherited from the folder above, everything passed on to what is inside.
-constexpr wchar_t const* admin_only_folder_sddl
-    = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
-
-class Handle {
-public:
-    explicit Handle(HANDLE handle = nullptr)
-        : m_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle)
-    { }
-    Handle(Handle const&) = delete;
-    Handle& operator=(Handle const&) = delete;
-    ~Handle()
-    {
-        if (m_handle)
-            ::CloseHandle(m_handle);
-    }
-    HANDLE get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
-
-private:
-    HANDLE m_handle;
-};
-
-std::wstring to_wide(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    int const size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
-
-std::string to_utf8(std::wstring_view wide)
-{
-    if (wide.empty())
-        return {};
-    int const size
-        = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(
-        CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
-    return text;
-}
+constexpr wchar_t const* admin_only_folder_sddl = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
 std::string path_text(fs::path const& path) { return to_utf8(path.native()); }
 
-Error os_error(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    DWORD const length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring message(buffer ? buffer : L"", length);
-    if (buffer)
-        ::LocalFree(buffer);
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
-        message.pop_back();
-    return make_error(to_utf8(message) + " (os error " + std::to_string(code) + ")");
-}
-
 // The variable's value; nothing when it is missing or not valid Unicode (a lone surrogate).
-std::optional<std::string> environment_text(wchar_t const* name)
+std::optional<std::wstring> environment_text(wchar_t const* name)
 {
     DWORD const size = ::GetEnvironmentVariableW(name, nullptr, 0);
     if (size == 0)
@@ -119,10 +70,13 @@ std::optional<std::string> environment_text(wchar_t const* name)
         if (high)
             ++i;
     }
-    return to_utf8(value);
+    return value;
 }
 
-fs::path copy_folder() { return fs::path(to_wide(windows_copy_folder(environment_text(L"ProgramData")))); }
+fs::path copy_folder()
+{
+    return fs::path(environment_text(L"ProgramData").value_or(L"C:\\ProgramData")) / L"Velmora" / L"netbird";
+}
 
 fs::path running_program_path()
 {
@@ -184,8 +138,8 @@ bool ordinary_users_may_change(fs::path const& path)
 {
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-            nullptr, &descriptor)
+    if (::GetNamedSecurityInfoW(
+            path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr, &descriptor)
         != ERROR_SUCCESS)
         return true;
     bool may_change = dacl == nullptr; // no list at all lets everyone in
@@ -222,61 +176,66 @@ bool copy_in_order(fs::path const& program_folder, fs::path const& folder)
     return !ordinary_users_may_change(folder) && !ordinary_users_may_change(folder / client_file);
 }
 
-std::optional<RegistryValue> read_value(HKEY key, wchar_t const* name)
+std::optional<std::vector<BYTE>> read_value(HKEY key, wchar_t const* name, DWORD& type)
 {
-    DWORD type = 0;
     DWORD size = 0;
     if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
-    RegistryValue value;
-    value.data.resize(size);
-    if (::RegQueryValueExW(key, name, nullptr, &type, value.data.data(), &size) != ERROR_SUCCESS)
+    std::vector<BYTE> data(size);
+    if (::RegQueryValueExW(key, name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
         return std::nullopt;
-    value.data.resize(size);
-    switch (type) {
-    case REG_SZ:
-        value.type = RegistryType::string;
-        break;
-    case REG_EXPAND_SZ:
-        value.type = RegistryType::expand_string;
-        break;
-    case REG_MULTI_SZ:
-        value.type = RegistryType::multi_string;
-        break;
-    case REG_DWORD:
-        value.type = RegistryType::dword;
-        break;
-    case REG_DWORD_BIG_ENDIAN:
-        value.type = RegistryType::dword_big_endian;
-        break;
-    default:
-        value.type = RegistryType::other;
-        break;
-    }
-    return value;
+    data.resize(size);
+    return data;
 }
 
-NetbirdServiceKey read_service_key(std::string const& full_name)
+std::wstring lower_case(std::wstring const& text)
+{
+    if (text.empty())
+        return text;
+    int const length = static_cast<int>(text.size());
+    int const needed
+        = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), length, nullptr, 0, nullptr, nullptr, 0);
+    std::wstring lower(static_cast<std::size_t>(std::max(needed, 0)), L'\0');
+    ::LCMapStringEx(
+        LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.data(), length, lower.data(), needed, nullptr, nullptr, 0);
+    return lower;
+}
+
+// The service key's verdict after a "status" that answered: in order when the key cannot be
+// opened; else when its "ImagePath" (any text type, taken as stored) names the client, letter case
+// aside, and its "Start" is not 4 (disabled). Only a 4-byte DWORD, in either byte order, is a
+// "Start"; a missing or non-text "ImagePath" names nothing.
+bool service_key_runs_client(std::string const& full_name, std::string const& client)
 {
     struct Root {
         std::string_view prefix;
         HKEY key;
     };
-    NetbirdServiceKey result;
-    for (auto const& root : { Root { "HKEY_LOCAL_MACHINE\\", HKEY_LOCAL_MACHINE },
-             Root { "HKEY_CURRENT_USER\\", HKEY_CURRENT_USER } }) {
+    for (auto const& root :
+        { Root { "HKEY_LOCAL_MACHINE\\", HKEY_LOCAL_MACHINE }, Root { "HKEY_CURRENT_USER\\", HKEY_CURRENT_USER } }) {
         if (!full_name.starts_with(root.prefix))
             continue;
-        HKEY key = nullptr;
-        auto const path = to_wide(full_name.substr(root.prefix.size()));
-        if (::RegOpenKeyExW(root.key, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return result;
-        result.opened = true;
-        result.image_path = read_value(key, L"ImagePath");
-        result.start = read_value(key, L"Start");
-        ::RegCloseKey(key);
+        win::RegKey key;
+        if (::RegOpenKeyExW(root.key, to_wide(full_name.substr(root.prefix.size())).c_str(), 0, KEY_READ, key.out())
+            != ERROR_SUCCESS)
+            return true;
+        DWORD type = 0;
+        std::wstring image_path;
+        if (auto const data = read_value(key.get(), L"ImagePath", type);
+            data && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ))
+            image_path.assign(reinterpret_cast<wchar_t const*>(data->data()), data->size() / sizeof(wchar_t));
+        bool disabled = false;
+        if (auto const data = read_value(key.get(), L"Start", type); data && data->size() == 4) {
+            auto const& d = *data;
+            if (type == REG_DWORD)
+                disabled = (d[0] | d[1] << 8 | d[2] << 16 | static_cast<DWORD>(d[3]) << 24) == 4;
+            else if (type == REG_DWORD_BIG_ENDIAN)
+                disabled = (d[3] | d[2] << 8 | d[1] << 16 | static_cast<DWORD>(d[0]) << 24) == 4;
+        }
+        bool const names_client = lower_case(image_path).find(lower_case(to_wide(client))) != std::wstring::npos;
+        return names_client && !disabled;
     }
-    return result;
+    return true; // a key under no known root cannot be opened
 }
 
 // --- The elevated half ---------------------------------------------------------------------------
@@ -390,6 +349,26 @@ std::optional<fs::path> refresh_copy(fs::path const& program_folder, fs::path co
     return target;
 }
 
+// One step of the elevated set-up: no window, waited for within its limit, its outcome not read
+// (as with the script's lines before). A bare program name is found the system's way.
+void run_step(std::string const& program, std::vector<std::string> const& arguments)
+{
+    std::wstring command = to_wide(windows_command_line(program, arguments));
+    bool const bare = program.find('\\') == std::string::npos;
+    std::wstring const application = bare ? std::wstring() : to_wide(program);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (!::CreateProcessW(bare ? nullptr : application.c_str(), command.data(), nullptr, nullptr, FALSE,
+            CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+        return;
+    Handle const thread(process.hThread);
+    Handle const child(process.hProcess);
+    auto const limit = std::chrono::duration_cast<std::chrono::milliseconds>(elevated_child_time_limit).count();
+    if (::WaitForSingleObject(child.get(), static_cast<DWORD>(limit)) != WAIT_OBJECT_0)
+        ::TerminateProcess(child.get(), 1);
+}
+
 int run_mesh_service_set_up() { return set_up_mesh_service_elevated(); }
 
 [[maybe_unused]] bool const registered = register_elevated_step(mesh_service_step_name, &run_mesh_service_set_up);
@@ -426,7 +405,7 @@ public:
         // Anything but the copy in order means the set-up has to (re)make it.
         if (client != "netbird" && client != path_text(copy_folder() / client_file))
             return false;
-        return windows_service_runs_client(client, read_service_key(m_options.service_key));
+        return client == "netbird" || service_key_runs_client(m_options.service_key, client);
     }
 
     // The elevated start takes its steps from its own command line, which names the step and
@@ -496,8 +475,7 @@ int set_up_mesh_service_elevated()
     auto const program_folder = running_program_path().parent_path();
     std::wstring system_folder(MAX_PATH, L'\0');
     system_folder.resize(::GetSystemDirectoryW(system_folder.data(), MAX_PATH));
-    (void)run_process(
-        { path_text(fs::path(system_folder) / L"sc.exe"), { "stop", "netbird" }, elevated_child_time_limit });
+    run_step(path_text(fs::path(system_folder) / L"sc.exe"), { "stop", "netbird" });
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
     std::string client = "netbird";
@@ -508,7 +486,7 @@ int set_up_mesh_service_elevated()
         client = path_text(*copy);
     }
     for (char const* step : { "uninstall", "install", "start" })
-        (void)run_process({ client, { "service", step }, elevated_child_time_limit });
+        run_step(client, { "service", step });
     return 0;
 }
 

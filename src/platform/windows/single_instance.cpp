@@ -12,6 +12,10 @@
 
 #include "platform/single_instance.h"
 
+#include "platform/windows/win_error.h"
+#include "platform/windows/win_handle.h"
+#include "platform/windows/win_text.h"
+
 #include <windows.h>
 
 #include <aclapi.h>
@@ -33,77 +37,12 @@ constexpr int connect_attempts = 50; // with 100 ms between them
 constexpr char ack_byte = '1';
 constexpr char const* foreign_channel_text = "el canal de instancia única pertenece a otro usuario";
 
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE handle)
-        : m_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle)
-    { }
-    Handle(Handle&& other) noexcept
-        : m_handle(std::exchange(other.m_handle, nullptr))
-    { }
-    Handle& operator=(Handle&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_handle = std::exchange(other.m_handle, nullptr);
-        }
-        return *this;
-    }
-    Handle(Handle const&) = delete;
-    Handle& operator=(Handle const&) = delete;
-    ~Handle() { reset(); }
-    void reset()
-    {
-        if (m_handle)
-            ::CloseHandle(m_handle);
-        m_handle = nullptr;
-    }
-    HANDLE get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
+using win::Handle;
+using win::last_error;
+using win::os_error;
+using win::to_utf8;
+using win::to_wide;
 
-private:
-    HANDLE m_handle { nullptr };
-};
-
-std::wstring to_wide(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    int const size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
-
-std::string to_utf8(std::wstring_view wide)
-{
-    if (wide.empty())
-        return {};
-    int const size
-        = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
-    return text;
-}
-
-Error os_error(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    DWORD const length
-        = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring message(buffer ? buffer : L"", length);
-    if (buffer)
-        ::LocalFree(buffer);
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
-        message.pop_back();
-    return make_error(to_utf8(message) + " (os error " + std::to_string(code) + ")");
-}
-
-Error last_error() { return os_error(::GetLastError()); }
-
-// The user this process runs as, as its token says.
 class User {
 public:
     static Result<User> current()

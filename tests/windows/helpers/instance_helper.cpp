@@ -3,6 +3,8 @@
 // over, 3 when it found itself first, 2 when the claim failed.
 
 #include "platform/single_instance.h"
+#include "platform/windows/win_handle.h"
+#include "platform/windows/win_text.h"
 
 #include <windows.h>
 
@@ -10,32 +12,18 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::string utf8(wchar_t const* wide)
-{
-    int const size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-    text.pop_back(); // the terminator
-    return text;
-}
-
-} // namespace
-
 int main()
 {
     int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    velmora::win::LocalMemory<wchar_t*> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
     if (!wide || count < 2)
         return 2;
     velmora::HandOver start;
     for (int i = 0; i < count; ++i)
-        start.arguments.push_back(utf8(wide[i]));
-    ::LocalFree(wide);
+        start.arguments.push_back(velmora::win::to_utf8(wide.get()[i]));
     wchar_t folder[MAX_PATH + 1];
     DWORD const length = ::GetCurrentDirectoryW(MAX_PATH + 1, folder);
-    start.working_directory = utf8(std::wstring(folder, length).c_str());
+    start.working_directory = velmora::win::to_utf8(std::wstring_view(folder, length));
     auto claim = velmora::claim_single_instance(start.arguments[1], start, [](velmora::HandOver) {});
     if (!claim)
         return 2;
