@@ -1,11 +1,35 @@
 #pragma once
 
-// The Windows mesh platform's two halves that the tests reach directly: the start through the
-// elevation prompt, and the elevated set-up that such a start runs.
+// The Windows mesh platform's two halves, the program's own and its elevated start's, and what
+// they share; the tests reach the start through the elevation prompt and the elevated set-up
+// directly.
 
 #include "platform/process.h"
 
+#include <filesystem>
+#include <string>
+
 namespace velmora {
+
+namespace mesh_windows {
+
+inline constexpr wchar_t const* client_file = L"netbird.exe";
+inline constexpr wchar_t const* driver_file = L"wintun.dll";
+
+// The folder of the machine-wide copy: ProgramData ("C:\ProgramData" when it is missing or not
+// valid Unicode), then "Velmora" and "netbird".
+std::filesystem::path copy_folder();
+
+// The running program file; empty when the system cannot tell.
+std::filesystem::path running_program_path();
+
+// A file (following links), not a folder.
+bool is_file(std::filesystem::path const& path);
+
+// A path as the UTF-8 text the rest of the program speaks.
+std::string path_text(std::filesystem::path const& path);
+
+} // namespace mesh_windows
 
 // The name of the elevated step (platform/elevated_step.h) that sets the client's service up.
 inline constexpr char const* mesh_service_step_name = "mesh-service";
