@@ -49,14 +49,15 @@ inline Error os_error(DWORD code) { return make_error(os_error_text(code)); }
 inline Error last_error() { return os_error(GetLastError()); }
 
 // The credential manager's form: the message, a space and the HRESULT of the Win32 code in
-// parentheses, as "(0x80070490)".
+// parentheses, as "Element not found. (0x80070490)"; the HRESULT alone when the system has no
+// message for the code.
 inline std::string hresult_text(DWORD code)
 {
-    std::string message = system_message(code);
-    if (message.empty())
-        message = "Unknown error";
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(HRESULT_FROM_WIN32(code)));
+    std::string const message = system_message(code);
+    if (message.empty())
+        return hex;
     return message + " (" + hex + ")";
 }
 
