@@ -3,22 +3,12 @@
 // there, as the real program does from its own folder.
 
 #include "platform/elevated_step.h"
+#include "platform/process_arguments.h"
 #include "platform/windows/mesh_platform_windows.h"
-#include "platform/windows/win_handle.h"
-#include "platform/windows/win_text.h"
-
-#include <windows.h>
-
-#include <shellapi.h>
 
 int main()
 {
-    int count = 0;
-    velmora::win::LocalMemory<wchar_t*> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
-    std::vector<std::string> arguments;
-    for (int i = 0; wide && i < count; ++i)
-        arguments.push_back(velmora::win::to_utf8(wide.get()[i]));
     // Names the step, so the file that registers it is linked in (a no-op when it already is).
     velmora::register_elevated_step(velmora::mesh_service_step_name, &velmora::set_up_mesh_service_elevated);
-    return velmora::run_elevated_step(arguments).value_or(3);
+    return velmora::run_elevated_step(velmora::process_arguments()).value_or(3);
 }
