@@ -149,7 +149,7 @@ std::optional<fs::path> refresh_copy(fs::path const& program_folder, fs::path co
 }
 
 // One step of the elevated set-up: no window, waited for within its limit, its outcome not read
-// (as with the script's lines before). A bare program name is found the system's way.
+// (a step that fails does not stop the next). A bare program name is found the system's way.
 void run_step(std::string const& program, std::vector<std::string> const& arguments)
 {
     std::wstring command = to_wide(windows_command_line(program, arguments));
