@@ -44,6 +44,10 @@ struct MeshPlatformOptions {
     std::function<Result<ProcessOutput>(ProcessRequest const&)> elevate;
     // Every child run of the set-up is bounded by this.
     std::chrono::milliseconds child_time_limit { std::chrono::seconds(120) };
+    // Windows: the full name of the client's service key, such as
+    // "HKEY_CURRENT_USER\Software\Tests\netbird" (tests use a key of their own; the roots
+    // HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER are known); empty: the real service's. Unused on Linux.
+    std::string service_key;
 };
 
 std::unique_ptr<MeshPlatform> create_mesh_platform(MeshPlatformOptions options = {});
