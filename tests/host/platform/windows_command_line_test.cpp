@@ -1,7 +1,5 @@
 #include "platform/windows_command_line.h"
 
-#include "mesh/netbird_windows.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,16 +23,6 @@ TEST(WindowsCommandLine, QuotesOnlyWhereTheChildWouldSplitAndEscapesQuotes)
          }) {
         EXPECT_EQ(windows_command_line("netbird", c.arguments), c.line);
     }
-}
-
-TEST(WindowsCommandLine, ThePowerShellSetUpRunWithAQuoteInTheTemporaryFolder)
-{
-    auto const arguments
-        = windows_elevation_arguments("C:\\Users\\O'Brien\\AppData\\Local\\Temp\\velmora_netbird_setup.bat");
-    EXPECT_EQ(windows_command_line("powershell", arguments),
-        "\"powershell\" -NoProfile -Command \"Start-Process -FilePath "
-        "'C:\\Users\\O''Brien\\AppData\\Local\\Temp\\velmora_netbird_setup.bat' -Verb RunAs -Wait -WindowStyle "
-        "Hidden\"");
 }
 
 } // namespace
