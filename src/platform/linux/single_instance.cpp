@@ -10,6 +10,7 @@
 #include "platform/single_instance.h"
 
 #include "platform/linux/os_error.h"
+#include "platform/linux/unique_fd.h"
 
 #include <atomic>
 #include <cerrno>
@@ -34,33 +35,7 @@ constexpr auto io_timeout = std::chrono::seconds(5);
 constexpr int connect_attempts = 50; // with 100 ms between them
 constexpr char ack_byte = '1';
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd)
-        : m_fd(fd)
-    { }
-    Fd(Fd&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    { }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        reset(std::exchange(other.m_fd, -1));
-        return *this;
-    }
-    ~Fd() { reset(); }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-
-private:
-    int m_fd { -1 };
-};
+using Fd = UniqueFd;
 
 // A folder that only this user can enter: owned by us, a real directory, no access for others. Our
 // own fallback folder is tightened when needed; someone else's runtime folder is only checked.
