@@ -80,7 +80,7 @@ function SignedIn({ auth }: { auth: UseAuth }) {
             notification={toast}
             onDismiss={() => setToasts((shown) => shown.filter((other) => other !== toast))}
             onMarkRead={markRead}
-            // Long enough that a toast never leaves before the spec has read it.
+            // Long enough that a toast never leaves before the test has read it.
             autoDismissMs={120_000}
           />
         ))}
