@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -174,6 +175,23 @@ TEST_F(WindowsMeshPlatform, TheCopyServesOnlyWhenItIsTheShippedClientInAFolderUs
         EXPECT_EQ(platform()->locate_client(), text(expected)) << c.name;
         EXPECT_EQ(read(m_copy / "netbird.exe"), c.client) << c.name << ": the copy was written to";
     }
+}
+
+TEST_F(WindowsMeshPlatform, ACopyFoundInOrderIsComparedAgainOnceItChanges)
+{
+    ship("client-2", "driver-2");
+    fs::create_directories(m_copy);
+    write(m_copy / "netbird.exe", "client-2");
+    write(m_copy / "wintun.dll", "driver-2");
+    auto const mesh = platform();
+    ASSERT_EQ(mesh->locate_client(), text(m_copy / "netbird.exe"));
+    ASSERT_EQ(mesh->locate_client(), text(m_copy / "netbird.exe")) << "asked again, nothing changed";
+
+    // Same size, other bytes, and a last write that differs however coarse the clock is.
+    auto const written = fs::last_write_time(m_copy / "netbird.exe");
+    write(m_copy / "netbird.exe", "client-3");
+    fs::last_write_time(m_copy / "netbird.exe", written + std::chrono::hours(1));
+    EXPECT_EQ(mesh->locate_client(), text(m_program / "netbird.exe"));
 }
 
 TEST_F(WindowsMeshPlatform, TheServiceKeyDecidesWhetherTheServiceRunsTheCopy)

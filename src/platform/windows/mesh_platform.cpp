@@ -24,6 +24,8 @@
 
 #include <aclapi.h>
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <objbase.h>
 #include <optional>
 #include <sddl.h>
@@ -108,17 +110,61 @@ Handle open_for_reading(fs::path const& path)
         FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
 }
 
+// One version of one file: which file it is, its size and its last write.
+struct FileStamp {
+    std::uint64_t volume { 0 };
+    std::uint64_t index { 0 };
+    std::uint64_t size { 0 };
+    std::uint64_t written { 0 };
+    bool operator==(FileStamp const&) const = default;
+};
+
+std::uint64_t joined(DWORD high, DWORD low) { return (std::uint64_t(high) << 32) | low; }
+
+std::optional<FileStamp> stamp_of(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!::GetFileInformationByHandle(file, &information))
+        return std::nullopt;
+    return FileStamp { information.dwVolumeSerialNumber, joined(information.nFileIndexHigh, information.nFileIndexLow),
+        joined(information.nFileSizeHigh, information.nFileSizeLow),
+        joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime) };
+}
+
+// Pairs of file versions already found equal. Every mesh command asks for the client, and reading
+// tens of megabytes each time would be wasted while neither file has changed since.
+class VerifiedPairs {
+public:
+    bool contains(FileStamp const& first, FileStamp const& second)
+    {
+        std::lock_guard lock(m_mutex);
+        return std::find(m_pairs.begin(), m_pairs.end(), std::pair(first, second)) != m_pairs.end();
+    }
+    void add(FileStamp const& first, FileStamp const& second)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pairs.emplace_back(first, second);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<FileStamp, FileStamp>> m_pairs;
+};
+
 // Byte for byte: a copy of another build that happens to have the same size is still another
 // program, and it is the one the service would run as SYSTEM.
-bool same_contents(fs::path const& first, fs::path const& second)
+bool same_contents(fs::path const& first, fs::path const& second, VerifiedPairs& verified)
 {
     Handle a = open_for_reading(first);
     Handle b = open_for_reading(second);
-    LARGE_INTEGER size_a {};
-    LARGE_INTEGER size_b {};
-    if (!a || !b || !::GetFileSizeEx(a.get(), &size_a) || !::GetFileSizeEx(b.get(), &size_b)
-        || size_a.QuadPart != size_b.QuadPart)
+    if (!a || !b)
         return false;
+    auto const stamp_a = stamp_of(a.get());
+    auto const stamp_b = stamp_of(b.get());
+    if (!stamp_a || !stamp_b || stamp_a->size != stamp_b->size)
+        return false;
+    if (verified.contains(*stamp_a, *stamp_b))
+        return true;
     std::vector<char> buffer_a(1 << 20);
     std::vector<char> buffer_b(1 << 20);
     for (;;) {
@@ -129,10 +175,12 @@ bool same_contents(fs::path const& first, fs::path const& second)
             || got_a != got_b)
             return false;
         if (got_a == 0)
-            return true;
+            break;
         if (!std::equal(buffer_a.begin(), buffer_a.begin() + got_a, buffer_b.begin()))
             return false;
     }
+    verified.add(*stamp_a, *stamp_b);
+    return true;
 }
 
 // Whether the object's access list lets any of the groups every user belongs to (Everyone,
@@ -170,11 +218,12 @@ bool ordinary_users_may_change(fs::path const& path)
 
 // The copy that the service may run: the same client (and driver, when one is shipped) as beside
 // the program, in a folder ordinary users cannot change.
-bool copy_in_order(fs::path const& program_folder, fs::path const& folder)
+bool copy_in_order(fs::path const& program_folder, fs::path const& folder, VerifiedPairs& verified)
 {
-    if (!same_contents(program_folder / client_file, folder / client_file))
+    if (!same_contents(program_folder / client_file, folder / client_file, verified))
         return false;
-    if (is_file(program_folder / driver_file) && !same_contents(program_folder / driver_file, folder / driver_file))
+    if (is_file(program_folder / driver_file)
+        && !same_contents(program_folder / driver_file, folder / driver_file, verified))
         return false;
     return !ordinary_users_may_change(folder) && !ordinary_users_may_change(folder / client_file);
 }
@@ -264,7 +313,7 @@ public:
         if (m_options.program_folder.empty() || !is_file(m_options.program_folder / client_file))
             return "netbird";
         auto const folder = copy_folder();
-        if (copy_in_order(m_options.program_folder, folder))
+        if (copy_in_order(m_options.program_folder, folder, m_verified))
             return path_text(folder / client_file);
         return path_text(m_options.program_folder / client_file);
     }
@@ -296,6 +345,7 @@ public:
 
 private:
     MeshPlatformOptions m_options;
+    VerifiedPairs m_verified;
 };
 
 } // namespace
