@@ -1,7 +1,8 @@
-import { Bell, CheckCircle2, ClipboardList, X } from "lucide-react";
+import { Bell, CheckCircle2, ClipboardList } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
 import type { NotificationMessage } from "../notifications/messages";
+import { CloseButton } from "./CloseButton";
 import { notificationDetails, relativeTime } from "./format";
 
 export interface PanelNotification extends NotificationMessage {
@@ -129,14 +130,7 @@ export function NotificationPanel({ notifications, onClose, onMarkRead }: Notifi
           <h2 className="text-sm font-semibold">Notificaciones</h2>
           <p className="text-xs opacity-60">{summary}</p>
         </div>
-        <button
-          type="button"
-          aria-label="Cerrar"
-          onClick={onClose}
-          className="rounded p-1 hover:bg-black/5"
-        >
-          <X aria-hidden className="h-4 w-4" />
-        </button>
+        <CloseButton onClose={onClose} />
       </header>
       {notifications.length === 0 ? (
         <div className="px-4 py-10 text-center">

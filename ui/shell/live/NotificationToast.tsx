@@ -1,6 +1,6 @@
-import { X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { NotificationMessage } from "../notifications/messages";
+import { CloseButton } from "./CloseButton";
 import { truncate } from "./format";
 
 export interface NotificationToastProps {
@@ -71,14 +71,7 @@ export function NotificationToast({
             <p className="mt-1 text-xs opacity-60">De: {notification.sender_name}</p>
           )}
         </div>
-        <button
-          type="button"
-          aria-label="Cerrar"
-          onClick={close}
-          className="rounded p-1 hover:bg-black/5"
-        >
-          <X aria-hidden className="h-4 w-4" />
-        </button>
+        <CloseButton onClose={close} />
       </div>
       <div
         aria-hidden
