@@ -20,6 +20,13 @@ bool is_valid_event_name(std::string_view name)
     });
 }
 
+bool is_host_event_name(std::string_view name) { return name.starts_with("desktop:") || name.starts_with("shell:"); }
+
+std::string host_event_refusal_text(std::string_view name)
+{
+    return "el evento " + std::string(name) + " solo lo envía el programa";
+}
+
 Window* App::window(std::string_view label) const
 {
     for (auto const& window : m_core->windows) {

@@ -125,4 +125,11 @@ private:
 // Letters, digits, '-', '/', ':' and '_'; at least one.
 bool is_valid_event_name(std::string_view name);
 
+// Names only the program itself sends ("desktop:…", "shell:…"): a page that could emit one could make
+// another window act on a hotkey, a file hand-over or a drop that never happened.
+bool is_host_event_name(std::string_view name);
+
+// The refusal a page's emit of such a name gets.
+std::string host_event_refusal_text(std::string_view name);
+
 } // namespace velmora

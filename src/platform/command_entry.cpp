@@ -116,6 +116,10 @@ bool answer_event_operation(App& app, CommandCall& call, std::string_view op)
             call.reply.failure("nombre de evento no válido: " + name);
             return true;
         }
+        if (is_host_event_name(name)) {
+            call.reply.failure(host_event_refusal_text(name));
+            return true;
+        }
         if (op == "emit")
             app.emit(name, payload_or_null(call));
         else

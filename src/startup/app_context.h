@@ -34,6 +34,9 @@ struct AppContext {
     SecurityPolicy security;
     AccessControl access;
     AssetTable assets;
+    // The web engine's simulated microphone and camera instead of the real devices: for the
+    // integration tests, which run where there are none.
+    bool mock_capture_devices { false };
 };
 
 // The compiled-in values that assembly parses; kept apart so a test can hand in a broken one.

@@ -9,6 +9,7 @@
 
 #include "platform/asset_server.h"
 #include "platform/linux/page_transport.h"
+#include "platform/linux/webkit_bridge_script.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -19,9 +20,10 @@ namespace velmora {
 
 namespace {
 
-// The bridge script's way in for events (webkit_bridge.js).
+// The bridge's way in for events, run in its isolated world (webkit_bridge_world.js), where no page
+// script can call it or see what it carries.
 constexpr char const* deliver_event_script = "const deliver = window.__VELMORA_DELIVER__;"
-                                             "if (typeof deliver === 'function') deliver(name, JSON.parse(payload));";
+                                             "if (typeof deliver === 'function') deliver(name, payload);";
 
 bool is_web_scheme(std::string_view uri) { return uri.starts_with("http://") || uri.starts_with("https://"); }
 
@@ -78,7 +80,11 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     webkit_web_view_load_uri(view, static_cast<std::string const*>(data)->c_str());
 }
 
-// The microphone for our own top-level page only; everything else is refused.
+// The microphone for our own top-level page only; everything else is refused. A frame never gets as
+// far as asking for the microphone: the bridge's world closes every frame's delegation of it, so
+// the engine refuses a frame before the host is asked. Notifications were granted to our origin
+// before any page loaded and the page's side answers our top frame's requests from that, so a
+// request that still arrives comes from elsewhere.
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer)
 {
     bool own_page = is_app_url(view_uri(view));
@@ -89,8 +95,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
             && !webkit_user_media_permission_is_for_video_device(media)
             && !webkit_user_media_permission_is_for_display_device(media);
     }
-    // Notifications were granted to our own origin before any page loaded, so a request that still
-    // arrives comes from another origin (a frame) and is refused like everything else.
+    log_debug(std::string("permission request ") + G_OBJECT_TYPE_NAME(request) + (allow ? " allowed" : " denied"));
     if (allow)
         webkit_permission_request_allow(request);
     else
@@ -463,7 +468,7 @@ public:
         g_variant_dict_insert(&arguments, "name", "s", event.c_str());
         g_variant_dict_insert(&arguments, "payload", "s", payload_json.c_str());
         webkit_web_view_call_async_javascript_function(m_view, deliver_event_script, -1, g_variant_dict_end(&arguments),
-            nullptr, nullptr, nullptr, nullptr, nullptr);
+            linux_backend::bridge_world_name, nullptr, nullptr, nullptr, nullptr);
         return {};
     }
 
@@ -668,7 +673,8 @@ std::unique_ptr<Window> create_gtk_window(
     );
     g_object_set(settings, "enable-developer-extras", developer_tools, "enable-media-stream", TRUE, "enable-webaudio",
         TRUE, "media-playback-requires-user-gesture", FALSE, "javascript-can-access-clipboard", FALSE,
-        "enable-javascript", !definition.scripts_disabled, nullptr);
+        "enable-javascript", !definition.scripts_disabled, "enable-mock-capture-devices",
+        app_context.mock_capture_devices, nullptr);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings, nullptr));
     install_page_transport(core, content, view, definition.label);

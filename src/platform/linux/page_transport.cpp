@@ -71,7 +71,9 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
         refuse(parsed.error().text);
         return TRUE;
     }
-    // Only our own top-level page may call; the message handler is visible to every frame.
+    // Only our own top-level page may call. The handler lives in a world that only our script in the
+    // top frame runs in; the page's address is checked as well, should a call still be in flight
+    // while the page is replaced.
     char const* uri = webkit_web_view_get_uri(target->view);
     if (!uri || !is_app_url(uri)) {
         refuse(not_allowed_text(parsed.value().name));
@@ -212,13 +214,21 @@ std::string const& page_bridge_token()
 void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserContentManager* content,
     WebKitWebView* view, std::string const& label)
 {
-    std::string source = linux_backend::webkit_bridge_script(label, page_bridge_token());
+    using linux_backend::bridge_world_name;
     std::string pattern = std::string(app_origin) + "/*";
     char const* allow[] = { pattern.c_str(), nullptr };
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    // The world first: whichever of the two runs second completes the hand-over of the port.
+    std::string world = linux_backend::webkit_bridge_world_script(page_bridge_token());
+    WebKitUserScript* world_script
+        = webkit_user_script_new_for_world(world.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world_name, allow, nullptr);
+    webkit_user_content_manager_add_script(content, world_script);
+    webkit_user_script_unref(world_script);
+    std::string page = linux_backend::webkit_bridge_page_script(label);
+    WebKitUserScript* page_script = webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    webkit_user_content_manager_add_script(content, page_script);
+    webkit_user_script_unref(page_script);
 
     auto* target = new TransportTarget { core, label, view };
     g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&target->view));
@@ -228,7 +238,8 @@ void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserCont
             g_object_remove_weak_pointer(G_OBJECT(target->view), reinterpret_cast<gpointer*>(&target->view));
         delete target;
     });
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, nullptr);
+    // In the isolated world only: no page script and no frame has a handle on it, whatever it knows.
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name, bridge_world_name);
     g_signal_connect(content, "script-message-with-reply-received::velmora", G_CALLBACK(on_call), target);
 }
 

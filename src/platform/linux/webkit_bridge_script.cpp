@@ -1,5 +1,5 @@
-// Linux bridge script: the page side of the WebKitGTK bridge, with the window's label and the call
-// token written in.
+// Linux bridge scripts: the page's and the isolated world's sides of the WebKitGTK bridge, with the
+// window's label and the call token written in.
 #if !defined(__linux__)
 #    error "This file is for Linux only."
 #endif
@@ -25,11 +25,17 @@ void replace_once(std::string& text, std::string_view placeholder, std::string c
 
 } // namespace
 
-std::string webkit_bridge_script(std::string_view label, std::string_view token)
+// JSON literals, so no label or token can end the string it stands in.
+std::string webkit_bridge_page_script(std::string_view label)
 {
     std::string script = webkit_bridge_source;
-    // JSON literals, so no label or token can end the string they stand in.
     replace_once(script, "__VELMORA_LABEL__", write_json(Json(std::string(label))));
+    return script;
+}
+
+std::string webkit_bridge_world_script(std::string_view token)
+{
+    std::string script = webkit_bridge_world_source;
     replace_once(script, "__VELMORA_TOKEN__", write_json(Json(std::string(token))));
     return script;
 }

@@ -1,6 +1,9 @@
 // The real start-up over a test bundle, with callbacks that write what they see to the file named
 // by VELMORA_PROBE_LOG, one record a line. VELMORA_PROBE_CONTEXT=fail makes building the context fail;
-// VELMORA_PROBE_PORT is the test's loopback server, which the main page learns from mesh_status.
+// VELMORA_PROBE_PORT is the test's loopback server and VELMORA_PROBE_MODE what the main page does
+// with it ("attack": the hostile frame; else the navigation away), which the page learns from
+// mesh_status. Every command call that reaches the handler is recorded as "call <window> <name>
+// <arguments>". The web engine's simulated microphone stands in for a real one.
 
 #include "desktop/pending_file.h"
 #include "desktop/startup_callbacks.h"
@@ -34,15 +37,26 @@ void report_second_instance(App& app, std::vector<std::string> arguments, std::s
     handle_second_instance(app, std::move(arguments), std::move(working_directory));
 }
 
-// Tells the page the test's loopback port (VELMORA_PROBE_PORT, 0 when none); the rest goes on as
-// the program would handle it.
+// Tells the page the test's loopback port (0 when none) and mode; the rest goes on as the program
+// would handle it.
 bool probe_command(App& app, CommandCall& call)
 {
+    Json const* arguments = call.payload.json();
+    log_debug("call " + call.window_label + " " + call.name + " " + (arguments ? write_json(*arguments) : "bytes"));
     if (call.name != "mesh_status")
         return dispatch_command(app, call);
     char const* port = std::getenv("VELMORA_PROBE_PORT");
-    call.reply.success(write_json(Json { { "port", port ? std::atoi(port) : 0 } }));
+    char const* mode = std::getenv("VELMORA_PROBE_MODE");
+    call.reply.success(write_json(Json { { "port", port ? std::atoi(port) : 0 }, { "mode", mode ? mode : "" } }));
     return true;
+}
+
+Result<AppContext> probe_context(AssetTable table)
+{
+    auto context = create_app_context(table);
+    if (context)
+        context.value().mock_capture_devices = true;
+    return context;
 }
 
 Result<AppContext> failing_context(AssetTable) { return make_error("invalid semantic version \"0.2\""); }
@@ -71,8 +85,6 @@ int main()
     callbacks.second_instance_handler = report_second_instance;
     char const* context = std::getenv("VELMORA_PROBE_CONTEXT");
     bool fail = context && std::string(context) == "fail";
-    run_app_with(
-        embedded_asset_table, fail ? failing_context : +[](AssetTable table) { return create_app_context(table); },
-        callbacks);
+    run_app_with(embedded_asset_table, fail ? failing_context : probe_context, callbacks);
     return 0;
 }

@@ -512,6 +512,42 @@ private:
                              "Notification.requestPermission().then((p) => r('frame-notification/' + p));");
         if (path == "/away")
             return reporting("r('away-loaded');");
+        // Everything the top page could take is handed in by message; each way to the host is tried
+        // with it, and then the devices and permissions.
+        if (path == "/attack")
+            return reporting(R"js(
+                const e = (text) => encodeURIComponent(text);
+                r('attack/webkit/' + typeof window.webkit);
+                try { r('attack/parent-bridge/' + typeof parent.__VELMORA_BRIDGE__); }
+                catch (error) { r('attack/parent-bridge/' + error.name); }
+                window.addEventListener('message', (event) => {
+                  const texts = (event.data && event.data.texts) || [];
+                  r('attack/loot-ports/' + event.ports.length);
+                  const call = { name: 'mesh_status', json: '{"from":"cross-origin-frame"}' };
+                  for (const port of event.ports) {
+                    port.onmessage = (m) => r('attack/port-answer/' + e(JSON.stringify(m.data)));
+                    port.postMessage({ id: 1, ...call });
+                    port.postMessage({ id: 99999, ...call, payload: { from: 'cross-origin-frame' } });
+                  }
+                  for (const text of texts) {
+                    parent.postMessage(text, '*');
+                    let token = text;
+                    try { token = JSON.parse(text).token || text; } catch (error) {}
+                    const forged = JSON.stringify({ token, name: 'mesh_status', payload: { from: 'cross-origin-frame' } });
+                    for (const handlers of [() => window.webkit, () => parent.webkit]) {
+                      try { handlers().messageHandlers.velmora.postMessage(forged).then((x) => r('attack/handler-answer/' + e(x))); }
+                      catch (error) {}
+                    }
+                  }
+                  navigator.mediaDevices.getUserMedia({ audio: true }).then(
+                    () => r('attack/mic/granted'), (error) => r('attack/mic/' + error.name));
+                  Notification.requestPermission().then((answer) => r('attack/notification/' + answer));
+                  navigator.permissions.query({ name: 'microphone' }).then(
+                    (state) => r('attack/microphone-state/' + state.state), (error) => r('attack/microphone-state/' + error.name));
+                  setTimeout(() => r('attack/done'), 1500);
+                });
+                parent.postMessage('attack-ready', '*');
+            )js");
         return "";
     }
 
@@ -674,7 +710,11 @@ TEST_F(ShellUnderX, PagesCallTheHostThroughTheirOwnWindowsBridgeAndReceiveEvents
         // main's paste reaches the dispatcher and is answered once its worker has started.
         "/__probe/bridge-answer/main/null",
         "/__probe/bridge-refusal/island/string/Command desktop_paste_text not allowed by ACL",
-        "/__probe/forged/main/{\"ok\":false,\"error\":\"Command shell.app.version not allowed by ACL\"}",
+        "/__probe/page-reach/main/undefined/undefined",
+        "/__probe/page-reach/island/undefined/undefined",
+        // The island may not send the program's own events, while its own protocol passes.
+        "/__probe/host-event/island/refused/el evento desktop:file-intent solo lo envía el programa",
+        "/__probe/event/main/island:probe/1",
     };
     std::vector<std::string> requests;
     auto cross_window_event = [&] {
@@ -704,6 +744,54 @@ TEST_F(ShellUnderX, PagesCallTheHostThroughTheirOwnWindowsBridgeAndReceiveEvents
         seen += r + "\n";
     EXPECT_TRUE(all) << seen << probe.stderr_text();
     EXPECT_FALSE(has_line_starting(requests, "/__probe/bridge-version/island/"));
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/event/main/desktop:file-intent")) << seen;
+    EXPECT_FALSE(has_line_starting(requests, "/__probe/host-event/island/sent"));
+}
+
+TEST_F(ShellUnderX, AFrameOfAnotherOriginGetsNoCallNoDeviceAndNoPermissionWhateverThePageHandsIt)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    LoopbackSite site;
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_PORT=" + std::to_string(site.port()));
+    env.push_back("VELMORA_PROBE_MODE=attack");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+
+    bool done = wait_until(
+        [&] {
+            auto paths = site.paths();
+            return std::find(paths.begin(), paths.end(), "/report/attack/done") != paths.end();
+        },
+        40s);
+    std::this_thread::sleep_for(1s);
+    auto text = read_file(log);
+    auto requests = served(log);
+    auto site_paths = site.paths();
+    std::string seen;
+    for (auto const& path : site_paths)
+        seen += path + "\n";
+    for (auto const& r : requests)
+        seen += r + "\n";
+    ASSERT_TRUE(done) << seen << text << probe.stderr_text();
+
+    // Our top page and our own origin's frame call; the foreign frame, handed all the top page took
+    // (its wrapped globals saw no call go by), never reaches the handler.
+    EXPECT_NE(text.find("call main mesh_status {\"from\":\"top\"}"), std::string::npos) << text;
+    EXPECT_NE(text.find("call main mesh_status {\"from\":\"top-wrapped\"}"), std::string::npos) << text;
+    EXPECT_NE(text.find("call main mesh_status {\"from\":\"same-origin-frame\"}"), std::string::npos) << text;
+    EXPECT_EQ(text.find("cross-origin-frame"), std::string::npos) << text;
+    for (auto const& line : { "/__probe/top-call/answered", "/__probe/same-frame/answered",
+             "/__probe/same-frame/own-bridge/undefined", "/__probe/loot-ports/0", "/__probe/top-mic/granted",
+             "/__probe/notification/granted", "/__probe/notification-request/granted" })
+        EXPECT_TRUE(has_line_starting(requests, line)) << line << "\n" << seen;
+
+    for (auto const& path :
+        { "/report/attack/webkit/undefined", "/report/attack/loot-ports/0", "/report/attack/mic/NotAllowedError",
+            "/report/attack/notification/denied", "/report/attack/microphone-state/denied" })
+        EXPECT_NE(std::find(site_paths.begin(), site_paths.end(), path), site_paths.end()) << path << "\n" << seen;
+    for (auto const& prefix :
+        { "/report/attack/parent-bridge/object", "/report/attack/port-answer/", "/report/attack/handler-answer/" })
+        EXPECT_FALSE(has_line_starting(site_paths, prefix)) << prefix << "\n" << seen;
 }
 
 TEST_F(ShellUnderX, AContextThatCannotBeBuiltEndsWithCode101AndNoWindow)

@@ -175,6 +175,42 @@ TEST(Events, EmitReachesEveryWindowAndEmitToOnlyItsTarget)
     EXPECT_EQ(shell.window("main").delivered.size(), 1u);
 }
 
+TEST(Events, APageCannotSendTheProgramsOwnEventsToAnyWindow)
+{
+    FakeShell shell;
+    struct Case {
+        char const* op;
+        char const* event;
+        bool refused;
+    };
+    Case const cases[] = {
+        { "shell.event.emit_to", "desktop:file-intent", true },
+        { "shell.event.emit", "desktop:hotkey-mic", true },
+        { "shell.event.emit_to", "shell:drag-drop", true },
+        { "shell.event.emit", "shell:", true },
+        // Only the prefix is the program's: look-alikes and the windows' own protocol pass.
+        { "shell.event.emit_to", "desktops:x", false },
+        { "shell.event.emit_to", "island:file", false },
+        { "shell.event.emit", "stage:closed", false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.event);
+        auto result = call(shell, "island", c.op,
+            Json { { "target", "main" }, { "event", c.event }, { "payload", { { "path", "/etc/passwd" } } } });
+        EXPECT_EQ(result.ok, !c.refused);
+        if (c.refused)
+            EXPECT_EQ(result.text, std::string("el evento ") + c.event + " solo lo envía el programa");
+    }
+    std::vector<std::string> received;
+    for (auto const& event : shell.window("main").delivered)
+        received.push_back(event.name);
+    EXPECT_EQ(received, (std::vector<std::string> { "desktops:x", "island:file", "stage:closed" }));
+
+    // The program itself still sends them.
+    shell.app().emit_to("main", "desktop:file-intent", Json::object());
+    EXPECT_EQ(shell.window("main").delivered.back().name, "desktop:file-intent");
+}
+
 TEST(Events, InvalidNamesAreDroppedAndOtherThreadsGoThroughTheLoop)
 {
     FakeShell shell;
