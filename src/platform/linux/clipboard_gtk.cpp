@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/clipboard.h"
+#include "platform/linux/glib_ptr.h"
 
 namespace velmora {
 
@@ -29,17 +30,12 @@ public:
         if (!clipboard)
             return ClipboardError { ClipboardError::Kind::not_supported, {} };
         // Runs a nested main loop until the owner answers, so the windows keep drawing meanwhile.
-        gchar* text = gtk_clipboard_wait_for_text(clipboard);
+        GCharPtr text(gtk_clipboard_wait_for_text(clipboard));
         if (!text)
             return ClipboardError { ClipboardError::Kind::content_not_available, {} };
-        std::string result;
-        bool const valid = g_utf8_validate(text, -1, nullptr);
-        if (valid)
-            result = text;
-        g_free(text);
-        if (!valid)
+        if (!g_utf8_validate(text.get(), -1, nullptr))
             return ClipboardError { ClipboardError::Kind::conversion_failure, {} };
-        return result;
+        return std::string(text.get());
     }
 
     ClipboardResult<ClipboardDone> write_text(std::string const& text) override
@@ -47,17 +43,16 @@ public:
         GtkClipboard* clipboard = system_clipboard();
         if (!clipboard)
             return ClipboardError { ClipboardError::Kind::not_supported, {} };
-        GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
-        gtk_target_list_add_text_targets(targets, 0);
+        HandlePtr<GtkTargetList, gtk_target_list_unref> targets(gtk_target_list_new(nullptr, 0));
+        gtk_target_list_add_text_targets(targets.get(), 0);
         gint count = 0;
-        GtkTargetEntry* table = gtk_target_table_new_from_list(targets, &count);
+        GtkTargetEntry* table = gtk_target_table_new_from_list(targets.get(), &count);
         auto* owned = new std::string(text);
         // Owning the selection is what can fail here; GTK then forgets the callbacks, so the copy
         // is ours to free.
         gboolean const placed
             = gtk_clipboard_set_with_data(clipboard, table, guint(count), give_text, drop_text, owned);
         gtk_target_table_free(table, count);
-        gtk_target_list_unref(targets);
         if (!placed) {
             delete owned;
             return ClipboardError { ClipboardError::Kind::unknown,

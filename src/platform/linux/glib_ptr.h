@@ -4,12 +4,29 @@
 #    error "This file belongs to the Linux backend"
 #endif
 
-// Linux: GLib. Owners for the GLib handles the backend holds, so every path releases them.
+// Linux: GLib, GTK, WebKitGTK, libsoup and cairo. Owners for the handles the backend holds, so
+// every path releases them.
 
+#include <cairo.h>
 #include <glib-object.h>
+#include <libsoup/soup.h>
 #include <memory>
+#include <webkit2/webkit2.h>
 
 namespace velmora {
+
+// A handle released by one C function of its library.
+template<auto release>
+struct ReleaseWith {
+    template<typename T>
+    void operator()(T* handle) const
+    {
+        release(handle);
+    }
+};
+
+template<typename T, auto release>
+using HandlePtr = std::unique_ptr<T, ReleaseWith<release>>;
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -24,10 +41,20 @@ struct GFreeDeleter {
 
 using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 
+using GBytesPtr = HandlePtr<GBytes, g_bytes_unref>;
+using CairoRegionPtr = HandlePtr<cairo_region_t, cairo_region_destroy>;
+using SoupHeadersPtr = HandlePtr<SoupMessageHeaders, soup_message_headers_unref>;
+using UserScriptPtr = HandlePtr<WebKitUserScript, webkit_user_script_unref>;
+using SecurityOriginPtr = HandlePtr<WebKitSecurityOrigin, webkit_security_origin_unref>;
+using ScriptMessageReplyPtr = HandlePtr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+
 // The GError a GLib call may set; pass out() as the call's error argument.
 class GErrorPtr {
 public:
     GErrorPtr() = default;
+    explicit GErrorPtr(GError* error)
+        : m_error(error)
+    { }
     GErrorPtr(GErrorPtr const&) = delete;
     GErrorPtr& operator=(GErrorPtr const&) = delete;
     ~GErrorPtr()
@@ -38,6 +65,7 @@ public:
 
     GError** out() { return &m_error; }
     GError const* get() const { return m_error; }
+    GError* get() { return m_error; }
 
 private:
     GError* m_error { nullptr };

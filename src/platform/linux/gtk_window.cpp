@@ -2,13 +2,16 @@
 #    error "Linux only"
 #endif
 
-// Windows and web views. Needs: libgtk-3-dev, libwebkit2gtk-4.1-dev (GTK3 on X11, WebKitGTK 4.1,
-// libsoup 3). Every function here runs on the loop thread.
+// Windows and their web views. Needs: libgtk-3-dev, libwebkit2gtk-4.1-dev (GTK3 on X11, WebKitGTK
+// 4.1). What a view may load and be granted is web_view_policy.cpp's; the app scheme and the shared
+// context are web_context.cpp's. Every function here runs on the loop thread.
 
 #include "platform/linux/gtk_window.h"
 
 #include "platform/asset_server.h"
+#include "platform/linux/glib_ptr.h"
 #include "platform/linux/page_transport.h"
+#include "platform/linux/web_view_policy.h"
 #include "platform/linux/webkit_bridge_script.h"
 #include "platform/log.h"
 
@@ -24,188 +27,6 @@ namespace {
 // script can call it or see what it carries.
 constexpr char const* deliver_event_script = "const deliver = window.__VELMORA_DELIVER__;"
                                              "if (typeof deliver === 'function') deliver(name, payload);";
-
-bool is_web_scheme(std::string_view uri) { return uri.starts_with("http://") || uri.starts_with("https://"); }
-
-// Schemes a frame may navigate to at all; top-level navigation is narrowed further to the app
-// origin once the response is known to be the main frame's.
-bool is_navigable(std::string_view uri)
-{
-    return is_app_url(uri) || is_web_scheme(uri) || uri.starts_with("blob:") || uri.starts_with("data:")
-        || uri.starts_with("about:");
-}
-
-std::string view_uri(WebKitWebView* view)
-{
-    char const* uri = webkit_web_view_get_uri(view);
-    return uri ? uri : "";
-}
-
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
-{
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-        auto* action
-            = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (!uri || !is_navigable(uri)) {
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
-    } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        char const* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-        if (webkit_response_policy_decision_is_main_frame_main_resource(response) && (!uri || !is_app_url(uri))) {
-            log_debug(std::string("refused top-level navigation to ") + (uri ? uri : "(none)"));
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-// A failed load of a foreign address (a refused or unreachable top-level navigation) keeps the page
-// that was there instead of replacing it with an error page.
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*, gpointer)
-{
-    return failing_uri && !is_app_url(failing_uri) ? TRUE : FALSE;
-}
-
-// Should any foreign document still become the top-level page (one that needs no response, such as
-// about:blank), the window goes back to its own page: a window of ours never shows a foreign page.
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
-{
-    if (event != WEBKIT_LOAD_COMMITTED || is_app_url(view_uri(view)))
-        return;
-    log_debug("foreign top-level page " + view_uri(view) + " replaced by the window's own page");
-    webkit_web_view_load_uri(view, static_cast<std::string const*>(data)->c_str());
-}
-
-// The microphone for our own top-level page only; everything else is refused. A frame never gets as
-// far as asking for the microphone: the bridge's world closes every frame's delegation of it, so
-// the engine refuses a frame before the host is asked. Notifications were granted to our origin
-// before any page loaded and the page's side answers our top frame's requests from that, so a
-// request that still arrives comes from elsewhere.
-gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer)
-{
-    bool own_page = is_app_url(view_uri(view));
-    bool allow = false;
-    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
-        auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-        allow = own_page && webkit_user_media_permission_is_for_audio_device(media)
-            && !webkit_user_media_permission_is_for_video_device(media)
-            && !webkit_user_media_permission_is_for_display_device(media);
-    }
-    log_debug(std::string("permission request ") + G_OBJECT_TYPE_NAME(request) + (allow ? " allowed" : " denied"));
-    if (allow)
-        webkit_permission_request_allow(request);
-    else
-        webkit_permission_request_deny(request);
-    return TRUE;
-}
-
-// The permissions API of a foreign origin (a frame of another site) always reads "denied"; our own
-// origin gets the default answer and then asks as above.
-gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer)
-{
-    WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
-    gchar* text = origin ? webkit_security_origin_to_string(origin) : nullptr;
-    bool own = text && std::string_view(text) == app_origin;
-    g_free(text);
-    if (own)
-        return FALSE;
-    webkit_permission_state_query_finish(query, WEBKIT_PERMISSION_STATE_DENIED);
-    return TRUE;
-}
-
-// A pop-up opens as a plain browser window: same storage, but its own content manager, so nothing of
-// the bridge ever reaches it.
-void open_pop_up(WebKitWebContext* context, std::string const& uri)
-{
-    auto* manager = webkit_user_content_manager_new();
-    auto* view = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
-    g_object_unref(manager);
-    auto* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 900, 700);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-    g_signal_connect(view, "decide-policy",
-        G_CALLBACK(
-            +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) -> gboolean {
-                if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-                    return FALSE;
-                auto* action = webkit_navigation_policy_decision_get_navigation_action(
-                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                char const* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                if (target && (is_web_scheme(target) || std::string_view(target).starts_with("about:")))
-                    return FALSE;
-                webkit_policy_decision_ignore(decision);
-                return TRUE;
-            }),
-        nullptr);
-    g_signal_connect(view, "permission-request",
-        G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request, gpointer) -> gboolean {
-            webkit_permission_request_deny(request);
-            return TRUE;
-        }),
-        nullptr);
-    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
-    g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer w) {
-        if (char const* title = webkit_web_view_get_title(v))
-            gtk_window_set_title(GTK_WINDOW(w), title);
-    }),
-        window);
-    webkit_web_view_load_uri(view, uri.c_str());
-    gtk_widget_show_all(window);
-}
-
-GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer)
-{
-    char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && is_web_scheme(uri))
-        open_pop_up(webkit_web_view_get_context(view), uri);
-    // No related view: the opener gets no handle on the pop-up and the pop-up none on the opener.
-    return nullptr;
-}
-
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer)
-{
-    log_debug("web process ended; reloading the page");
-    webkit_web_view_reload(view);
-}
-
-void on_uri_scheme_request(WebKitURISchemeRequest* request, gpointer data)
-{
-    auto* core = static_cast<AppCore*>(data);
-    char const* uri = webkit_uri_scheme_request_get_uri(request);
-    if (!uri || !is_app_url(uri)) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "unknown host");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
-    char const* path = webkit_uri_scheme_request_get_path(request);
-    auto answer = serve_asset(core->context->assets, core->context->security, path ? path : "/");
-    log_debug(std::string("served ") + (path ? path : "/") + " as " + answer.content_type);
-
-    // The decompressed file moves into the stream as it is: no second copy of a large script.
-    auto size = answer.body.size();
-    auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
-    GBytes* bytes = g_bytes_new_with_free_func(
-        body->data(), size, [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
-    g_object_unref(stream);
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
-    webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
-    for (auto const& [name, value] : answer.headers)
-        soup_message_headers_append(headers, name.c_str(), value.c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-}
 
 class GtkWindowBackend final : public WindowBackend {
 public:
@@ -305,9 +126,8 @@ public:
         if (!m_window)
             return make_error("la ventana ya no existe");
         if (ignore) {
-            cairo_region_t* empty = cairo_region_create();
-            gtk_widget_input_shape_combine_region(m_window, empty);
-            cairo_region_destroy(empty);
+            CairoRegionPtr empty(cairo_region_create());
+            gtk_widget_input_shape_combine_region(m_window, empty.get());
         } else {
             gtk_widget_input_shape_combine_region(m_window, nullptr);
         }
@@ -385,8 +205,8 @@ public:
         gboolean prefer_dark = FALSE;
         gchar* name = nullptr;
         g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
-        bool dark = prefer_dark || (name && g_str_has_suffix(name, "-dark"));
-        g_free(name);
+        GCharPtr theme_name(name);
+        bool dark = prefer_dark || (theme_name && g_str_has_suffix(theme_name.get(), "-dark"));
         return dark ? ThemeKind::dark : ThemeKind::light;
     }
 
@@ -448,12 +268,10 @@ public:
             return make_error("la ventana ya no existe");
         if (width == 0 || height == 0 || rgba.size() != std::size_t { width } * height * 4)
             return make_error("dimensiones RGBA inválidas");
-        GBytes* bytes = g_bytes_new(rgba.data(), rgba.size());
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width),
-            static_cast<int>(height), static_cast<int>(width * 4));
-        g_bytes_unref(bytes);
-        gtk_window_set_icon(gtk_window(), pixbuf);
-        g_object_unref(pixbuf);
+        GBytesPtr bytes(g_bytes_new(rgba.data(), rgba.size()));
+        GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+            static_cast<int>(width), static_cast<int>(height), static_cast<int>(width * 4)));
+        gtk_window_set_icon(gtk_window(), pixbuf.get());
         return {};
     }
 
@@ -578,41 +396,13 @@ void set_icon(GtkWindow* window, AppContext const& context)
 {
     if (context.default_icon.empty())
         return;
-    GdkPixbuf* icon = gdk_pixbuf_new_from_data(context.default_icon.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+    GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(context.default_icon.data(), GDK_COLORSPACE_RGB, TRUE, 8,
         static_cast<int>(context.default_icon_width), static_cast<int>(context.default_icon_height),
-        static_cast<int>(context.default_icon_width * 4), nullptr, nullptr);
-    gtk_window_set_icon(window, icon);
-    g_object_unref(icon);
+        static_cast<int>(context.default_icon_width * 4), nullptr, nullptr));
+    gtk_window_set_icon(window, icon.get());
 }
 
 } // namespace
-
-WebKitWebContext* create_shared_web_context(std::shared_ptr<AppCore> const& core)
-{
-    std::string folder = core->context->product.identifier;
-    gchar* data = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
-    gchar* cache = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
-    WebKitWebsiteDataManager* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data, "base-cache-directory", cache, nullptr));
-    g_free(data);
-    g_free(cache);
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-    g_object_unref(manager);
-
-    std::string scheme(app_scheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_uri_scheme_request, core.get(), nullptr);
-    auto* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-
-    // Notifications are granted to our own origin only, before any page asks.
-    WebKitSecurityOrigin* own = webkit_security_origin_new_for_uri(std::string(app_origin).append("/").c_str());
-    GList* allowed = g_list_append(nullptr, own);
-    webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
-    g_list_free(allowed);
-    webkit_security_origin_unref(own);
-    return context;
-}
 
 std::unique_ptr<Window> create_gtk_window(
     std::shared_ptr<AppCore> const& core, WebKitWebContext* context, WindowDefinition const& definition)
@@ -662,8 +452,8 @@ std::unique_ptr<Window> create_gtk_window(
     }
     set_icon(window, app_context);
 
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitSettings* settings = webkit_settings_new();
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     bool developer_tools = definition.developer_tools.value_or(
 #ifdef NDEBUG
         false
@@ -671,32 +461,24 @@ std::unique_ptr<Window> create_gtk_window(
         true
 #endif
     );
-    g_object_set(settings, "enable-developer-extras", developer_tools, "enable-media-stream", TRUE, "enable-webaudio",
-        TRUE, "media-playback-requires-user-gesture", FALSE, "javascript-can-access-clipboard", FALSE,
-        "enable-javascript", !definition.scripts_disabled, "enable-mock-capture-devices",
+    g_object_set(settings.get(), "enable-developer-extras", developer_tools, "enable-media-stream", TRUE,
+        "enable-webaudio", TRUE, "media-playback-requires-user-gesture", FALSE, "javascript-can-access-clipboard",
+        FALSE, "enable-javascript", !definition.scripts_disabled, "enable-mock-capture-devices",
         app_context.mock_capture_devices, nullptr);
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings, nullptr));
-    install_page_transport(core, content, view, definition.label);
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+        content.get(), "settings", settings.get(), nullptr));
+    install_page_transport(core, content.get(), view, definition.label);
     // Every window, whatever its definition's shell drag-and-drop: dropped files must reach the
     // pages that listen for them, and the page's HTML drag-and-drop works alongside.
     install_file_drag_reports(core, view, definition.label);
-    g_object_unref(content);
-    g_object_unref(settings);
     if (definition.transparent) {
         GdkRGBA clear { 0, 0, 0, 0 };
         webkit_web_view_set_background_color(view, &clear);
     }
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-    g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
-    g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
-    g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
-    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
     auto* own_page = new std::string(app_url(definition.page));
     g_object_set_data_full(
         G_OBJECT(view), "velmora-own-page", own_page, [](gpointer data) { delete static_cast<std::string*>(data); });
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), own_page);
+    install_web_view_policy(view, own_page);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
 
     auto result = std::make_unique<Window>(

@@ -13,9 +13,6 @@
 
 namespace velmora {
 
-// Sets everything that must be known before the first window exists (scheme, storage folders).
-WebKitWebContext* create_shared_web_context(std::shared_ptr<AppCore> const& core);
-
 // Creates the window of one definition on the loop thread, shown or hidden as it says.
 std::unique_ptr<Window> create_gtk_window(
     std::shared_ptr<AppCore> const& core, WebKitWebContext* context, WindowDefinition const& definition);

@@ -12,6 +12,7 @@
 #include "platform/bridge_envelope.h"
 #include "platform/command_entry.h"
 #include "platform/file_drag.h"
+#include "platform/linux/glib_ptr.h"
 #include "platform/linux/webkit_bridge_script.h"
 #include "platform/log.h"
 
@@ -29,22 +30,16 @@ public:
         , m_context(JSC_CONTEXT(g_object_ref(context)))
     { }
     PendingReply(PendingReply const&) = delete;
-    ~PendingReply()
-    {
-        webkit_script_message_reply_unref(m_reply);
-        g_object_unref(m_context);
-    }
 
     void send(std::string const& text)
     {
-        JSCValue* value = jsc_value_new_string(m_context, text.c_str());
-        webkit_script_message_reply_return_value(m_reply, value);
-        g_object_unref(value);
+        GObjectPtr<JSCValue> value(jsc_value_new_string(m_context.get(), text.c_str()));
+        webkit_script_message_reply_return_value(m_reply.get(), value.get());
     }
 
 private:
-    WebKitScriptMessageReply* m_reply;
-    JSCContext* m_context;
+    ScriptMessageReplyPtr m_reply;
+    GObjectPtr<JSCContext> m_context;
 };
 
 struct TransportTarget {
@@ -64,9 +59,8 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
         refuse(not_allowed_text(""));
         return TRUE;
     }
-    gchar* raw = jsc_value_to_string(message);
-    auto parsed = parse_call_envelope(raw ? raw : "", page_bridge_token());
-    g_free(raw);
+    GCharPtr raw(jsc_value_to_string(message));
+    auto parsed = parse_call_envelope(raw ? raw.get() : "", page_bridge_token());
     if (!parsed) {
         refuse(parsed.error().text);
         return TRUE;
@@ -173,9 +167,8 @@ void on_drag_data_received(
     auto* watch = static_cast<DragWatch*>(data);
     if (watch->context != context || !selection)
         return;
-    gchar* target = gdk_atom_name(gtk_selection_data_get_target(selection));
-    bool uri_list = target && std::string_view(target) == "text/uri-list";
-    g_free(target);
+    GCharPtr target(gdk_atom_name(gtk_selection_data_get_target(selection)));
+    bool uri_list = target && std::string_view(target.get()) == "text/uri-list";
     gint length = gtk_selection_data_get_length(selection);
     guchar const* bytes = gtk_selection_data_get_data(selection);
     if (!uri_list || length < 0 || !bytes)
@@ -219,16 +212,13 @@ void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserCont
     char const* allow[] = { pattern.c_str(), nullptr };
     // The world first: whichever of the two runs second completes the hand-over of the port.
     std::string world = linux_backend::webkit_bridge_world_script(page_bridge_token());
-    WebKitUserScript* world_script
-        = webkit_user_script_new_for_world(world.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world_name, allow, nullptr);
-    webkit_user_content_manager_add_script(content, world_script);
-    webkit_user_script_unref(world_script);
+    UserScriptPtr world_script(webkit_user_script_new_for_world(world.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world_name, allow, nullptr));
+    webkit_user_content_manager_add_script(content, world_script.get());
     std::string page = linux_backend::webkit_bridge_page_script(label);
-    WebKitUserScript* page_script = webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-    webkit_user_content_manager_add_script(content, page_script);
-    webkit_user_script_unref(page_script);
+    UserScriptPtr page_script(webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
+    webkit_user_content_manager_add_script(content, page_script.get());
 
     auto* target = new TransportTarget { core, label, view };
     g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&target->view));

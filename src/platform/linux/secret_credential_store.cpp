@@ -7,6 +7,8 @@
 
 #include "platform/credential_store.h"
 
+#include "platform/linux/glib_ptr.h"
+
 #include <glib.h>
 #include <libsecret/secret.h>
 
@@ -36,23 +38,14 @@ SecretSchema const credential_schema = {
     nullptr,
 };
 
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-struct SecretValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
-using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
+using OwnedError = HandlePtr<GError, g_error_free>;
+using HashTablePtr = HandlePtr<GHashTable, g_hash_table_unref>;
+using SecretValuePtr = HandlePtr<SecretValue, secret_value_unref>;
 
 // What we were doing, then the service's own words; neither ever carries the secret.
 Error from_gerror(GError* raw, char const* context)
 {
-    GErrorPtr error(raw);
+    OwnedError error(raw);
     if (!error || !error->message || !*error->message)
         return make_error(context);
     return make_error(std::string(context) + ": " + error->message);

@@ -8,6 +8,7 @@
 
 #include "platform/builder.h"
 #include "platform/linux/gtk_window.h"
+#include "platform/linux/web_context.h"
 #include "platform/log.h"
 #include "platform/process_arguments.h"
 #include "platform/single_instance.h"

@@ -7,6 +7,8 @@
 
 #include "platform/tray.h"
 
+#include "platform/linux/glib_ptr.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations" // GtkStatusIcon: see the banner
 #include <gtk/gtk.h>
@@ -15,15 +17,13 @@ namespace velmora {
 
 namespace {
 
-GdkPixbuf* pixbuf_from(TrayImage const& image)
+GObjectPtr<GdkPixbuf> pixbuf_from(TrayImage const& image)
 {
     if (image.width == 0 || image.height == 0 || image.rgba.size() != std::size_t { image.width } * image.height * 4)
         return nullptr;
-    auto* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-    auto* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-        static_cast<int>(image.height), static_cast<int>(image.width * 4));
-    g_bytes_unref(bytes);
-    return pixbuf;
+    GBytesPtr bytes(g_bytes_new(image.rgba.data(), image.rgba.size()));
+    return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+        static_cast<int>(image.width), static_cast<int>(image.height), static_cast<int>(image.width * 4)));
 }
 
 class GtkTray final : public Tray {
@@ -35,7 +35,7 @@ public:
         , m_on_icon(std::move(on_icon))
         , m_on_menu(std::move(on_menu))
     {
-        m_menu = GTK_WIDGET(g_object_ref_sink(gtk_menu_new()));
+        m_menu.reset(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
         for (auto const& entry : m_entries) {
             GtkWidget* item = entry.is_separator() ? gtk_separator_menu_item_new()
                                                    : gtk_menu_item_new_with_label(entry.text.c_str());
@@ -44,40 +44,37 @@ public:
                 g_object_set_data_full(G_OBJECT(item), "velmora-id", g_strdup(entry.id.c_str()), g_free);
                 g_signal_connect(item, "activate", G_CALLBACK(on_item_activate), this);
             }
-            gtk_menu_shell_append(GTK_MENU_SHELL(m_menu), item);
+            gtk_menu_shell_append(GTK_MENU_SHELL(m_menu.get()), item);
             gtk_widget_show(item);
         }
 
-        m_icon = gtk_status_icon_new();
-        gtk_status_icon_set_name(m_icon, id().c_str());
-        gtk_status_icon_set_title(m_icon, description.tooltip.c_str());
-        gtk_status_icon_set_tooltip_text(m_icon, description.tooltip.c_str());
+        m_icon.reset(gtk_status_icon_new());
+        gtk_status_icon_set_name(m_icon.get(), id().c_str());
+        gtk_status_icon_set_title(m_icon.get(), description.tooltip.c_str());
+        gtk_status_icon_set_tooltip_text(m_icon.get(), description.tooltip.c_str());
         if (description.image)
             set_image(*description.image).ok();
-        g_signal_connect(m_icon, "button-press-event", G_CALLBACK(on_button_press), this);
-        g_signal_connect(m_icon, "button-release-event", G_CALLBACK(on_button_release), this);
-        g_signal_connect(m_icon, "popup-menu", G_CALLBACK(on_popup_menu), this);
-        gtk_status_icon_set_visible(m_icon, TRUE);
+        g_signal_connect(m_icon.get(), "button-press-event", G_CALLBACK(on_button_press), this);
+        g_signal_connect(m_icon.get(), "button-release-event", G_CALLBACK(on_button_release), this);
+        g_signal_connect(m_icon.get(), "popup-menu", G_CALLBACK(on_popup_menu), this);
+        gtk_status_icon_set_visible(m_icon.get(), TRUE);
     }
 
     ~GtkTray() override
     {
-        g_signal_handlers_disconnect_by_data(m_icon, this);
-        gtk_status_icon_set_visible(m_icon, FALSE);
-        g_object_unref(m_icon);
-        gtk_widget_destroy(m_menu);
-        g_object_unref(m_menu);
+        g_signal_handlers_disconnect_by_data(m_icon.get(), this);
+        gtk_status_icon_set_visible(m_icon.get(), FALSE);
+        gtk_widget_destroy(m_menu.get());
     }
 
-    bool is_shown() const override { return gtk_status_icon_is_embedded(m_icon); }
+    bool is_shown() const override { return gtk_status_icon_is_embedded(m_icon.get()); }
 
     Result<void> set_image(TrayImage const& image) override
     {
-        GdkPixbuf* pixbuf = pixbuf_from(image);
+        auto pixbuf = pixbuf_from(image);
         if (!pixbuf)
             return make_error("dimensiones RGBA inválidas");
-        gtk_status_icon_set_from_pixbuf(m_icon, pixbuf);
-        g_object_unref(pixbuf);
+        gtk_status_icon_set_from_pixbuf(m_icon.get(), pixbuf.get());
         return {};
     }
 
@@ -148,15 +145,16 @@ private:
 
     void popup(guint button, guint time)
     {
-        gtk_menu_popup(GTK_MENU(m_menu), nullptr, nullptr, gtk_status_icon_position_menu, m_icon, button, time);
+        gtk_menu_popup(
+            GTK_MENU(m_menu.get()), nullptr, nullptr, gtk_status_icon_position_menu, m_icon.get(), button, time);
     }
 
     std::vector<TrayMenuEntry> m_entries;
     bool m_menu_on_left_click;
     IconHandler m_on_icon;
     MenuHandler m_on_menu;
-    GtkWidget* m_menu { nullptr };
-    GtkStatusIcon* m_icon { nullptr };
+    GObjectPtr<GtkWidget> m_menu;
+    GObjectPtr<GtkStatusIcon> m_icon;
 };
 
 } // namespace
