@@ -3,14 +3,8 @@
 // before any of its own scripts run); its calls come back here through one binding, which knows the
 // calling page and so its window label, exactly as the real host does.
 import type { BrowserContext, Page } from "@playwright/test";
-import { readFileSync } from "node:fs";
-import { fileURLToPath } from "node:url";
-import type { DesktopContract } from "./contract";
+import { desktopContract, type DesktopContract } from "./contract";
 import { FakeHost } from "./core";
-
-const CONTRACT_PATH = fileURLToPath(
-  new URL("../../contract/desktop-contract.json", import.meta.url),
-);
 
 const INVOKE_BINDING = "__velmoraFakeHostInvoke";
 const DELIVER_FUNCTION = "__velmoraFakeHostDeliver";
@@ -57,8 +51,7 @@ export class BrowserFakeHost extends FakeHost {
   }
 
   static async attach(context: BrowserContext): Promise<BrowserFakeHost> {
-    const contract = JSON.parse(readFileSync(CONTRACT_PATH, "utf8")) as DesktopContract;
-    const host = new BrowserFakeHost(context, contract);
+    const host = new BrowserFakeHost(context, desktopContract());
     await context.exposeBinding(
       INVOKE_BINDING,
       async ({ page }, name: string, args: unknown): Promise<Envelope> => {

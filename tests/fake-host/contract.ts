@@ -1,5 +1,8 @@
 // The desktop contract file read as the host applies it: which window may call which name, and how
 // each JSON argument decodes. The fake host refuses exactly the calls the program would refuse.
+import { readFileSync } from "node:fs";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 
 export type ArgKind = "text" | "bool" | "u32" | "number" | "i32_or_null" | "text_list" | "bytes";
 
@@ -25,6 +28,21 @@ export interface DesktopContract {
   commands: ContractCommand[];
   shell_operations: Array<{ name: string; windows: string[] }>;
   events: Array<{ name: string; payload: string; to: string }>;
+}
+
+let loaded: DesktopContract | null = null;
+
+/** The contract file, the same one the host's contract test reads. */
+export function desktopContract(): DesktopContract {
+  // Read rather than imported, since Playwright's Node loads no JSON module without an import
+  // attribute; the path is built from this file's own, since Vite rewrites `new URL(…,
+  // import.meta.url)` into a served address under Vitest's jsdom.
+  const path = resolve(
+    dirname(fileURLToPath(import.meta.url)),
+    "../contract/desktop-contract.json",
+  );
+  loaded ??= JSON.parse(readFileSync(path, "utf8")) as DesktopContract;
+  return loaded;
 }
 
 /** Fills the "{}" placeholders of a contract text in order. */

@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { FakeHost } from "../../tests/e2e/fake-host/core";
-import { createFakeHost, installFakeHost } from "../../tests/e2e/fake-host/jsdom";
+import { createFakeHost, installFakeHost, type FakeHost } from "../../../tests/fake-host";
 
 type Bridges = typeof import("./bridges");
 

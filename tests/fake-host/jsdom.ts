@@ -1,11 +1,10 @@
 // Installs the fake host into the test page of Vitest (jsdom) as one window of the program.
-import type {} from "../../../ui/platform/host";
-import contractFile from "../../contract/desktop-contract.json";
-import type { DesktopContract } from "./contract";
+import type {} from "../../ui/platform/host";
+import { desktopContract } from "./contract";
 import { FakeHost } from "./core";
 
 export function createFakeHost(): FakeHost {
-  return new FakeHost(contractFile as DesktopContract);
+  return new FakeHost(desktopContract());
 }
 
 /** Puts the two globals of the desktop host on `window`; the returned function takes them off. */

@@ -1,8 +1,7 @@
 import { act, createElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { FakeHost } from "../../tests/e2e/fake-host/core";
-import { createFakeHost, installFakeHost } from "../../tests/e2e/fake-host/jsdom";
+import { createFakeHost, installFakeHost, type FakeHost } from "../../../tests/fake-host";
 import { TITLEBAR_DELAY_MS, useTitlebarTheme } from "./titlebar";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

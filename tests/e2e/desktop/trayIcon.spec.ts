@@ -1,5 +1,5 @@
-import { loadUiModule } from "./bundle";
-import { expect, test } from "./fixtures";
+import { loadUiModule } from "../bundle";
+import { expect, test } from "../fixtures";
 
 const SKY = ["#0369a1", "#0ea5e9", "#bae6fd"];
 const FOREST = ["#15803d", "#22c55e", "#bbf7d0"];
@@ -13,7 +13,7 @@ test("the tray orb is a 64 x 64 RGBA image with clear corners, coloured from the
   host,
 }) => {
   const main = await host.openWindow("main", "/index.html");
-  await loadUiModule(main, "desktop/trayIcon.ts", "velmoraTray");
+  await loadUiModule(main, "desktop/bridge/trayIcon.ts", "velmoraTray");
   await main.evaluate(
     (colors) => (window as unknown as { velmoraTray: Painter }).velmoraTray.syncTrayIcon(colors),
     SKY,
@@ -47,7 +47,7 @@ test("a preset's colours change the orb, and a short list paints it in its first
   host,
 }) => {
   const main = await host.openWindow("main", "/index.html");
-  await loadUiModule(main, "desktop/trayIcon.ts", "velmoraTray");
+  await loadUiModule(main, "desktop/bridge/trayIcon.ts", "velmoraTray");
   const painted = await main.evaluate(
     (lists) =>
       lists.map((colors) => {

@@ -1,4 +1,4 @@
-import { invoke, isDesktopHost } from "../platform";
+import { invoke, isDesktopHost } from "../../platform";
 
 export const TRAY_ICON_SIZE = 64;
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { NO_HOST_TEXT } from "../platform";
-import { createFakeHost, installFakeHost } from "../../tests/e2e/fake-host/jsdom";
-import * as desktop from "./index";
+import { NO_HOST_TEXT } from "../../platform";
+import { createFakeHost, installFakeHost } from "../../../tests/fake-host";
+import * as desktop from "../index";
 
 const open = vi.fn();
 beforeEach(() => {

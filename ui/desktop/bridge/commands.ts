@@ -1,10 +1,10 @@
 // The web UI's one way to call each desktop command. Every wrapper has a fixed behaviour outside the
 // desktop host (no call, a fixed value, or the call's own failure) and a fixed one when the host
 // refuses, so a screen can call it from a plain browser without checking first.
-import { invoke, isDesktopHost } from "../platform";
+import { invoke, isDesktopHost } from "../../platform";
 import { toFileIntent, type FileIntent } from "./fileIntent";
 
-export { isDesktopHost } from "../platform";
+export { isDesktopHost } from "../../platform";
 
 /** One installed program the host found. */
 export interface AppEntry {

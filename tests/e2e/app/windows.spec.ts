@@ -1,5 +1,5 @@
 import type { Page } from "@playwright/test";
-import { expect, test } from "./fixtures";
+import { expect, test } from "../fixtures";
 
 /** Calls through the page's own bridge and gives the reply or the rejection text. */
 function call(page: Page, name: string, args?: unknown) {

@@ -1,4 +1,4 @@
-import { invoke, isDesktopHost } from "../platform";
+import { invoke, isDesktopHost } from "../../platform";
 
 let bound = false;
 

@@ -1,7 +1,7 @@
-import { loadUiModule } from "./bundle";
-import { expect, test } from "./fixtures";
+import { loadUiModule } from "../bundle";
+import { expect, test } from "../fixtures";
 
-type DesktopModule = typeof import("../../ui/desktop");
+type DesktopModule = typeof import("../../../ui/desktop");
 type TestWindow = Window & {
   velmoraDesktop: DesktopModule;
   pageEvents: Array<[string, unknown]>;

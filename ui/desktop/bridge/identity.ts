@@ -1,4 +1,4 @@
-import { readStorage, writeStorage } from "../platform";
+import { readStorage, writeStorage } from "../../platform";
 
 export const DESKTOP_IDENTITY_KEY = "desktop_identity_v1";
 

@@ -1,7 +1,7 @@
 // The bridges turn the host's desktop events and the web view's file drops into page events on the
 // main window. Each is installed at most once per page and only inside the desktop host; a bridge
 // whose event interface cannot be reached is simply left out.
-import { isDesktopHost, listen, onDragDropEvent } from "../platform";
+import { isDesktopHost, listen, onDragDropEvent } from "../../platform";
 import { readClipboardText, takePendingFile } from "./commands";
 import { fileNameOf, toFileIntent, type FileIntent } from "./fileIntent";
 
