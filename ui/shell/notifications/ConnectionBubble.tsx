@@ -1,5 +1,5 @@
 import { WifiOff } from "lucide-react";
-import { useBoxReachable } from "../notifications/useBoxReachable";
+import { useBoxReachable } from "./useBoxReachable";
 
 /** A small bubble while the box cannot be reached, and a short note when it comes back. */
 export function ConnectionBubble() {

@@ -1,7 +1,7 @@
 import { Bell, CheckCircle2, ClipboardList } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
-import type { NotificationMessage } from "../notifications/messages";
+import type { NotificationMessage } from "./messages";
 import { CloseButton } from "./CloseButton";
 import { notificationDetails, relativeTime } from "./format";
 

@@ -13,13 +13,11 @@ import {
 } from "../../../ui/shell/client";
 import {
   NotificationPanel,
-  NotificationToast,
-  type PanelNotification,
-} from "../../../ui/shell/live";
-import {
   NotificationProvider,
+  NotificationToast,
   useNotifications,
   type NotificationMessage,
+  type PanelNotification,
 } from "../../../ui/shell/notifications";
 import { connectDesktopIdentity } from "../../../ui/shell/startup";
 

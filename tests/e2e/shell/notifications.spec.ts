@@ -1,10 +1,10 @@
 import type { Page } from "@playwright/test";
 import { fileURLToPath } from "node:url";
-import { startFakeBox, type FakeBox } from "../fakebox";
-import { loadModule } from "./bundle";
-import { expect, test } from "./fixtures";
+import { startFakeBox, type FakeBox } from "../../fakebox";
+import { loadModule } from "../bundle";
+import { expect, test } from "../fixtures";
 
-const HARNESS = fileURLToPath(new URL("./harness/signedInPage.tsx", import.meta.url));
+const HARNESS = fileURLToPath(new URL("./signedInPage.tsx", import.meta.url));
 // Every access token is a JWT, and a JWT's first part always starts with these three characters.
 const JWT_START = "eyJ";
 

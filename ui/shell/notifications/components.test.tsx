@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { initialNceState } from "../notifications/nce";
-import type { NceStatus } from "../notifications/useNceStatus";
+import { initialNceState } from "./nce";
+import type { NceStatus } from "./useNceStatus";
 import { NceOverlay } from "./NceOverlay";
 import { NotificationPanel, type PanelNotification } from "./NotificationPanel";
 import { NotificationToast } from "./NotificationToast";

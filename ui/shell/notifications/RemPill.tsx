@@ -1,6 +1,6 @@
 import { Moon } from "lucide-react";
 import { useState } from "react";
-import type { NceStatus } from "../notifications/useNceStatus";
+import type { NceStatus } from "./useNceStatus";
 import { clock, elapsedSeconds } from "./format";
 import { NCE_EXPLANATION, useSecondTick } from "./NceOverlay";
 

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import type { NceStatus } from "../notifications/useNceStatus";
+import type { NceStatus } from "./useNceStatus";
 import { clock, elapsedSeconds } from "./format";
 
 export const NCE_EXPLANATION =

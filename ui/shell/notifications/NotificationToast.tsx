@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { NotificationMessage } from "../notifications/messages";
+import type { NotificationMessage } from "./messages";
 import { CloseButton } from "./CloseButton";
 import { truncate } from "./format";
 
