@@ -1,17 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { readStorage } from "../platform";
-import { installFakeHost, type FakeHost } from "./testing/fakeHost";
-
-let host: FakeHost | null = null;
+import { fakeHostForTest } from "../testing/fakeHost";
 
 beforeEach(() => {
   vi.resetModules();
   window.localStorage.clear();
-});
-
-afterEach(() => {
-  host?.remove();
-  host = null;
 });
 
 // Starts the page's real entry, then reads what the service client sends as this device.
@@ -29,7 +22,7 @@ describe("the page's start", { timeout: 30_000 }, () => {
       "desktop_identity_v1",
       JSON.stringify({ id: "desk-7", name: "Mi PC", platform: "linux" }),
     );
-    host = installFakeHost();
+    fakeHostForTest();
     await expect(startPage()).resolves.toEqual({
       "X-Device-Id": "desk-7",
       "X-Device-Platform": "desktop",
@@ -39,7 +32,7 @@ describe("the page's start", { timeout: 30_000 }, () => {
   });
 
   it("inside the host makes the desktop identity on first start and keeps its id", async () => {
-    host = installFakeHost();
+    fakeHostForTest();
     const headers = await startPage();
     const stored = JSON.parse(readStorage("desktop_identity_v1") ?? "null") as { id: string };
     expect(headers["X-Device-Id"]).toBe(stored.id);

@@ -1,7 +1,7 @@
 // The fake box must refuse what the real box (or a browser talking to it) would refuse, or the
 // client's tests prove nothing; these cases pin the strict parts down.
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
+import { startFakeBox, type FakeBox } from "./index";
 
 let box: FakeBox;
 beforeEach(async () => {
