@@ -19,7 +19,7 @@ import {
   type NotificationMessage,
   type PanelNotification,
 } from "../../../ui/shell/notifications";
-import { connectDesktopIdentity } from "../../../ui/shell/startup";
+import { connectDesktopIdentity } from "../../../ui/app/desktop";
 
 function SignIn({ auth }: { auth: UseAuth }) {
   const [password, setPassword] = useState("");

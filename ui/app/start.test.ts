@@ -10,7 +10,7 @@ beforeEach(() => {
 // Starts the page's real entry, then reads what the service client sends as this device.
 async function startPage() {
   await import("../main");
-  const client = await import("./client");
+  const client = await import("../shell/client");
   return client.deviceHeaders();
 }
 
