@@ -1,5 +1,5 @@
-// Sign-in, refresh, profiles and switching, answered as the box does: session replies with a
-// JWT-shaped access token and a refresh token, `detail` on every failure, 404 when not set up.
+// The shell's routes, answered as the box does (`detail` on every failure): sign-in and profiles,
+// the kiosk session, and what the signed-in pages read besides.
 import {
   detail,
   isAnswer,
@@ -41,6 +41,8 @@ function signIn(ctx: RequestContext, profileId: string): Answer {
   return { body: box.state.sessionReply(profile.id, device) };
 }
 
+// Sign-in, refresh, profiles and switching: session replies with a JWT-shaped access token and a
+// refresh token, 404 when not set up.
 export function installAuthRoutes(box: FakeBox): void {
   const { state } = box;
   const notSetUp = (): Answer => ({ status: 404, body: detail.text("Sistema no inicializado") });
@@ -237,6 +239,121 @@ export function installAuthRoutes(box: FakeBox): void {
     if (isAnswer(claims)) return claims;
     const profile = state.profiles.find((p) => p.id === claims.sub);
     if (profile) profile.gender = String(bodyOf(ctx).gender ?? "n");
+    return { body: { ok: true } };
+  });
+}
+
+// The kiosk session and the `quick/` requests made with its token, plus a demo chat stream.
+function requireKiosk(ctx: RequestContext): Answer | null {
+  if (!ctx.auth) return { status: 401, body: detail.text("Kiosk token required") };
+  return null;
+}
+
+export function installQuickRoutes(box: FakeBox): void {
+  const { state } = box;
+
+  box.route("POST", "quick/session", () => {
+    const { token, kioskId } = state.issueKiosk();
+    return {
+      body: {
+        access_token: token,
+        expires_in: state.kioskTtlSeconds,
+        kiosk_id: kioskId,
+        workspace: { name: state.workspace.name, agent_name: state.agentName },
+      },
+    };
+  });
+
+  box.route("GET", "quick/context", (ctx) => requireKiosk(ctx) ?? { body: { greeting: "Hola" } });
+
+  box.route(
+    "GET",
+    "quick/scenes",
+    (ctx) =>
+      requireKiosk(ctx) ?? {
+        body: { scenes: [{ id: "sc-noche", name: "Noche" }] },
+      },
+  );
+
+  box.route(
+    "POST",
+    "quick/scene/:id/run",
+    (ctx) => requireKiosk(ctx) ?? { body: { summary: `Escena ${ctx.params.id} lista` } },
+  );
+
+  box.route(
+    "GET",
+    "quick/devices",
+    (ctx) =>
+      requireKiosk(ctx) ?? {
+        body: { devices: [{ id: "d-luz", name: "Luz sala", state: "off" }] },
+      },
+  );
+
+  box.route("POST", "quick/iot/control", (ctx) => requireKiosk(ctx) ?? { body: { ok: true } });
+
+  box.route("POST", "quick/chat/stream", (ctx) => {
+    const refused = requireKiosk(ctx);
+    if (refused) return refused;
+    const lines = [
+      { type: "thinking", text: "…" },
+      { type: "text", text: "Hola, soy " },
+      { type: "text", text: `${state.agentName}.` },
+      { type: "done" },
+    ];
+    return { chunks: lines.map((line) => `${JSON.stringify(line)}\n`), chunkDelayMs: 20 };
+  });
+
+  box.route("POST", "quick/extract-pdf", (ctx) => requireKiosk(ctx) ?? { body: { text: "PDF" } });
+  box.route(
+    "POST",
+    "quick/vision-file",
+    (ctx) => requireKiosk(ctx) ?? { body: { text: "Imagen" } },
+  );
+  box.route("POST", "quick/render-pdf", (ctx) => requireKiosk(ctx) ?? { body: { pages: [] } });
+}
+
+// Reachability, the assistant's personality, the nightly processing status and signal actions.
+export function installMiscRoutes(box: FakeBox): void {
+  const { state } = box;
+
+  box.route("GET", "health/live", () => ({ body: { status: "ok" } }));
+
+  box.route("GET", "settings/personality", (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    return { body: state.personality };
+  });
+
+  box.route("PUT", "settings/personality", (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    const body = ctx.body;
+    if (!body || typeof body !== "object") {
+      return { status: 422, body: detail.list("Cuerpo inválido") };
+    }
+    state.personality = { ...state.personality, ...(body as Record<string, unknown>) };
+    return { body: state.personality };
+  });
+
+  box.route("GET", "nce/status", (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    return { body: state.nce };
+  });
+
+  box.route("POST", "nce/stop", (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    return { body: { ok: true } };
+  });
+
+  box.route("POST", "whatsapp/signals/:id/:action", (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    if (ctx.params.action !== "schedule" && ctx.params.action !== "dismiss") {
+      return { status: 404, body: detail.text("Acción desconocida") };
+    }
     return { body: { ok: true } };
   });
 }
