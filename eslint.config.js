@@ -1,7 +1,79 @@
 import js from "@eslint/js";
+import { readdirSync } from "node:fs";
+import { fileURLToPath } from "node:url";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
+
+// The units of ui/ that reach one another only through an entry, the folder's index.ts: each
+// subsystem, except that the shell has no single entry and each of its areas is a unit of its own.
+// The composition root (ui/app) and the test helpers (ui/testing) may reach anything, and no
+// unit imports them, except that a unit's tests use the helpers.
+const OPEN_FOLDERS = new Set(["app", "testing", "public"]);
+const GROUPS_OF_AREAS = new Set(["shell"]);
+
+const root = fileURLToPath(new URL(".", import.meta.url));
+const folders = (path) =>
+  readdirSync(`${root}${path}`, { withFileTypes: true })
+    .filter((entry) => entry.isDirectory())
+    .map((entry) => entry.name);
+const nesting = (path) =>
+  Math.max(0, ...folders(path).map((name) => 1 + nesting(`${path}/${name}`)));
+const units = folders("ui")
+  .filter((name) => !OPEN_FOLDERS.has(name))
+  .flatMap((name) =>
+    GROUPS_OF_AREAS.has(name) ? folders(`ui/${name}`).map((area) => `${name}/${area}`) : [name],
+  );
+const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+// Import specifiers are matched as written, so each block knows how deep its files sit: a file
+// `depth` folders inside its unit leaves the unit with `depth + 1` "../" and reaches ui/ with
+// `depth + unit depth`. What it names after climbing out must be an entry; climbing past ui/ (to
+// tests/ and the like) is not this rule's concern.
+function boundaryPatterns(unit, depth, tests) {
+  const unitPath = unit.split("/");
+  const patterns = [];
+  for (let up = depth + 1; up <= depth + unitPath.length; up += 1) {
+    const above = unitPath.slice(0, unitPath.length - (up - depth)).join("/");
+    const prefix = above === "" ? "" : `${above}/`;
+    const entries = units
+      .filter((other) => other !== unit && other.startsWith(prefix))
+      .map((other) => escape(other.slice(prefix.length)));
+    const allowed = [`(?:${entries.join("|")})(?:/index(?:\\.tsx?)?)?$`];
+    if (tests && above === "") allowed.push("testing/");
+    patterns.push(`^(?:\\.\\./){${up}}(?!\\.\\./)(?!${allowed.join("|")})`);
+  }
+  return patterns;
+}
+
+const message =
+  "Reach another subsystem of ui/ through its index.ts only (ui/app and ui/testing may reach any).";
+const boundaryBlocks = units.flatMap((unit) =>
+  Array.from({ length: nesting(`ui/${unit}`) + 1 }, (_, depth) =>
+    [false, true].map((tests) => {
+      const patterns = boundaryPatterns(unit, depth, tests);
+      const glob = `ui/${unit}/${"*/".repeat(depth)}*.${tests ? "test." : ""}{ts,tsx}`;
+      return {
+        files: [glob],
+        ...(tests ? {} : { ignores: [`ui/${unit}/**/*.test.{ts,tsx}`] }),
+        rules: {
+          "no-restricted-imports": [
+            "error",
+            { patterns: patterns.map((regex) => ({ regex, caseSensitive: true, message })) },
+          ],
+          // A dynamic import() is held to the same entries; selectors cannot spell "/" in a regex.
+          "no-restricted-syntax": [
+            "error",
+            ...patterns.map((regex) => ({
+              selector: `ImportExpression[source.value=/${regex.replaceAll("/", "\\x2F")}/]`,
+              message,
+            })),
+          ],
+        },
+      };
+    }),
+  ),
+);
 
 export default tseslint.config(
   { ignores: ["dist", "build", "build-*", "node_modules", "tests/host/fixtures"] },
@@ -46,7 +118,8 @@ export default tseslint.config(
   },
   {
     // The end-to-end specs run in Node and hand functions to the browser pages.
-    files: ["tests/e2e/**/*.ts", "playwright.config.ts"],
+    files: ["tests/e2e/**/*.{ts,tsx}", "tests/fake-host/**/*.ts", "playwright.config.ts"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
+  ...boundaryBlocks,
 );

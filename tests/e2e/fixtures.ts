@@ -1,5 +1,5 @@
 import { test as base } from "@playwright/test";
-import { BrowserFakeHost } from "./fake-host/browser";
+import { BrowserFakeHost } from "../fake-host";
 
 export { expect } from "@playwright/test";
 

@@ -5,9 +5,7 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo, Socket } from "node:net";
 import { WebSocketServer, type WebSocket } from "ws";
-import { installAuthRoutes } from "./routes/auth";
-import { installMiscRoutes } from "./routes/misc";
-import { installQuickRoutes } from "./routes/quick";
+import { installAuthRoutes, installMiscRoutes, installQuickRoutes } from "./routes/shell";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
 import { verifyJwt, type AccessClaims } from "./tokens";
 

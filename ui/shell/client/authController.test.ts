@@ -1,8 +1,9 @@
 import "fake-indexeddb/auto";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { detail, startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { installFakeHost, type FakeHost } from "../testing/fakeHost";
-import { manualTimers } from "../testing/manualTimers";
+import type { FakeHost } from "../../../tests/fake-host";
+import { fakeHostForTest } from "../../testing/fakeHost";
+import { manualTimers } from "../../testing/manualTimers";
 import { readSession, readStorage } from "../../platform";
 
 type Client = typeof import("./index");
@@ -16,7 +17,11 @@ async function setup(options: { desktop?: boolean; credential?: string; now?: ()
   vi.resetModules();
   window.localStorage.clear();
   window.sessionStorage.clear();
-  if (options.desktop) host = installFakeHost({ credential: options.credential ?? null });
+  host = null;
+  if (options.desktop) {
+    host = fakeHostForTest();
+    host.session = options.credential ?? null;
+  }
   client = await import("./index");
   client.setMeshBase(box.url);
   timers = manualTimers();
@@ -29,8 +34,6 @@ beforeEach(async () => {
 });
 
 afterEach(async () => {
-  host?.remove();
-  host = null;
   vi.restoreAllMocks();
   await box.stop();
 });
@@ -107,7 +110,7 @@ describe("boot", () => {
     await auth.checkSystemStatus();
     expect(auth.getState()).toMatchObject({ systemInitialized: false, isLoading: false });
     expect(readStorage("_dt")).toBeNull();
-    expect(host?.credential).toBeNull();
+    expect(host?.session).toBeNull();
   });
 });
 

@@ -1,10 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { readStorage } from "../../platform";
-import { installFakeHost, type FakeHost } from "../testing/fakeHost";
+import { fakeHostForTest } from "../../testing/fakeHost";
 
 type Device = typeof import("./device");
 let device: Device;
-let host: FakeHost | null = null;
 
 beforeEach(async () => {
   vi.resetModules();
@@ -13,8 +12,6 @@ beforeEach(async () => {
 });
 
 afterEach(() => {
-  host?.remove();
-  host = null;
   vi.restoreAllMocks();
 });
 
@@ -45,7 +42,7 @@ describe("device identity", () => {
     ["windows", "Velmora Desktop (windows)"],
     ["plan9", "Velmora Desktop (unknown)"],
   ])("inside the host uses the desktop identity on %s", async (platform, name) => {
-    host = installFakeHost();
+    fakeHostForTest();
     device.setDesktopIdentityProvider(async () => ({ id: "desk-1", platform }));
     await expect(device.deviceHeaders()).resolves.toEqual({
       "X-Device-Id": "desk-1",
@@ -55,7 +52,7 @@ describe("device identity", () => {
   });
 
   it("falls back to the browser id when the desktop identity cannot be read", async () => {
-    host = installFakeHost();
+    fakeHostForTest();
     device.setDesktopIdentityProvider(() => Promise.reject(new Error("sin identidad")));
     const headers = await device.deviceHeaders();
     expect(headers["X-Device-Id"]).toBe(readStorage("velmora_device_id_v1"));

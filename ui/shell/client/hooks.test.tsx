@@ -2,7 +2,7 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { detail, startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { withRenderErrorsExpected } from "../testing/renderErrors";
+import { withRenderErrorsExpected } from "../../testing/renderErrors";
 
 type Client = typeof import("./index");
 

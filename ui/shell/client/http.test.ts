@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { detail, startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { installFakeHost, type FakeHost } from "../testing/fakeHost";
+import type { FakeHost } from "../../../tests/fake-host";
+import { fakeHostForTest } from "../../testing/fakeHost";
 import { readSession } from "../../platform";
 
 type Client = typeof import("./index");
@@ -8,7 +9,7 @@ type Client = typeof import("./index");
 let box: FakeBox;
 let other: FakeBox;
 let client: Client;
-let host: FakeHost | null = null;
+let host: FakeHost;
 
 async function freshClient(): Promise<Client> {
   vi.resetModules();
@@ -31,8 +32,6 @@ beforeEach(async () => {
 });
 
 afterEach(async () => {
-  host?.remove();
-  host = null;
   await Promise.all([box.stop(), other.stop()]);
 });
 
@@ -112,7 +111,7 @@ describe("apiFetch", () => {
 
 describe("refreshSession", () => {
   it("keeps the tokens when the box answers 500 and clears them on 401", async () => {
-    host = installFakeHost();
+    host = fakeHostForTest();
     client = await freshClient();
     await signIn();
     const before = client.getRefreshToken();
@@ -134,7 +133,7 @@ describe("refreshSession", () => {
   });
 
   it("stores a rotated refresh token in the host as exactly the session text", async () => {
-    host = installFakeHost();
+    host = fakeHostForTest();
     client = await freshClient();
     client.setRefreshRotation(true);
     const first = await signIn();
@@ -146,7 +145,7 @@ describe("refreshSession", () => {
     expect(sent.headers["x-device-platform"]).toBe("desktop");
     const rotated = client.getRefreshToken();
     expect(rotated).not.toBe(first.refresh_token);
-    expect(host.credential).toBe(`{"rt":"${rotated}","ws":"ws-casa"}`);
+    expect(host.session).toBe(`{"rt":"${rotated}","ws":"ws-casa"}`);
     // The old token was rotated away: the box refuses it now.
     expect(box.state.refreshTokens.get(String(first.refresh_token))?.valid).toBe(false);
   });

@@ -1,5 +1,6 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "../testing/fakeHost";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { FakeHost } from "../../../tests/fake-host";
+import { fakeHostForTest } from "../../testing/fakeHost";
 import { readSession, writeSession } from "../../platform";
 
 type Session = typeof import("./session");
@@ -10,11 +11,9 @@ let session: Session;
 beforeEach(async () => {
   vi.resetModules();
   window.sessionStorage.clear();
-  host = installFakeHost();
+  host = fakeHostForTest();
   session = await import("./session");
 });
-
-afterEach(() => host.remove());
 
 describe("restoreSession", () => {
   it.each([
@@ -25,7 +24,7 @@ describe("restoreSession", () => {
     ["a valid text", '{"rt":"rt-1","ws":"ws-1"}', "rt-1", "ws-1", false],
     ["a null workspace", '{"rt":"rt-1","ws":null}', "rt-1", null, false],
   ])("from %s", async (_, credential, rt, ws, cleared) => {
-    host.credential = credential;
+    host.session = credential;
     await session.restoreSession();
     expect(session.getRefreshToken()).toBe(rt);
     expect(session.getWorkspaceId()).toBe(ws);
@@ -34,7 +33,7 @@ describe("restoreSession", () => {
 
   it("leaves a refresh token already in session storage alone", async () => {
     writeSession("_rt", "rt-tab");
-    host.credential = '{"rt":"rt-old","ws":null}';
+    host.session = '{"rt":"rt-old","ws":null}';
     await session.restoreSession();
     expect(session.getRefreshToken()).toBe("rt-tab");
     expect(host.calls).toEqual([]);
@@ -44,18 +43,17 @@ describe("restoreSession", () => {
 describe("the desktop mirror", () => {
   it("stores the compact session text and deletes it when the session ends", async () => {
     await session.setSessionTokens("access", 'rt"1');
-    expect(host.credential).toBe('{"rt":"rt\\"1","ws":null}');
+    expect(host.session).toBe('{"rt":"rt\\"1","ws":null}');
     await session.setWorkspaceId("ws-9");
-    expect(host.credential).toBe('{"rt":"rt\\"1","ws":"ws-9"}');
+    expect(host.session).toBe('{"rt":"rt\\"1","ws":"ws-9"}');
     await session.clearSession();
-    expect(host.credential).toBeNull();
+    expect(host.session).toBeNull();
     expect(readSession("_rt")).toBeNull();
     expect(readSession("_ws")).toBeNull();
   });
 
   it("keeps the session in session storage when the host call fails", async () => {
-    host.remove();
-    host = installFakeHost({ failing: true });
+    host.fail("session_store", "sin acceso al administrador de credenciales");
     await expect(session.setSessionTokens("a", "rt-2")).resolves.toBeUndefined();
     expect(readSession("_rt")).toBe("rt-2");
   });

@@ -1,54 +1,21 @@
-import { cleanup, renderHook, waitFor } from "@testing-library/react";
-import type { ReactNode } from "react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { installFakeHost, type FakeHost } from "../testing/fakeHost";
+import { renderHook, waitFor } from "@testing-library/react";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { notificationScene } from "../../testing/notificationScene";
 
-type Client = typeof import("../client");
-type Notifications = typeof import("./index");
+const scene = notificationScene({ desktop: true });
+const wrapper = scene.providerFor("p-ana");
 
-let box: FakeBox;
-let host: FakeHost;
-let client: Client;
-let notifications: Notifications;
-
-beforeEach(async () => {
-  box = await startFakeBox();
-  vi.resetModules();
-  window.sessionStorage.clear();
-  window.localStorage.setItem("notif_sound", "false");
-  host = installFakeHost();
-  client = await import("../client");
-  notifications = await import("./index");
-  client.setMeshBase(box.url);
-  const reply = box.state.sessionReply("p-ana", null);
-  await client.setSessionTokens(String(reply.access_token), String(reply.refresh_token));
-});
-
-afterEach(async () => {
-  // Vitest runs without globals, so the library cannot unmount by itself: a tree left mounted would
-  // render again with the next test's freshly imported modules and their empty contexts.
-  cleanup();
-  host.remove();
-  window.localStorage.clear();
-  await box.stop();
-});
-
-const wrapper = ({ children }: { children: ReactNode }) => (
-  <notifications.NotificationProvider profileId="p-ana">
-    {children}
-  </notifications.NotificationProvider>
-);
+beforeEach(() => scene.signIn("p-ana"));
 
 const emitted = (event: string) =>
-  host.calls
+  scene.host.calls
     .filter((c) => c.name === "shell.event.emit" && c.args.event === event)
     .map((c) => c.args.payload);
 
 describe("the island bus", () => {
   it("shows each notification on the island with its quick actions", async () => {
-    renderHook(() => notifications.useNotification(), { wrapper });
-    const socket = await box.waitForSocket(1);
+    renderHook(() => scene.notifications.useNotification(), { wrapper });
+    const socket = await scene.box.waitForSocket(1);
     socket.send({
       type: "whatsapp_signal",
       id: "w1",
@@ -72,32 +39,37 @@ describe("the island bus", () => {
     ["schedule", "Agendado"],
     ["dismiss", "Ignorado"],
   ])("posts the island's %s with the id encoded and acknowledges with %s", async (action, ack) => {
-    renderHook(() => notifications.useNotification(), { wrapper });
-    await box.waitForSocket(1);
-    host.deliver("island:action", { signalId: "sig/../1", action });
+    renderHook(() => scene.notifications.useNotification(), { wrapper });
+    await scene.box.waitForSocket(1);
+    scene.host.emit("island:action", { signalId: "sig/../1", action });
     await waitFor(() => expect(emitted("island:flash")).toEqual([ack]));
-    const [sent] = box.log.filter((e) => e.path.startsWith("/api/v1/whatsapp/"));
+    const [sent] = scene.box.log.filter((e) => e.path.startsWith("/api/v1/whatsapp/"));
     expect(sent.path).toBe(`/api/v1/whatsapp/signals/sig%2F..%2F1/${action}`);
     expect(sent.body).toEqual({});
   });
 
   it("ignores an island action it does not know", async () => {
-    renderHook(() => notifications.useNotification(), { wrapper });
-    await box.waitForSocket(1);
-    host.deliver("island:action", { signalId: "sig-1", action: "delete" });
+    renderHook(() => scene.notifications.useNotification(), { wrapper });
+    await scene.box.waitForSocket(1);
+    scene.host.emit("island:action", { signalId: "sig-1", action: "delete" });
     await new Promise((resolve) => setTimeout(resolve, 50));
-    expect(box.log.some((e) => e.path.includes("whatsapp"))).toBe(false);
+    expect(scene.box.log.some((e) => e.path.includes("whatsapp"))).toBe(false);
   });
 });
 
 describe("useNceStatus", () => {
   it("starts from the box's status and follows the socket's events to the end", async () => {
-    box.state.nce = { is_running: true, current_step: 2, total_steps: 5, current_profile: "Ana" };
+    scene.box.state.nce = {
+      is_running: true,
+      current_step: 2,
+      total_steps: 5,
+      current_profile: "Ana",
+    };
     const finished = vi.fn();
     window.addEventListener("rem-nce-finished", finished);
-    const { result } = renderHook(() => notifications.useNceStatus(), { wrapper });
+    const { result } = renderHook(() => scene.notifications.useNceStatus(), { wrapper });
     await waitFor(() => expect(result.current).toMatchObject({ isRunning: true, currentStep: 2 }));
-    const socket = await box.waitForSocket(1);
+    const socket = await scene.box.waitForSocket(1);
     // Sent back to back: every event must be applied, not only the last one rendered.
     socket.send({ type: "nce.step_started", current_step: 4 });
     socket.send({ type: "nce.finished", summary: { facts_total: 3, patterns_total: 1 } });

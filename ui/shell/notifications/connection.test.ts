@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { manualTimers } from "../testing/manualTimers";
+import { manualTimers } from "../../testing/manualTimers";
 import {
   NotificationConnection,
   reconnectDelayMs,

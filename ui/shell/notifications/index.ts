@@ -14,3 +14,11 @@ export { NCE_BUSY_LABEL, useNceStatus, type NceStatus } from "./useNceStatus";
 export { useBoxReachable } from "./useBoxReachable";
 export type { Reachability } from "./reachability";
 export { queryClient } from "./queryClient";
+// The views over that state, which the shells and pages of both designs place.
+export { ConnectionBubble } from "./ConnectionBubble";
+export { NceOverlay } from "./NceOverlay";
+export { NotificationPanel } from "./NotificationPanel";
+export type { NotificationPanelProps, PanelNotification } from "./NotificationPanel";
+export { NotificationToast } from "./NotificationToast";
+export type { NotificationToastProps } from "./NotificationToast";
+export { RemPill } from "./RemPill";

@@ -1,0 +1,67 @@
+// The fake box must refuse what the real box (or a browser talking to it) would refuse, or the
+// client's tests prove nothing; these cases pin the strict parts down.
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { startFakeBox, type FakeBox } from "./index";
+
+let box: FakeBox;
+beforeEach(async () => {
+  box = await startFakeBox({ allowedOrigins: ["app://velmora"] });
+});
+afterEach(async () => {
+  await box.stop();
+});
+
+const preflight = (origin: string, headers: string) =>
+  fetch(`${box.url}/api/v1/auth/refresh`, {
+    method: "OPTIONS",
+    headers: {
+      Origin: origin,
+      "Access-Control-Request-Method": "POST",
+      "Access-Control-Request-Headers": headers,
+    },
+  });
+
+describe("fake box", () => {
+  it.each([
+    ["app://velmora", "content-type,x-device-id,x-device-platform,x-device-name", 204],
+    ["app://velmora", "authorization,x-workspace-id,x-refresh-rotation,x-device-trust", 204],
+    ["app://velmora", "x-something-else", 403],
+    ["http://evil.example", "content-type", 403],
+  ])("answers a preflight from %s for %s with %i", async (origin, headers, status) => {
+    const response = await preflight(origin, headers);
+    expect(response.status).toBe(status);
+    expect(response.headers.get("access-control-allow-origin")).toBe(
+      status === 204 ? origin : null,
+    );
+  });
+
+  it("exposes its headers to the page on a real answer", async () => {
+    const response = await fetch(`${box.url}/api/v1/health/live`, {
+      headers: { Origin: "app://velmora" },
+    });
+    expect(response.headers.get("access-control-expose-headers")).toContain("Content-Disposition");
+  });
+
+  it("refuses an access token once its clock passes the expiry", async () => {
+    const token = box.state.issueAccess("p-ana", null);
+    const ask = () =>
+      fetch(`${box.url}/api/v1/auth/profiles`, { headers: { Authorization: `Bearer ${token}` } });
+    expect((await ask()).status).toBe(200);
+    box.clock.advance(box.state.accessTtlSeconds * 1000 + 1000);
+    expect((await ask()).status).toBe(401);
+  });
+
+  it("accepts a rotated-away refresh token no more", async () => {
+    const rt = box.state.issueRefresh("p-ana", null);
+    const refresh = () =>
+      fetch(`${box.url}/api/v1/auth/refresh`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json", "X-Refresh-Rotation": "1" },
+        body: JSON.stringify({ refresh_token: rt }),
+      });
+    const first = await refresh();
+    expect(first.status).toBe(200);
+    expect(((await first.json()) as { refresh_token: string }).refresh_token).not.toBe(rt);
+    expect((await refresh()).status).toBe(401);
+  });
+});
