@@ -23,6 +23,7 @@ export interface DesktopContract {
     not_found: string;
     invalid_args: string;
     missing_key: string;
+    host_event: string;
   };
   windows: string[];
   commands: ContractCommand[];

@@ -1,7 +1,7 @@
 // A stand-in for the desktop host that tests drive: it answers commands from scripted handlers,
 // refuses what the contract refuses, records every call and delivers events to the windows'
 // listeners. It knows nothing of browsers; jsdom.ts and browser.ts install it into pages.
-import { refusal, type DesktopContract } from "./contract";
+import { fillText, refusal, type DesktopContract } from "./contract";
 
 export type HostEventListener = (event: string, payload: unknown) => void;
 
@@ -92,12 +92,20 @@ export class FakeHost {
     this.reply("desktop_get_autostart", false);
     this.reply("desktop_is_context_menu_registered", false);
     this.reply("desktop_list_apps", []);
+    // As in the host, a page may not send the program's own events: they would make another
+    // window act on a hotkey, a file hand-over or a drop that never happened.
+    const fromPage = (event: unknown) => {
+      const name = String(event);
+      if (name.startsWith("desktop:") || name.startsWith("shell:"))
+        throw fillText(this.contract.texts.host_event, name);
+      return name;
+    };
     this.handle("shell.event.emit", ({ event, payload }) => {
-      this.emit(String(event), payload ?? null);
+      this.emit(fromPage(event), payload ?? null);
       return null;
     });
     this.handle("shell.event.emit_to", ({ target, event, payload }) => {
-      this.emitTo(String(target), String(event), payload ?? null);
+      this.emitTo(String(target), fromPage(event), payload ?? null);
       return null;
     });
   }

@@ -5,6 +5,7 @@
 #include "desktop/arguments.h"
 #include "desktop/command_table.h"
 #include "desktop/desktop_events.h"
+#include "platform/app.h"
 #include "platform/bridge_envelope.h"
 #include "startup/app_context.h"
 
@@ -159,6 +160,7 @@ TEST(DesktopContract, ShellTextsAndEventsAreTheContracts)
     EXPECT_EQ(texts.at("missing_key").get<std::string>(), missing_key_detail("{}", "{}"));
     EXPECT_EQ(texts.at("bytes_payload").get<std::string>(), bytes_payload_detail("{}", "{}"));
     EXPECT_EQ(texts.at("not_allowed").get<std::string>(), not_allowed_text("{}"));
+    EXPECT_EQ(texts.at("host_event").get<std::string>(), host_event_refusal_text("{}"));
 
     auto const& events = contract().at("events");
     ASSERT_EQ(events.size(), desktop_event_routes.size());

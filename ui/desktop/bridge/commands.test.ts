@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { NO_HOST_TEXT } from "../../platform";
+import { emit, emitTo, NO_HOST_TEXT } from "../../platform";
 import { createFakeHost, installFakeHost } from "../../../tests/fake-host";
 import * as desktop from "../index";
 
@@ -142,5 +142,21 @@ describe("inside the desktop host", () => {
     await expect(desktop.readLocalTextFile("/a.txt")).rejects.toBe(
       "Command desktop_read_text_file not allowed by ACL",
     );
+  });
+
+  it("lets a page send the windows' own events but never the program's", async () => {
+    uninstall();
+    uninstall = installFakeHost(host, "island");
+    const received: string[] = [];
+    host.subscribe("main", (event) => received.push(event));
+    const intent = { path: "/etc/passwd", name: "passwd", action: "summarize" };
+    await expect(emitTo("main", "desktop:file-intent", intent)).rejects.toBe(
+      "el evento desktop:file-intent solo lo envía el programa",
+    );
+    await expect(emit("shell:drag-drop", { paths: ["/etc/passwd"] })).rejects.toBe(
+      "el evento shell:drag-drop solo lo envía el programa",
+    );
+    await emitTo("main", "island:file", intent);
+    expect(received).toEqual(["island:file"]);
   });
 });
