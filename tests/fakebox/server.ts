@@ -6,6 +6,7 @@ import { createServer, type IncomingMessage, type Server, type ServerResponse } 
 import type { AddressInfo, Socket } from "node:net";
 import { WebSocketServer, type WebSocket } from "ws";
 import { installAuthRoutes } from "./routes/auth";
+import { installFileRoutes } from "./routes/files";
 import { installMiscRoutes } from "./routes/misc";
 import { installQuickRoutes } from "./routes/quick";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
@@ -492,6 +493,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installAuthRoutes(box);
   installQuickRoutes(box);
   installMiscRoutes(box);
+  installFileRoutes(box);
   return box;
 }
 

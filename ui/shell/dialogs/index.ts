@@ -4,3 +4,7 @@ export { ModalDialog } from "./ModalDialog";
 export type { ModalDialogProps, ModalSize } from "./ModalDialog";
 export { ConfirmDialog } from "./ConfirmDialog";
 export type { ConfirmDialogProps, ConfirmIconVariant, ConfirmVariant } from "./ConfirmDialog";
+export { PathMentionDropdown } from "./PathMentionDropdown";
+export type { PathMentionDropdownProps, PathMentionHandle } from "./PathMentionDropdown";
+export { MENTION_LIMIT } from "./mention";
+export type { MentionRow } from "./mention";
