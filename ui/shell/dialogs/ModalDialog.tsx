@@ -1,6 +1,7 @@
 import { X } from "lucide-react";
 import { useEffect, useId, useRef, type MouseEvent, type ReactNode } from "react";
 import { BodyPortal } from "./BodyPortal";
+import { keepTabInside } from "./focusTrap";
 import { useDocumentKey } from "./useDocumentKey";
 
 export type ModalSize = "sm" | "md" | "lg" | "xl";
@@ -74,6 +75,7 @@ export function ModalDialog({
           aria-modal="true"
           aria-labelledby={hasTitle ? titleId : labelledBy}
           tabIndex={-1}
+          onKeyDown={keepTabInside}
           className={`vel-modal vel-modal-${size}`}
         >
           {hasTitle && (

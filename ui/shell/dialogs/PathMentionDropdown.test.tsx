@@ -100,6 +100,21 @@ describe("PathMentionDropdown", () => {
     expect(handle.current?.selectCurrent()).toBe(false);
   });
 
+  it("narrows the list at once while typing, and never offers another folder's rows", async () => {
+    const { handle, onSelect, rerender } = renderPicker("C:\\Users\\ana\\");
+    await waitFor(() => expect(rowNames()).toEqual(["Documentos", "Fotos", "notas.txt"]));
+    box.scriptAlways("GET", "files/browse", { delayMs: 400, passthrough: true });
+    rerender("C:\\Users\\ana\\no");
+    expect(rowNames()).toEqual(["notas.txt"]);
+    expect(screen.getByRole("status", { name: "Cargando" })).toBeTruthy();
+
+    rerender("C:\\Users\\");
+    expect(screen.queryAllByRole("option")).toEqual([]);
+    expect(handle.current?.selectCurrent()).toBe(false);
+    await waitFor(() => expect(rowNames()).toEqual(["ana", "Public"]));
+    expect(onSelect).not.toHaveBeenCalled();
+  });
+
   it("shows a box file name as text", async () => {
     box.scriptAlways("GET", "files/browse", {
       body: { path: "/x", entries: [{ name: "<img src=x onerror=alert(1)>", path: "/x/a" }] },

@@ -1,6 +1,14 @@
 import { ChevronRight, File, Folder, Loader2, X } from "lucide-react";
-import { forwardRef, useEffect, useId, useImperativeHandle, useRef, useState } from "react";
-import { planMention, type MentionRow } from "./mention";
+import {
+  forwardRef,
+  useEffect,
+  useId,
+  useImperativeHandle,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
+import { planMention, rowsStillMatching, type MentionRow } from "./mention";
 import { loadMentionRows } from "./mentionApi";
 import { createMentionLoader, type MentionLoader } from "./mentionLoader";
 
@@ -23,7 +31,10 @@ export interface PathMentionHandle {
 const FOOTER = "↑↓ navegar \u00a0·\u00a0 Enter / Tab seleccionar \u00a0·\u00a0 Esc cerrar";
 
 interface View {
+  /** From a change of the query until the answer for it. */
   loading: boolean;
+  /** The query the rows were answered for. */
+  answered: string;
   rows: MentionRow[];
   highlight: number;
 }
@@ -31,18 +42,23 @@ interface View {
 /** The picker that completes a file path of the box typed after "@" in the chat input. */
 export const PathMentionDropdown = forwardRef<PathMentionHandle, PathMentionDropdownProps>(
   function PathMentionDropdown({ query, onSelect, onClose }, ref) {
-    const [view, setView] = useState<View>({ loading: true, rows: [], highlight: 0 });
+    const [view, setView] = useState<View>({ loading: true, answered: "", rows: [], highlight: 0 });
     const loader = useRef<MentionLoader | null>(null);
     const items = useRef<(HTMLLIElement | null)[]>([]);
     const listId = useId();
-    const latest = useRef({ view, onSelect });
-    latest.current = { view, onSelect };
+    const shown = useMemo(
+      () => rowsStillMatching(view.rows, view.answered, query),
+      [view.rows, view.answered, query],
+    );
+    const highlight = Math.max(0, Math.min(view.highlight, shown.length - 1));
+    const latest = useRef({ shown, highlight, onSelect });
+    latest.current = { shown, highlight, onSelect };
 
     useEffect(() => {
       const created = createMentionLoader({
         load: loadMentionRows,
         onLoading: () => setView((now) => ({ ...now, loading: true, highlight: 0 })),
-        onRows: (_query, rows) => setView({ loading: false, rows, highlight: 0 }),
+        onRows: (answered, rows) => setView({ loading: false, answered, rows, highlight: 0 }),
       });
       loader.current = created;
       return () => {
@@ -52,25 +68,28 @@ export const PathMentionDropdown = forwardRef<PathMentionHandle, PathMentionDrop
     }, []);
 
     useEffect(() => {
+      setView((now) => (now.loading ? now : { ...now, loading: true }));
       loader.current?.update(query);
     }, [query]);
 
     useEffect(() => {
-      items.current[view.highlight]?.scrollIntoView?.({ block: "nearest" });
-    }, [view.highlight, view.rows]);
+      items.current[highlight]?.scrollIntoView?.({ block: "nearest" });
+    }, [highlight, shown]);
+
+    // Within the rows on screen; the stored highlight may point past them after they narrowed.
+    const moved = (from: number, step: number) => {
+      const last = latest.current.shown.length - 1;
+      return Math.max(0, Math.min(last, Math.min(from, last) + step));
+    };
 
     useImperativeHandle(
       ref,
       () => ({
-        navigateUp: () => setView((now) => ({ ...now, highlight: Math.max(0, now.highlight - 1) })),
-        navigateDown: () =>
-          setView((now) => ({
-            ...now,
-            highlight: Math.max(0, Math.min(now.rows.length - 1, now.highlight + 1)),
-          })),
+        navigateUp: () => setView((now) => ({ ...now, highlight: moved(now.highlight, -1) })),
+        navigateDown: () => setView((now) => ({ ...now, highlight: moved(now.highlight, 1) })),
         selectCurrent: () => {
-          const { view: current, onSelect: select } = latest.current;
-          const row = current.rows[current.highlight];
+          const { shown: rows, highlight: at, onSelect: select } = latest.current;
+          const row = rows[at];
           if (!row) return false;
           select(row.path, row.isDirectory);
           return true;
@@ -79,7 +98,7 @@ export const PathMentionDropdown = forwardRef<PathMentionHandle, PathMentionDrop
       [],
     );
 
-    if (!view.loading && view.rows.length === 0) return null;
+    if (!view.loading && shown.length === 0) return null;
     const plan = planMention(query);
     const heading = plan.kind === "roots" ? "Sistema de archivos" : plan.folder;
     return (
@@ -116,9 +135,9 @@ export const PathMentionDropdown = forwardRef<PathMentionHandle, PathMentionDrop
           aria-label={heading}
           className="min-h-0 flex-1 overflow-y-auto py-1"
         >
-          {view.rows.map((row, at) => {
+          {shown.map((row, at) => {
             const Icon = row.isDirectory ? Folder : File;
-            const current = at === view.highlight;
+            const current = at === highlight;
             return (
               <li
                 key={row.path}

@@ -104,6 +104,20 @@ describe("ModalDialog", () => {
 describe("ConfirmDialog", () => {
   const props = { isOpen: true, title: "¿Borrar la nota?", message: "No se puede deshacer." };
 
+  it("keeps Tab and Shift+Tab going round inside the dialog", () => {
+    render(<ConfirmDialog {...props} onConfirm={() => undefined} onClose={() => undefined} />);
+    const dialog = screen.getByRole("alertdialog");
+    const cancel = screen.getByRole("button", { name: "Cancelar" });
+    const confirm = screen.getByRole("button", { name: "Confirmar" });
+    expect(document.activeElement).toBe(dialog);
+    fireEvent.keyDown(dialog, { key: "Tab", shiftKey: true });
+    expect(document.activeElement).toBe(confirm);
+    fireEvent.keyDown(confirm, { key: "Tab" });
+    expect(document.activeElement).toBe(cancel);
+    fireEvent.keyDown(cancel, { key: "Tab", shiftKey: true });
+    expect(document.activeElement).toBe(confirm);
+  });
+
   it("asks with its default labels in a small centred dialog", () => {
     const onConfirm = vi.fn();
     const onClose = vi.fn();

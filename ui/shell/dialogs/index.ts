@@ -8,3 +8,4 @@ export { PathMentionDropdown } from "./PathMentionDropdown";
 export type { PathMentionDropdownProps, PathMentionHandle } from "./PathMentionDropdown";
 export { MENTION_LIMIT } from "./mention";
 export type { MentionRow } from "./mention";
+export { keepTabInside } from "./focusTrap";

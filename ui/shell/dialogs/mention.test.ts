@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { MENTION_LIMIT, entryRows, planMention, rootRows } from "./mention";
+import { MENTION_LIMIT, entryRows, planMention, rootRows, rowsStillMatching } from "./mention";
 
 describe("planMention", () => {
   it.each([
@@ -59,5 +59,23 @@ describe("rows from the box's answers", () => {
     expect(entryRows({ entries: many }, "F")).toHaveLength(MENTION_LIMIT);
     const roots = Array.from({ length: 30 }, (_, i) => `/r${i}`);
     expect(rootRows({ roots }, "")).toHaveLength(MENTION_LIMIT);
+  });
+});
+
+describe("rowsStillMatching", () => {
+  const row = (label: string, path = `C:\\${label}`) => ({ label, path, isDirectory: false });
+  const drive = [row("Users"), row("usuarios.csv"), row("Windows")];
+  const roots = [row("C:\\", "C:\\"), row("/home/ana", "/home/ana")];
+
+  it.each([
+    ["a longer prefix in the same folder", drive, "C:\\", "C:\\us", ["Users", "usuarios.csv"]],
+    ["the same folder written alike", drive, "C:\\U", "C:\\W", ["Windows"]],
+    ["another folder", drive, "C:\\", "C:\\Users\\", []],
+    ["roots after a folder", drive, "C:\\", "c", []],
+    ["a folder after roots", roots, "", "C:\\", []],
+    ["roots narrowed", roots, "", "/", []],
+    ["roots narrowed by a letter", roots, "", "c", ["C:\\"]],
+  ])("keeps for %s only what fits", (_case, rows, answered, query, labels) => {
+    expect(rowsStillMatching(rows, answered, query).map((r) => r.label)).toEqual(labels);
   });
 });

@@ -53,3 +53,20 @@ export function entryRows(answer: unknown, prefix: string): MentionRow[] {
   }
   return rows;
 }
+
+/**
+ * The rows of an earlier answer that still fit the query typed since: the same kind and folder,
+ * narrowed by the new prefix. While the next answer is on its way the list narrows at once, and
+ * nothing from another folder can be chosen in place of what the user typed.
+ */
+export function rowsStillMatching(
+  rows: MentionRow[],
+  answeredQuery: string,
+  query: string,
+): MentionRow[] {
+  const was = planMention(answeredQuery);
+  const now = planMention(query);
+  if (was.kind !== now.kind) return [];
+  if (was.kind === "browse" && now.kind === "browse" && was.folder !== now.folder) return [];
+  return rows.filter((row) => startsWithFolded(row.label, now.prefix));
+}

@@ -1,4 +1,5 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { keepTabInside } from "../dialogs";
 import { anyFieldEmpty, failureText } from "./confirm";
 import { V3Notice } from "./layout";
 import type { V3Confirmation, V3Field } from "./types";
@@ -88,6 +89,7 @@ function ConfirmCardBody({ p, onCerrar }: { p: V3Confirmation; onCerrar(): void 
         aria-labelledby={titleId}
         aria-describedby={p.d ? descriptionId : undefined}
         className="cf-confirm"
+        onKeyDown={keepTabInside}
       >
         <h2 id={titleId} className="cf-confirm-t fd">
           {p.t}
