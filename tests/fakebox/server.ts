@@ -5,6 +5,7 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo, Socket } from "node:net";
 import { WebSocketServer, type WebSocket } from "ws";
+import { installFileRoutes } from "./routes/files";
 import { installAuthRoutes, installMiscRoutes, installQuickRoutes } from "./routes/shell";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
 import { verifyJwt, type AccessClaims } from "./tokens";
@@ -490,6 +491,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installAuthRoutes(box);
   installQuickRoutes(box);
   installMiscRoutes(box);
+  installFileRoutes(box);
   return box;
 }
 

@@ -1,0 +1,149 @@
+import { useEffect, useId, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
+import { keepTabInside } from "../dialogs";
+import { anyFieldEmpty, failureText } from "./confirm";
+import { V3Notice } from "./layout";
+import type { V3Confirmation, V3Field } from "./types";
+
+export interface V3ConfirmCardProps {
+  /** The request to confirm; nothing shows while it is null. */
+  p: V3Confirmation | null;
+  onCerrar(): void;
+}
+
+const NO_FIELDS: V3Field[] = [];
+
+/**
+ * The card that asks before a dangerous action. Each request gets a fresh card, so the values
+ * typed for one (passwords among them) are gone the moment it closes.
+ */
+export function V3ConfirmCard({ p, onCerrar }: V3ConfirmCardProps) {
+  const ids = useRef(new WeakMap<V3Confirmation, number>());
+  const counter = useRef(0);
+  if (!p) return null;
+  let key = ids.current.get(p);
+  if (key === undefined) {
+    counter.current += 1;
+    key = counter.current;
+    ids.current.set(p, key);
+  }
+  return <ConfirmCardBody key={key} p={p} onCerrar={onCerrar} />;
+}
+
+function ConfirmCardBody({ p, onCerrar }: { p: V3Confirmation; onCerrar(): void }) {
+  const campos = p.campos ?? NO_FIELDS;
+  const [values, setValues] = useState<Record<string, string>>(() =>
+    Object.fromEntries(campos.map((campo) => [campo.k, ""])),
+  );
+  const [running, setRunning] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const titleId = useId();
+  const descriptionId = useId();
+  const firstInput = useRef<HTMLInputElement>(null);
+  const cancel = useRef<HTMLButtonElement>(null);
+  // A result that arrives after the card closed must not close whatever shows next.
+  const open = useRef(true);
+  const close = useRef(onCerrar);
+  close.current = onCerrar;
+
+  useEffect(() => {
+    open.current = true;
+    (firstInput.current ?? cancel.current)?.focus();
+    const onKey = (event: globalThis.KeyboardEvent) => {
+      if (event.key === "Escape") close.current();
+    };
+    document.addEventListener("keydown", onKey);
+    return () => {
+      open.current = false;
+      document.removeEventListener("keydown", onKey);
+    };
+  }, []);
+
+  const blocked = running || anyFieldEmpty(campos, values);
+  const confirm = async () => {
+    if (blocked) return;
+    setRunning(true);
+    setError(null);
+    try {
+      await p.go(values);
+      if (open.current) close.current();
+    } catch (failure) {
+      if (open.current) setError(failureText(failure));
+    } finally {
+      if (open.current) setRunning(false);
+    }
+  };
+  const onFieldKey = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== "Enter") return;
+    event.preventDefault();
+    void confirm();
+  };
+  const onBackdrop = (event: MouseEvent) => {
+    if (event.target === event.currentTarget) onCerrar();
+  };
+
+  return (
+    <div className="cf-confirm-backdrop" data-testid="cf-confirm-backdrop" onClick={onBackdrop}>
+      <div
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        aria-describedby={p.d ? descriptionId : undefined}
+        className="cf-confirm"
+        onKeyDown={keepTabInside}
+      >
+        <h2 id={titleId} className="cf-confirm-t fd">
+          {p.t}
+        </h2>
+        {p.d && (
+          <p id={descriptionId} className="cf-confirm-d">
+            {p.d}
+          </p>
+        )}
+        {campos.length > 0 && (
+          <div className="cf-confirm-campos">
+            {campos.map((campo, at) => (
+              <label
+                key={campo.k}
+                className="cf-confirm-campo"
+                style={campo.ancho ? { flex: `0 0 ${campo.ancho}px` } : undefined}
+              >
+                <span className="cf-confirm-label">{campo.t}</span>
+                <input
+                  ref={at === 0 ? firstInput : undefined}
+                  type={campo.tipo ?? "text"}
+                  className={campo.tipo === "password" ? "cf-input" : "cf-input cf-mono"}
+                  value={values[campo.k] ?? ""}
+                  autoComplete={campo.tipo === "password" ? "current-password" : "off"}
+                  spellCheck={false}
+                  onChange={(event) => {
+                    const value = event.target.value;
+                    setValues((now) => ({ ...now, [campo.k]: value }));
+                  }}
+                  onKeyDown={onFieldKey}
+                />
+              </label>
+            ))}
+          </div>
+        )}
+        {error && (
+          <div className="cf-confirm-error" role="alert">
+            <V3Notice t={error} tono="mal" />
+          </div>
+        )}
+        <div className="cf-confirm-actions">
+          <button ref={cancel} type="button" className="cf-btn" onClick={onCerrar}>
+            Cancelar
+          </button>
+          <button
+            type="button"
+            className="cf-btn cf-confirm-go"
+            disabled={blocked}
+            onClick={() => void confirm()}
+          >
+            {running ? "Un momento…" : p.verbo}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
