@@ -8,6 +8,7 @@ import { WebSocketServer, type WebSocket } from "ws";
 import { installAuthRoutes } from "./routes/auth";
 import { installMiscRoutes } from "./routes/misc";
 import { installQuickRoutes } from "./routes/quick";
+import { installVoiceRoutes } from "./routes/voice";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
 import { verifyJwt, type AccessClaims } from "./tokens";
 
@@ -492,6 +493,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installAuthRoutes(box);
   installQuickRoutes(box);
   installMiscRoutes(box);
+  installVoiceRoutes(box);
   return box;
 }
 
