@@ -98,7 +98,12 @@ export class SpeechQueue {
       console.warn("Fragmento de voz ilegible; sigue el siguiente.");
       return;
     }
-    this.queued.push(this.urls.create(new Blob([bytes], { type: "audio/wav" })));
+    try {
+      this.queued.push(this.urls.create(new Blob([bytes], { type: "audio/wav" })));
+    } catch (error) {
+      console.warn("Fragmento de voz sin reproducir:", String(error));
+      return;
+    }
     this.runQueue();
   };
 
@@ -210,7 +215,13 @@ export class SpeechQueue {
   }
 
   private async playSpoken(audio: Blob): Promise<void> {
-    const url = this.urls.create(audio);
+    let url: string;
+    try {
+      url = this.urls.create(audio);
+    } catch (error) {
+      console.warn("Voz sin reproducir:", String(error));
+      return;
+    }
     const clip = this.options.output.play(url, false);
     this.spokenClip = clip;
     try {
