@@ -141,6 +141,34 @@ describe("createPageAudioOutput", () => {
     expect(speakers.level()).toBeCloseTo(0.4);
   });
 
+  it("plays a prepared clip in the element that loaded it, without loading it again", () => {
+    const elements: (ReturnType<typeof fakeElement> & {
+      preload: string;
+      removeAttribute: ReturnType<typeof vi.fn>;
+    })[] = [];
+    const speakers = createPageAudioOutput({
+      createContext: () => fakeContext().context as unknown as AudioContext,
+      createElement: () => {
+        const element = Object.assign(fakeElement(), { preload: "", removeAttribute: vi.fn() });
+        elements.push(element);
+        return element as unknown as HTMLAudioElement;
+      },
+    });
+    speakers.prepare?.("blob:next");
+    speakers.prepare?.("blob:later");
+    expect(elements.map((element) => [element.src, element.preload])).toEqual([
+      ["blob:next", "auto"],
+      ["blob:later", "auto"],
+    ]);
+    speakers.play("blob:next", true);
+    expect(elements).toHaveLength(2);
+    expect(elements[0].play).toHaveBeenCalledTimes(1);
+    speakers.forget?.("blob:later");
+    expect(elements[1].removeAttribute).toHaveBeenCalledWith("src");
+    speakers.play("blob:later", true);
+    expect(elements).toHaveLength(3);
+  });
+
   it("resumes a suspended context on a click, a key or a touch", () => {
     const { speakers, context, target } = output("suspended");
     speakers.play("blob:1", true);

@@ -15,6 +15,10 @@ export interface PlayingClip {
 export interface AudioOutput {
   /** Plays one clip; a metered clip passes the level meter on its way to the speakers. */
   play(url: string, metered: boolean): PlayingClip;
+  /** Loads a clip that plays next, so it starts without a pause when its turn comes. */
+  prepare?(url: string): void;
+  /** Drops a prepared clip that will not play after all. */
+  forget?(url: string): void;
   /** 0..1, the level of what passes the meter now; 0 without a meter. */
   level(): number;
   /** Gives back the audio device; the next metered clip sets it up again. */
@@ -60,7 +64,8 @@ export function playInElement(audio: HTMLAudioElement, url: string): PlayingClip
   audio.onended = () => settle("ended");
   audio.onerror = () => settle("error");
   try {
-    audio.src = url;
+    // A prepared element already holds its URL; setting it again would load it anew.
+    if (audio.src !== url) audio.src = url;
     const started = audio.play();
     // Old engines return nothing from play(); their failures arrive as error events.
     if (started) started.catch((error: unknown) => settle(isRefusal(error) ? "refused" : "error"));
@@ -110,6 +115,7 @@ export function createPageAudioOutput(options: PageAudioOptions = {}): AudioOutp
   let unavailable = false;
   let keepAwake: ReturnType<typeof setInterval> | null = null;
   let bins: Uint8Array<ArrayBuffer> | null = null;
+  const prepared = new Map<string, HTMLAudioElement>();
 
   const resume = () => {
     if (context?.state === "suspended") context.resume().catch(() => undefined);
@@ -158,8 +164,20 @@ export function createPageAudioOutput(options: PageAudioOptions = {}): AudioOutp
   }
 
   return {
-    play(url, metered) {
+    prepare(url) {
+      if (prepared.has(url)) return;
       const audio = createElement();
+      audio.preload = "auto";
+      audio.src = url;
+      prepared.set(url, audio);
+    },
+    forget(url) {
+      prepared.get(url)?.removeAttribute("src");
+      prepared.delete(url);
+    },
+    play(url, metered) {
+      const audio = prepared.get(url) ?? createElement();
+      prepared.delete(url);
       const into = metered ? meter() : null;
       let source: MediaElementAudioSourceNode | null = null;
       if (into && context) {
@@ -182,6 +200,8 @@ export function createPageAudioOutput(options: PageAudioOptions = {}): AudioOutp
       return levelFromBins(bins);
     },
     release() {
+      for (const audio of prepared.values()) audio.removeAttribute("src");
+      prepared.clear();
       if (keepAwake !== null) clearInterval(keepAwake);
       keepAwake = null;
       for (const name of WAKING_EVENTS) target.removeEventListener(name, resume);

@@ -17,8 +17,12 @@ interface FakeClip {
 /** Speakers that play nothing: each clip waits for `finish`, or ends at once when `autoEnd`. */
 function fakeSpeakers(blobs: Map<string, Blob>) {
   const clips: FakeClip[] = [];
+  const prepared: string[] = [];
+  const forgotten: string[] = [];
   let autoEnd = false;
   const output: AudioOutput = {
+    prepare: (url) => prepared.push(url),
+    forget: (url) => forgotten.push(url),
     play(url, metered) {
       let resolve: (end: ClipEnd) => void = () => undefined;
       const done = new Promise<ClipEnd>((r) => (resolve = r));
@@ -43,6 +47,8 @@ function fakeSpeakers(blobs: Map<string, Blob>) {
   return {
     output,
     clips,
+    prepared,
+    forgotten,
     set autoEnd(value: boolean) {
       autoEnd = value;
     },
@@ -268,6 +274,22 @@ describe("streamed chunks", () => {
     await settle();
     expect(speakers.clips.map((clip) => clip.settled)).toEqual(["stopped", null]);
     expect(queue.getState().isPlaying).toBe(true);
+  });
+
+  it("loads only the chunk after the playing one ahead, and forgets it on stop", async () => {
+    queue.addToQueue(chunk(100));
+    expect(speakers.prepared).toEqual([]);
+    queue.addToQueue(chunk(100));
+    queue.addToQueue(chunk(100));
+    const [, second, third] = objectUrls.blobs.keys();
+    expect(speakers.prepared).toEqual([second]);
+    speakers.clips[0].finish();
+    await settle();
+    expect(speakers.clips[1].url).toBe(second);
+    expect(speakers.prepared).toEqual([second, third]);
+    queue.addToQueue(chunk(100));
+    queue.stop();
+    expect(speakers.forgotten).toEqual([third, [...objectUrls.blobs.keys()][3]]);
   });
 
   it("drops chunks while the voice must stay quiet", () => {

@@ -104,6 +104,8 @@ export class SpeechQueue {
       console.warn("Fragmento de voz sin reproducir:", String(error));
       return;
     }
+    // The chunk right after the playing one is loaded ahead, so the two join without a pause.
+    if (this.queueClip && this.queued.length === 1) this.options.output.prepare?.(this.queued[0]);
     this.runQueue();
   };
 
@@ -123,6 +125,7 @@ export class SpeechQueue {
     this.update();
     const clip = this.options.output.play(url, true);
     this.queueClip = clip;
+    if (this.queued.length > 0) this.options.output.prepare?.(this.queued[0]);
     void clip.done.then((end) => {
       this.urls.revoke(url);
       if (end === "error" || end === "refused") {
@@ -156,7 +159,10 @@ export class SpeechQueue {
     this.queueClip = null;
     this.spokenClip = null;
     for (const clip of clips) clip?.stop();
-    for (const url of this.queued) this.urls.revoke(url);
+    for (const url of this.queued) {
+      this.options.output.forget?.(url);
+      this.urls.revoke(url);
+    }
     this.queued = [];
     this.streamFinished = false;
     this.queueBusy = false;
