@@ -224,6 +224,22 @@ describe("playing the notice", () => {
     expect(clips.map((clip) => clip.url)).toEqual(["blob:rem/1", "blob:rem/2"]);
   });
 
+  it("stays silent, without throwing, where the browser has no speech synthesis", async () => {
+    notice.dispose();
+    const silent = createRemNotice({
+      fetchNotice: () => answer({ status: 404 }),
+      hasSession: () => true,
+      play: () => {
+        throw new Error("no audio expected");
+      },
+      speech: () => undefined,
+    });
+    silent.start();
+    await advance(100);
+    expect(() => silent.play()).not.toThrow();
+    silent.dispose();
+  });
+
   it("holds the lock 5 s after a spoken fallback", async () => {
     notice.dispose();
     lastAnswer = { status: 404 };
