@@ -72,6 +72,21 @@ describe("useSilentMode", () => {
     expect(box.requests("DELETE", "silent-mode")).toHaveLength(1);
   });
 
+  it("lets no poll that left before an engage undo it", async () => {
+    const { result } = await mounted();
+    box.script("GET", "silent-mode", {
+      delayMs: 150,
+      body: { engaged: false, until: null, seconds_left: 0 },
+    });
+    let polled: Promise<void> = Promise.resolve();
+    act(() => {
+      polled = result.current.refresh();
+    });
+    await act(() => result.current.engage("5min"));
+    await act(() => polled);
+    expect(result.current).toMatchObject({ engaged: true, seconds_left: 300 });
+  });
+
   it("keeps a silence until switched off without counting it down", async () => {
     const { result } = await mounted();
     await act(() => result.current.engage("until_off"));

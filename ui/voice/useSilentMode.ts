@@ -29,6 +29,8 @@ export function useSilentMode(): SilentMode {
   const [state, setState] = useState<SilentModeState>(SILENT_OFF);
   const [loading, setLoading] = useState(false);
   const mounted = useRef(true);
+  // Bumped by every engage and disengage: a poll that left before one of them answers stale.
+  const changes = useRef(0);
 
   useEffect(() => {
     mounted.current = true;
@@ -42,9 +44,12 @@ export function useSilentMode(): SilentMode {
   }, []);
 
   const refresh = useCallback(async () => {
+    const asked = changes.current;
     try {
       const response = await apiFetch(apiUrl(SILENT_PATH));
-      if (response.ok) take(await response.json());
+      if (!response.ok) return;
+      const body: unknown = await response.json();
+      if (asked === changes.current) take(body);
     } catch {
       // The next poll asks again; until then the last state stands.
     }
@@ -65,6 +70,7 @@ export function useSilentMode(): SilentMode {
 
   const change = useCallback(
     async (request: () => Promise<Response>, onOk: (r: Response) => Promise<void>) => {
+      changes.current += 1;
       setLoading(true);
       try {
         const response = await request();
