@@ -67,15 +67,21 @@ test("an answer's streamed chunks play in order, back to back, and every URL is 
   const lengths = [300, 400, 500];
   const chunks = lengths.map((ms) => makeWavBase64(ms));
   // The first chunk starts while the rest of the stream is still arriving.
-  await page.evaluate(async (texts) => {
+  const loudest = await page.evaluate(async (texts) => {
     const queue = (window as unknown as PageWindow).velmoraVoice.current();
+    let level = 0;
+    const sampler = setInterval(() => (level = Math.max(level, queue.getTTSAmplitude())), 20);
     queue.addToQueue(texts[0]);
     await new Promise((resolve) => setTimeout(resolve, 50));
     queue.addToQueue(texts[1]);
     queue.addToQueue(texts[2]);
+    await new Promise((resolve) => setTimeout(resolve, 1_500));
+    clearInterval(sampler);
+    return level;
   }, chunks);
-  await expect(page.getByTestId("speech")).toHaveText("speaking");
   await expect(page.getByTestId("speech")).toHaveText("quiet", { timeout: 10_000 });
+  // The orb's level follows the streamed voice.
+  expect(loudest).toBeGreaterThan(0);
 
   const { clips, created, revoked } = await recorded(page);
   expect(clips.map((clip) => Math.round((clip.duration ?? 0) * 10) / 10)).toEqual([0.3, 0.4, 0.5]);
@@ -102,16 +108,32 @@ test("a long text is spoken in requests of at most 250 characters, with stop and
   voiceControls(box).synthClipMs = 300;
   const sentence = (letter: string) => `${letter.repeat(98)}. `;
   const long = ["a", "b", "c", "d", "e", "f"].map(sentence).join("");
+  // A streamed chunk first, so the meter exists while the text is spoken.
+  await page.evaluate(
+    (chunk) => (window as unknown as PageWindow).velmoraVoice.current().addToQueue(chunk),
+    makeWavBase64(200),
+  );
+  await expect(page.getByTestId("speech")).toHaveText("quiet");
+  await page.waitForTimeout(300);
 
   const asked = await page.evaluate(async (text) => {
     const voice = (window as unknown as PageWindow).velmoraVoice;
     const startedAt = performance.now();
-    void voice.current().play(text, 1);
+    const playing = voice.current().play(text, 1);
+    const page = window as unknown as { loudest: number };
+    page.loudest = 0;
+    const sampler = setInterval(
+      () => (page.loudest = Math.max(page.loudest, voice.current().getTTSAmplitude())),
+      20,
+    );
+    void playing.finally(() => clearInterval(sampler));
     return startedAt + performance.timeOrigin;
   }, long);
   await expect.poll(() => voiceControls(box).texts.length).toBe(1);
   const firstRequestMs = voiceControls(box).texts[0].at - asked;
   await expect(page.getByTestId("speech")).toHaveText("quiet", { timeout: 10_000 });
+  // Spoken text does not pass the meter: the orb stays still while it plays.
+  expect(await page.evaluate(() => (window as unknown as { loudest: number }).loudest)).toBe(0);
   const sent = voiceControls(box).texts.map((record) => record.text.length);
   expect(sent).toEqual([199, 199, 199]);
   process.stdout.write(`speech: play to first synthesis request ${firstRequestMs.toFixed(1)} ms\n`);
