@@ -12,7 +12,7 @@ import {
   orbRgb,
   stepCanvasOrb,
   type Rgb,
-} from "./canvasOrb";
+} from "./canvasOrbFrame";
 import { createFrameLoop } from "./frameLoop";
 
 export interface CanvasOrbProps {

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { createFrameLoop } from "./frameLoop";
-import { drawInkOrb, inkFrame, inkPointerMove, INK_TIME_STEP, STILL_DRIFT } from "./inkOrb";
+import { drawInkOrb, inkFrame, inkPointerMove, INK_TIME_STEP, STILL_DRIFT } from "./inkBlobs";
 
 export interface InkOrbProps {
   size?: number;

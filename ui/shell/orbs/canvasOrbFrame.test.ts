@@ -16,7 +16,7 @@ import {
   strandWeight,
   syntheticLevel,
   type CanvasOrbState,
-} from "./canvasOrb";
+} from "./canvasOrbFrame";
 
 describe("moods", () => {
   it.each(["sleepy", "SPEAK", "toString", "__proto__", undefined])(

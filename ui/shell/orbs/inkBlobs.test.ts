@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { inkBlobFill, inkBlobRadius, inkFrame, inkPointerMove, STILL_DRIFT } from "./inkOrb";
+import { inkBlobFill, inkBlobRadius, inkFrame, inkPointerMove, STILL_DRIFT } from "./inkBlobs";
 
 describe("the ink orb's drift", () => {
   it("clamps a large pointer move at 30 px, then eases back to rest", () => {
