@@ -94,7 +94,8 @@ export function Orb({
                   "--yaw": `${p.yaw.toFixed(1)}deg`,
                   "--pitch": `${p.pitch.toFixed(1)}deg`,
                   "--delay": `${p.delayS.toFixed(3)}s`,
-                  "--dot": `${p.sizePx}px`,
+                  // The layer is scaled to the orbit, so the dots are drawn against it.
+                  "--dot": `${((p.sizePx * 100) / (size * 0.45)).toFixed(3)}px`,
                   "--i": i,
                 } as CSSProperties
               }

@@ -4,14 +4,19 @@
 const STYLE_ELEMENT_ID = "vel-orb-styles";
 
 const ORB_CSS = `
+/* The frame loop writes these on the orb's root every frame. They do not inherit, so a change
+   restyles only the few layers that ask for them, never the particles. */
+@property --orb-core-scale { syntax: "<number>"; inherits: false; initial-value: 1; }
+@property --orb-bright { syntax: "<number>"; inherits: false; initial-value: 1; }
+@property --orb-halo-opacity { syntax: "<number>"; inherits: false; initial-value: 0; }
+@property --orb-halo-scale { syntax: "<number>"; inherits: false; initial-value: 1; }
+@property --orb-layer-scale { syntax: "<number>"; inherits: false; initial-value: 1; }
+
 .vel-orb {
   --orb-core: calc(var(--orb-size) * 0.9);
-  --orb-r: calc(var(--orb-size) * 0.45);
-  --orb-core-scale: 1;
-  --orb-bright: 1;
-  --orb-halo-opacity: 0;
-  --orb-halo-scale: 1;
-  --orb-layer-scale: 1;
+  /* Particle keyframes are written for an orbit of 100 px and scaled to the real one, because
+     keyframes that read custom properties cannot run off the main thread. */
+  --orb-k: calc(var(--orb-size) * 0.45 / 100px);
   --orb-travel: 4.2s;
   --orb-spin: 30s;
   position: relative;
@@ -35,8 +40,11 @@ const ORB_CSS = `
   border-radius: 50%;
   background: radial-gradient(circle, var(--accent) 0%, color-mix(in srgb, var(--accent) 40%, transparent) 45%, transparent 70%);
   filter: blur(28px);
+  --orb-halo-opacity: inherit;
+  --orb-halo-scale: inherit;
   opacity: var(--orb-halo-opacity);
   transform: scale(var(--orb-halo-scale));
+  will-change: opacity, transform;
 }
 
 .vel-orb-sphere {
@@ -44,12 +52,18 @@ const ORB_CSS = `
   left: 50%; top: 50%;
   width: 0; height: 0;
   transform-style: preserve-3d;
+  --orb-layer-scale: inherit;
   animation: vel-orb-spin var(--orb-spin) linear infinite;
 }
 .vel-orb-layer {
   position: absolute;
   transform-style: preserve-3d;
-  transform: scale(var(--orb-layer-scale));
+  --orb-layer-scale: inherit;
+  transform: scale3d(
+    calc(var(--orb-k) * var(--orb-layer-scale)),
+    calc(var(--orb-k) * var(--orb-layer-scale)),
+    calc(var(--orb-k) * var(--orb-layer-scale))
+  );
 }
 .vel-orb-p {
   position: absolute;
@@ -61,12 +75,10 @@ const ORB_CSS = `
   width: var(--dot); height: var(--dot);
   margin: calc(var(--dot) / -2);
   border-radius: 50%;
-  background: white;
-  box-shadow: 0 0 4px color-mix(in srgb, var(--accent) 70%, white);
+  background: radial-gradient(circle, white 35%, color-mix(in srgb, var(--accent) 60%, white) 70%, transparent);
   opacity: 0;
-  transform: translateZ(var(--orb-r));
+  transform: translateZ(100px);
   animation: vel-orb-shimmer 13s ease-in-out var(--delay) infinite;
-  will-change: transform, opacity;
 }
 .vel-orb[data-state="listening"] .vel-orb-p > i,
 .vel-orb[data-state="speaking"] .vel-orb-p > i {
@@ -94,8 +106,11 @@ const ORB_CSS = `
     radial-gradient(circle at 70% 72%, color-mix(in srgb, var(--accent) 55%, black) 0%, transparent 70%),
     var(--accent);
   box-shadow: 0 0 calc(var(--orb-size) * 0.12) color-mix(in srgb, var(--accent) 45%, transparent);
+  --orb-core-scale: inherit;
+  --orb-bright: inherit;
   filter: brightness(var(--orb-bright));
   transform: scale(var(--orb-core-scale));
+  will-change: transform, filter;
 }
 .dark .vel-orb-core {
   background:
@@ -145,29 +160,29 @@ const ORB_CSS = `
   to { transform: rotateX(15deg) rotateY(360deg); }
 }
 @keyframes vel-orb-shimmer {
-  0%, 100% { transform: translateZ(var(--orb-r)); opacity: 0; }
-  50% { transform: translateZ(calc(var(--orb-r) * 1.06)); opacity: 0.32; }
+  0%, 100% { transform: translateZ(100px); opacity: 0; }
+  50% { transform: translateZ(106px); opacity: 0.32; }
 }
 @keyframes vel-orb-stream {
-  0% { transform: translateZ(calc(var(--orb-r) * 0.96)); opacity: 0; }
+  0% { transform: translateZ(96px); opacity: 0; }
   12% { opacity: 0.85; }
   65% { opacity: 0.55; }
-  100% { transform: translateZ(calc(var(--orb-r) * 1.8)); opacity: 0; }
+  100% { transform: translateZ(180px); opacity: 0; }
 }
 @keyframes vel-orb-absorb {
-  0% { transform: translateZ(calc(var(--orb-r) * 1.8)); opacity: 0; }
+  0% { transform: translateZ(180px); opacity: 0; }
   25% { opacity: 0.85; }
   80% { opacity: 0.55; }
-  100% { transform: translateZ(calc(var(--orb-r) * 0.45)); opacity: 0; }
+  100% { transform: translateZ(45px); opacity: 0; }
 }
 @keyframes vel-orb-orbit {
-  from { transform: translateZ(calc(var(--orb-r) * 1.06)); opacity: 0.75; }
-  to { transform: translateZ(calc(var(--orb-r) * 1.38)); opacity: 0.45; }
+  from { transform: translateZ(106px); opacity: 0.75; }
+  to { transform: translateZ(138px); opacity: 0.45; }
 }
 @keyframes vel-orb-burst {
-  0% { transform: translateZ(calc(var(--orb-r) * 0.2)); opacity: 0; }
+  0% { transform: translateZ(20px); opacity: 0; }
   20% { opacity: 0.95; }
-  100% { transform: translateZ(var(--orb-r)); opacity: 0.3; }
+  100% { transform: translateZ(100px); opacity: 0.3; }
 }
 @keyframes vel-orb-form {
   0% { transform: scale(0.04); filter: brightness(2.6); }
