@@ -83,6 +83,8 @@ export function Orb({
     >
       <div className="vel-orb-halo" />
       <div className="vel-orb-bloom" />
+      <div className="vel-orb-core" />
+      {/* Over the core, so the particles in front of it glint on its surface. */}
       <div className="vel-orb-sphere">
         <div className="vel-orb-layer">
           {particles.map((p, i) => (
@@ -105,7 +107,6 @@ export function Orb({
           ))}
         </div>
       </div>
-      <div className="vel-orb-core" />
     </div>
   );
 }

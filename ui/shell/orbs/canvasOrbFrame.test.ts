@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   canvasOrbMoods,
   canvasPixelSize,
+  drawCanvasOrb,
   cleanLevel,
   drawnBrightness,
   greyedColors,
@@ -183,5 +184,41 @@ describe("canvasPixelSize", () => {
     [300, 3, 600],
   ])("%s px at ratio %s gives %s pixels", (width, dpr, pixels) => {
     expect(canvasPixelSize(width, dpr)).toBe(pixels);
+  });
+});
+
+describe("drawCanvasOrb", () => {
+  /** Records the fills and strokes of one frame, in order. */
+  function record(size: number, lightTheme: boolean) {
+    const log: string[] = [];
+    let fill = "";
+    const ctx = new Proxy({} as Record<string, unknown>, {
+      get(_, key) {
+        if (key === "createRadialGradient" || key === "createLinearGradient")
+          return () => ({ addColorStop() {} });
+        if (key === "fillRect") return () => log.push(`fill ${fill}`);
+        if (key === "stroke") return () => log.push("stroke");
+        return () => {};
+      },
+      set(_, key, value) {
+        if (key === "fillStyle") fill = typeof value === "string" ? value : "gradient";
+        return true;
+      },
+    }) as unknown as CanvasRenderingContext2D;
+    drawCanvasOrb(ctx, { size, phase: 3, z: 1, colors: orbRgb([]), lightTheme });
+    return log;
+  }
+
+  it("puts a dark body behind the light theme's orb, and only there", () => {
+    expect(record(200, true)[0]).toBe("fill #0B0C12");
+    expect(record(200, false)).not.toContain("fill #0B0C12");
+  });
+
+  it("strokes 7 strands and one glow for each of the 6 ribbons, then the rim", () => {
+    expect(record(200, false).filter((entry) => entry === "stroke")).toHaveLength(6 * 8 + 1);
+  });
+
+  it.each([0, 23, NaN])("draws nothing at %s px", (size) => {
+    expect(record(size, true)).toEqual([]);
   });
 });

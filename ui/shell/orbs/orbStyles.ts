@@ -75,10 +75,14 @@ const ORB_CSS = `
   width: var(--dot); height: var(--dot);
   margin: calc(var(--dot) / -2);
   border-radius: 50%;
-  background: radial-gradient(circle, white 35%, color-mix(in srgb, var(--accent) 60%, white) 70%, transparent);
+  /* Light pages would swallow white dots, so they take the accent there. */
+  background: radial-gradient(circle, var(--accent) 40%, transparent 75%);
   opacity: 0;
   transform: translateZ(100px);
   animation: vel-orb-shimmer 13s ease-in-out var(--delay) infinite;
+}
+.dark .vel-orb-p > i {
+  background: radial-gradient(circle, white 35%, color-mix(in srgb, var(--accent) 60%, white) 70%, transparent);
 }
 .vel-orb[data-state="listening"] .vel-orb-p > i,
 .vel-orb[data-state="speaking"] .vel-orb-p > i {
