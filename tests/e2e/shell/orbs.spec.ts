@@ -106,6 +106,14 @@ test.describe("the shared orb", () => {
     await page.waitForTimeout(1000);
     expectPlacement(await orbTransform(page), 50, 50, 100);
 
+    // Once there, a scroll is followed at once, not glided after.
+    await page.evaluate(async () => {
+      (document.getElementById("scroller") as HTMLElement).scrollTop = 40;
+      // The scroll event comes with the next frame; a glide would still be near its start after two.
+      for (let i = 0; i < 2; i++) await new Promise((done) => requestAnimationFrame(done));
+    });
+    expectPlacement(await orbTransform(page), 50, 10, 100);
+
     await anchors(page, []);
     await page.waitForTimeout(500);
     const gone = await page.evaluate(() => {

@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import type { OrbAnchorProps } from "./anchors";
+import { createFrameLoop } from "./frameLoop";
 import { Orb } from "./Orb";
 import type { OrbState } from "./orbMotion";
 import {
@@ -63,6 +64,7 @@ export function FloatingOrb({ activeId, anchor, state, look, pulses, current }: 
     if (!everPlaced.current) start = handoffStart(Date.now());
     everPlaced.current = true;
 
+    let glides = true;
     if (start) {
       write("none", placementTransform(start));
       element.style.opacity = "1";
@@ -72,6 +74,7 @@ export function FloatingOrb({ activeId, anchor, state, look, pulses, current }: 
     } else if (previous !== null && previous !== activeId) {
       write(GLIDE, target);
     } else {
+      glides = false;
       write("none", target);
       void element.getBoundingClientRect();
       element.style.transition = FADE;
@@ -79,7 +82,7 @@ export function FloatingOrb({ activeId, anchor, state, look, pulses, current }: 
     element.style.opacity = "1";
     element.style.pointerEvents = "auto";
     window.clearTimeout(glideTimer.current);
-    if (element.style.transition === GLIDE) {
+    if (glides) {
       glideTimer.current = window.setTimeout(() => {
         // Following scroll and resize is immediate; only moves between anchors glide.
         if (layer.current) layer.current.style.transition = FADE;
@@ -93,8 +96,12 @@ export function FloatingOrb({ activeId, anchor, state, look, pulses, current }: 
   useEffect(() => {
     const element = layer.current;
     if (!anchor || !element) return;
+    let placed = "";
     const follow = () => {
-      element.style.transform = placementTransform(placementFor(anchor.getBoundingClientRect()));
+      const transform = placementTransform(placementFor(anchor.getBoundingClientRect()));
+      if (transform === placed) return;
+      placed = transform;
+      element.style.transform = transform;
     };
     const view = anchor.ownerDocument.defaultView ?? window;
     view.addEventListener("scroll", follow, { capture: true, passive: true });
@@ -102,7 +109,12 @@ export function FloatingOrb({ activeId, anchor, state, look, pulses, current }: 
     const observer =
       typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => follow());
     observer?.observe(anchor);
+    // Layout can move an anchor without any scroll or resize (a panel opening beside it), so
+    // each frame also checks where it is; an unchanged box costs one read.
+    const loop = createFrameLoop(follow, anchor.ownerDocument);
+    loop.start();
     return () => {
+      loop.dispose();
       view.removeEventListener("scroll", follow, { capture: true });
       view.removeEventListener("resize", follow);
       observer?.disconnect();
