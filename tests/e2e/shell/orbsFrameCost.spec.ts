@@ -45,12 +45,18 @@ async function sampleFrames(page: Page, cdp: CDPSession) {
     const w = window as unknown as { costs: number[]; stamps: number[] };
     return { costs: w.costs.slice(), stamps: w.stamps.slice() };
   });
-  const frameCosts = costs.slice(skip);
-  const gaps = stamps.slice(skip + 1).map((t, i) => t - (stamps[skip + i] as number));
-  const frames = Math.max(1, gaps.length);
+  // Several loops may run in one frame (the orb and its placement); their costs add up per frame.
+  const perFrame = new Map<number, number>();
+  costs.slice(skip).forEach((cost, i) => {
+    const t = stamps[skip + i] as number;
+    perFrame.set(t, (perFrame.get(t) ?? 0) + cost);
+  });
+  const times = [...perFrame.keys()].sort((a, b) => a - b);
+  const gaps = times.slice(1).map((t, i) => t - (times[i] as number));
+  const frames = Math.max(1, times.length);
   return {
-    frames: gaps.length + 1,
-    callback: quantiles(frameCosts),
+    frames: times.length,
+    callback: quantiles([...perFrame.values()]),
     interval: quantiles(gaps),
     mainThreadPerFrameMs: +(((after.task - before.task) * 1000) / frames).toFixed(2),
     styleRecalcPerFrameMs: +(((after.style - before.style) * 1000) / frames).toFixed(2),

@@ -233,8 +233,10 @@ export function drawCanvasOrb(ctx: CanvasRenderingContext2D, f: CanvasOrbFrame):
   ctx.fillRect(0, 0, S, S);
 
   ctx.globalCompositeOperation = "lighter";
-  ctx.lineCap = "round";
-  ctx.lineJoin = "round";
+  // The strands bend only a little between points, so plain joins look the same as round ones
+  // and cost the software rasteriser far less.
+  ctx.lineCap = "butt";
+  ctx.lineJoin = "miter";
   for (let j = 0; j < RIBBONS; j++) {
     const colour = lighten(f.colors[ribbonColorIndex(j)] as Rgb, 0.25);
     for (let k = 0; k < STRANDS; k++) {
