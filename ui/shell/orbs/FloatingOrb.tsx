@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import type { OrbAnchorProps } from "./anchors";
-import { createFrameLoop } from "./frameLoop";
+import { createFrameLoop, systemPrefersReducedMotion } from "./frameLoop";
 import { Orb } from "./Orb";
 import type { OrbState } from "./orbMotion";
 import {
@@ -60,18 +60,20 @@ export function FloatingOrb({ activeId, anchor, state, look, pulses, current }: 
       element.style.transition = transition;
       element.style.transform = transform;
     };
+    // With reduced motion the orb fades in at its new place instead of travelling there.
+    const calm = systemPrefersReducedMotion(element.ownerDocument.defaultView ?? window);
     let start: OrbPlacement | null = null;
-    if (!everPlaced.current) start = handoffStart(Date.now());
+    if (!everPlaced.current && !calm) start = handoffStart(Date.now());
     everPlaced.current = true;
 
-    let glides = true;
+    let glides = !calm;
     if (start) {
       write("none", placementTransform(start));
       element.style.opacity = "1";
       // The starting point has to be in the computed style before the glide's end is set.
       void element.getBoundingClientRect();
       write(GLIDE, target);
-    } else if (previous !== null && previous !== activeId) {
+    } else if (!calm && previous !== null && previous !== activeId) {
       write(GLIDE, target);
     } else {
       glides = false;

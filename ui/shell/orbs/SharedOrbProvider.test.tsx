@@ -114,6 +114,27 @@ describe("SharedOrbProvider", () => {
     act(() => vi.advanceTimersByTime(820));
     expect(floating()?.style.transition).not.toContain("transform");
   });
+  it("moves without gliding when the system asks for reduced motion", () => {
+    vi.spyOn(window, "matchMedia").mockImplementation(
+      (query: string) =>
+        ({
+          matches: query.includes("reduced-motion"),
+          addEventListener() {},
+          removeEventListener() {},
+        }) as unknown as MediaQueryList,
+    );
+    const page = (second: boolean) => (
+      <SharedOrbProvider>
+        <OrbAnchor id="a" size={60} />
+        {second && <OrbAnchor id="b" size={100} />}
+      </SharedOrbProvider>
+    );
+    const { rerender } = render(page(false));
+    rerender(page(true));
+    expect(floating()?.dataset.anchor).toBe("b");
+    expect(floating()?.style.transform).toContain(`scale(${100 / 380})`);
+    expect(floating()?.style.transition).not.toContain("transform");
+  });
 });
 
 describe("BrandOrb", () => {
