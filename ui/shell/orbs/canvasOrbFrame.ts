@@ -1,5 +1,6 @@
 import { findV3ColorPreset, v3OrbColors } from "../theme";
 
+/** Where a mood takes the canvas orb: how fast it turns, how bright and how grey it is. */
 export interface CanvasOrbMood {
   speed: number;
   brightness: number;

@@ -1,3 +1,4 @@
+/** The particle orb's looks: "absorbing" draws particles in, "born" plays the birth once. */
 export const ORB_STATES = [
   "idle",
   "listening",
