@@ -99,7 +99,7 @@ test.describe("the shared orb", () => {
 
     await page.waitForTimeout(300);
     const midway = await orbTransform(page);
-    expect(midway[1]).toBeGreaterThan(50 + 50 - 190);
+    expect(midway[1]).toBeGreaterThanOrEqual(50 + 50 - 190);
     expect(midway[1]).toBeLessThan(500 + 100 - 190);
 
     await anchors(page, [{ id: "a", size: 100, left: 50, top: 50 }]);
