@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { withRenderErrorsExpected } from "../testing/renderErrors";
+import { withRenderErrorsExpected } from "../../testing/renderErrors";
 import { BrandOrb } from "./BrandOrb";
 import { OrbAnchor } from "./OrbAnchor";
 import { SharedOrbProvider } from "./SharedOrbProvider";
