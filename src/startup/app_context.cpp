@@ -1,6 +1,9 @@
 #include "startup/app_context.h"
 
 #include "startup/config/default_icon.h"
+#include "startup/config/permissions.h"
+#include "startup/config/security_policy.h"
+#include "startup/config/window_definition.h"
 
 #include <cstdio>
 #include <cstdlib>

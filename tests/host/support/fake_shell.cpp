@@ -1,5 +1,7 @@
 #include "fake_shell.h"
 
+#include "startup/app_context.h"
+
 namespace velmora {
 AssetTable fixture_asset_table();
 }
