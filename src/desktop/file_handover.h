@@ -19,8 +19,6 @@ public:
     virtual Result<void> emit(std::string const& event, OrderedJson const& payload) = 0;
 };
 
-inline constexpr char file_intent_event[] = "desktop:file-intent";
-
 // The single-instance guard's handler, on the event-loop thread: shows `main` (null when absent),
 // then sends the file of that start's arguments, if they name one, to every window. A relative path
 // is found in the later start's working directory and sent made absolute against it.

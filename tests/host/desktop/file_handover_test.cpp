@@ -58,7 +58,7 @@ protected:
 
     static std::string event(std::string const& path, std::string const& name, std::string const& action)
     {
-        return std::string(file_intent_event) + " " + write_json(file_intent_json({ path, name, action }));
+        return std::string("desktop:file-intent ") + write_json(file_intent_json({ path, name, action }));
     }
 
     TemporaryFolder m_folder;
