@@ -6,7 +6,7 @@
 #include "desktop/command_args.h"
 #include "desktop/command_context.h"
 #include "desktop/policy_state.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 
 namespace velmora::bodies {
 

@@ -7,7 +7,7 @@
 
 #include "desktop/arguments.h"
 #include "desktop/command_context.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 #include "platform/task_pool.h"
 
 #include <exception>

@@ -4,7 +4,7 @@
 // comes to the front and receives that start's file as "desktop:file-intent".
 
 #include "desktop/show_main.h"
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <string>

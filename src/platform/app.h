@@ -4,7 +4,7 @@
 // it lives until the event loop has returned.
 
 #include "platform/app_context.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 #include "platform/result.h"
 #include "platform/window.h"
 
