@@ -42,7 +42,7 @@ TEST(CommandHandler, BodiesGetTheirHostInputsAndAnswerOnce)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.command);
         auto call = log.call("main", c.command, Payload { Json::parse(c.payload) });
-        ASSERT_TRUE(dispatch_command(app, call));
+        ASSERT_TRUE(handle_command(app, call));
         auto results = log.results();
         ASSERT_FALSE(results.empty());
         EXPECT_EQ(results.back().ok, c.ok);

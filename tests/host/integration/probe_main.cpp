@@ -39,7 +39,7 @@ void report_second_instance(App& app, std::vector<std::string> arguments, std::s
 bool probe_command(App& app, CommandCall& call)
 {
     if (call.name != "mesh_status")
-        return dispatch_command(app, call);
+        return handle_command(app, call);
     char const* port = std::getenv("VELMORA_PROBE_PORT");
     call.reply.success(write_json(Json { { "port", port ? std::atoi(port) : 0 } }));
     return true;
