@@ -1,11 +1,11 @@
 // The shell's command handler over the real desktop state: the host inputs reach the bodies.
 
-#include "../support/fake_shell.h"
-#include "../support/reply_log.h"
 #include "desktop/desktop_state.h"
 #include "desktop/pending_file.h"
 #include "desktop/policy_state.h"
 #include "desktop/startup_callbacks.h"
+#include "support/fake_shell.h"
+#include "support/reply_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The desktop contract file is what the pages (and the fake host of the UI tests) rely on; the
 // compiled configuration, the command table and the dispatcher must say the same.
 
-#include "../support/command_host.h"
 #include "desktop/arguments.h"
 #include "desktop/command_table.h"
 #include "desktop/desktop_events.h"
 #include "platform/bridge_envelope.h"
 #include "startup/app_context.h"
+#include "support/command_host.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "../support/command_host.h"
 #include "desktop/command_table.h"
+#include "support/command_host.h"
 
 #include <gtest/gtest.h>
 

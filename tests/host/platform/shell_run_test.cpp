@@ -1,7 +1,7 @@
 #include "platform/shell_run.h"
 
-#include "../support/fake_shell.h"
 #include "startup/app_context.h"
+#include "support/fake_shell.h"
 
 #include <gtest/gtest.h>
 

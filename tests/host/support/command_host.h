@@ -6,7 +6,7 @@
 #include "desktop/dispatcher.h"
 #include "desktop/policy_state.h"
 #include "platform/task_pool.h"
-#include "reply_log.h"
+#include "support/reply_log.h"
 
 #include <gtest/gtest.h>
 
