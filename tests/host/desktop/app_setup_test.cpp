@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_state.h"
 #include "desktop/startup_callbacks.h"
+#include "support/fake_desktop.h"
 #include "support/fake_shell.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace {
 
 using namespace velmora;
+using velmora::testing::FakeDesktop;
 using velmora::testing::FakeShell;
 
 using Events = std::vector<velmora::testing::DeliveredEvent>;
@@ -126,7 +128,8 @@ private:
 TEST(CloseRequests, HideTheWindowAndTheStageSaysSo)
 {
     FakeShell fake({ "main", "island", "stage" });
-    fake.core->state.manage<DesktopState>();
+    FakeDesktop desktop;
+    fake.core->state.manage<DesktopState>(desktop.services());
     fake.core->state.get<DesktopState>()->tray = std::make_unique<ShownTray>(true);
     App app = fake.app();
 
@@ -150,13 +153,14 @@ TEST(CloseRequests, WithoutAShownTrayClosingMainEndsTheProgramInsteadOfHidingIt)
 {
     for (bool have_tray : { false, true }) {
         FakeShell fake({ "main" });
-        fake.core->state.manage<DesktopState>();
+        FakeDesktop desktop;
+        fake.core->state.manage<DesktopState>(desktop.services());
         if (have_tray)
             fake.core->state.get<DesktopState>()->tray = std::make_unique<ShownTray>(false);
         App app = fake.app();
         bool prevented = false;
-        // With no event loop, exit(0) has nothing to end; what matters is that main is not hidden.
         handle_window_event(app, *app.window("main"), WindowEvent(WindowEventKind::close_requested, &prevented));
+        EXPECT_EQ(fake.loop->quit_code, 0) << "the program ends";
         EXPECT_TRUE(fake["main"].visible);
         EXPECT_TRUE(prevented);
     }

@@ -50,6 +50,10 @@ public:
 } // namespace
 
 FakeDesktop::FakeDesktop()
+    : m_state(std::make_unique<DesktopState>(services()))
+{ }
+
+DesktopServices FakeDesktop::services()
 {
     static RefusingDownloader downloader;
     DesktopServices services;
@@ -64,7 +68,7 @@ FakeDesktop::FakeDesktop()
     services.program_path = []() -> Result<std::string> { return std::string("/opt/velmora/velmora"); };
     services.media_downloads = [this] { return MediaDownloadServices { folder.path() / "media", downloader, opener }; };
     services.sleep = [](std::chrono::milliseconds) {};
-    m_state = std::make_unique<DesktopState>(std::move(services));
+    return services;
 }
 
 } // namespace velmora::testing

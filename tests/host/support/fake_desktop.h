@@ -20,6 +20,10 @@ public:
     FakeDesktop(FakeDesktop const&) = delete;
     FakeDesktop& operator=(FakeDesktop const&) = delete;
 
+    // A fresh set of services over this desktop's fakes, for a state the test keeps elsewhere (an
+    // application's managed state).
+    DesktopServices services();
+    // The desktop's own state, made from services().
     DesktopState& state() { return *m_state; }
 
     // Declared before the state, which borrows them.
