@@ -66,6 +66,7 @@ test-windows: deps-debian
 
 lint: deps
 	scripts/check-platform-includes.sh
+	scripts/check-layer-includes.sh
 	git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 	npm run typecheck
 	npm run lint

@@ -1,5 +1,6 @@
 #include "desktop/app_setup.h"
 
+#include "desktop/desktop_events.h"
 #include "desktop/desktop_state.h"
 #include "desktop/hot_zone_poller.h"
 #include "desktop/startup_callbacks.h"
@@ -160,19 +161,19 @@ void handle_tray_menu_event(App& app, std::string const& item_id)
     else if (item_id == "show")
         desktop_show_main(app);
     else if (item_id == "talk")
-        app.emit("desktop:hotkey-mic", nullptr);
+        emit_hotkey_mic(app);
     else if (item_id == "quit")
         app.exit(0);
 }
 
-void emit_hotkey_mic(App& app) { app.emit("desktop:hotkey-mic", nullptr); }
-void emit_hotkey_conversation(App& app) { app.emit("desktop:hotkey-conversation", nullptr); }
-void emit_dictation_toggle(App& app) { app.emit("desktop:dictation-toggle", nullptr); }
+void emit_hotkey_mic(App& app) { app.emit(desktop_event::hotkey_mic, nullptr); }
+void emit_hotkey_conversation(App& app) { app.emit(desktop_event::hotkey_conversation, nullptr); }
+void emit_dictation_toggle(App& app) { app.emit(desktop_event::dictation_toggle, nullptr); }
 
 void emit_clipboard_assist(App& app)
 {
     desktop_show_main(app);
-    app.emit("desktop:clipboard-assist", nullptr);
+    app.emit(desktop_event::clipboard_assist, nullptr);
 }
 
 void start_read_aloud(App& app)

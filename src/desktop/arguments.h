@@ -30,7 +30,7 @@
 // string as JSON, cut after 40 bytes with "..." so a huge one is not echoed back), "an array",
 // "an object".
 
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 #include "platform/result.h"
 
 #include <cstdint>

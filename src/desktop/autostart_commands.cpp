@@ -4,17 +4,13 @@ namespace velmora {
 
 Result<Json> desktop_get_autostart(Autostart& autostart)
 {
-    auto enabled = autostart.is_enabled();
-    if (!enabled)
-        return enabled.error();
-    return Json(enabled.value());
+    VELMORA_TRY(bool enabled, autostart.is_enabled());
+    return Json(enabled);
 }
 
 Result<Json> desktop_set_autostart(Autostart& autostart, bool enable)
 {
-    auto changed = enable ? autostart.enable() : autostart.disable();
-    if (!changed)
-        return changed.error();
+    VELMORA_TRY_VOID(enable ? autostart.enable() : autostart.disable());
     return Json(nullptr);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/autostart.h"
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 namespace velmora {

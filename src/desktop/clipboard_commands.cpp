@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "desktop/desktop_events.h"
 #include "desktop/text_utils.h"
 
 namespace velmora {
@@ -170,7 +171,7 @@ void ClipboardAutomation::read_aloud_worker()
     // A copy equal to what was there cannot be told from a copy that did nothing.
     if (trimmed.empty() || (saved && *saved == *copied))
         return;
-    m_services.emit(read_aloud_event, Json(std::string(trimmed)));
+    m_services.emit(std::string(desktop_event::read_aloud), Json(std::string(trimmed)));
 }
 
 void ClipboardAutomation::start(std::function<void()> worker)

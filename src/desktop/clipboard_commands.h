@@ -71,8 +71,6 @@ public:
     void start_paste(std::string text);
     void start_read_aloud();
 
-    static constexpr char const* read_aloud_event = "desktop:read-aloud";
-
 private:
     explicit ClipboardAutomation(Services services);
 

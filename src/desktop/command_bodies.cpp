@@ -14,9 +14,6 @@
 #include "desktop/tray_icon.h"
 #include "desktop/window_commands.h"
 #include "platform/app.h"
-#include "platform/app_source.h"
-#include "platform/program_path.h"
-#include "platform/system_open.h"
 
 namespace velmora::bodies {
 
@@ -65,7 +62,7 @@ void capture_screen(CommandContext& context, NoArgs, Reply& reply)
     PolicyState& policy = context.policy;
     ScreenCaptureServices services {
         [&policy](std::string const& verb) { return policy_allows(policy, verb); },
-        create_screen_capture,
+        context.desktop->open_screen,
         context.desktop->io.runner(),
     };
     desktop_capture_screen(services, std::move(reply));
@@ -92,7 +89,7 @@ void is_context_menu_registered(CommandContext& context, NoArgs, Reply& reply)
 
 void register_context_menu(CommandContext& context, NoArgs, Reply& reply)
 {
-    answer(reply, desktop_register_context_menu(*context.desktop->registry, current_program_path()));
+    answer(reply, desktop_register_context_menu(*context.desktop->registry, context.desktop->program_path()));
 }
 
 void unregister_context_menu(CommandContext& context, NoArgs, Reply& reply)
@@ -100,21 +97,24 @@ void unregister_context_menu(CommandContext& context, NoArgs, Reply& reply)
     answer(reply, desktop_unregister_context_menu(*context.desktop->registry));
 }
 
-void list_apps(CommandContext&, NoArgs, Reply& reply) { answer(reply, desktop_list_apps(system_app_source())); }
+void list_apps(CommandContext& context, NoArgs, Reply& reply)
+{
+    answer(reply, desktop_list_apps(context.desktop->apps));
+}
 
 void open_app(CommandContext& context, DesktopOpenAppArgs args, Reply& reply)
 {
-    answer(reply, desktop_open_app(context.policy, system_app_source(), args.name));
+    answer(reply, desktop_open_app(context.policy, context.desktop->apps, args.name));
 }
 
-void open_external(CommandContext&, DesktopOpenExternalArgs args, Reply& reply)
+void open_external(CommandContext& context, DesktopOpenExternalArgs args, Reply& reply)
 {
-    answer(reply, desktop_open_external(system_opener(), args.url));
+    answer(reply, desktop_open_external(context.desktop->opener, args.url));
 }
 
 void open_url(CommandContext& context, DesktopOpenUrlArgs args, Reply& reply)
 {
-    answer(reply, desktop_open_url(context.policy, system_opener(), args.url));
+    answer(reply, desktop_open_url(context.policy, context.desktop->opener, args.url));
 }
 
 void paste_text(CommandContext& context, DesktopPasteTextArgs args, Reply& reply)
@@ -128,14 +128,14 @@ void read_clipboard(CommandContext& context, NoArgs, Reply& reply)
 {
     if (!context.desktop->clipboard)
         return answer(reply, Result<Json>(unavailable("el portapapeles")));
-    answer(reply, desktop_read_clipboard(*context.desktop->clipboard, system_sleeper()));
+    answer(reply, desktop_read_clipboard(*context.desktop->clipboard, context.desktop->sleep));
 }
 
 void write_clipboard(CommandContext& context, DesktopWriteClipboardArgs args, Reply& reply)
 {
     if (!context.desktop->clipboard)
         return answer(reply, Result<Json>(unavailable("el portapapeles")));
-    answer(reply, desktop_write_clipboard(*context.desktop->clipboard, args.text, system_sleeper()));
+    answer(reply, desktop_write_clipboard(*context.desktop->clipboard, args.text, context.desktop->sleep));
 }
 
 void read_text_file(CommandContext& context, DesktopReadTextFileArgs args, Reply& reply)
@@ -245,9 +245,9 @@ void stage_show(CommandContext& context, StageShowArgs args, Reply& reply)
     answer(reply, velmora::stage_show(*context.app, args.width, args.height, args.x, args.y));
 }
 
-void stage_open_with_system(StageOpenWithSystemArgs args, Reply& reply)
+void stage_open_with_system(StageOpenWithSystemArgs args, MediaDownloadServices const& services, Reply& reply)
 {
-    answer(reply, velmora::stage_open_with_system(args.url, args.name, system_media_download_services()));
+    answer(reply, velmora::stage_open_with_system(args.url, args.name, services));
 }
 
 } // namespace velmora::bodies

@@ -5,8 +5,9 @@
 
 #include "desktop/command_args.h"
 #include "desktop/command_context.h"
+#include "desktop/link_commands.h"
 #include "desktop/policy_state.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 
 namespace velmora::bodies {
 
@@ -45,6 +46,6 @@ void stage_set_anchored(CommandContext&, StageSetAnchoredArgs, Reply&);
 void stage_show(CommandContext&, StageShowArgs, Reply&);
 
 // Runs on a worker of the task pool, never on the event loop.
-void stage_open_with_system(StageOpenWithSystemArgs args, Reply& reply);
+void stage_open_with_system(StageOpenWithSystemArgs args, MediaDownloadServices const& services, Reply& reply);
 
 } // namespace velmora::bodies

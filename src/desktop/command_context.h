@@ -20,7 +20,7 @@ struct CommandContext {
     PolicyState& policy;
     PendingFile* pending_file { nullptr }; // never null in the program
     TaskPool& tasks; // runs the commands that must not hold up the event loop
-    DesktopState* desktop { nullptr }; // the desktop's services; never null in the program
+    DesktopState* desktop { nullptr }; // the desktop's services (a test's are fakes); never null
 };
 
 } // namespace velmora

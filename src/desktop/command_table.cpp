@@ -2,11 +2,11 @@
 
 #include "desktop/command_args.h"
 #include "desktop/command_bodies.h"
+#include "desktop/desktop_state.h"
 #include "desktop/policy_state.h"
 
 #include <array>
 #include <cstdint>
-#include <type_traits>
 
 namespace velmora {
 
@@ -28,11 +28,6 @@ void run_command(CommandContext& context, CommandCall& call)
         (void)context;
         call.reply.failure(not_available_text(call.name));
     } else {
-        // A host without the desktop's services (a test of the dispatch alone) has only the policy.
-        if (!context.desktop && !std::is_same_v<Args, ClientPolicy>) {
-            call.reply.failure(not_available_text(call.name));
-            return;
-        }
         body(context, std::move(args).value(), call.reply);
     }
 }
@@ -41,19 +36,14 @@ void run_command(CommandContext& context, CommandCall& call)
 // event loop is answered "handled" at once.
 Task detach_stage_open_with_system(CommandContext& context, CommandCall& call)
 {
-    bool const has_services = context.desktop != nullptr;
-    return [call = std::move(call), has_services]() mutable {
+    return [call = std::move(call), media_downloads = context.desktop->media_downloads]() mutable {
         try {
             auto args = decode_arguments<StageOpenWithSystemArgs>(call.payload, call.name);
             if (!args) {
                 call.reply.failure(args.error().text);
                 return;
             }
-            if (!has_services) {
-                call.reply.failure(not_available_text(call.name));
-                return;
-            }
-            bodies::stage_open_with_system(std::move(args).value(), call.reply);
+            bodies::stage_open_with_system(std::move(args).value(), media_downloads(), call.reply);
         } catch (...) {
             answer_exception(call.reply, call.name, std::current_exception());
         }

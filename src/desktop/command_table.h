@@ -7,7 +7,7 @@
 
 #include "desktop/arguments.h"
 #include "desktop/command_context.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 #include "platform/task_pool.h"
 
 #include <exception>
@@ -24,7 +24,7 @@ struct CommandRecord {
     Task (*detach)(CommandContext& context, CommandCall& call);
 };
 
-// In the order of the command names in startup/config/permissions.h.
+// In ascending byte order of the names; the ACL's manifest is derived from this table.
 std::span<CommandRecord const> command_table();
 
 // The record whose name equals `name` byte for byte, or null. Only names of 7 to 34 bytes are

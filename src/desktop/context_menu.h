@@ -3,7 +3,7 @@
 // The cascading "Velmora" entry on the file manager's context menu of every file, kept in the
 // current user's registry. Written and removed only when the web UI asks.
 
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/registry.h"
 #include "platform/result.h"
 

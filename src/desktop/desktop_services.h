@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ipc.h"
+#include "platform/json.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 // permission check that is not one of the shell's own operations.
 
 #include "desktop/command_context.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 
 namespace velmora {
 

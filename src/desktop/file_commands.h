@@ -6,7 +6,7 @@
 #include <string>
 
 #include "desktop/desktop_services.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 
 namespace velmora {
 

@@ -1,5 +1,6 @@
 #include "desktop/file_handover.h"
 
+#include "desktop/desktop_events.h"
 #include "desktop/pending_file.h"
 
 #include <filesystem>
@@ -18,7 +19,7 @@ void handle_second_instance(FrontableWindow* main, EventSink& events, std::vecto
     std::filesystem::path path(intent->path);
     if (path.is_relative())
         intent->path = (std::filesystem::path(working_directory) / path).string();
-    (void)events.emit(file_intent_event, file_intent_json(*intent));
+    (void)events.emit(std::string(desktop_event::file_intent), file_intent_json(*intent));
 }
 
 } // namespace velmora

@@ -4,7 +4,7 @@
 // comes to the front and receives that start's file as "desktop:file-intent".
 
 #include "desktop/show_main.h"
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <string>
@@ -18,8 +18,6 @@ public:
     virtual ~EventSink() = default;
     virtual Result<void> emit(std::string const& event, OrderedJson const& payload) = 0;
 };
-
-inline constexpr char file_intent_event[] = "desktop:file-intent";
 
 // The single-instance guard's handler, on the event-loop thread: shows `main` (null when absent),
 // then sends the file of that start's arguments, if they name one, to every window. A relative path

@@ -1,5 +1,6 @@
 #include "desktop/hot_zone_poller.h"
 
+#include "desktop/desktop_events.h"
 #include "desktop/window_geometry.h"
 #include "platform/pointer.h"
 
@@ -85,7 +86,7 @@ void poll_island_hot_zone(App app)
     while (true) {
         std::this_thread::sleep_for(66ms);
         if (auto change = tracker.step(probe))
-            app.emit_to("island", "island:hot", *change);
+            app.emit_to("island", desktop_event::island_hot, *change);
     }
 }
 

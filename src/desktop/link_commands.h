@@ -4,7 +4,7 @@
 
 #include "desktop/policy_state.h"
 #include "platform/http_download.h"
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 #include "platform/system_open.h"
 

@@ -3,7 +3,7 @@
 // A file handed to the program on its command line (`--file <path>` with `--action <word>`), kept
 // for the web UI until it takes it.
 
-#include "platform/ipc.h"
+#include "platform/json.h"
 
 #include <mutex>
 #include <optional>

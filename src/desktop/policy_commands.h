@@ -5,7 +5,7 @@
 
 #include "desktop/policy_state.h"
 #include "platform/app_source.h"
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <string>

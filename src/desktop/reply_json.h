@@ -3,7 +3,7 @@
 // Writing a body's outcome as the page's reply: success values as compact JSON (objects with a fixed
 // key order as OrderedJson), a failure as its text unchanged.
 
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 #include "platform/result.h"
 
 #include <span>

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "desktop/desktop_services.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 #include "platform/result.h"
 #include "platform/screen_capture.h"
 

@@ -4,7 +4,7 @@
 // never looks inside the text.
 
 #include "platform/credential_store.h"
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 namespace velmora {

@@ -2,7 +2,7 @@
 
 // The image that the web UI draws for the tray icon and the main window.
 
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <cstddef>

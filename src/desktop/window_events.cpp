@@ -1,3 +1,4 @@
+#include "desktop/desktop_events.h"
 #include "desktop/desktop_state.h"
 #include "desktop/startup_callbacks.h"
 
@@ -19,7 +20,7 @@ void handle_window_event(App& app, Window& window, WindowEvent const& event)
     }
     window.hide();
     if (window.label() == "stage")
-        app.emit("stage:closed", nullptr);
+        app.emit(desktop_event::stage_closed, nullptr);
 }
 
 } // namespace velmora

@@ -6,7 +6,7 @@
 // up to 38 s of status polls of a `mesh_up`.
 
 #include "mesh/mesh_control.h"
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 #include "platform/mesh_platform.h"
 
 #include <condition_variable>

@@ -3,10 +3,10 @@
 // The running application as every callback sees it. `App` is a copyable handle; the state behind
 // it lives until the event loop has returned.
 
-#include "platform/ipc.h"
+#include "platform/app_context.h"
+#include "platform/command_call.h"
 #include "platform/result.h"
 #include "platform/window.h"
-#include "startup/app_context.h"
 
 #include <functional>
 #include <map>

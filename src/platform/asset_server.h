@@ -3,8 +3,8 @@
 // How the app origin answers a page's request: from the embedded table, decompressed per request,
 // with the content security policy on every HTML page.
 
-#include "startup/asset_table.h"
-#include "startup/config/security_policy.h"
+#include "platform/asset_table.h"
+#include "platform/security_policy.h"
 
 #include <cstdint>
 #include <string>

@@ -9,6 +9,9 @@
 
 namespace velmora {
 
+// Any thread, one call at a time: the entry is one file written whole (Linux) or one registry value
+// (Windows), and overlapping changes would race. The desktop's commands call it from the loop
+// thread only.
 class Autostart {
 public:
     virtual ~Autostart() = default;

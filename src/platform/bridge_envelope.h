@@ -6,7 +6,7 @@
 // null. A reply is {"ok":true,"value":<JSON>} or {"ok":false,"error":"<text>"}, and the script
 // rejects with the text itself.
 
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 #include "platform/result.h"
 
 #include <cstddef>

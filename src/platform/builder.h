@@ -38,7 +38,4 @@ private:
     std::shared_ptr<AppCore> m_core;
 };
 
-// The backend's half of run: everything from the single-instance guard to the end of the loop.
-Result<void> run_native_shell(std::shared_ptr<AppCore> core);
-
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include "platform/command_entry.h"
 
+#include "platform/acl.h"
 #include "platform/log.h"
-#include "startup/config/permissions.h"
 
 #include <exception>
 

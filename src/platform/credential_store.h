@@ -14,6 +14,8 @@
 
 namespace velmora {
 
+// Any thread. Each call blocks until the system's store has answered (on Linux a round trip over the
+// session bus), so a caller on the loop thread keeps to the few short session reads and writes.
 class CredentialStore {
 public:
     virtual ~CredentialStore() = default;

@@ -1,6 +1,6 @@
 #include "platform/file_drag.h"
 
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/percent_decoding.h"
 #include "platform/text.h"
 

@@ -15,6 +15,9 @@
 
 namespace velmora {
 
+// One thread at a time: the mesh service calls it from its own worker, one sequence after another.
+// set_up_service and sleep_seconds block that thread for as long as they take, which is why they
+// are never called on the loop thread.
 class MeshPlatform {
 public:
     virtual ~MeshPlatform() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
-// Folders of the program that hold the user's files.
+// Folders of the program that hold the user's files. Any thread: each call reads the environment and
+// the file system afresh and keeps nothing.
 
 #include "platform/result.h"
 

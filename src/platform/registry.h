@@ -16,6 +16,8 @@ enum class RegistryRoot {
     local_machine,
 };
 
+// Any thread, one call at a time: the Linux stand-in rewrites a whole file for each change, so two
+// changes at once could lose one. The desktop's commands call it from the loop thread only.
 class Registry {
 public:
     virtual ~Registry() = default;

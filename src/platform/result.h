@@ -58,3 +58,19 @@ private:
 };
 
 } // namespace velmora
+
+// Early return for a failed Result, so a run of fallible steps reads as the steps themselves:
+//     VELMORA_TRY(auto tree, load(root));   // `tree` holds the value; a failure returns its error
+//     VELMORA_TRY_VOID(save(root, tree));   // a Result<void>, or one whose value is not needed
+// The enclosing function returns a Result of any type, since an Error converts to each. Each use is
+// a statement of its own: not the lone body of an unbraced if or loop.
+#define VELMORA_TRY_JOIN_(a, b) a##b
+#define VELMORA_TRY_NAME_(line) VELMORA_TRY_JOIN_(velmora_try_result_, line)
+#define VELMORA_TRY(declaration, expression)                                                                           \
+    auto VELMORA_TRY_NAME_(__LINE__) = (expression);                                                                   \
+    if (!VELMORA_TRY_NAME_(__LINE__))                                                                                  \
+        return VELMORA_TRY_NAME_(__LINE__).error();                                                                    \
+    declaration = std::move(VELMORA_TRY_NAME_(__LINE__)).value()
+#define VELMORA_TRY_VOID(expression)                                                                                   \
+    if (auto VELMORA_TRY_NAME_(__LINE__) = (expression); !VELMORA_TRY_NAME_(__LINE__))                                 \
+    return VELMORA_TRY_NAME_(__LINE__).error()

@@ -28,7 +28,8 @@ std::string encode_hand_over(HandOver const& hand_over);
 std::optional<HandOver> decode_hand_over(std::string_view message);
 
 // The running instance's end of the channel; while it lives, later starts reach `on_hand_over`,
-// which is called on a thread of the listener's own (post to the loop from there).
+// which is called on a thread of the listener's own (post to the loop from there). Destroying it,
+// on any thread but that one, waits for that thread: no hand-over is delivered afterwards.
 class InstanceListener {
 public:
     virtual ~InstanceListener() = default;
@@ -41,7 +42,8 @@ struct InstanceClaim {
 };
 
 // `identifier` names the lock and the socket; `directory` overrides the per-user runtime folder
-// (tests use their own).
+// (tests use their own). Any thread, once per process: the shell claims before its loop starts, so
+// a hand-over that arrives early waits in the loop.
 Result<InstanceClaim> claim_single_instance(std::string_view identifier, HandOver const& this_start,
     HandOverCallback on_hand_over, std::optional<std::string> directory = std::nullopt);
 

@@ -4,7 +4,7 @@
 // backend's native half; portable code never sees a toolkit object.
 // Thread affinity: every method is loop thread only (post from elsewhere with App::post).
 
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "platform/result.h"
 
 #include <cstdint>

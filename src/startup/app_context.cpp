@@ -1,6 +1,9 @@
 #include "startup/app_context.h"
 
 #include "startup/config/default_icon.h"
+#include "startup/config/permissions.h"
+#include "startup/config/security_policy.h"
+#include "startup/config/window_definition.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,30 +26,22 @@ ConfigSource compiled_config_source()
 
 Result<AppContext> create_app_context(AssetTable assets, ConfigSource const& source)
 {
-    auto version = parse_semantic_version(source.version);
-    if (!version)
-        return version.error();
-    auto development_url = parse_absolute_url(source.development_url);
-    if (!development_url)
-        return development_url.error();
-
+    VELMORA_TRY(auto version, parse_semantic_version(source.version));
+    VELMORA_TRY(auto development_url, parse_absolute_url(source.development_url));
     AccessControl access { app_command_permissions(), source.capabilities, {} };
-    auto resolved = resolve_acl(access.capabilities, access.command_permissions);
-    if (!resolved)
-        return resolved.error();
-    access.resolved = std::move(resolved).value();
+    VELMORA_TRY(access.resolved, resolve_acl(access.capabilities, access.command_permissions));
 
     auto icon = default_window_icon();
     return AppContext {
         .product = ProductInfo {
             .product_name = "Velmora",
-            .version = std::move(version).value(),
+            .version = std::move(version),
             .identifier = std::string(source.identifier),
             .authors = { "you" },
             .description = "Velmora desktop",
             .package_name = "app",
         },
-        .build = BuildSettings { std::move(development_url).value(), "../dist" },
+        .build = BuildSettings { std::move(development_url), "../dist" },
         .bundle = BundleSettings {
             { "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico" },
             { "binaries/netbird" },

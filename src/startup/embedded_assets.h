@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/asset_table.h"
+#include "platform/asset_table.h"
 
 namespace velmora {
 

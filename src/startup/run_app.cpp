@@ -17,7 +17,7 @@ namespace velmora {
 
 StartupCallbacks desktop_callbacks()
 {
-    return { dispatch_command, handle_app_setup, handle_window_event, handle_second_instance };
+    return { handle_command, handle_app_setup, handle_window_event, handle_second_instance };
 }
 
 void run_app_with(AssetTable (*assets)(), ContextBuilder build_context, StartupCallbacks callbacks)

@@ -10,6 +10,11 @@
 
 #include <cstdlib>
 
+namespace velmora::bodies {
+// Every stub body's answer: "<body>: sin cuerpo en la prueba" (bodies_stub.cpp).
+std::string stub_failure(std::string_view body);
+} // namespace velmora::bodies
+
 namespace {
 
 using namespace velmora;
@@ -56,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         CommandCall call { "main", std::string(record.name), payload, Reply([&](CommandResult result) {
                               ++answers;
                               require(result.ok || result.text.rfind("invalid args `", 0) == 0
-                                  || result.text == not_available_text(record.name));
+                                  || result.text.ends_with(bodies::stub_failure("")));
                           }) };
         require(dispatch_command(context, call));
         require(answers == 1);

@@ -110,10 +110,8 @@ public:
 
     Result<void> create_key(RegistryRoot root, std::string const& path) override
     {
-        auto tree = load(root);
-        if (!tree)
-            return tree.error();
-        Key* key = &tree.value();
+        VELMORA_TRY(Key tree, load(root));
+        Key* key = &tree;
         for (auto const& part : split_path(path)) {
             Key* next = key->find_subkey(part);
             if (!next) {
@@ -122,16 +120,14 @@ public:
             }
             key = next;
         }
-        return save(root, tree.value());
+        return save(root, tree);
     }
 
     Result<void> set_string(
         RegistryRoot root, std::string const& path, std::string const& name, std::string const& data) override
     {
-        auto tree = load(root);
-        if (!tree)
-            return tree.error();
-        Key* key = find(tree.value(), path);
+        VELMORA_TRY(Key tree, load(root));
+        Key* key = find(tree, path);
         if (!key)
             return windows_error(error_file_not_found);
         auto it = std::ranges::find_if(key->values, [&](Value const& value) { return same_name(value.name, name); });
@@ -139,30 +135,26 @@ public:
             key->values.push_back({ name, data });
         else
             it->data = data;
-        return save(root, tree.value());
+        return save(root, tree);
     }
 
     Result<void> open_key(RegistryRoot root, std::string const& path) override
     {
-        auto tree = load(root);
-        if (!tree)
-            return tree.error();
-        if (!find(tree.value(), path))
+        VELMORA_TRY(Key tree, load(root));
+        if (!find(tree, path))
             return windows_error(error_file_not_found);
         return {};
     }
 
     Result<void> delete_tree(RegistryRoot root, std::string const& path) override
     {
-        auto tree = load(root);
-        if (!tree)
-            return tree.error();
+        VELMORA_TRY(Key tree, load(root));
         auto parts = split_path(path);
         if (parts.empty())
             return windows_error(error_file_not_found);
         auto leaf = parts.back();
         parts.pop_back();
-        Key* parent = &tree.value();
+        Key* parent = &tree;
         for (auto const& part : parts) {
             parent = parent->find_subkey(part);
             if (!parent)
@@ -171,7 +163,7 @@ public:
         auto removed = std::erase_if(parent->subkeys, [&](Key const& key) { return same_name(key.name, leaf); });
         if (removed == 0)
             return windows_error(error_file_not_found);
-        return save(root, tree.value());
+        return save(root, tree);
     }
 
 private:

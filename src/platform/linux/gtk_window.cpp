@@ -468,8 +468,8 @@ std::unique_ptr<Window> create_gtk_window(
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
         content.get(), "settings", settings.get(), nullptr));
     install_page_transport(core, content.get(), view, definition.label);
-    // Every window, whatever its definition's shell drag-and-drop: dropped files must reach the
-    // pages that listen for them, and the page's HTML drag-and-drop works alongside.
+    // Every window: dropped files must reach the pages that listen for them, and the page's HTML
+    // drag-and-drop works alongside.
     install_file_drag_reports(core, view, definition.label);
     if (definition.transparent) {
         GdkRGBA clear { 0, 0, 0, 0 };

@@ -188,15 +188,13 @@ private:
 
 Result<Fd> listen_on(std::string const& path)
 {
-    auto address = socket_address(path);
-    if (!address)
-        return address.error();
+    VELMORA_TRY(auto address, socket_address(path));
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd)
         return os_error(errno);
     // We hold the lock, so whatever socket is there was left by an instance that is gone.
     ::unlink(path.c_str());
-    if (::bind(fd.get(), reinterpret_cast<sockaddr const*>(&address.value()), sizeof(sockaddr_un)) != 0)
+    if (::bind(fd.get(), reinterpret_cast<sockaddr const*>(&address), sizeof(sockaddr_un)) != 0)
         return os_error(errno);
     ::chmod(path.c_str(), 0600);
     if (::listen(fd.get(), 8) != 0)
@@ -207,13 +205,11 @@ Result<Fd> listen_on(std::string const& path)
 // True when the running instance took the hand-over; false when nobody listens (yet).
 Result<bool> hand_over_to_running(std::string const& path, HandOver const& this_start)
 {
-    auto address = socket_address(path);
-    if (!address)
-        return address.error();
+    VELMORA_TRY(auto address, socket_address(path));
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd)
         return os_error(errno);
-    if (::connect(fd.get(), reinterpret_cast<sockaddr const*>(&address.value()), sizeof(sockaddr_un)) != 0)
+    if (::connect(fd.get(), reinterpret_cast<sockaddr const*>(&address), sizeof(sockaddr_un)) != 0)
         return false;
     if (!peer_is_this_user(fd.get()))
         return make_error("el canal de instancia única pertenece a otro usuario");
@@ -237,10 +233,7 @@ Result<InstanceClaim> claim_single_instance(std::string_view identifier, HandOve
     if (directory) {
         folder = *directory;
     } else {
-        auto runtime = runtime_directory();
-        if (!runtime)
-            return runtime.error();
-        folder = std::move(runtime).value();
+        VELMORA_TRY(folder, runtime_directory());
     }
     std::string base = folder + "/" + std::string(identifier);
     std::string lock_path = base + ".lock";
@@ -251,18 +244,14 @@ Result<InstanceClaim> claim_single_instance(std::string_view identifier, HandOve
         if (!lock)
             return os_error(errno);
         if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
-            auto socket = listen_on(socket_path);
-            if (!socket)
-                return socket.error();
+            VELMORA_TRY(Fd socket, listen_on(socket_path));
             return InstanceClaim { std::make_unique<UnixInstanceListener>(
-                std::move(lock), std::move(socket).value(), socket_path, std::move(on_hand_over)) };
+                std::move(lock), std::move(socket), socket_path, std::move(on_hand_over)) };
         }
         if (errno != EWOULDBLOCK)
             return os_error(errno);
-        auto handed = hand_over_to_running(socket_path, this_start);
-        if (!handed)
-            return handed.error();
-        if (handed.value())
+        VELMORA_TRY(bool handed, hand_over_to_running(socket_path, this_start));
+        if (handed)
             return InstanceClaim {};
         // The running instance holds the lock but is not listening yet (or is just ending).
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

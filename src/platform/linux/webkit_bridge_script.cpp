@@ -6,7 +6,7 @@
 
 #include "platform/linux/webkit_bridge_script.h"
 
-#include "platform/ipc.h"
+#include "platform/json.h"
 #include "webkit_bridge_source.h"
 
 #include <stdexcept>

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <map>
-#include <string>
+#include "platform/security_policy.h"
+
 #include <string_view>
-#include <vector>
 
 namespace velmora {
 
@@ -16,16 +15,7 @@ inline constexpr std::string_view web_font_stylesheet_origin = "https://fonts.go
 inline constexpr std::string_view web_font_file_origin = "https://fonts.gstatic.com";
 inline constexpr std::string_view ipc_http_origin = "http://ipc.localhost";
 
-struct SecurityPolicy {
-    std::map<std::string, std::string> csp; // directive name -> source list
-    std::vector<std::string> hash_exempt_directives;
-
-    bool is_hash_exempt(std::string_view directive) const;
-    // The header text with extra script sources (hashes, nonces) appended to script-src; a directive
-    // in hash_exempt_directives is never extended.
-    std::string header_value(std::vector<std::string> const& script_sources) const;
-};
-
+// The policy of the program's own pages.
 SecurityPolicy security_policy();
 
 } // namespace velmora

@@ -13,7 +13,6 @@ std::vector<WindowDefinition> window_definitions()
     main.min_width = 380;
     main.min_height = 600;
     main.centered = true;
-    main.shell_drag_drop = false;
 
     // A floating capsule: borderless, see-through, above everything, never taking the focus from
     // whatever the user is doing when it appears.

@@ -22,8 +22,10 @@ void invoke_round_trip_empty_command(benchmark::State& state)
     }
     PolicyState policy;
     TaskPool tasks(1);
+    // With no pending file the command answers null and reaches neither a window nor a service.
     CommandContext context { nullptr, "main", policy, nullptr, tasks };
-    std::string const message = R"({"token":")" + token.value() + R"(","name":"desktop_show_main","payload":{}})";
+    std::string const message
+        = R"({"token":")" + token.value() + R"(","name":"desktop_take_pending_file","payload":{}})";
     std::string envelope;
     for (auto _ : state) {
         auto parsed = parse_call_envelope(message, token.value());

@@ -1,17 +1,19 @@
 #include "desktop/app_setup.h"
 
-#include "../support/journal_window.h"
 #include "desktop/desktop_state.h"
 #include "desktop/startup_callbacks.h"
+#include "support/fake_desktop.h"
+#include "support/fake_shell.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace velmora;
-using velmora::testing::JournalApp;
+using velmora::testing::FakeDesktop;
+using velmora::testing::FakeShell;
 
-using Events = std::vector<std::pair<std::string, Json>>;
+using Events = std::vector<velmora::testing::DeliveredEvent>;
 
 Shortcut const mic { modifier_ctrl | modifier_shift, ShortcutKey::space };
 Shortcut const conversation { modifier_ctrl | modifier_alt | modifier_shift, ShortcutKey::space };
@@ -33,23 +35,23 @@ TEST(GlobalShortcutHandler, EachPressSendsItsOwnEventToEveryWindowAndReleasesNot
         { { modifier_ctrl, ShortcutKey::space }, ShortcutState::pressed, {} },
     };
     for (auto const& c : cases) {
-        JournalApp fake({ "main", "island", "stage" });
+        FakeShell fake({ "main", "island", "stage" });
         App app = fake.app();
         handle_global_shortcut(app, c.shortcut, c.state);
         for (auto const* label : { "main", "island", "stage" })
-            EXPECT_EQ(fake[label].events, c.expected) << label;
+            EXPECT_EQ(fake[label].delivered, c.expected) << label;
     }
 }
 
 TEST(GlobalShortcutHandler, ClipboardAssistShowsMainFirst)
 {
-    JournalApp fake({ "main", "island", "stage" });
+    FakeShell fake({ "main", "island", "stage" });
     fake["main"].visible = false;
     fake["main"].minimized = true;
     App app = fake.app();
     handle_global_shortcut(app, clipboard, ShortcutState::pressed);
     EXPECT_EQ(fake.journal, (std::vector<std::string> { "main.unminimize", "main.show", "main.focus" }));
-    EXPECT_EQ(fake["main"].events, (Events { { "desktop:clipboard-assist", nullptr } }));
+    EXPECT_EQ(fake["main"].delivered, (Events { { "desktop:clipboard-assist", nullptr } }));
 }
 
 TEST(HotkeyBindings, AreTheFiveChordsInMatchingOrder)
@@ -100,11 +102,11 @@ TEST(TrayHandlers, MenuItemsAndClicks)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
-        JournalApp fake({ "main", "island", "stage" });
+        FakeShell fake({ "main", "island", "stage" });
         App app = fake.app();
         c.act(app);
         EXPECT_EQ(fake.journal, c.journal);
-        EXPECT_EQ(fake["stage"].events, c.events);
+        EXPECT_EQ(fake["stage"].delivered, c.events);
     }
 }
 
@@ -125,9 +127,10 @@ private:
 
 TEST(CloseRequests, HideTheWindowAndTheStageSaysSo)
 {
-    JournalApp fake({ "main", "island", "stage" });
-    fake.core().state.manage<DesktopState>();
-    fake.core().state.get<DesktopState>()->tray = std::make_unique<ShownTray>(true);
+    FakeShell fake({ "main", "island", "stage" });
+    FakeDesktop desktop;
+    fake.core->state.manage<DesktopState>(desktop.services());
+    fake.core->state.get<DesktopState>()->tray = std::make_unique<ShownTray>(true);
     App app = fake.app();
 
     for (auto const* label : { "main", "island", "stage" }) {
@@ -137,9 +140,9 @@ TEST(CloseRequests, HideTheWindowAndTheStageSaysSo)
         EXPECT_FALSE(fake[label].visible) << label;
     }
     Events const closed { { "stage:closed", nullptr } };
-    EXPECT_EQ(fake["main"].events, closed);
-    EXPECT_EQ(fake["island"].events, closed);
-    EXPECT_EQ(fake["stage"].events, closed);
+    EXPECT_EQ(fake["main"].delivered, closed);
+    EXPECT_EQ(fake["island"].delivered, closed);
+    EXPECT_EQ(fake["stage"].delivered, closed);
 
     bool prevented = false;
     handle_window_event(app, *app.window("stage"), WindowEvent(WindowEventKind::focused, &prevented));
@@ -149,14 +152,15 @@ TEST(CloseRequests, HideTheWindowAndTheStageSaysSo)
 TEST(CloseRequests, WithoutAShownTrayClosingMainEndsTheProgramInsteadOfHidingIt)
 {
     for (bool have_tray : { false, true }) {
-        JournalApp fake({ "main" });
-        fake.core().state.manage<DesktopState>();
+        FakeShell fake({ "main" });
+        FakeDesktop desktop;
+        fake.core->state.manage<DesktopState>(desktop.services());
         if (have_tray)
-            fake.core().state.get<DesktopState>()->tray = std::make_unique<ShownTray>(false);
+            fake.core->state.get<DesktopState>()->tray = std::make_unique<ShownTray>(false);
         App app = fake.app();
         bool prevented = false;
-        // With no event loop, exit(0) has nothing to end; what matters is that main is not hidden.
         handle_window_event(app, *app.window("main"), WindowEvent(WindowEventKind::close_requested, &prevented));
+        EXPECT_EQ(fake.loop->quit_code, 0) << "the program ends";
         EXPECT_TRUE(fake["main"].visible);
         EXPECT_TRUE(prevented);
     }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "../support/fake_clipboard.h"
+#include "support/fake_clipboard.h"
 
 namespace velmora {
 namespace {

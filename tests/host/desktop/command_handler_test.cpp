@@ -1,11 +1,11 @@
 // The shell's command handler over the real desktop state: the host inputs reach the bodies.
 
-#include "../support/fake_shell.h"
-#include "../support/reply_log.h"
 #include "desktop/desktop_state.h"
 #include "desktop/pending_file.h"
 #include "desktop/policy_state.h"
 #include "desktop/startup_callbacks.h"
+#include "support/fake_shell.h"
+#include "support/reply_log.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(CommandHandler, BodiesGetTheirHostInputsAndAnswerOnce)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.command);
         auto call = log.call("main", c.command, Payload { Json::parse(c.payload) });
-        ASSERT_TRUE(dispatch_command(app, call));
+        ASSERT_TRUE(handle_command(app, call));
         auto results = log.results();
         ASSERT_FALSE(results.empty());
         EXPECT_EQ(results.back().ok, c.ok);

@@ -1,7 +1,7 @@
 #include "desktop/context_menu.h"
 
-#include "../support/temporary_folder.h"
 #include "platform/linux/file_registry.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST(ContextMenu, IsRegisteredReadsEveryFailureAsFalse)
 
 TEST(ContextMenu, RoundTripOnTheFileStandIn)
 {
-    testing::TemporaryFolder folder;
+    testing::TempFolder folder;
     auto registry = create_file_registry(folder.path());
     EXPECT_EQ(desktop_is_context_menu_registered(*registry).value(), Json(false));
     ASSERT_TRUE(desktop_register_context_menu(*registry, program).ok());

@@ -1,13 +1,13 @@
 // The desktop contract file is what the pages (and the fake host of the UI tests) rely on; the
 // compiled configuration, the command table and the dispatcher must say the same.
 
-#include "../support/command_host.h"
 #include "desktop/arguments.h"
 #include "desktop/command_table.h"
 #include "desktop/desktop_events.h"
 #include "platform/app.h"
 #include "platform/bridge_envelope.h"
 #include "startup/app_context.h"
+#include "support/command_host.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -74,13 +74,11 @@ TEST(DesktopContract, CommandTableHasTheContractsNamesKeysAndKinds)
     auto const& commands = contract().at("commands");
     auto table = command_table();
     ASSERT_EQ(commands.size(), table.size());
-    ASSERT_EQ(desktop_command_names.size(), table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         auto const& listed = commands[i];
         auto const& record = table[i];
         SCOPED_TRACE(record.name);
         EXPECT_EQ(listed.at("name").get<std::string>(), record.name);
-        EXPECT_EQ(desktop_command_names[i], record.name);
         EXPECT_EQ(find_command(record.name), &record);
         auto const& args = listed.at("args");
         ASSERT_EQ(args.size(), record.arguments.size());

@@ -1,5 +1,5 @@
-#include "../support/command_host.h"
 #include "desktop/command_table.h"
+#include "support/command_host.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,8 @@ TEST(DispatchCommand, OnlyExactNamesAreHandled)
     }
 }
 
-TEST(DispatchCommand, EveryCommandDecodesValidArgumentsAndNoStubClaimsSuccess)
+// Over the fake desktop every body runs for real; what each answers is its own area's concern.
+TEST(DispatchCommand, EveryCommandDecodesValidArgumentsAndReachesItsBody)
 {
     Host host;
     ASSERT_EQ(command_table().size(), 35u);
@@ -70,13 +71,11 @@ TEST(DispatchCommand, EveryCommandDecodesValidArgumentsAndNoStubClaimsSuccess)
         for (auto const& argument : record.arguments)
             payload[std::string(argument.key)] = valid_value(argument.kind);
         auto result = host.answer(std::string(record.name), Payload { payload });
-        if (record.name == "desktop_set_policy") {
-            EXPECT_TRUE(result.ok);
+        EXPECT_FALSE(result.text.starts_with("invalid args")) << record.name << ": " << result.text;
+        EXPECT_NE(result.text, not_available_text(record.name)) << "no command is left without a body";
+        EXPECT_NE(result.text, Reply::unanswered_text) << record.name;
+        if (record.name == "desktop_set_policy")
             EXPECT_EQ(result.text, "null");
-        } else {
-            EXPECT_FALSE(result.ok) << record.name;
-            EXPECT_EQ(result.text, not_available_text(record.name));
-        }
     }
 }
 
@@ -85,11 +84,11 @@ TEST(DispatchCommand, BadArgumentsAreAnsweredAndTheBodyDoesNotRun)
     struct Case {
         char const* command;
         char const* payload;
-        char const* failure; // null: decoding passed and the body ran
+        char const* answer; // the decoding's failure, or what the body answered over the fakes
     };
     Case const cases[] = {
-        { "stage_show", R"({"width": 800, "height": 600})", nullptr },
-        { "stage_show", R"({"width": 800, "height": 600, "x": null, "y": 10})", nullptr },
+        { "stage_show", R"({"width": 800, "height": 600})", "sin monitor" },
+        { "stage_show", R"({"width": 800, "height": 600, "x": null, "y": 10})", "sin monitor" },
         { "stage_show", R"({"width": 800, "height": 600, "x": 10.5})",
             "invalid args `x` for command `stage_show`: expected null or an integer from -2147483648 to 2147483647, "
             "found the number 10.5" },
@@ -104,10 +103,10 @@ TEST(DispatchCommand, BadArgumentsAreAnsweredAndTheBodyDoesNotRun)
             "\"true\"" },
         { "desktop_set_autostart", R"({"enable": 1})",
             "invalid args `enable` for command `desktop_set_autostart`: expected true or false, found the integer 1" },
-        { "desktop_set_autostart", R"({"enable": false})", nullptr },
+        { "desktop_set_autostart", R"({"enable": false})", "null" },
         { "session_store", R"({"value": null})",
             "invalid args `value` for command `session_store`: expected a string, found null" },
-        { "session_store", R"({"value": ""})", nullptr },
+        { "session_store", R"({"value": ""})", "null" },
         { "session_store", R"(["value"])",
             "invalid args `value` for command `session_store`: command session_store missing required key value" },
         { "session_store", R"("value")",
@@ -124,22 +123,21 @@ TEST(DispatchCommand, BadArgumentsAreAnsweredAndTheBodyDoesNotRun)
         { "desktop_set_tray_icon", R"({"rgba": [0, 256], "width": 1, "height": 1})",
             "invalid args `rgba` for command `desktop_set_tray_icon`: element 1: expected an integer from 0 to 255, "
             "found the integer 256" },
-        { "desktop_set_tray_icon", R"({"rgba": [], "width": 0, "height": 0})", nullptr },
+        { "desktop_set_tray_icon", R"({"rgba": [], "width": 0, "height": 0})", "null" },
         // Commands without JSON arguments never look at the payload.
-        { "desktop_show_main", R"([[[["anything"]]]])", nullptr },
+        { "desktop_show_main", R"([[[["anything"]]]])", "null" },
         { "stage_open_with_system", R"({"url": "https://box/a.pdf"})",
             "invalid args `name` for command `stage_open_with_system`: command stage_open_with_system missing required "
             "key name" },
         { "stage_open_with_system", R"({"name": "a.pdf", "url": 7})",
             "invalid args `url` for command `stage_open_with_system`: expected a string, found the integer 7" },
-        { "stage_open_with_system", R"({"url": "https://box/a.pdf", "name": "a.pdf"})", nullptr },
+        { "stage_open_with_system", R"({"url": "https://box/a.pdf", "name": "a.pdf"})", "URL no permitida" },
     };
     Host host;
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.payload);
         auto result = host.answer(c.command, json(c.payload));
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.text, c.failure ? std::string(c.failure) : not_available_text(c.command));
+        EXPECT_EQ(result.text, c.answer);
     }
 
     // A raw-bytes payload reaches no command with a JSON argument; the others do not care.
@@ -150,7 +148,7 @@ TEST(DispatchCommand, BadArgumentsAreAnsweredAndTheBodyDoesNotRun)
     EXPECT_EQ(host.answer("stage_open_with_system", bytes).text,
         "invalid args `url` for command `stage_open_with_system`: command stage_open_with_system expected a value "
         "for key url but the IPC call used a bytes payload");
-    EXPECT_EQ(host.answer("desktop_list_apps", bytes).text, not_available_text("desktop_list_apps"));
+    EXPECT_EQ(host.answer("desktop_list_apps", bytes).text, "[]");
 }
 
 TEST(DispatchCommand, SetPolicyReplacesTheWholePolicyOnlyWhenEveryKeyDecodes)
@@ -190,7 +188,7 @@ TEST(DispatchCommand, AFloodIsAnsweredOncePerCallAndInOrder)
     ASSERT_EQ(results.size(), static_cast<std::size_t>(calls));
     for (int i = 0; i < calls; ++i) {
         auto expected = i % 2
-            ? not_available_text("session_store")
+            ? std::string("null")
             : "invalid args `value` for command `session_store`: expected a string, found the integer "
                 + std::to_string(i);
         ASSERT_EQ(results[i].text, expected) << i;

@@ -2,7 +2,7 @@
 
 #include "desktop/pending_file.h"
 
-#include "../support/temporary_folder.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace velmora {
 namespace {
 
-using testing::TemporaryFolder;
+using testing::TempFolder;
 
 // Records every window operation and event in the order they happen.
 class Recorder final : public FrontableWindow, public EventSink {
@@ -40,8 +40,8 @@ protected:
     void SetUp() override
     {
         m_start_folder = m_folder.path() / "other start";
-        m_folder.write_file("other start/relative.txt");
-        m_folder.write_file("other start/b.txt");
+        m_folder.write("other start/relative.txt", "x");
+        m_folder.write("other start/b.txt", "x");
         std::filesystem::create_directories(m_start_folder / "folder");
     }
 
@@ -58,10 +58,10 @@ protected:
 
     static std::string event(std::string const& path, std::string const& name, std::string const& action)
     {
-        return std::string(file_intent_event) + " " + write_json(file_intent_json({ path, name, action }));
+        return std::string("desktop:file-intent ") + write_json(file_intent_json({ path, name, action }));
     }
 
-    TemporaryFolder m_folder;
+    TempFolder m_folder;
     std::filesystem::path m_start_folder;
 };
 

@@ -1,9 +1,9 @@
 #include "desktop/link_commands.h"
 
-#include "../support/loopback_http_server.h"
-#include "../support/recording_opener.h"
-#include "../support/scoped_env.h"
-#include "../support/temp_folder.h"
+#include "support/loopback_http_server.h"
+#include "support/recording_opener.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 #include <future>
 #include <gtest/gtest.h>

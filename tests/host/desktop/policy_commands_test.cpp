@@ -1,6 +1,6 @@
 #include "desktop/policy_commands.h"
 
-#include "../support/fake_app_source.h"
+#include "support/fake_app_source.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "desktop/reply_json.h"
 
-#include "../support/reply_log.h"
+#include "support/reply_log.h"
 
 #include <gtest/gtest.h>
 

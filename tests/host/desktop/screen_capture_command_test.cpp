@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "../support/jpeg_decode.h"
+#include "support/jpeg_decode.h"
 
 namespace velmora {
 namespace {

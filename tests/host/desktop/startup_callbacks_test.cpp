@@ -1,6 +1,6 @@
 #include "desktop/startup_callbacks.h"
 
-#include "../support/fake_shell.h"
+#include "support/fake_shell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "desktop/window_commands.h"
 
-#include "../support/journal_window.h"
+#include "support/fake_shell.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace velmora;
-using velmora::testing::JournalApp;
+using velmora::testing::FakeShell;
 
 MonitorInfo monitor(int x, int width, int height, double scale)
 {
@@ -22,7 +22,7 @@ MonitorInfo monitor(int x, int width, int height, double scale)
 
 TEST(StageShow, AppliesSizePositionOnTopShowAndFocusInThatOrder)
 {
-    JournalApp fake({ "main", "island", "stage" });
+    FakeShell fake({ "main", "island", "stage" });
     fake["island"].current = monitor(0, 1920, 1080, 1.25);
     App app = fake.app();
     ASSERT_TRUE(stage_show(app, 700, 900, std::nullopt, std::nullopt).ok());
@@ -33,13 +33,13 @@ TEST(StageShow, AppliesSizePositionOnTopShowAndFocusInThatOrder)
 
 TEST(StageShow, MissingStageOrMonitorChangesNothing)
 {
-    JournalApp no_stage({ "main", "island" });
+    FakeShell no_stage({ "main", "island" });
     App app = no_stage.app();
     auto missing = stage_show(app, 700, 900, std::nullopt, std::nullopt);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().text, "sin ventana stage");
 
-    JournalApp no_monitor({ "main", "stage" });
+    FakeShell no_monitor({ "main", "stage" });
     no_monitor["stage"].visible = false;
     App app2 = no_monitor.app();
     auto none = stage_show(app2, 700, 900, 10, 10);
@@ -51,7 +51,7 @@ TEST(StageShow, MissingStageOrMonitorChangesNothing)
 
 TEST(StageShow, AnchoredOnTheListedMonitorIsNotKeptOnTop)
 {
-    JournalApp fake({ "main", "island", "stage" });
+    FakeShell fake({ "main", "island", "stage" });
     fake["stage"].monitors = { monitor(0, 1920, 1080, 1.25) };
     fake["stage"].primary = monitor(0, 1920, 1080, 1.25);
     App app = fake.app();
@@ -62,7 +62,7 @@ TEST(StageShow, AnchoredOnTheListedMonitorIsNotKeptOnTop)
 
 TEST(StageWindowCommands, HideFocusAndAnchorRespectTheStagesState)
 {
-    JournalApp fake({ "main", "island", "stage" });
+    FakeShell fake({ "main", "island", "stage" });
     App app = fake.app();
     fake["stage"].visible = false;
     fake["stage"].minimized = true;
@@ -78,7 +78,7 @@ TEST(StageWindowCommands, HideFocusAndAnchorRespectTheStagesState)
     stage_hide(app);
     EXPECT_FALSE(fake["stage"].visible);
 
-    JournalApp empty({});
+    FakeShell empty(std::vector<std::string> {});
     App nothing = empty.app();
     stage_hide(nothing);
     stage_focus(nothing);
@@ -89,7 +89,7 @@ TEST(StageWindowCommands, HideFocusAndAnchorRespectTheStagesState)
 
 TEST(ShowMain, UnminimizesShowsAndFocusesInOrder)
 {
-    JournalApp fake({ "main", "island", "stage" });
+    FakeShell fake({ "main", "island", "stage" });
     App app = fake.app();
     desktop_show_main(app);
     EXPECT_EQ(fake.journal, (std::vector<std::string> { "main.unminimize", "main.show", "main.focus" }));
@@ -97,7 +97,7 @@ TEST(ShowMain, UnminimizesShowsAndFocusesInOrder)
 
 TEST(RepositionIsland, CentresOnMainsMonitorElseThePrimaryElseStays)
 {
-    JournalApp fake({ "main", "island" });
+    FakeShell fake({ "main", "island" });
     App app = fake.app();
     fake["island"].size = { 700, 220 };
     fake["island"].primary = monitor(0, 1920, 1080, 1.25);
@@ -108,12 +108,12 @@ TEST(RepositionIsland, CentresOnMainsMonitorElseThePrimaryElseStays)
     reposition_island(app);
     EXPECT_EQ(fake["island"].position, (PhysicalPosition { 1920 + 930, 10 }));
 
-    JournalApp lonely({ "main", "island" });
+    FakeShell lonely({ "main", "island" });
     App app2 = lonely.app();
     reposition_island(app2);
     EXPECT_TRUE(lonely.journal.empty());
 
-    JournalApp no_main({ "island" });
+    FakeShell no_main({ "island" });
     no_main["island"].primary = monitor(0, 1920, 1080, 1.0);
     App app3 = no_main.app();
     reposition_island(app3);
@@ -122,7 +122,7 @@ TEST(RepositionIsland, CentresOnMainsMonitorElseThePrimaryElseStays)
 
 TEST(ToggleFullscreen, FlipsTheCallingWindowOrReportsTheShellsText)
 {
-    JournalApp fake({ "main" });
+    FakeShell fake({ "main" });
     App app = fake.app();
     Window* main = app.window("main");
     ASSERT_TRUE(desktop_toggle_fullscreen(*main).ok());

@@ -44,7 +44,7 @@ bool probe_command(App& app, CommandCall& call)
     Json const* arguments = call.payload.json();
     log_debug("call " + call.window_label + " " + call.name + " " + (arguments ? write_json(*arguments) : "bytes"));
     if (call.name != "mesh_status")
-        return dispatch_command(app, call);
+        return handle_command(app, call);
     char const* port = std::getenv("VELMORA_PROBE_PORT");
     char const* mode = std::getenv("VELMORA_PROBE_MODE");
     call.reply.success(write_json(Json { { "port", port ? std::atoi(port) : 0 }, { "mode", mode ? mode : "" } }));

@@ -1,6 +1,6 @@
 #include "mesh/mesh_control.h"
 
-#include "../support/fake_netbird.h"
+#include "support/fake_netbird.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "mesh/mesh_service.h"
 
-#include "../support/fake_netbird.h"
+#include "support/fake_netbird.h"
 
 #include <condition_variable>
 #include <future>

@@ -1,4 +1,5 @@
 #include "platform/asset_server.h"
+#include "startup/config/security_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/command_entry.h"
 
-#include "../support/fake_shell.h"
+#include "support/fake_shell.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "platform/process.h"
 
-#include "../support/fake_netbird.h"
+#include "support/fake_netbird.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "platform/start_menu_walk.h"
 
-#include "../support/temp_folder.h"
 #include "desktop/app_match.h"
+#include "support/temp_folder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

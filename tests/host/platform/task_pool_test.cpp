@@ -1,5 +1,5 @@
-#include "../support/reply_log.h"
 #include "platform/task_pool.h"
+#include "support/reply_log.h"
 
 #include <atomic>
 #include <future>

@@ -1,5 +1,6 @@
 #include "startup/app_context.h"
 #include "startup/config/default_icon.h"
+#include "startup/config/permissions.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -60,7 +61,6 @@ TEST(AppConfig, ThreeWindowsInOrderWithTheirDistinguishingFields)
     EXPECT_TRUE(main.centered);
     EXPECT_TRUE(main.decorations && main.visible && main.focused && main.shadow && main.resizable);
     EXPECT_FALSE(main.transparent || main.always_on_top || main.skip_taskbar);
-    EXPECT_FALSE(main.shell_drag_drop);
 
     EXPECT_EQ(island.label, "island");
     EXPECT_EQ(island.page, "index.html#island");
@@ -72,7 +72,6 @@ TEST(AppConfig, ThreeWindowsInOrderWithTheirDistinguishingFields)
     EXPECT_FALSE(island.min_width || island.min_height);
     EXPECT_FALSE(island.focused || island.resizable || island.decorations || island.shadow || island.centered);
     EXPECT_TRUE(island.visible && island.transparent && island.always_on_top && island.skip_taskbar);
-    EXPECT_TRUE(island.shell_drag_drop);
 
     EXPECT_EQ(stage.label, "stage");
     EXPECT_EQ(stage.page, "index.html#stage");
@@ -176,8 +175,9 @@ TEST(Permissions, EachCommandHasAnAllowAndADenyWithDashes)
 {
     auto const& permissions = context().access.command_permissions;
     ASSERT_EQ(permissions.size(), 70u);
-    for (std::size_t i = 0; i < desktop_command_names.size(); ++i) {
-        auto name = std::string(desktop_command_names[i]);
+    auto const names = desktop_command_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto name = std::string(names[i]);
         std::string dashed = name;
         std::replace(dashed.begin(), dashed.end(), '_', '-');
         EXPECT_EQ(permissions[i].identifier, "allow-" + dashed);
@@ -188,8 +188,8 @@ TEST(Permissions, EachCommandHasAnAllowAndADenyWithDashes)
         EXPECT_TRUE(permissions[35 + i].allowed.empty());
     }
     EXPECT_EQ(permissions[9].identifier, "allow-desktop-read-file-base64");
-    EXPECT_TRUE(std::is_sorted(desktop_command_names.begin(), desktop_command_names.end()));
-    EXPECT_EQ(std::set(desktop_command_names.begin(), desktop_command_names.end()).size(), 35u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::set(names.begin(), names.end()).size(), 35u);
 }
 
 std::set<std::string> granted_to(std::string_view window)
@@ -214,7 +214,8 @@ std::set<std::string> own_commands(std::set<std::string> const& names)
 
 TEST(Permissions, WindowsAreGrantedExactlyTheirCommands)
 {
-    std::set<std::string> const all(desktop_command_names.begin(), desktop_command_names.end());
+    auto const names = desktop_command_names();
+    std::set<std::string> const all(names.begin(), names.end());
     EXPECT_EQ(own_commands(granted_to("main")), all);
     EXPECT_EQ(own_commands(granted_to("island")), (std::set<std::string> { "desktop_show_main", "stage_focus" }));
     EXPECT_EQ(own_commands(granted_to("stage")),
@@ -257,11 +258,9 @@ TEST(Permissions, ShellOperationsFollowEachWindowsRole)
         EXPECT_EQ(acl_allows(acl, c.operation, "island"), c.island);
         EXPECT_EQ(acl_allows(acl, c.operation, "stage"), c.stage);
     }
+    auto const names = desktop_command_names();
     for (auto const& [name, grants] : acl) {
-        EXPECT_TRUE(name.starts_with("shell.")
-            || std::find(desktop_command_names.begin(), desktop_command_names.end(), name)
-                != desktop_command_names.end())
-            << name;
+        EXPECT_TRUE(name.starts_with("shell.") || std::find(names.begin(), names.end(), name) != names.end()) << name;
     }
 }
 

@@ -1,22 +1,26 @@
 #pragma once
 
-// The host inputs of the dispatcher without a shell: a policy, a small pool, no application handle.
+// The host inputs of the dispatcher over fakes: a shell of fake windows, a desktop of fake services
+// and a policy, for calls from the main window.
 
 #include "desktop/command_context.h"
 #include "desktop/dispatcher.h"
 #include "desktop/policy_state.h"
-#include "platform/task_pool.h"
-#include "reply_log.h"
+#include "support/fake_desktop.h"
+#include "support/fake_shell.h"
+#include "support/reply_log.h"
 
 #include <gtest/gtest.h>
 
 namespace velmora::testing {
 
 struct CommandHost {
+    ReplyLog log; // first, so it outlives the desktop's pool, which answers what is still queued
+    FakeShell shell;
+    App app { shell.app() };
+    FakeDesktop desktop;
     PolicyState policy;
-    TaskPool tasks { 2 };
-    CommandContext context { nullptr, "main", policy, nullptr, tasks };
-    ReplyLog log;
+    CommandContext context { &app, "main", policy, nullptr, desktop.state().tasks, &desktop.state() };
 
     bool dispatch(std::string name, Payload payload)
     {

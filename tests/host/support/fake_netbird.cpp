@@ -1,4 +1,4 @@
-#include "fake_netbird.h"
+#include "support/fake_netbird.h"
 
 #include <algorithm>
 #include <cstdlib>

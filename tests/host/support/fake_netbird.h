@@ -7,7 +7,7 @@
 
 #include "platform/mesh_platform.h"
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,8 @@
-#include "fake_shell.h"
+#include "support/fake_shell.h"
+
+#include "startup/app_context.h"
+
+#include <stdexcept>
 
 namespace velmora {
 AssetTable fixture_asset_table();
@@ -13,13 +17,20 @@ FakeShell::FakeShell(std::vector<std::string> const& labels)
     auto fake_loop = std::make_unique<FakeLoop>();
     loop = fake_loop.get();
     core->loop = std::move(fake_loop);
-    for (auto const& label : labels)
-        core->windows.push_back(std::make_unique<Window>(label, std::make_unique<FakeWindowBackend>()));
+    for (auto const& label : labels) {
+        auto backend = std::make_unique<FakeWindowBackend>();
+        backend->label = label;
+        backend->journal = &journal;
+        core->windows.push_back(std::make_unique<Window>(label, std::move(backend)));
+    }
 }
 
 FakeWindowBackend& FakeShell::window(std::string_view label)
 {
-    return static_cast<FakeWindowBackend&>(App(core).window(label)->native());
+    auto* window = App(core).window(label);
+    if (!window)
+        throw std::out_of_range(std::string(label));
+    return static_cast<FakeWindowBackend&>(window->native());
 }
 
 } // namespace velmora::testing

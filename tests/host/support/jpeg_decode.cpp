@@ -1,4 +1,4 @@
-#include "jpeg_decode.h"
+#include "support/jpeg_decode.h"
 
 #include <cstdio>
 #include <jpeglib.h>

@@ -2,7 +2,7 @@
 
 // Collects the answers of Replies, from any thread, so a test can count them and wait for late ones.
 
-#include "platform/ipc.h"
+#include "platform/command_call.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -5,8 +5,8 @@
 #include <X11/Xutil.h>
 // clang-format on
 
-#include "../support/jpeg_decode.h"
 #include "desktop/screen_capture_command.h"
+#include "support/jpeg_decode.h"
 
 namespace velmora {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/app_source.h"
 
-#include "../../support/scoped_env.h"
-#include "../../support/temp_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 #include <algorithm>
 #include <chrono>

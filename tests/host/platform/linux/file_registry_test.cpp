@@ -1,6 +1,6 @@
 #include "platform/linux/file_registry.h"
 
-#include "../../support/temporary_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ std::string read_file(std::filesystem::path const& path)
 
 TEST(FileRegistry, KeysAndValueNamesIgnoreLetterCase)
 {
-    testing::TemporaryFolder folder;
+    testing::TempFolder folder;
     auto registry = create_file_registry(folder.path());
     ASSERT_TRUE(registry->create_key(user, "Software\\Classes\\*\\shell\\Velmora").ok());
     EXPECT_TRUE(registry->open_key(user, "SOFTWARE\\classes\\*\\Shell").ok()) << "intermediate keys exist";
@@ -43,7 +43,7 @@ TEST(FileRegistry, KeysAndValueNamesIgnoreLetterCase)
 
 TEST(FileRegistry, MissingKeysGiveTheWindowsText)
 {
-    testing::TemporaryFolder folder;
+    testing::TempFolder folder;
     auto registry = create_file_registry(folder.path());
     ASSERT_TRUE(registry->create_key(user, "A\\B").ok());
     struct Case {
@@ -66,8 +66,8 @@ TEST(FileRegistry, MissingKeysGiveTheWindowsText)
 
 TEST(FileRegistry, ADamagedFileIsReportedAndNotOverwritten)
 {
-    testing::TemporaryFolder folder;
-    auto file = folder.write_file("HKEY_CURRENT_USER.json", "{\"name\": \"\", \"subk");
+    testing::TempFolder folder;
+    auto file = folder.write("HKEY_CURRENT_USER.json", "{\"name\": \"\", \"subk");
     auto registry = create_file_registry(folder.path());
     auto created = registry->create_key(user, "A");
     ASSERT_FALSE(created.ok());
@@ -79,7 +79,7 @@ TEST(FileRegistry, ADamagedFileIsReportedAndNotOverwritten)
 // state after it.
 TEST(FileRegistry, AKilledWriterNeverLeavesATornFile)
 {
-    testing::TemporaryFolder folder;
+    testing::TempFolder folder;
     std::string const big_a(256 * 1024, 'a');
     std::string const big_b(256 * 1024, 'b');
     for (int round = 0; round < 8; ++round) {

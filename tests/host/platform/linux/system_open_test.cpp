@@ -1,6 +1,6 @@
 #include "platform/system_open.h"
 
-#include "../../support/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "platform/linux/xdg_autostart.h"
 
-#include "../../support/temporary_folder.h"
 #include "desktop/autostart_commands.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ std::string read_file(std::filesystem::path const& path)
 
 TEST(XdgAutostart, EnableGetDisable)
 {
-    testing::TemporaryFolder folder;
+    testing::TempFolder folder;
     auto autostart = create_xdg_autostart(folder.path() / "autostart", "Velmora", "/opt/velmora/velmora");
     EXPECT_EQ(desktop_get_autostart(*autostart).value(), Json(false));
     EXPECT_EQ(desktop_set_autostart(*autostart, false).value(), Json(nullptr)) << "nothing enabled yet";
@@ -44,8 +44,8 @@ TEST(XdgAutostart, EnableGetDisable)
 TEST(XdgAutostart, AnEntrySwitchedOffByTheDesktopReadsAsOff)
 {
     for (char const* line : { "Hidden=true", "X-GNOME-Autostart-enabled=false" }) {
-        testing::TemporaryFolder folder;
-        folder.write_file("Velmora.desktop", std::string("[Desktop Entry]\nExec=velmora\n") + line + "\n");
+        testing::TempFolder folder;
+        folder.write("Velmora.desktop", std::string("[Desktop Entry]\nExec=velmora\n") + line + "\n");
         auto autostart = create_xdg_autostart(folder.path(), "Velmora", "/opt/velmora/velmora");
         EXPECT_EQ(autostart->is_enabled().value(), false) << line;
     }
@@ -53,9 +53,9 @@ TEST(XdgAutostart, AnEntrySwitchedOffByTheDesktopReadsAsOff)
 
 TEST(XdgAutostart, FailuresCarryTheSystemText)
 {
-    testing::TemporaryFolder folder;
+    testing::TempFolder folder;
     // A file where the autostart folder should be.
-    auto blocker = folder.write_file("autostart");
+    auto blocker = folder.write("autostart", "x");
     auto autostart = create_xdg_autostart(blocker, "Velmora", "/opt/velmora/velmora");
     auto enabled = desktop_set_autostart(*autostart, true);
     ASSERT_FALSE(enabled.ok());

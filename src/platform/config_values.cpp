@@ -1,4 +1,4 @@
-#include "startup/config/values.h"
+#include "platform/config_values.h"
 
 #include <charconv>
 #include <limits>

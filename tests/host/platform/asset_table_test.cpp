@@ -1,4 +1,4 @@
-#include "startup/asset_table.h"
+#include "platform/asset_table.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/config/values.h"
+#include "platform/config_values.h"
 
 #include <string>
 #include <vector>

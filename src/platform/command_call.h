@@ -2,22 +2,15 @@
 
 // A page's command call as the shell hands it over, and the one reply it gets.
 
+#include "platform/json.h"
+
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace velmora {
-
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
-
-// JSON as the pages read it: no white space, UTF-8 kept as it is (invalid sequences replaced), only
-// the quote, the backslash and control characters escaped.
-std::string write_json(Json const& value);
-std::string write_json(OrderedJson const& value);
 
 // The call's payload: one JSON value, or raw bytes (which no command with a JSON argument accepts).
 struct Payload {

@@ -7,7 +7,7 @@
 namespace velmora {
 
 // The shell's command handler: the host inputs of this call, then the dispatcher.
-bool dispatch_command(App& app, CommandCall& call)
+bool handle_command(App& app, CommandCall& call)
 {
     auto* policy = app.state<PolicyState>();
     auto* desktop = app.state<DesktopState>();

@@ -1,13 +1,8 @@
-#include "platform/ipc.h"
+#include "platform/command_call.h"
+
+#include <utility>
 
 namespace velmora {
-
-std::string write_json(Json const& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-std::string write_json(OrderedJson const& value)
-{
-    return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
-}
 
 Reply::Reply(Sink sink)
     : m_sink(std::move(sink))
