@@ -196,4 +196,20 @@ TEST(Win32Window, MonitorsAreListedWithTheirWorkAreasAndScale)
     EXPECT_FALSE(main->window->monitor_from_point(-100000, -100000));
 }
 
+// Run by scripts/run-windows-tests.sh a second time in a prefix set to 144 dots per inch (150 %),
+// which it names in VELMORA_TEST_DPI.
+TEST(Win32Window, AtOneAndAHalfTheWindowsAreOneAndAHalfTimesTheirLogicalSize)
+{
+    char dpi[8] = {};
+    if (!GetEnvironmentVariableA("VELMORA_TEST_DPI", dpi, sizeof dpi) || std::string(dpi) != "144")
+        GTEST_SKIP() << "the run at 144 dpi checks this";
+    auto main = make("main");
+    auto island = make("island");
+    ASSERT_TRUE(main->window && island->window);
+    EXPECT_DOUBLE_EQ(main->window->scale_factor(), 1.5);
+    EXPECT_EQ(main->window->inner_size(), (PhysicalSize { 1800, 1230 }));
+    EXPECT_EQ(island->window->inner_size(), (PhysicalSize { 840, 330 }));
+    EXPECT_EQ(island->window->outer_position(), (PhysicalPosition { 0, 12 }));
+}
+
 } // namespace
