@@ -8,7 +8,7 @@
 // page hears of them on every system (platform/file_drag.h). Only drags that carry files count;
 // others are refused here and left to whatever else the window offers.
 
-#include "platform/file_drag.h"
+#include "platform/windows/win32_window.h"
 
 #include <windows.h>
 
@@ -18,8 +18,6 @@
 #include <memory>
 
 namespace velmora {
-
-using FileDragSink = std::function<void(FileDragEvent const&)>;
 
 // While it lives, the window is a drop target for files. Loop thread only, with OLE initialised
 // on it (OleInitialize); positions are physical pixels of the window's client area.

@@ -7,6 +7,7 @@
 
 #include "platform/windows/win32_window.h"
 
+#include "platform/windows/file_drop.h"
 #include "platform/windows/win_icon.h"
 #include "platform/windows/win_text.h"
 
@@ -101,6 +102,7 @@ public:
     ~Win32Window() override
     {
         if (m_window) {
+            m_drops.reset();
             SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
             DestroyWindow(m_window);
         }
@@ -111,7 +113,7 @@ public:
     Win32Window(Win32Window const&) = delete;
     Win32Window& operator=(Win32Window const&) = delete;
 
-    Result<void> create(std::string const& title)
+    Result<void> create(std::string const& title, FileDragSink drops)
     {
         HINSTANCE instance = GetModuleHandleW(nullptr);
         DWORD const style = style_for(m_definition.decorations, m_definition);
@@ -121,6 +123,12 @@ public:
             return make_error("no se pudo crear la ventana " + m_definition.label);
         if (m_definition.transparent)
             SetLayeredWindowAttributes(m_window, 0, 255, LWA_ALPHA);
+        if (drops) {
+            auto registration = FileDropRegistration::create(m_window, std::move(drops));
+            if (!registration)
+                return registration.error();
+            m_drops = std::move(registration.value());
+        }
         place_from_definition();
         if (m_definition.maximized)
             ShowWindow(m_window, SW_MAXIMIZE);
@@ -439,6 +447,10 @@ private:
                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
+        case WM_DESTROY:
+            // Taken back while the window still exists, as the system asks.
+            m_drops.reset();
+            return std::nullopt;
         case WM_NCDESTROY:
             m_window = nullptr;
             notify(WindowEvent(WindowEventKind::destroyed));
@@ -546,6 +558,7 @@ private:
     std::optional<Saved> m_fullscreen;
     std::optional<ThemeKind> m_theme;
     bool m_ready { false };
+    std::unique_ptr<FileDropRegistration> m_drops;
 };
 
 bool register_window_class()
@@ -562,12 +575,12 @@ bool register_window_class()
 } // namespace
 
 Result<std::unique_ptr<WindowBackend>> create_win32_window(
-    WindowDefinition const& definition, std::string const& default_title, WindowEventSink sink)
+    WindowDefinition const& definition, std::string const& default_title, WindowEventSink sink, FileDragSink drops)
 {
     if (!register_window_class())
         return make_error("no se pudo registrar la clase de ventana");
     auto window = std::make_unique<Win32Window>(definition, std::move(sink));
-    if (auto created = window->create(definition.title.value_or(default_title)); !created)
+    if (auto created = window->create(definition.title.value_or(default_title), std::move(drops)); !created)
         return created.error();
     return std::unique_ptr<WindowBackend>(std::move(window));
 }

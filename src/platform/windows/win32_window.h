@@ -9,6 +9,7 @@
 // keeps its logical size when it moves to a monitor of another scale. The web view inside it is
 // attached by the web view backend; until then the window delivers no events to a page.
 
+#include "platform/file_drag.h"
 #include "platform/window.h"
 #include "platform/window_definition.h"
 
@@ -24,10 +25,14 @@ namespace velmora {
 // resizes and its end. Called on the loop thread, from the window's own messages.
 using WindowEventSink = std::function<void(WindowEvent const&)>;
 
+// Files dragged onto the window from other programs, as the page is to hear of them.
+using FileDragSink = std::function<void(FileDragEvent const&)>;
+
 // Loop thread only. The window of one definition, shown or hidden as it says; `default_title`
-// when the definition has none.
-Result<std::unique_ptr<WindowBackend>> create_win32_window(
-    WindowDefinition const& definition, std::string const& default_title, WindowEventSink sink);
+// when the definition has none. With a drag sink the window takes dropped files (OLE must be
+// initialised on the thread).
+Result<std::unique_ptr<WindowBackend>> create_win32_window(WindowDefinition const& definition,
+    std::string const& default_title, WindowEventSink sink, FileDragSink drops = nullptr);
 
 // The native handle of a window this backend made, for the web view and the tests.
 HWND win32_window_handle(WindowBackend const& window);
