@@ -2,7 +2,8 @@
 # Runs the Windows test program under Wine: a fresh prefix under the build folder (nothing left from
 # an earlier run), a virtual X display for the calls that need a desktop, and a time limit. Prints
 # the program's own GoogleTest output and exits with its code.
-#   scripts/run-windows-tests.sh [test program] [GoogleTest arguments...]
+#   [VELMORA_WINDOWS_DPI=144] [VELMORA_WINDOWS_SCREEN=2560x1600x24] scripts/run-windows-tests.sh \
+#       [test program] [GoogleTest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,8 @@ fi
 # The display first: everything below, wineboot included, runs inside it.
 if [[ -z "${VELMORA_WINDOWS_TESTS_DISPLAY:-}" ]]; then
     export VELMORA_WINDOWS_TESTS_DISPLAY=1
-    exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" "$0" "$program" "$@"
+    exec xvfb-run --auto-servernum --server-args="-screen 0 ${VELMORA_WINDOWS_SCREEN:-1280x1024x24} -nolisten tcp" \
+        "$0" "$program" "$@"
 fi
 
 export WINEPREFIX="$PWD/build/windows/wine-prefix"
@@ -38,6 +40,16 @@ if ! timeout --kill-after=10 300 "$wine" wineboot --init >/dev/null 2>&1; then
     exit 1
 fi
 "$wineserver" -w || true
+
+# VELMORA_WINDOWS_DPI sets the prefix's scale (96 is 100 %) before the program starts, and tells
+# the program which one it is in VELMORA_TEST_DPI.
+if [[ -n "${VELMORA_WINDOWS_DPI:-}" ]]; then
+    for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+        "$wine" reg add "$key" /v LogPixels /t REG_DWORD /d "$VELMORA_WINDOWS_DPI" /f >/dev/null 2>&1
+    done
+    "$wineserver" -w || true
+    export VELMORA_TEST_DPI="$VELMORA_WINDOWS_DPI"
+fi
 
 log="$PWD/build/windows/windows-tests.log"
 status=0

@@ -1,11 +1,11 @@
 #include "platform/bridge_envelope.h"
 
 #include "platform/percent_decoding.h"
+#include "platform/random.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <openssl/rand.h>
 #include <optional>
 #include <vector>
 
@@ -241,7 +241,7 @@ std::string not_allowed_text(std::string_view name)
 Result<std::string> make_bridge_token()
 {
     std::array<unsigned char, 32> random {};
-    if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1)
+    if (!fill_random(random))
         return make_error("no se pudo generar la clave del puente");
     static constexpr char digits[] = "0123456789abcdef";
     std::string token;

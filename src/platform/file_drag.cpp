@@ -114,11 +114,16 @@ std::optional<FileDragEvent> FileDrag::motion(PhysicalPosition position)
 
 std::optional<FileDragEvent> FileDrag::uri_list_received(std::string_view uri_list)
 {
-    // The engine reads the data once per drag; a second reading changes nothing the page was told.
+    return paths_received(file_paths_from_uri_list(uri_list));
+}
+
+std::optional<FileDragEvent> FileDrag::paths_received(std::vector<std::string> paths)
+{
+    // The data is read once per drag; a second reading changes nothing the page was told.
     if (!m_active || m_internal || m_data_seen)
         return std::nullopt;
     m_data_seen = true;
-    m_paths = file_paths_from_uri_list(uri_list);
+    m_paths = std::move(paths);
     if (m_paths.empty())
         return std::nullopt;
     m_entered = true;

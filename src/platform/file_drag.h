@@ -53,6 +53,8 @@ public:
     std::optional<FileDragEvent> motion(PhysicalPosition position);
     // The drag's text/uri-list, when the web engine has read it.
     std::optional<FileDragEvent> uri_list_received(std::string_view uri_list);
+    // The drag's local paths, where the system hands them over as paths (a Windows file drop).
+    std::optional<FileDragEvent> paths_received(std::vector<std::string> paths);
     std::optional<FileDragEvent> drop(PhysicalPosition position);
 
     // The toolkit announces a leave also just before a drop, so a leave only counts once the event

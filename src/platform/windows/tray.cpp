@@ -12,6 +12,7 @@
 #include <shellapi.h>
 
 #include "platform/tray.h"
+#include "platform/windows/win_icon.h"
 #include "platform/windows/win_text.h"
 
 namespace velmora {
@@ -22,46 +23,7 @@ constexpr UINT icon_message = WM_APP + 2;
 constexpr UINT icon_id = 1;
 constexpr wchar_t window_class_name[] = L"VelmoraTrayWindow";
 
-// A 32-bit icon with its alpha from the RGBA rows; nothing for an image of the wrong size.
-HICON icon_from(TrayImage const& image)
-{
-    if (image.width == 0 || image.height == 0 || image.rgba.size() != std::size_t { image.width } * image.height * 4)
-        return nullptr;
-    BITMAPV5HEADER header {};
-    header.bV5Size = sizeof header;
-    header.bV5Width = LONG(image.width);
-    header.bV5Height = -LONG(image.height); // rows top to bottom, as given
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_BITFIELDS;
-    header.bV5RedMask = 0x00FF0000;
-    header.bV5GreenMask = 0x0000FF00;
-    header.bV5BlueMask = 0x000000FF;
-    header.bV5AlphaMask = 0xFF000000;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP colour
-        = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!colour)
-        return nullptr;
-    auto* pixels = static_cast<std::uint8_t*>(bits);
-    for (std::size_t i = 0; i < std::size_t { image.width } * image.height; ++i) {
-        pixels[i * 4 + 0] = image.rgba[i * 4 + 2];
-        pixels[i * 4 + 1] = image.rgba[i * 4 + 1];
-        pixels[i * 4 + 2] = image.rgba[i * 4 + 0];
-        pixels[i * 4 + 3] = image.rgba[i * 4 + 3];
-    }
-    HBITMAP mask = CreateBitmap(int(image.width), int(image.height), 1, 1, nullptr);
-    ICONINFO info {};
-    info.fIcon = TRUE;
-    info.hbmColor = colour;
-    info.hbmMask = mask;
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colour);
-    DeleteObject(mask);
-    return icon;
-}
+HICON icon_from(TrayImage const& image) { return win::icon_from_rgba(image.width, image.height, image.rgba); }
 
 class ShellTray final : public Tray {
 public:

@@ -1,0 +1,98 @@
+#if !defined(_WIN32)
+#    error "This file belongs to the Windows backend"
+#endif
+
+// The shell on Windows: the thread's message loop, OLE for dropped files, and Win32 windows. The
+// order of the run is the portable run_shell's.
+
+#include "platform/shell_run.h"
+
+#include "platform/windows/message_loop.h"
+#include "platform/windows/win32_window.h"
+
+#include <ole2.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmora {
+
+namespace {
+
+[[noreturn]] void fail(std::string const& text)
+{
+    std::fprintf(stderr, "Failed to setup app: %s\n", text.c_str());
+    std::fflush(stderr);
+    std::_Exit(101);
+}
+
+class Win32Shell final : public ShellBackend {
+public:
+    explicit Win32Shell(std::weak_ptr<AppCore> core)
+        : m_core(std::move(core))
+    { }
+
+    std::unique_ptr<LoopBackend> create_loop() override
+    {
+        auto loop = MessageLoop::create();
+        if (!loop)
+            fail(loop.error().text);
+        m_loop = loop.value().get();
+        return std::move(loop.value());
+    }
+
+    Result<void> start(AppContext const& context) override
+    {
+        m_default_title = context.product.product_name;
+        // Dropped files arrive through OLE, which wants its own apartment on the loop thread.
+        if (FAILED(OleInitialize(nullptr)))
+            return make_error("no se pudo preparar el arrastre de archivos (OLE)");
+        m_ole = true;
+        return {};
+    }
+
+    std::unique_ptr<Window> create_window(WindowDefinition const& definition) override
+    {
+        // The window's events need the Window they belong to, which exists only once its native
+        // half does.
+        auto owner = std::make_shared<Window*>(nullptr);
+        std::weak_ptr<AppCore> weak = m_core;
+        auto events = [weak, owner](WindowEvent const& event) {
+            if (auto core = weak.lock(); core && *owner)
+                App(core).dispatch_window_event(**owner, event);
+        };
+        auto drops = [weak, label = definition.label](FileDragEvent const& event) {
+            if (auto core = weak.lock())
+                App(core).emit_text_to(label, file_drag_event_name(event.kind), event.payload_json());
+        };
+        auto native = create_win32_window(definition, m_default_title, events, drops);
+        if (!native)
+            fail(native.error().text);
+        auto window = std::make_unique<Window>(definition.label, std::move(native.value()));
+        *owner = window.get();
+        return window;
+    }
+
+    void run_loop() override { m_loop->run(); }
+
+    void stop() override
+    {
+        if (m_ole)
+            OleUninitialize();
+    }
+
+private:
+    std::weak_ptr<AppCore> m_core;
+    MessageLoop* m_loop { nullptr }; // owned by the core
+    std::string m_default_title;
+    bool m_ole { false };
+};
+
+} // namespace
+
+std::unique_ptr<ShellBackend> create_shell_backend(std::shared_ptr<AppCore> const& core)
+{
+    return std::make_unique<Win32Shell>(core);
+}
+
+} // namespace velmora
