@@ -23,6 +23,16 @@ struct TrayMenuEntry {
     bool is_separator() const { return id.empty(); }
 };
 
+// Whether the menu has an entry with this id that the user can choose (not a separator, enabled).
+inline bool is_choosable_menu_item(std::vector<TrayMenuEntry> const& entries, std::string const& item_id)
+{
+    for (auto const& entry : entries) {
+        if (!entry.is_separator() && entry.enabled && entry.id == item_id)
+            return true;
+    }
+    return false;
+}
+
 struct TrayImage {
     std::uint32_t width { 0 };
     std::uint32_t height { 0 };

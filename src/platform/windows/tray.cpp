@@ -84,13 +84,10 @@ public:
 
     bool activate_menu_item(std::string const& item_id) override
     {
-        for (auto const& entry : m_entries) {
-            if (!entry.is_separator() && entry.enabled && entry.id == item_id) {
-                m_on_menu(item_id);
-                return true;
-            }
-        }
-        return false;
+        if (!is_choosable_menu_item(m_entries, item_id))
+            return false;
+        m_on_menu(item_id);
+        return true;
     }
 
     std::vector<TrayMenuEntry> menu_entries() const override { return m_entries; }

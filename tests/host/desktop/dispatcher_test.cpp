@@ -74,8 +74,9 @@ TEST(DispatchCommand, EveryCommandDecodesValidArgumentsAndReachesItsBody)
         EXPECT_FALSE(result.text.starts_with("invalid args")) << record.name << ": " << result.text;
         EXPECT_NE(result.text, not_available_text(record.name)) << "no command is left without a body";
         EXPECT_NE(result.text, Reply::unanswered_text) << record.name;
-        if (record.name == "desktop_set_policy")
+        if (record.name == "desktop_set_policy") {
             EXPECT_EQ(result.text, "null");
+        }
     }
 }
 

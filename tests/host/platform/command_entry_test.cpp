@@ -198,8 +198,9 @@ TEST(Events, APageCannotSendTheProgramsOwnEventsToAnyWindow)
         auto result = call(shell, "island", c.op,
             Json { { "target", "main" }, { "event", c.event }, { "payload", { { "path", "/etc/passwd" } } } });
         EXPECT_EQ(result.ok, !c.refused);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(result.text, std::string("el evento ") + c.event + " solo lo envía el programa");
+        }
     }
     std::vector<std::string> received;
     for (auto const& event : shell.window("main").delivered)
