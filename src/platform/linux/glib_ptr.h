@@ -4,14 +4,11 @@
 #    error "This file belongs to the Linux backend"
 #endif
 
-// Linux: GLib, GTK, WebKitGTK, libsoup and cairo. Owners for the handles the backend holds, so
-// every path releases them.
+// Linux: GLib. Owners for the handles the backend holds, so every path releases them; the web
+// engine's own handles are in webkit_ptr.h.
 
-#include <cairo.h>
 #include <glib-object.h>
-#include <libsoup/soup.h>
 #include <memory>
-#include <webkit2/webkit2.h>
 
 namespace velmora {
 
@@ -42,11 +39,6 @@ struct GFreeDeleter {
 using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 
 using GBytesPtr = HandlePtr<GBytes, g_bytes_unref>;
-using CairoRegionPtr = HandlePtr<cairo_region_t, cairo_region_destroy>;
-using SoupHeadersPtr = HandlePtr<SoupMessageHeaders, soup_message_headers_unref>;
-using UserScriptPtr = HandlePtr<WebKitUserScript, webkit_user_script_unref>;
-using SecurityOriginPtr = HandlePtr<WebKitSecurityOrigin, webkit_security_origin_unref>;
-using ScriptMessageReplyPtr = HandlePtr<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
 
 // The GError a GLib call may set; pass out() as the call's error argument.
 class GErrorPtr {

@@ -9,10 +9,10 @@
 #include "platform/linux/gtk_window.h"
 
 #include "platform/asset_server.h"
-#include "platform/linux/glib_ptr.h"
 #include "platform/linux/page_transport.h"
 #include "platform/linux/web_view_policy.h"
 #include "platform/linux/webkit_bridge_script.h"
+#include "platform/linux/webkit_ptr.h"
 #include "platform/log.h"
 
 #include <algorithm>

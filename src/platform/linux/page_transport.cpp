@@ -12,8 +12,8 @@
 #include "platform/bridge_envelope.h"
 #include "platform/command_entry.h"
 #include "platform/file_drag.h"
-#include "platform/linux/glib_ptr.h"
 #include "platform/linux/webkit_bridge_script.h"
+#include "platform/linux/webkit_ptr.h"
 #include "platform/log.h"
 
 namespace velmora {

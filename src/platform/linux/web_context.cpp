@@ -8,7 +8,7 @@
 #include "platform/linux/web_context.h"
 
 #include "platform/asset_server.h"
-#include "platform/linux/glib_ptr.h"
+#include "platform/linux/webkit_ptr.h"
 #include "platform/log.h"
 
 #include <gio/gio.h>

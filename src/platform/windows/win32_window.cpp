@@ -478,12 +478,18 @@ private:
         return client;
     }
 
+    // The whole window around a client area, with this window's frame at that scale.
+    RECT frame_around(RECT client, UINT dpi) const
+    {
+        AdjustWindowRectExForDpi(&client, DWORD(GetWindowLongPtrW(m_window, GWL_STYLE)), FALSE,
+            DWORD(GetWindowLongPtrW(m_window, GWL_EXSTYLE)), dpi);
+        return client;
+    }
+
     // Moves and sizes the window so that its client area is `client` (screen, physical pixels).
     void place_client(RECT client)
     {
-        RECT frame = client;
-        AdjustWindowRectExForDpi(&frame, DWORD(GetWindowLongPtrW(m_window, GWL_STYLE)), FALSE,
-            DWORD(GetWindowLongPtrW(m_window, GWL_EXSTYLE)), GetDpiForWindow(m_window));
+        RECT frame = frame_around(client, GetDpiForWindow(m_window));
         SetWindowPos(m_window, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
             SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
@@ -514,10 +520,7 @@ private:
             RECT now = client_rect_on_screen();
             OffsetRect(&client, now.left, now.top);
         }
-        RECT frame = client;
-        UINT const dpi = UINT(std::lround(scale * default_dpi));
-        AdjustWindowRectExForDpi(&frame, DWORD(GetWindowLongPtrW(m_window, GWL_STYLE)), FALSE,
-            DWORD(GetWindowLongPtrW(m_window, GWL_EXSTYLE)), dpi);
+        RECT frame = frame_around(client, UINT(std::lround(scale * default_dpi)));
         if (m_definition.centered) {
             // Centred by the whole window, frame included, as the user sees it.
             LONG const dx = ((frame.right - frame.left) - (client.right - client.left)) / 2;
@@ -534,9 +537,8 @@ private:
             return;
         double const scale = scale_factor();
         auto frame_for = [&](double width, double height) {
-            RECT frame { 0, 0, physical(width, scale), physical(height, scale) };
-            AdjustWindowRectExForDpi(&frame, DWORD(GetWindowLongPtrW(m_window, GWL_STYLE)), FALSE,
-                DWORD(GetWindowLongPtrW(m_window, GWL_EXSTYLE)), GetDpiForWindow(m_window));
+            RECT frame
+                = frame_around({ 0, 0, physical(width, scale), physical(height, scale) }, GetDpiForWindow(m_window));
             return POINT { frame.right - frame.left, frame.bottom - frame.top };
         };
         if (m_definition.min_width || m_definition.min_height)

@@ -2,6 +2,7 @@ import type { Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { makeWavBase64, voiceControls } from "../../fakebox/routes/voice";
 import { loadUiModule } from "../bundle";
+import { CHROMIUM_ARGS, CHROMIUM_PATH } from "../chromium";
 import { expect, test } from "../fixtures";
 
 type VoicePage = typeof import("../../../ui/voice/testing/voicePage");
@@ -13,16 +14,8 @@ const JWT_START = "eyJ";
 // The streamed chunks must play with no user gesture first, as they do inside the program.
 test.use({
   launchOptions: {
-    executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--no-first-run",
-      "--autoplay-policy=no-user-gesture-required",
-    ],
+    executablePath: CHROMIUM_PATH,
+    args: [...CHROMIUM_ARGS, "--autoplay-policy=no-user-gesture-required"],
   },
 });
 
