@@ -1,5 +1,5 @@
 // `npm run fakebox`: the fake box by hand, with its demo profiles (Ana: password "admin123" or PIN
-// "1111"; Luis: PIN "1234"). A welcome notification follows each new socket, then one a minute.
+// "1111"; Luis: PIN "1234"; Sofía: PIN "2222", then code "123456"). A welcome notification follows each new socket, then one a minute.
 import { startFakeBox } from "./server";
 
 const port = Number(process.env.FAKEBOX_PORT ?? 8765);

@@ -5,8 +5,8 @@ import { makeJwt, randomToken } from "./tokens";
 export interface FakeProfile {
   id: string;
   name: string;
-  role: "admin" | "member";
-  workspace_role: "owner" | "admin" | "member";
+  role: "admin" | "user";
+  workspace_role: "owner" | "admin" | "operator" | "viewer";
   gender: string;
   pin?: string;
   password?: string;
@@ -73,10 +73,19 @@ export const DEMO_PROFILES: FakeProfile[] = [
   {
     id: "p-luis",
     name: "Luis",
-    role: "member",
-    workspace_role: "member",
+    role: "user",
+    workspace_role: "operator",
     gender: "m",
     pin: "1234",
+  },
+  {
+    id: "p-sofia",
+    name: "Sofía",
+    role: "user",
+    workspace_role: "viewer",
+    gender: "f",
+    pin: "2222",
+    twoFactor: true,
   },
 ];
 
@@ -148,7 +157,7 @@ export function createBoxState(options: BoxStateOptions, now: () => number): Box
         profile: profile ? state.publicProfile(profile) : null,
         workspace: {
           id: state.workspace.id,
-          role: profile?.workspace_role ?? "member",
+          role: profile?.workspace_role ?? "viewer",
           persona_type: state.workspace.persona_type,
         },
         agent_name: state.agentName,

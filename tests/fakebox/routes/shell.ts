@@ -12,6 +12,13 @@ import { randomToken } from "../tokens";
 
 type Body = Record<string, unknown>;
 
+const WORKSPACE_ROLES = ["owner", "admin", "operator", "viewer"] as const;
+
+// A new profile takes the role it was created with when the box knows it, else the least one.
+function workspaceRoleOf(value: unknown): (typeof WORKSPACE_ROLES)[number] {
+  return WORKSPACE_ROLES.find((role) => role === value) ?? "viewer";
+}
+
 function bodyOf(ctx: RequestContext): Body {
   return ctx.body && typeof ctx.body === "object" ? (ctx.body as Body) : {};
 }
@@ -205,8 +212,8 @@ export function installAuthRoutes(box: FakeBox): void {
     const profile = {
       id: randomToken("p"),
       name: body.name,
-      role: "member" as const,
-      workspace_role: (body.workspace_role as "member") ?? "member",
+      role: "user" as const,
+      workspace_role: workspaceRoleOf(body.workspace_role),
       gender: String(body.gender ?? "n"),
       pin: typeof body.pin === "string" ? body.pin : undefined,
       permissions: Array.isArray(body.permissions) ? (body.permissions as string[]) : [],

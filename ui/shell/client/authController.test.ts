@@ -72,7 +72,7 @@ describe("boot", () => {
       connectionError: false,
       agentName: "Velmora",
     });
-    expect(auth.getState().profiles.map((p) => p.name)).toEqual(["Ana", "Luis"]);
+    expect(auth.getState().profiles.map((p) => p.name)).toEqual(["Ana", "Luis", "Sofía"]);
   });
 
   it("signs in from the host credential after a restart and arms the refresh timer", async () => {

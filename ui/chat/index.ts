@@ -1,0 +1,1 @@
+export type { ChatFileRef } from "./types";
