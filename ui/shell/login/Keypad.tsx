@@ -1,0 +1,47 @@
+import type { ReactNode } from "react";
+
+export interface KeypadProps {
+  onDigit(digit: string): void;
+  disabled?: boolean;
+  /** The key's accessible name; the digit itself when not given. */
+  digitLabel?: (digit: string) => string;
+  keyClassName: string;
+  /** What stands left and right of the 0 on the bottom row. */
+  bottomLeft: ReactNode;
+  bottomRight: ReactNode;
+  className?: string;
+}
+
+const DIGITS = ["1", "2", "3", "4", "5", "6", "7", "8", "9"];
+
+/** A telephone-style keypad: 1 to 9 in three rows, then the 0 between two keys of the caller's. */
+export function Keypad({
+  onDigit,
+  disabled = false,
+  digitLabel,
+  keyClassName,
+  bottomLeft,
+  bottomRight,
+  className,
+}: KeypadProps) {
+  const key = (digit: string) => (
+    <button
+      key={digit}
+      type="button"
+      className={keyClassName}
+      aria-label={digitLabel?.(digit)}
+      disabled={disabled}
+      onClick={() => onDigit(digit)}
+    >
+      {digit}
+    </button>
+  );
+  return (
+    <div className={`grid grid-cols-3 ${className ?? ""}`}>
+      {DIGITS.map(key)}
+      {bottomLeft}
+      {key("0")}
+      {bottomRight}
+    </div>
+  );
+}

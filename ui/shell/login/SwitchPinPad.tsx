@@ -1,0 +1,77 @@
+import { Delete } from "lucide-react";
+import type { RefObject } from "react";
+import { digitsOnly } from "./inputs";
+import { Keypad } from "./Keypad";
+
+export const SWITCH_PIN_LENGTH = 6;
+
+export interface SwitchPinPadProps {
+  pin: string;
+  onPinChange(pin: string): void;
+  /** Called with the whole PIN as soon as its sixth digit is entered. */
+  onComplete(pin: string): void;
+  disabled?: boolean;
+  inputRef?: RefObject<HTMLInputElement>;
+}
+
+const KEY =
+  "h-12 rounded-xl bg-[var(--vel-surface-2)] text-lg font-medium text-[color:var(--vel-text-primary)] transition-colors hover:bg-[var(--vel-surface-hover)] disabled:opacity-40";
+
+/** The switch dialog's PIN entry: six dots, a keypad and the keyboard; no button to confirm. */
+export function SwitchPinPad({
+  pin,
+  onPinChange,
+  onComplete,
+  disabled = false,
+  inputRef,
+}: SwitchPinPadProps) {
+  const change = (value: string) => {
+    const next = digitsOnly(value, SWITCH_PIN_LENGTH);
+    onPinChange(next);
+    if (next.length === SWITCH_PIN_LENGTH && next !== pin) onComplete(next);
+  };
+  return (
+    <div className="flex flex-col items-center gap-4">
+      <div className="relative px-2 py-2">
+        <div className="flex gap-3" aria-hidden>
+          {Array.from({ length: SWITCH_PIN_LENGTH }, (_, at) => (
+            <span
+              key={at}
+              className={`h-3 w-3 rounded-full border border-[color:var(--vel-border-strong)] ${at < pin.length ? "bg-[color:var(--vel-text-primary)]" : ""}`}
+            />
+          ))}
+        </div>
+        <input
+          ref={inputRef}
+          type="password"
+          inputMode="numeric"
+          autoComplete="off"
+          aria-label="PIN"
+          maxLength={SWITCH_PIN_LENGTH}
+          readOnly={disabled}
+          value={pin}
+          onChange={(event) => change(event.target.value)}
+          className="absolute inset-0 h-full w-full cursor-pointer opacity-0"
+        />
+      </div>
+      <Keypad
+        className="w-[228px] gap-2.5"
+        keyClassName={KEY}
+        disabled={disabled}
+        onDigit={(digit) => change(pin + digit)}
+        bottomLeft={<span aria-hidden />}
+        bottomRight={
+          <button
+            type="button"
+            aria-label="Borrar"
+            className={`${KEY} inline-flex items-center justify-center`}
+            disabled={disabled}
+            onClick={() => onPinChange(pin.slice(0, -1))}
+          >
+            <Delete aria-hidden size={20} />
+          </button>
+        }
+      />
+    </div>
+  );
+}
