@@ -146,6 +146,20 @@ describe("switching", () => {
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
+  it("confirms a PIN shorter than six digits with Continuar, from four", async () => {
+    const { auth, onClose } = renderDialog();
+    await settle();
+    press(/^Luis/);
+    const continuar = screen.getByRole<HTMLButtonElement>("button", { name: "Continuar" });
+    for (const digit of ["1", "2", "3"]) press(digit);
+    expect(continuar.disabled).toBe(true);
+    press("4");
+    auth.switchProfile.mockResolvedValueOnce({ access_token: "a" } as never);
+    await act(async () => press("Continuar"));
+    expect(auth.switchProfile).toHaveBeenCalledWith("p-luis", "pin", "1234");
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
   it("stays open and says so when the target asks for the second factor", async () => {
     const { auth, onClose } = renderDialog();
     await settle();

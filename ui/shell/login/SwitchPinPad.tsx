@@ -1,14 +1,18 @@
 import { Delete } from "lucide-react";
-import type { RefObject } from "react";
+import type { FormEvent, RefObject } from "react";
 import { digitsOnly } from "./inputs";
 import { Keypad } from "./Keypad";
 
 export const SWITCH_PIN_LENGTH = 6;
+const SHORTEST_PIN = 4;
 
 export interface SwitchPinPadProps {
   pin: string;
   onPinChange(pin: string): void;
-  /** Called with the whole PIN as soon as its sixth digit is entered. */
+  /**
+   * Called with the PIN as soon as its sixth digit is entered, or when a shorter one of at least
+   * four digits is confirmed with "Continuar" or Enter.
+   */
   onComplete(pin: string): void;
   disabled?: boolean;
   inputRef?: RefObject<HTMLInputElement>;
@@ -30,8 +34,13 @@ export function SwitchPinPad({
     onPinChange(next);
     if (next.length === SWITCH_PIN_LENGTH && next !== pin) onComplete(next);
   };
+  // PINs of four and five digits exist too; they cannot wait for a sixth, so they are confirmed.
+  const confirm = (event: FormEvent) => {
+    event.preventDefault();
+    if (!disabled && pin.length >= SHORTEST_PIN) onComplete(pin);
+  };
   return (
-    <div className="flex flex-col items-center gap-4">
+    <form onSubmit={confirm} className="flex flex-col items-center gap-4">
       <div className="relative px-2 py-2">
         <div className="flex gap-3" aria-hidden>
           {Array.from({ length: SWITCH_PIN_LENGTH }, (_, at) => (
@@ -72,6 +81,13 @@ export function SwitchPinPad({
           </button>
         }
       />
-    </div>
+      <button
+        type="submit"
+        className="vel-modal-btn vel-modal-btn-primary w-[228px]"
+        disabled={disabled || pin.length < SHORTEST_PIN}
+      >
+        {disabled ? "Verificando…" : "Continuar"}
+      </button>
+    </form>
   );
 }
