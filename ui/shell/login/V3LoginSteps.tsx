@@ -57,16 +57,18 @@ export function WhoStep({
           if (members.length === 0) return null;
           return (
             <section key={group} aria-label={group} className="w-full max-w-[560px]">
-              <h2 className={`mb-2 text-xs font-semibold uppercase tracking-[0.14em] ${TEXT_3}`}>
+              <h2
+                className={`mb-2 text-center text-xs font-semibold uppercase tracking-[0.14em] ${TEXT_3}`}
+              >
                 {group}
               </h2>
-              <div className="grid grid-cols-[repeat(auto-fill,minmax(160px,1fr))] gap-2.5">
+              <div className="flex flex-wrap justify-center gap-2.5">
                 {members.map((profile, at) => (
                   <button
                     key={`${profile.id}-${at}`}
                     type="button"
                     onClick={() => onChoose(profile)}
-                    className={`flex items-center gap-3 rounded-2xl px-3.5 py-3 text-left transition-colors hover:bg-[rgba(var(--velo),0.1)] ${SURFACE}`}
+                    className={`flex w-[212px] items-center gap-3 rounded-2xl px-3.5 py-3 text-left transition-colors hover:bg-[rgba(var(--velo),0.1)] ${SURFACE}`}
                   >
                     <ProfileAvatar name={displayName(profile)} size={36} />
                     <span className="min-w-0 flex-1">
