@@ -1,8 +1,8 @@
-import { ArrowLeft, Delete, Eye, EyeOff, Lock } from "lucide-react";
+import { ArrowLeft, Eye, EyeOff, Lock } from "lucide-react";
 import { useRef, useState, type FormEvent, type ReactNode } from "react";
 import { Orb } from "../orbs";
 import { codeInput, digitsOnly, errorMessage, secondFactorOf } from "./inputs";
-import { Keypad } from "./Keypad";
+import { DeleteKey, Keypad } from "./Keypad";
 import { ProfileAvatar } from "./ProfileAvatar";
 import {
   CLASSIC_GROUPS,
@@ -211,15 +211,11 @@ export function ClassicLoginPage({
             onDigit={(digit) => setPin((now) => digitsOnly(now + digit))}
             bottomLeft={<span aria-hidden />}
             bottomRight={
-              <button
-                type="button"
-                aria-label="Borrar"
-                className={`${KEY} inline-flex items-center justify-center`}
+              <DeleteKey
+                className={KEY}
                 disabled={busy}
                 onClick={() => setPin((now) => now.slice(0, -1))}
-              >
-                <Delete aria-hidden size={22} />
-              </button>
+              />
             }
           />
           <button type="submit" className={PRIMARY} disabled={busy || pin.length < 4}>

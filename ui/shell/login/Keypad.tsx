@@ -1,3 +1,4 @@
+import { Delete } from "lucide-react";
 import type { ReactNode } from "react";
 
 export interface KeypadProps {
@@ -43,5 +44,28 @@ export function Keypad({
       {key("0")}
       {bottomRight}
     </div>
+  );
+}
+
+/** The key that takes back the last digit, drawn as the erase sign. */
+export function DeleteKey({
+  className,
+  disabled,
+  onClick,
+}: {
+  className: string;
+  disabled: boolean;
+  onClick(): void;
+}) {
+  return (
+    <button
+      type="button"
+      aria-label="Borrar"
+      className={`${className} inline-flex items-center justify-center`}
+      disabled={disabled}
+      onClick={onClick}
+    >
+      <Delete aria-hidden size={20} />
+    </button>
   );
 }

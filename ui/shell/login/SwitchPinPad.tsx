@@ -1,7 +1,6 @@
-import { Delete } from "lucide-react";
 import type { FormEvent, RefObject } from "react";
 import { digitsOnly } from "./inputs";
-import { Keypad } from "./Keypad";
+import { DeleteKey, Keypad } from "./Keypad";
 
 export const SWITCH_PIN_LENGTH = 6;
 const SHORTEST_PIN = 4;
@@ -70,15 +69,11 @@ export function SwitchPinPad({
         onDigit={(digit) => change(pin + digit)}
         bottomLeft={<span aria-hidden />}
         bottomRight={
-          <button
-            type="button"
-            aria-label="Borrar"
-            className={`${KEY} inline-flex items-center justify-center`}
+          <DeleteKey
+            className={KEY}
             disabled={disabled}
             onClick={() => onPinChange(pin.slice(0, -1))}
-          >
-            <Delete aria-hidden size={20} />
-          </button>
+          />
         }
       />
       <button

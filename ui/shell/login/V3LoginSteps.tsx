@@ -113,7 +113,7 @@ function Alert({ text }: { text: string }) {
   );
 }
 
-/** Boxes drawn over a transparent field that holds the value and takes the typing. */
+/** The six boxes of a PIN or a one-time code. */
 function Boxes({
   count,
   filled,
@@ -151,6 +151,52 @@ function Boxes({
   );
 }
 
+/**
+ * Six boxes over a transparent field that holds the value and takes the typing and pasting: dots
+ * for a PIN, or the digits of a one-time code with a caret on the next box while it has focus.
+ */
+function BoxedField({
+  secret,
+  label,
+  field,
+  readOnly,
+  value,
+  onChange,
+}: {
+  secret: boolean;
+  label: string;
+  field: RefObject<HTMLInputElement>;
+  readOnly: boolean;
+  value: string;
+  onChange(value: string): void;
+}) {
+  const [focused, setFocused] = useState(false);
+  return (
+    <div className="relative">
+      <Boxes
+        count={6}
+        filled={value}
+        caretAt={!secret && focused && value.length < 6 ? value.length : null}
+        show={!secret}
+      />
+      <input
+        ref={field}
+        type={secret ? "password" : "text"}
+        inputMode="numeric"
+        autoComplete={secret ? "off" : "one-time-code"}
+        aria-label={label}
+        maxLength={6}
+        readOnly={readOnly}
+        value={value}
+        onFocus={() => setFocused(true)}
+        onBlur={() => setFocused(false)}
+        onChange={(event) => onChange(event.target.value)}
+        className="absolute inset-0 h-full w-full cursor-pointer opacity-0"
+      />
+    </div>
+  );
+}
+
 interface StepProps {
   state: V3LoginState;
   dispatch: Dispatch<V3LoginAction>;
@@ -170,18 +216,13 @@ export function PinStep({ state, dispatch, field, shaker, onSubmit }: StepProps)
     <form onSubmit={submitting(onSubmit)} className="flex w-full flex-col items-center gap-5">
       {state.chosen && <Chosen profile={state.chosen} />}
       <div ref={shaker} className="relative px-2 py-3">
-        <Boxes count={6} filled={state.pin} caretAt={null} show={false} />
-        <input
-          ref={field}
-          type="password"
-          inputMode="numeric"
-          autoComplete="off"
-          aria-label="PIN de 4 a 6 dígitos"
-          maxLength={6}
+        <BoxedField
+          secret
+          label="PIN de 4 a 6 dígitos"
+          field={field}
           readOnly={state.busy}
           value={state.pin}
-          onChange={(event) => dispatch({ type: "pin", value: event.target.value })}
-          className="absolute inset-0 h-full w-full cursor-pointer opacity-0"
+          onChange={(value) => dispatch({ type: "pin", value })}
         />
       </div>
       {state.error ? (
@@ -267,7 +308,6 @@ export function TwoFactorStep({
   onSubmit,
   onCancel,
 }: StepProps & { onCancel(): void }) {
-  const [focused, setFocused] = useState(false);
   return (
     <form onSubmit={submitting(onSubmit)} className="flex w-full flex-col items-center gap-5">
       <StepTitle
@@ -300,28 +340,14 @@ export function TwoFactorStep({
             />
           </>
         ) : (
-          <div className="relative">
-            <Boxes
-              count={6}
-              filled={state.digits}
-              caretAt={focused && state.digits.length < 6 ? state.digits.length : null}
-              show
-            />
-            <input
-              ref={field}
-              type="text"
-              inputMode="numeric"
-              autoComplete="one-time-code"
-              aria-label="Código de 6 dígitos"
-              maxLength={6}
-              readOnly={state.busy}
-              value={state.digits}
-              onFocus={() => setFocused(true)}
-              onBlur={() => setFocused(false)}
-              onChange={(event) => dispatch({ type: "digits", value: event.target.value })}
-              className="absolute inset-0 h-full w-full cursor-pointer opacity-0"
-            />
-          </div>
+          <BoxedField
+            secret={false}
+            label="Código de 6 dígitos"
+            field={field}
+            readOnly={state.busy}
+            value={state.digits}
+            onChange={(value) => dispatch({ type: "digits", value })}
+          />
         )}
       </div>
       <button

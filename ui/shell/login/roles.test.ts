@@ -12,128 +12,70 @@ import {
   type RoleFields,
 } from "./roles";
 
-describe("a profile's level, groups and labels", () => {
-  // role, workspace role → admin level, classic group, classic label, classic subtitle,
-  // v3 group, v3 label, v3 badge, switch dialog label
-  const cases: [RoleFields, boolean, string, string, string, string, string, string, string][] = [
-    [
-      { role: "admin", workspace_role: "owner" },
-      true,
-      "system",
-      "Propietario",
-      "Propietario",
-      "Administración",
-      "Propietario",
-      "CLAVE",
-      "Propietario",
-    ],
-    [
-      { role: "user", workspace_role: "owner" },
-      true,
-      "system",
-      "Propietario",
-      "Propietario",
-      "Administración",
-      "Propietario",
-      "CLAVE",
-      "Propietario",
-    ],
-    [
-      { role: "user", workspace_role: "admin" },
-      true,
-      "system",
-      "Administrador",
-      "Administrador",
-      "Administración",
-      "Administrador",
-      "CLAVE",
-      "Administrador",
-    ],
-    [
-      { role: "admin" },
-      true,
-      "system",
-      "Administrador",
-      "Administrador",
-      "Administración",
-      "Administrador",
-      "CLAVE",
-      "Administrador",
-    ],
-    [
-      { role: "user", workspace_role: "operator" },
-      false,
-      "staff",
-      "Empleado",
-      "Acceso Operativo",
-      "Equipo",
-      "Equipo",
-      "PIN",
-      "Empleado",
-    ],
-    [
-      { role: "user", workspace_role: "viewer" },
-      false,
-      "public",
-      "Cliente / Público",
-      "Sólo Visualización",
-      "Personas",
-      "Solo consulta",
-      "PIN",
-      "Cliente",
-    ],
-    [
-      { role: "user" },
-      false,
-      "public",
-      "Usuario",
-      "Sólo Visualización",
-      "Personas",
-      "Persona",
-      "PIN",
-      "Usuario",
-    ],
-    [{}, false, "public", "Usuario", "Sólo Visualización", "Personas", "Persona", "PIN", "Usuario"],
-    // A workspace role the build does not know counts as none, so the profile is still listed.
-    [
-      { role: "user", workspace_role: "guest" },
-      false,
-      "public",
-      "Usuario",
-      "Sólo Visualización",
-      "Personas",
-      "Persona",
-      "PIN",
-      "Usuario",
-    ],
-    [
-      { role: "admin", workspace_role: "guest" },
-      true,
-      "system",
-      "Administrador",
-      "Administrador",
-      "Administración",
-      "Administrador",
-      "CLAVE",
-      "Administrador",
-    ],
-  ];
+// What the pages make of a profile: its level, both designs' groups and labels, the switch label.
+const OWNER = {
+  admin: true,
+  group: "system",
+  label: "Propietario",
+  subtitle: "Propietario",
+  v3Group: "Administración",
+  v3Label: "Propietario",
+  badge: "CLAVE",
+  switchLabel: "Propietario",
+};
+const ADMIN = {
+  ...OWNER,
+  label: "Administrador",
+  subtitle: "Administrador",
+  v3Label: "Administrador",
+  switchLabel: "Administrador",
+};
+const OPERATOR = {
+  admin: false,
+  group: "staff",
+  label: "Empleado",
+  subtitle: "Acceso Operativo",
+  v3Group: "Equipo",
+  v3Label: "Equipo",
+  badge: "PIN",
+  switchLabel: "Empleado",
+};
+const VIEWER = {
+  ...OPERATOR,
+  group: "public",
+  label: "Cliente / Público",
+  subtitle: "Sólo Visualización",
+  v3Group: "Personas",
+  v3Label: "Solo consulta",
+  switchLabel: "Cliente",
+};
+const NO_ROLE = { ...VIEWER, label: "Usuario", v3Label: "Persona", switchLabel: "Usuario" };
 
-  it.each(cases)(
-    "%o",
-    (profile, admin, group, label, subtitle, v3Group, v3Label, badge, switchLabel) => {
-      expect({
-        admin: isAdminLevel(profile),
-        group: classicGroup(profile),
-        label: classicRoleLabel(profile),
-        subtitle: classicSubtitle(profile),
-        v3Group: v3RoleGroup(profile),
-        v3Label: v3RoleLabel(profile),
-        badge: v3CredentialBadge(profile),
-        switchLabel: roleLabel(profile),
-      }).toEqual({ admin, group, label, subtitle, v3Group, v3Label, badge, switchLabel });
-    },
-  );
+describe("a profile's level, groups and labels", () => {
+  it.each<[RoleFields, typeof OWNER]>([
+    [{ role: "admin", workspace_role: "owner" }, OWNER],
+    [{ role: "user", workspace_role: "owner" }, OWNER],
+    [{ role: "user", workspace_role: "admin" }, ADMIN],
+    [{ role: "admin" }, ADMIN],
+    [{ role: "user", workspace_role: "operator" }, OPERATOR],
+    [{ role: "user", workspace_role: "viewer" }, VIEWER],
+    [{ role: "user" }, NO_ROLE],
+    [{}, NO_ROLE],
+    // A workspace role the build does not know counts as none, so the profile is still listed.
+    [{ role: "user", workspace_role: "guest" }, NO_ROLE],
+    [{ role: "admin", workspace_role: "guest" }, ADMIN],
+  ])("%o", (profile, expected) => {
+    expect({
+      admin: isAdminLevel(profile),
+      group: classicGroup(profile),
+      label: classicRoleLabel(profile),
+      subtitle: classicSubtitle(profile),
+      v3Group: v3RoleGroup(profile),
+      v3Label: v3RoleLabel(profile),
+      badge: v3CredentialBadge(profile),
+      switchLabel: roleLabel(profile),
+    }).toEqual(expected);
+  });
 });
 
 describe("profileList", () => {

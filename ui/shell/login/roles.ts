@@ -71,7 +71,8 @@ export function classicGroup(profile: RoleFields): ClassicGroup {
   return workspaceRoleOf(profile) === "operator" ? "staff" : "public";
 }
 
-export function classicRoleLabel(profile: RoleFields): string {
+// The classic pages and the switch dialog word every role alike but the viewer.
+function classicLabel(profile: RoleFields, viewer: string): string {
   switch (workspaceRoleOf(profile)) {
     case "owner":
       return "Propietario";
@@ -80,11 +81,13 @@ export function classicRoleLabel(profile: RoleFields): string {
     case "operator":
       return "Empleado";
     case "viewer":
-      return "Cliente / Público";
+      return viewer;
     case null:
       return profile.role === "admin" ? "Administrador" : "Usuario";
   }
 }
+
+export const classicRoleLabel = (profile: RoleFields) => classicLabel(profile, "Cliente / Público");
 
 /** The line under a row's name: what the group may do, or the role for the system group. */
 export function classicSubtitle(profile: RoleFields): string {
@@ -99,20 +102,7 @@ export function classicSubtitle(profile: RoleFields): string {
 }
 
 /** The switch dialog's label of a profile. */
-export function roleLabel(profile: RoleFields): string {
-  switch (workspaceRoleOf(profile)) {
-    case "owner":
-      return "Propietario";
-    case "admin":
-      return "Administrador";
-    case "operator":
-      return "Empleado";
-    case "viewer":
-      return "Cliente";
-    case null:
-      return profile.role === "admin" ? "Administrador" : "Usuario";
-  }
-}
+export const roleLabel = (profile: RoleFields) => classicLabel(profile, "Cliente");
 
 // ---- v3 design ---------------------------------------------------------------------------------
 
