@@ -164,7 +164,9 @@ test.describe("the v3 login page", () => {
     await expect(page.getByRole("heading", { name: "Verificación en dos pasos" })).toBeVisible();
     const code = page.getByLabel("Código de 6 dígitos");
     await expect(code).toBeFocused();
-    await code.pressSequentially("123456");
+    // A code pasted as the authenticator shows it, with its space, still fits the six boxes.
+    await code.fill("123 456");
+    await expect(code).toHaveValue("123456");
     await page.getByRole("button", { name: "Continuar" }).click();
     await expect(page.getByRole("alert")).toHaveText("Sesión expirada, vuelve a iniciar sesión");
     await expect(clave).toBeVisible();

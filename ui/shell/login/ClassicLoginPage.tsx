@@ -280,7 +280,6 @@ export function ClassicLoginPage({
             spellCheck={false}
             aria-label="Código de verificación"
             placeholder="123 456"
-            maxLength={12}
             autoFocus
             readOnly={busy}
             value={code}

@@ -55,7 +55,6 @@ export function SwitchPinPad({
           inputMode="numeric"
           autoComplete="off"
           aria-label="PIN"
-          maxLength={SWITCH_PIN_LENGTH}
           readOnly={disabled}
           value={pin}
           onChange={(event) => change(event.target.value)}

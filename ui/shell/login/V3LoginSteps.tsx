@@ -185,7 +185,6 @@ function BoxedField({
         inputMode="numeric"
         autoComplete={secret ? "off" : "one-time-code"}
         aria-label={label}
-        maxLength={6}
         readOnly={readOnly}
         value={value}
         onFocus={() => setFocused(true)}
@@ -332,7 +331,6 @@ export function TwoFactorStep({
               autoCapitalize="characters"
               spellCheck={false}
               placeholder="XXXX-XXXX"
-              maxLength={12}
               readOnly={state.busy}
               value={state.backup}
               onChange={(event) => dispatch({ type: "backup", value: event.target.value })}

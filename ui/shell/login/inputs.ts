@@ -1,4 +1,6 @@
-// What the secret fields of the login pages keep of what is typed or pasted.
+// What the secret fields of the login pages keep of what is typed or pasted. The fields carry no
+// maxLength of their own: the browser would cut a pasted "123 456" to "123 45" before these
+// filters could drop the space.
 
 /** A PIN or a six-digit code: digits only, at most six. */
 export const digitsOnly = (text: string, max = 6) => text.replace(/\D/g, "").slice(0, max);
