@@ -9,7 +9,7 @@ import { ClassicLoginPage, ProfileSwitchDialog, SignedOutV3 } from "../../../ui/
 
 export interface LoginPageOptions {
   design: "classic" | "v3";
-  /** Give the v3 login page a way back to the kiosk; the spec reads how often it was taken. */
+  /** Give the v3 login page a way back to the kiosk; the test reads how often it was taken. */
   withKiosk?: boolean;
 }
 
