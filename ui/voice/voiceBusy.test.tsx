@@ -96,8 +96,12 @@ describe("the registry under VoiceBusyProvider", () => {
         <Reader />
       </VoiceBusyProvider>,
     );
+    const read = () => {
+      if (!state) throw new Error("the reader did not render");
+      return state;
+    };
     return {
-      read: () => state!,
+      read,
       rerender: (next: ReactNode) =>
         view.rerender(
           <VoiceBusyProvider>

@@ -42,8 +42,7 @@ export function voiceBusyState(
   const busy = sources.filter((source) => source.isBusy);
   const voiceBusy = engine.state !== "idle";
   const externalBusy = busy.length > 0;
-  const busyLabel =
-    engine.state !== "idle" ? ENGINE_LABELS[engine.state] : (busy[0]?.label ?? "");
+  const busyLabel = engine.state !== "idle" ? ENGINE_LABELS[engine.state] : (busy[0]?.label ?? "");
   return {
     isBusy: voiceBusy || externalBusy,
     voiceBusy,

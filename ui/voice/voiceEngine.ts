@@ -38,14 +38,7 @@ export interface VoiceConversationEntry {
 }
 
 export type ConversationEndReason =
-  | "manual"
-  | "adios"
-  | "silencio"
-  | "sin texto"
-  | "parada"
-  | "ocupado"
-  | "mic denegado"
-  | "error";
+  "manual" | "adios" | "silencio" | "sin texto" | "parada" | "ocupado" | "mic denegado" | "error";
 
 export interface VoiceEngineState {
   state: VoiceState;
