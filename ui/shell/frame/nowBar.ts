@@ -65,7 +65,7 @@ export function v3NowBarTexts(
       return {
         head: `${lead}Te escucho`,
         body: said ? `«${said}»` : "Habla cuando quieras",
-        live: said ? `Dijiste: ${said}` : "",
+        live: said ? `Dijiste: ${said}` : "Pensando",
       };
     case "piensa":
       return {
