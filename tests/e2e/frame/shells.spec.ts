@@ -95,9 +95,7 @@ test("the brand orb: refused while the text chat holds the voice, listening when
   await call(page, "textChatBusy", true);
   await expect(orb).toHaveAttribute("title", "Chat de texto…");
   await touch();
-  await expect
-    .poll(() => call(page, "recorded"))
-    .toEqual({ remNotices: 1, pulses: 1 });
+  await expect.poll(() => call(page, "recorded")).toEqual({ remNotices: 1, pulses: 1 });
   expect(await call(page, "voiceCalls")).toEqual([]);
 
   await call(page, "textChatBusy", false);
@@ -110,6 +108,26 @@ test("the brand orb: refused while the text chat holds the voice, listening when
   await touch();
   expect(await call(page, "voiceCalls")).toEqual(["startListening"]);
   expect(await call(page, "recorded")).toEqual({ remNotices: 1, pulses: 1 });
+});
+
+test("while the nightly run goes the classic shell shows it and the voice refuses the orb", async ({
+  host,
+}) => {
+  box.state.nce = { is_running: true, current_step: 2, total_steps: 5, step_label: "Resumiendo" };
+  const page = await signedIn(host, "Ana");
+  await expect(page.getByRole("region", { name: "Fase REM" })).toBeVisible();
+  const orb = page.locator('[data-orb-anchor="brand-orb-sidebar"]');
+  await expect(orb).toHaveAttribute("title", "En procesamiento · vuelve en unos minutos…");
+  await orb.click({ force: true });
+  await expect.poll(() => call(page, "recorded")).toMatchObject({ remNotices: 1 });
+  expect(await call(page, "voiceCalls")).toEqual([]);
+
+  // Other tabs stay usable, with the pill whose detail opens chat.
+  await sidebar(page).getByRole("button", { name: "Calendario" }).click();
+  await expect(page.getByTestId("page")).toHaveText("página calendar");
+  await page.getByRole("button", { name: /Fase REM/ }).click();
+  await page.getByRole("button", { name: "Ver detalle completo" }).click();
+  await expect(page.getByRole("region", { name: "Fase REM" })).toBeVisible();
 });
 
 test("silent mode from the classic shell engages on the box and counts down", async ({ host }) => {
@@ -165,9 +183,9 @@ test("the v3 shell: its own title bar, the counters, the account menu, and the d
   const page = await signedIn(host, "Ana");
   await call(page, "design", "v3");
   await expect(page.getByText("Espacio de Ana")).toBeVisible();
-  await expect.poll(() => host.callsTo("shell.window.set_decorations").map((c) => c.args)).toEqual([
-    { decorations: false },
-  ]);
+  await expect
+    .poll(() => host.callsTo("shell.window.set_decorations").map((c) => c.args))
+    .toEqual([{ decorations: false }]);
 
   const nav = page.getByRole("navigation", { name: "Navegación" });
   await expect(nav.getByLabel("3 sin atender")).toHaveText("3");
@@ -212,10 +230,9 @@ test("the v3 shell: its own title bar, the counters, the account menu, and the d
   await expect(page.locator(".v3")).toHaveAttribute("data-tema", "oscuro");
 
   await call(page, "design", "none");
-  await expect.poll(() => host.callsTo("shell.window.set_decorations").map((c) => c.args)).toEqual([
-    { decorations: false },
-    { decorations: true },
-  ]);
+  await expect
+    .poll(() => host.callsTo("shell.window.set_decorations").map((c) => c.args))
+    .toEqual([{ decorations: false }, { decorations: true }]);
 });
 
 test("an operator's v3 navigation, the talk button and the silent notice", async ({ host }) => {
