@@ -1,4 +1,4 @@
-import { Lock, LogOut, Menu, Moon, Sun } from "lucide-react";
+import { Lock, LogOut, Menu, Moon, Sun, type LucideIcon } from "lucide-react";
 import { useState, type ReactNode } from "react";
 import { useAssistantConfig, type Profile, type UseAuth } from "../client";
 import { ProfileSwitchDialog } from "../login";
@@ -179,24 +179,12 @@ export function ClassicShell({
             </span>
           </button>
           <div className="flex gap-1">
-            <button
-              type="button"
-              title="Bloquear sesión"
-              onClick={lock}
-              className="flex flex-1 items-center justify-center gap-2 rounded-vel-md px-3 py-2 hover:bg-vel-surface-hover"
-            >
-              <Lock aria-hidden className="h-4 w-4" />
+            <FooterAction title="Bloquear sesión" icon={Lock} onClick={lock}>
               Bloquear
-            </button>
-            <button
-              type="button"
-              title="Cerrar sesión"
-              onClick={signOut}
-              className="flex flex-1 items-center justify-center gap-2 rounded-vel-md px-3 py-2 hover:bg-vel-surface-hover"
-            >
-              <LogOut aria-hidden className="h-4 w-4" />
+            </FooterAction>
+            <FooterAction title="Cerrar sesión" icon={LogOut} onClick={signOut}>
               Salir
-            </button>
+            </FooterAction>
           </div>
         </footer>
       </aside>
@@ -216,5 +204,25 @@ export function ClassicShell({
       <SilentModeButton />
       <ProfileSwitchDialog isOpen={switching} onClose={() => setSwitching(false)} auth={auth} />
     </div>
+  );
+}
+
+function FooterAction(props: {
+  title: string;
+  icon: LucideIcon;
+  onClick(): void;
+  children: ReactNode;
+}) {
+  const Icon = props.icon;
+  return (
+    <button
+      type="button"
+      title={props.title}
+      onClick={props.onClick}
+      className="flex flex-1 items-center justify-center gap-2 rounded-vel-md px-3 py-2 hover:bg-vel-surface-hover"
+    >
+      <Icon aria-hidden className="h-4 w-4" />
+      {props.children}
+    </button>
   );
 }

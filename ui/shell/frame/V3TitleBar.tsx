@@ -1,5 +1,5 @@
 import { Copy, Minus, Square, X } from "lucide-react";
-import type { MouseEvent } from "react";
+import type { MouseEvent, ReactNode } from "react";
 import type { V3Notice } from "./notices";
 import { useWindowActions, useWindowMaximized } from "./windowFrame";
 
@@ -73,38 +73,43 @@ export function V3TitleBar({ detalle, avisos }: V3TitleBarProps) {
         ))}
       </div>
       <div className="flex items-center">
-        <button
-          type="button"
-          aria-label="Minimizar"
-          title="Minimizar"
-          onClick={frame.minimize}
-          className="flex h-8 w-10 items-center justify-center rounded hover:bg-[rgba(var(--velo),0.08)]"
-        >
+        <WindowButton label="Minimizar" onClick={frame.minimize}>
           <Minus aria-hidden className="h-4 w-4" />
-        </button>
-        <button
-          type="button"
-          aria-label={maximized ? "Restaurar" : "Maximizar"}
-          title={maximized ? "Restaurar" : "Maximizar"}
-          onClick={frame.toggleMaximize}
-          className="flex h-8 w-10 items-center justify-center rounded hover:bg-[rgba(var(--velo),0.08)]"
-        >
+        </WindowButton>
+        <WindowButton label={maximized ? "Restaurar" : "Maximizar"} onClick={frame.toggleMaximize}>
           {maximized ? (
             <Copy aria-hidden className="h-3.5 w-3.5" />
           ) : (
             <Square aria-hidden className="h-3.5 w-3.5" />
           )}
-        </button>
-        <button
-          type="button"
-          aria-label="Cerrar"
-          title="Cerrar"
-          onClick={frame.close}
-          className="flex h-8 w-10 items-center justify-center rounded hover:bg-[var(--mal)] hover:text-white"
-        >
+        </WindowButton>
+        <WindowButton label="Cerrar" onClick={frame.close} danger>
           <X aria-hidden className="h-4 w-4" />
-        </button>
+        </WindowButton>
       </div>
     </header>
+  );
+}
+
+function WindowButton(props: {
+  label: string;
+  onClick(): void;
+  danger?: boolean;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      aria-label={props.label}
+      title={props.label}
+      onClick={props.onClick}
+      className={`flex h-8 w-10 items-center justify-center rounded ${
+        props.danger
+          ? "hover:bg-[var(--mal)] hover:text-white"
+          : "hover:bg-[rgba(var(--velo),0.08)]"
+      }`}
+    >
+      {props.children}
+    </button>
   );
 }
