@@ -6,6 +6,7 @@ import { createScriptedVoice, ScriptedVoiceProvider, type ScriptedVoice } from "
 import { fakeHostForTest } from "../../testing/fakeHost";
 import { ClassicVoiceNowBar } from "./ClassicVoiceNowBar";
 import { V3AccountMenu } from "./V3AccountMenu";
+import { V3Nav } from "./V3Nav";
 import { V3TitleBar } from "./V3TitleBar";
 import { V3VoiceNowBar } from "./V3VoiceNowBar";
 
@@ -185,5 +186,32 @@ describe("V3AccountMenu", () => {
     fireEvent.click(items[1]);
     expect(run).toHaveBeenCalledOnce();
     returnFocus.current.remove();
+  });
+});
+
+describe("V3Nav", () => {
+  it("badges only counters above zero and sends Ctrl+K for the search", () => {
+    const keys: string[] = [];
+    const onKey = (event: KeyboardEvent) =>
+      keys.push(`${event.ctrlKey ? "Ctrl+" : ""}${event.key}`);
+    window.addEventListener("keydown", onKey);
+    render(
+      <V3Nav
+        tab="landing"
+        onTab={vi.fn()}
+        permitidas={[]}
+        counts={{ pendientes: 3, perdidos: -2 }}
+        agente="Velmora"
+        nombre="Ana"
+        rol="Dueño"
+        onTalk={vi.fn()}
+        account={[]}
+      />,
+    );
+    expect(screen.getByLabelText("3 sin atender").textContent).toBe("3");
+    expect(screen.queryByLabelText("-2 sin atender")).toBeNull();
+    fireEvent.click(screen.getByText("Buscar en Mi Nube"));
+    window.removeEventListener("keydown", onKey);
+    expect(keys).toEqual(["Ctrl+k"]);
   });
 });
