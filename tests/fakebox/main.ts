@@ -1,9 +1,13 @@
 // `npm run fakebox`: the fake box by hand, with its demo profiles (Ana: password "admin123" or PIN
-// "1111"; Luis: PIN "1234"; Sofía: PIN "2222", then code "123456"). A welcome notification follows each new socket, then one a minute.
+// "1111"; Luis: PIN "1234"; Sofía: PIN "2222", then code "123456"). A welcome notification follows each new socket, then one a minute;
+// three pending items and two missed messages wait.
+import { pendingCounts } from "./routes/organiser";
 import { startFakeBox } from "./server";
 
 const port = Number(process.env.FAKEBOX_PORT ?? 8765);
 const box = await startFakeBox({ port });
+// Something waiting, so the v3 navigation shows its counters.
+Object.assign(pendingCounts(box), { pendientes: 3, perdidos: 2 });
 let sent = 0;
 
 function demoNotification(content: string) {

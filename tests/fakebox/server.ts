@@ -6,6 +6,7 @@ import { createServer, type IncomingMessage, type Server, type ServerResponse } 
 import type { AddressInfo, Socket } from "node:net";
 import { WebSocketServer, type WebSocket } from "ws";
 import { installFileRoutes } from "./routes/files";
+import { installOrganiserRoutes } from "./routes/organiser";
 import { installAuthRoutes, installMiscRoutes, installQuickRoutes } from "./routes/shell";
 import { installVoiceRoutes } from "./routes/voice";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
@@ -494,6 +495,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installMiscRoutes(box);
   installFileRoutes(box);
   installVoiceRoutes(box);
+  installOrganiserRoutes(box);
   return box;
 }
 

@@ -84,10 +84,13 @@ export interface CurrentWindow {
   cursorPosition(): Promise<PhysicalPosition>;
   isVisible(): Promise<boolean>;
   isFullscreen(): Promise<boolean>;
+  isMaximized(): Promise<boolean>;
   currentMonitor(): Promise<Monitor | null>;
   primaryMonitor(): Promise<Monitor | null>;
   startDragging(): Promise<void>;
   setIgnoreCursorEvents(ignore: boolean): Promise<void>;
+  /** Shows or removes the system's title bar and borders. */
+  setDecorations(on: boolean): Promise<void>;
   close(): Promise<void>;
   minimize(): Promise<void>;
   toggleMaximize(): Promise<void>;
@@ -110,10 +113,12 @@ export function currentWindow(): CurrentWindow | null {
     cursorPosition: () => windowOperation("cursor_position"),
     isVisible: () => windowOperation("is_visible"),
     isFullscreen: () => windowOperation("is_fullscreen"),
+    isMaximized: () => windowOperation("is_maximized"),
     currentMonitor: () => windowOperation("current_monitor"),
     primaryMonitor: () => windowOperation("primary_monitor"),
     startDragging: () => windowOperation("start_dragging"),
     setIgnoreCursorEvents: (ignore) => windowOperation("set_ignore_cursor_events", { ignore }),
+    setDecorations: (on) => windowOperation("set_decorations", { decorations: on }),
     close: () => windowOperation("close"),
     minimize: () => windowOperation("minimize"),
     toggleMaximize: () => windowOperation("toggle_maximize"),

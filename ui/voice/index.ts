@@ -32,3 +32,23 @@ export type { Chime } from "./chimes";
 export { createRemNotice, initRemNotice, playRemNotice, REM_FALLBACK_TEXT } from "./remNotice";
 export type { RemNotice, RemNoticeDeps } from "./remNotice";
 export { SpeechQueueKeeper } from "./SpeechQueueKeeper";
+// The engine's shape as the screens read it, an idle stand-in until the engine runs, the voice
+// busy registry, and a scripted engine for tests.
+export { IDLE_VOICE_STATE, idleVoice, useVoice, VoiceContext } from "./voiceEngine";
+export type {
+  ConversationEndReason,
+  LinkCard,
+  Voice,
+  VoiceAttachment,
+  VoiceConversationEntry,
+  VoiceEngineOperations,
+  VoiceEngineState,
+  VoiceState,
+  WakeMethod,
+} from "./voiceEngine";
+export { VoiceBusyProvider, useVoiceBusySource, useVoiceBusyState } from "./VoiceBusyProvider";
+export type { VoiceBusyProviderProps } from "./VoiceBusyProvider";
+export { voiceBusyState } from "./voiceBusy";
+export type { VoiceBusyEngine, VoiceBusySource, VoiceBusyState } from "./voiceBusy";
+export { createScriptedVoice, ScriptedVoiceProvider } from "./testing/scriptedVoice";
+export type { ScriptedCall, ScriptedVoice } from "./testing/scriptedVoice";

@@ -12,6 +12,7 @@ export {
 export { applyNceEvent, initialNceState, nceStepLabels, type NceLog, type NceState } from "./nce";
 export { NCE_BUSY_LABEL, useNceStatus, type NceStatus } from "./useNceStatus";
 export { useBoxReachable } from "./useBoxReachable";
+export { probeLive } from "./reachability";
 export type { Reachability } from "./reachability";
 export { queryClient } from "./queryClient";
 // The views over that state, which the shells and pages of both designs place.
