@@ -4,7 +4,7 @@
 // make no request to the box.
 import "../shell/theme/styles.css";
 import { StrictMode, Suspense, type ReactNode } from "react";
-import { createRoot } from "react-dom/client";
+import { createRoot, type Root } from "react-dom/client";
 import { currentWindow, removeStorage } from "../platform";
 import { applyV3Color, getV3ColorId } from "../shell/theme";
 import { initRemNotice } from "../voice";
@@ -24,21 +24,25 @@ export interface StartOptions {
   initRemNotice?: () => void;
 }
 
-export function startPage(container: HTMLElement | null, options: StartOptions = {}): void {
+/** Starts this window's page; gives the root it renders into (none without a container). */
+export function startPage(container: HTMLElement | null, options: StartOptions = {}): Root | null {
   const slots = options.slots ?? APP_SLOTS;
   slots.installCloudRequestCounter();
   removeStorage(OBSOLETE_USERS_KEY);
   seedDesignFromBuild(options.designSetting ?? import.meta.env.VITE_UI_V3);
   connectDesktopIdentity();
   applyV3Color(getV3ColorId());
-  if (!container) return;
+  if (!container) return null;
 
-  const render = (page: ReactNode) =>
-    createRoot(container).render(
+  const root = createRoot(container);
+  const render = (page: ReactNode) => {
+    root.render(
       <StrictMode>
         <Suspense fallback={null}>{page}</Suspense>
       </StrictMode>,
     );
+    return root;
+  };
   const label = thisWindow();
   if (label === "island") return render(<slots.IslandRoute />);
   if (label === "stage") return render(<slots.StageRoute />);
@@ -46,8 +50,9 @@ export function startPage(container: HTMLElement | null, options: StartOptions =
   render(<MainApp slots={slots} />);
   slots.initDesktopAgent();
   // A plain browser has no other windows to keep in step and no host to speak through.
-  if (!currentWindow()) return;
+  if (!currentWindow()) return root;
   slots.initMainVisibilitySync();
   slots.initStageHost();
   (options.initRemNotice ?? initRemNotice)();
+  return root;
 }
