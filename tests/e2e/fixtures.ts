@@ -10,20 +10,27 @@ export const APP_PAGE = "/";
 
 // Specs that load a harness module of their own need a page of the program's origin with its style
 // sheet but without the app, which would start its own screens, bridges and box requests beside
-// theirs. They keep opening "/index.html", which here is the built page without its script.
-const builtPage = fileURLToPath(new URL("../../dist/index.html", import.meta.url));
-const HARNESS_HTML = readFileSync(builtPage, "utf8").replace(
-  /<script type="module"[^>]*><\/script>/g,
-  "",
+// theirs. They keep opening "/index.html", whose app script is answered here with an empty one.
+// Only the script is answered: a document the browser did not get from the server would count as
+// outside the loopback, and its requests to the fake box would be refused.
+const builtPage = readFileSync(
+  fileURLToPath(new URL("../../dist/index.html", import.meta.url)),
+  "utf8",
 );
+const APP_SCRIPT = /<script type="module"[^>]*src="([^"]+)"/.exec(builtPage)?.[1] ?? "";
 
 /** Every browser test gets a fake host attached to its own browser context. */
 export const test = base.extend<{ host: BrowserFakeHost; harnessPage: undefined }>({
   harnessPage: [
     async ({ context }, use) => {
       await context.route(
-        (url) => url.pathname === "/index.html",
-        (route) => route.fulfill({ contentType: "text/html", body: HARNESS_HTML }),
+        (url) => url.pathname === APP_SCRIPT,
+        (route) => {
+          const page = new URL(route.request().frame().url());
+          return page.pathname === "/index.html"
+            ? route.fulfill({ contentType: "text/javascript", body: "" })
+            : route.continue();
+        },
       );
       await use(undefined);
     },
