@@ -16,12 +16,13 @@ import type {
 const BUTTON =
   "rounded-md border border-current px-3 py-1 text-sm opacity-80 transition-opacity hover:opacity-100";
 
-function Panel({ name, children }: { name: string; children?: ReactNode }) {
+/** A slot's panel; a screen fills the window, a shell's bar above its page does not. */
+function Panel({ name, bar, children }: { name: string; bar?: boolean; children?: ReactNode }) {
   return (
     <section
       aria-label={name}
       data-slot={name}
-      className="flex min-h-full flex-col items-center justify-center gap-3 p-6 text-center"
+      className={`flex flex-col items-center justify-center gap-3 p-6 text-center ${bar ? "" : "min-h-screen"}`}
     >
       <p className="font-mono text-sm opacity-70">{name}</p>
       {children}
@@ -77,7 +78,7 @@ export function V3KioskPlaceholder({ onLogin }: V3KioskPageProps) {
 export function SignedOutV3Placeholder(props: SignedOutV3Props) {
   const { kiosko, onLoginRequest, onBackToKiosk, renderKiosk } = props;
   return (
-    <div data-slot="SignedOutV3" className="min-h-full">
+    <div data-slot="SignedOutV3">
       {kiosko ? (
         renderKiosk({ onLogin: onLoginRequest, onEspacio: () => undefined, dueno: "" })
       ) : (
@@ -95,8 +96,8 @@ export function SignedOutV3Placeholder(props: SignedOutV3Props) {
 
 function SignedInPanel(props: { name: string; who: string; onLock(): void; children: ReactNode }) {
   return (
-    <div className="flex min-h-full flex-col">
-      <Panel name={props.name}>
+    <div className="flex flex-col">
+      <Panel name={props.name} bar>
         <p data-testid="profile-name">{props.who}</p>
         <button type="button" className={BUTTON} onClick={props.onLock}>
           Bloquear
