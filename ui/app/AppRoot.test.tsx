@@ -2,7 +2,7 @@
 // choice gives, the role guard on every way onto a tab, the lock, the pending chat question and the
 // tray icon per theme. The slot placeholders are the real ones unless a case needs to drive a page.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { useEffect, useState } from "react";
+import { lazy, useEffect, useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "../../tests/fakebox";
 import { fakeHostForTest } from "../testing/fakeHost";
@@ -14,6 +14,7 @@ import type {
   FirstRunRitualProps,
   HomePageProps,
   SettingsPageProps,
+  TabPages,
   V3ConnectionScreenProps,
 } from "./slots";
 
@@ -304,14 +305,20 @@ function TestSettings({ initialSection, onClose }: SettingsPageProps) {
   );
 }
 
-async function signedInApp(profileId: string, withHost = false) {
+async function signedInApp(profileId: string, withHost = false, pages: Partial<TabPages> = {}) {
   const host = withHost ? fakeHostForTest("main") : null;
   const { APP_SLOTS } = await import("./slots");
   await mount({
     signedIn: profileId,
     slots: {
       ClassicShell: TestShell,
-      pages: { ...APP_SLOTS.pages, chat: TestChat, landing: TestHome, settings: TestSettings },
+      pages: {
+        ...APP_SLOTS.pages,
+        chat: TestChat,
+        landing: TestHome,
+        settings: TestSettings,
+        ...pages,
+      },
     },
   });
   await slot("ClassicShell");
@@ -376,6 +383,17 @@ describe("the tabs", () => {
     expect(shownTab()).toBe("landing");
     fireEvent.click(screen.getByRole("button", { name: "ir a no-existe" }));
     expect(screen.getByRole("region", { name: "home" })).toBeTruthy();
+  });
+
+  it("keep the shell while a page that loads on demand comes", async () => {
+    let arrive: (page: { default: () => JSX.Element }) => void = () => undefined;
+    const agents = lazy(() => new Promise<{ default: () => JSX.Element }>((r) => (arrive = r)));
+    await signedInApp("p-ana", false, { agents });
+    fireEvent.click(screen.getByRole("button", { name: "ir a agents" }));
+    const shell = screen.getByRole("region", { name: "ClassicShell" });
+    expect(within(shell).getByRole("status", { name: "Cargando" })).toBeTruthy();
+    await act(async () => arrive({ default: () => <p>agentes</p> }));
+    expect(await within(shell).findByText("agentes")).toBeTruthy();
   });
 });
 

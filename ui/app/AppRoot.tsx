@@ -23,18 +23,24 @@ import { guardTab, isTabId, roleTabs, tabOfIslandPath, workspaceRoleOf } from ".
 /** Session storage: "1" once the user asked for the login page instead of the kiosk. */
 export const FORCE_LOGIN_KEY = "_force_login";
 
+function Ring() {
+  return (
+    <div
+      role="status"
+      aria-label="Cargando"
+      className="h-10 w-10 animate-spin rounded-full border-4 border-t-transparent"
+      style={{ borderColor: "var(--accent)", borderTopColor: "transparent" }}
+    />
+  );
+}
+
 function LoadingRing({ dark }: { dark: boolean }) {
   return (
     <div
       className="fixed inset-0 flex items-center justify-center"
       style={{ background: dark ? "#09090b" : "#fafafa" }}
     >
-      <div
-        role="status"
-        aria-label="Cargando"
-        className="h-10 w-10 animate-spin rounded-full border-4 border-t-transparent"
-        style={{ borderColor: "var(--accent)", borderTopColor: "transparent" }}
-      />
+      <Ring />
     </div>
   );
 }
@@ -196,15 +202,27 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
   }, []);
   const queryUsed = useCallback(() => setPendingQuery(null), []);
 
-  const base = { auth, dark, onTab };
-  const page = renderTabPage(slots, tab, profileId, {
-    ...base,
-    onStartChat: ask,
-    pendingQuery,
-    onQueryUsed: queryUsed,
-    initialSection: "profiles",
-    onClose: () => setWantedTab("landing"),
-  });
+  // A page that loads on demand keeps the shell around it while it comes.
+  const page = (
+    <Suspense
+      fallback={
+        <div className="flex flex-1 items-center justify-center p-10">
+          <Ring />
+        </div>
+      }
+    >
+      {renderTabPage(slots, tab, profileId, {
+        auth,
+        dark,
+        onTab,
+        onStartChat: ask,
+        pendingQuery,
+        onQueryUsed: queryUsed,
+        initialSection: "profiles",
+        onClose: () => setWantedTab("landing"),
+      })}
+    </Suspense>
+  );
 
   const shell = v3 ? (
     <>
