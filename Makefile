@@ -19,8 +19,9 @@ node_modules/.installed: package-lock.json | deps-debian
 
 build: deps ui host
 
+# Only `make run UI=v3` builds with the design setting; an exported one never reaches these builds.
 ui: deps-npm
-	npm run build
+	env -u VITE_UI_V3 npm run build
 
 host: deps-debian
 	cmake --preset $(PRESET)
@@ -30,11 +31,14 @@ host: deps-debian
 # BOX_URL the program talks to the fake box of the UI tests (demo profiles, notifications), started
 # here on 127.0.0.1:$(FAKEBOX_PORT) in a session of its own so that the whole group stops with the
 # program. The UI is built with that address as its default box; `make build` and `make test` build
-# dist/ again without it, so no other target ever ships it.
+# dist/ again without it, so no other target ever ships it. `UI=v3` builds with the design setting
+# that stores "ui_v3" = "1" once when the key is absent, so the v3 design can be tried: no screen
+# offers the switch.
 FAKEBOX_PORT ?= 8765
 RUN_BOX_URL = $(or $(BOX_URL),http://127.0.0.1:$(FAKEBOX_PORT))
+RUN_UI_V3 = $(if $(filter v3,$(UI)),1,)
 run: deps
-	VITE_BOX_URL='$(RUN_BOX_URL)' npm run build
+	env -u VITE_UI_V3 VITE_BOX_URL='$(RUN_BOX_URL)' $(if $(RUN_UI_V3),VITE_UI_V3=1,) npm run build
 	@$(MAKE) --no-print-directory host
 	@if [ -n '$(BOX_URL)' ]; then exec $(BUILD_DIR)/velmora; fi; \
 	FAKEBOX_PORT=$(FAKEBOX_PORT) setsid npm run --silent fakebox & fakebox=$$!; \

@@ -27,8 +27,8 @@ export async function loadModule(
 }
 
 /**
- * Loads one module of ui/ into the page as the global `globalName`: the entry page does not use
- * the desktop modules yet, so the built dist/ does not carry them.
+ * Loads one module of ui/ into the page as the global `globalName`, for the specs that drive one
+ * area on the blank page instead of the whole app.
  */
 export function loadUiModule(page: Page, modulePath: string, globalName: string) {
   return loadModule(

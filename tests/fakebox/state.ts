@@ -38,6 +38,8 @@ export interface BoxState {
   accessTtlSeconds: number;
   kioskTtlSeconds: number;
   useCase: "home" | "personal" | "business";
+  /** What `auth/status` reports as `onboarding_use_case_mode` while the box is not set up. */
+  onboardingUseCaseMode: string;
   agentName: string;
   voiceId: string;
   iotSetupComplete: boolean;
@@ -96,6 +98,7 @@ export function createBoxState(options: BoxStateOptions, now: () => number): Box
     accessTtlSeconds: options.accessTtlSeconds ?? 900,
     kioskTtlSeconds: options.kioskTtlSeconds ?? 600,
     useCase: options.useCase ?? "home",
+    onboardingUseCaseMode: "all",
     agentName: "Velmora",
     voiceId: "em_santa",
     iotSetupComplete: true,

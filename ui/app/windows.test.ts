@@ -13,7 +13,9 @@ describe("the window a page belongs to", () => {
     ["", "main", "main"],
     ["", "otra", "main"],
     ["#isla", undefined, "main"],
-    ["#island?x=1", "main", "main"],
+    // Only the start of the fragment names the window.
+    ["#island?x=1", "main", "island"],
+    ["#stage/visor", undefined, "stage"],
   ])("fragment %j with label %j is %s", (fragment, label, expected) => {
     expect(windowOfPage(fragment, label)).toBe(expected);
   });

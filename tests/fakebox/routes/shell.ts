@@ -63,7 +63,7 @@ export function installAuthRoutes(box: FakeBox): void {
       business_setup_complete: state.businessSetupComplete,
       agent_name: state.agentName,
       voice_id: state.voiceId,
-      onboarding_use_case_mode: "all",
+      onboarding_use_case_mode: state.onboardingUseCaseMode,
     },
   }));
 

@@ -1,0 +1,64 @@
+// The main window's boot as a user meets it in Chromium: the ring, the kiosk, the login page after
+// "Iniciar sesión" and after a reload, the connection screen's retry, and the v3 design.
+import type { BrowserContext } from "@playwright/test";
+import { startFakeBox, type FakeBox } from "../../fakebox";
+import { APP_PAGE, expect, test } from "../fixtures";
+
+let box: FakeBox;
+
+test.beforeEach(async ({ baseURL }) => {
+  box = await startFakeBox({ allowedOrigins: [new URL(String(baseURL)).origin] });
+});
+
+test.afterEach(async () => {
+  await box.stop();
+});
+
+async function storeOnce(context: BrowserContext, entries: Record<string, string>) {
+  // Only the first load of each page: a reload must find what the page itself left.
+  await context.addInitScript((values) => {
+    if (window.sessionStorage.getItem("stored-by-test")) return;
+    window.sessionStorage.setItem("stored-by-test", "1");
+    for (const [key, value] of Object.entries(values)) window.localStorage.setItem(key, value);
+  }, entries);
+}
+
+test("a home box signed out: the ring, the kiosk, then the login page, also after a reload", async ({
+  context,
+  host,
+}) => {
+  await storeOnce(context, { _mesh_base: box.url });
+  box.script("GET", "auth/status", { delayMs: 500, passthrough: true });
+  const main = await host.openWindow("main", APP_PAGE);
+  await expect(main.getByRole("status", { name: "Cargando" })).toBeVisible();
+  const kiosk = main.getByRole("region", { name: "ClassicKioskPage" });
+  await kiosk.getByRole("button", { name: "Iniciar sesión" }).click();
+  await expect(main.getByRole("region", { name: "ClassicLoginPage" })).toBeVisible();
+  await main.reload();
+  await expect(main.getByRole("region", { name: "ClassicLoginPage" })).toBeVisible();
+});
+
+test("a box that does not answer: the connection screen, whose retry brings the ring back", async ({
+  context,
+  host,
+}) => {
+  await storeOnce(context, { _mesh_base: "http://127.0.0.1:9" });
+  const main = await host.openWindow("main", APP_PAGE);
+  const screen = main.getByRole("region", { name: "ServerUnreachableScreen" });
+  await expect(screen).toBeVisible({ timeout: 15_000 });
+  await screen.getByRole("button", { name: "Reintentar" }).click();
+  await expect(main.getByRole("status", { name: "Cargando" })).toBeVisible();
+  await expect(screen).toBeVisible({ timeout: 15_000 });
+});
+
+test("the v3 design: the kiosk inside the signed-out frame, the login page and the way back", async ({
+  context,
+  host,
+}) => {
+  await storeOnce(context, { _mesh_base: box.url, ui_v3: "1" });
+  const main = await host.openWindow("main", APP_PAGE);
+  await main.getByRole("button", { name: "Iniciar sesión" }).click();
+  await expect(main.getByRole("region", { name: "V3LoginPage" })).toBeVisible();
+  await main.getByRole("button", { name: "Volver al kiosko" }).click();
+  await expect(main.getByRole("region", { name: "V3KioskPage" })).toBeVisible();
+});

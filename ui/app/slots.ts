@@ -1,0 +1,354 @@
+// The slot table: every screen, provider and start-up hook that the app shell places but another
+// area builds. The shell names only the slot and the props it hands over; an area that lands puts
+// its own component in its one entry (usually a `lazy` import of its index.ts), so the shell and
+// the other entries stay as they are. Until then each entry is a placeholder that names itself.
+import type { ComponentType, ReactNode } from "react";
+import type { UseAuth, Profile } from "../shell/client";
+import type { NceStatus } from "../shell/notifications";
+import type { SilentMode } from "../voice";
+import type { TabId, WorkspaceRole } from "./screens";
+import {
+  EmptyRoute,
+  IslandRoutePlaceholder,
+  placeholder,
+  ClassicKioskPlaceholder,
+  ClassicShellPlaceholder,
+  placeholderConnection,
+  SignedOutV3Placeholder,
+  V3KioskPlaceholder,
+  V3ShellPlaceholder,
+  startDesktopBridges,
+} from "./placeholders";
+
+type Children = { children: ReactNode };
+
+// ---- boot screens ------------------------------------------------------------------------------
+
+/** The classic connection screens: shown while the box cannot be reached. */
+export interface ConnectionScreenProps {
+  /** Checks the box again (attempt 0); `silent` keeps the screen up instead of the loading ring. */
+  onRetry(silent?: boolean): void;
+  dark: boolean;
+}
+
+/** The v3 connection screen: "sin-caja" when a mesh address is stored (reconnect), else "nueva". */
+export interface V3ConnectionScreenProps extends ConnectionScreenProps {
+  mode: "sin-caja" | "nueva";
+}
+
+export interface FirstRunRitualProps {
+  /** The box's `onboarding_use_case_mode`: which use cases the ritual offers ("all" by default). */
+  useCaseMode: string;
+  /** Registers the box with the ritual's body; awaited once per attempt, throws its error text. */
+  onComplete(body: Record<string, unknown>): Promise<unknown>;
+}
+
+export interface IotSetupWizardProps {
+  /** Ends the wizard, finished or skipped: the app goes on to the signed-in shell. */
+  onComplete(): void;
+  /** The account's voice for the wizard's spoken lines. */
+  voiceId: string;
+}
+
+export interface BusinessSetupWizardProps {
+  /** Ends the set-up, finished or skipped. */
+  onComplete(): void;
+}
+
+/** The sign-in operations the login pages drive; each throws the box's text on a refusal. */
+export type LoginOperations = {
+  onLoginAdmin: UseAuth["loginAdmin"];
+  onLoginPin: UseAuth["loginPin"];
+  onVerify2FA: UseAuth["verify2FA"];
+};
+
+export interface ClassicLoginPageProps extends LoginOperations {
+  /** The box's public profiles. */
+  profiles: Profile[];
+  agentName: string;
+  darkMode: boolean;
+}
+
+/** The kiosk workspace that the v3 kiosk page hands up once its session opened. */
+export interface KioskWorkspace {
+  name?: string;
+  agent_name?: string;
+  [key: string]: unknown;
+}
+
+export interface V3KioskPageProps {
+  /** Asks for the login page. */
+  onLogin(): void;
+  /** Gives the kiosk session's workspace to the signed-out frame (owner and assistant names). */
+  onEspacio(workspace: KioskWorkspace): void;
+  /** The space's owner, as the signed-out frame shows it. */
+  dueno: string;
+}
+
+export interface SignedOutV3Props extends LoginOperations {
+  dark: boolean;
+  /** Show the kiosk page (true) or the login page (false). */
+  kiosko: boolean;
+  agentName: string;
+  profiles: Profile[];
+  /** Asks for the login page: the choice is kept for this window's session. */
+  onLoginRequest(): void;
+  /** Back from the login page to the kiosk; absent when the use case has no kiosk. */
+  onBackToKiosk?: () => void;
+  /** The kiosk page of the v3 design, rendered where the frame wants it. */
+  renderKiosk(props: V3KioskPageProps): ReactNode;
+}
+
+export interface ClassicKioskPageProps {
+  /** Asks for the login page: the choice is kept for this window's session. */
+  onLoginRequest(): void;
+  dark: boolean;
+  toggleDark(): void;
+  /** The classic colour preset, which the kiosk page lets the user change. */
+  themeId: string;
+  setTheme(id: string): void;
+}
+
+// ---- signed-in shells and tab pages -------------------------------------------------------------
+
+/** What every tab page gets. */
+export interface PageProps {
+  auth: UseAuth;
+  dark: boolean;
+  /** Moves the app to another tab; the role still decides whether it stays there. */
+  onTab(tab: TabId): void;
+}
+
+export interface HomePageProps extends PageProps {
+  /** Opens chat; with a question, the chat page sends it (the home's and the dashboard's asks). */
+  onStartChat(question?: string): void;
+}
+
+export interface ChatPageProps extends PageProps {
+  /** A question for the chat page to send, or null. */
+  pendingQuery: string | null;
+  /** Called once the page has sent the pending question. */
+  onQueryUsed(): void;
+}
+
+export interface SettingsPageProps extends PageProps {
+  /** The section the page opens on ("profiles" from the shell). */
+  initialSection: string;
+  /** Closing the settings returns to landing. */
+  onClose(): void;
+}
+
+/** The props of each tab's page. */
+export interface TabPagePropsById {
+  landing: HomePageProps;
+  chat: ChatPageProps;
+  calendar: PageProps;
+  items: PageProps;
+  dashboard: HomePageProps;
+  myfiles: PageProps;
+  files: PageProps;
+  memory: PageProps;
+  integrations: PageProps;
+  "whatsapp-signals": PageProps;
+  pendings: PageProps;
+  smarthome: PageProps;
+  business: PageProps;
+  agents: PageProps;
+  alarms: PageProps;
+  settings: SettingsPageProps;
+}
+
+/** One page per tab: the classic design's, also shown by the v3 shell where it has none. */
+export type TabPages = { [T in TabId]: ComponentType<TabPagePropsById[T]> };
+
+export interface V3HomePageProps {
+  nombre: string;
+  agente: string;
+  nce: NceStatus;
+  silencio: SilentMode;
+  /** Opens chat; with a question, the chat page sends it. */
+  onChat(question?: string): void;
+}
+
+/** The tabs the v3 design has its own page for; the v3 shell keys each by the profile id. */
+export type V3PageTab =
+  | "chat"
+  | "calendar"
+  | "items"
+  | "memory"
+  | "myfiles"
+  | "whatsapp-signals"
+  | "pendings"
+  | "integrations"
+  | "agents"
+  | "dashboard"
+  | "settings";
+
+export type V3TabPages = { landing: ComponentType<V3HomePageProps> } & {
+  [T in V3PageTab]: ComponentType<TabPagePropsById[T]>;
+};
+
+export interface ClassicShellProps extends Children {
+  /** The tab shown (already allowed for the role). */
+  activeTab: string;
+  onTabChange(tab: string): void;
+  dark: boolean;
+  toggleDark(): void;
+  profile: Profile | null;
+  auth: UseAuth;
+  /** "Bloquear": ends the session and goes back to the kiosk where the use case has one. */
+  onLock(): void;
+  /** The workspace's persona type, "personal" when the box gives none. */
+  personaType: string;
+  workspaceRole: WorkspaceRole;
+  /** `children` is the tab's page. */
+}
+
+export interface V3ShellProps extends Children {
+  dark: boolean;
+  toggleDark(): void;
+  /** The tab shown (already allowed for the role). */
+  tab: string;
+  onTab(tab: string): void;
+  /** The signed-in profile's name. */
+  nombre: string;
+  /** The assistant's name. */
+  agente: string;
+  /** The tabs the role may stay on; empty for no limit. */
+  permitidas: readonly TabId[];
+  /** "Bloquear" (the lock action). */
+  onBloquear(): void;
+  /** "Cerrar sesión". */
+  onCerrarSesion(): void;
+  auth: UseAuth;
+  /** The pending chat question and its consumption, for the v3 chat page. */
+  consulta: string | null;
+  onConsultaHecha(): void;
+  /** Asks a question in chat: sets the pending question and opens chat. */
+  onPregunta(question: string): void;
+  workspaceRole: WorkspaceRole;
+  /** The v3 pages, to be keyed by `pageKey` (the profile id) so a profile switch starts afresh. */
+  pages: V3TabPages;
+  pageKey: string;
+  /** `children` is the app's classic page of the tab, for the tabs without a v3 page. */
+}
+
+// ---- the table --------------------------------------------------------------------------------
+
+export interface AppSlots {
+  // Start-up, before the first render and per window.
+  /** Wraps the page's fetch to count requests to the cloud; installed first on every load. */
+  installCloudRequestCounter(): void;
+  /** The island window's page (the v3 or the classic island by the design). */
+  IslandRoute: ComponentType;
+  /** The stage window's page. */
+  StageRoute: ComponentType;
+  /** Started once in the main window, inside the host and in a plain browser. */
+  initDesktopAgent(): void;
+  /** Started once in the main window inside the host. */
+  initMainVisibilitySync(): void;
+  /** Started once in the main window inside the host. */
+  initStageHost(): void;
+
+  // Providers around the main window's app.
+  VoiceBusyProvider: ComponentType<Children>;
+  /** Called while the v3 design is mounted (the window's own decorations come off meanwhile). */
+  useOwnTitleBar(): void;
+
+  // Boot screens.
+  ConnectionScreen: ComponentType<V3ConnectionScreenProps>;
+  ServerUnreachableScreen: ComponentType<ConnectionScreenProps>;
+  ConnectBoxScreen: ComponentType<ConnectionScreenProps>;
+  FirstRunRitual: ComponentType<FirstRunRitualProps>;
+  IotSetupWizard: ComponentType<IotSetupWizardProps>;
+  BusinessSetupWizard: ComponentType<BusinessSetupWizardProps>;
+  ClassicLoginPage: ComponentType<ClassicLoginPageProps>;
+  SignedOutV3: ComponentType<SignedOutV3Props>;
+  ClassicKioskPage: ComponentType<ClassicKioskPageProps>;
+  V3KioskPage: ComponentType<V3KioskPageProps>;
+
+  // The signed-in app, in this order inside the notifications provider.
+  AlarmOverlay: ComponentType;
+  VoiceProvider: ComponentType<Children>;
+  /** v3 only, inside the voice provider: files dropped on the island. */
+  IslandFileHandler: ComponentType;
+  ClassicShell: ComponentType<ClassicShellProps>;
+  V3Shell: ComponentType<V3ShellProps>;
+  /** Opened by Ctrl+K or Cmd+K from any screen; it binds the keys itself. */
+  CloudSearchPalette: ComponentType;
+  /** Classic only: the desktop settings button and its dialog. */
+  DesktopSettingsPanel: ComponentType;
+  /** Classic only: the desktop agent's confirmation dialog. */
+  DesktopConfirmDialog: ComponentType;
+
+  // One page per tab.
+  pages: TabPages;
+  v3Pages: V3TabPages;
+}
+
+const page = placeholder;
+
+export const APP_SLOTS: AppSlots = {
+  installCloudRequestCounter: () => undefined,
+  IslandRoute: IslandRoutePlaceholder,
+  StageRoute: EmptyRoute,
+  initDesktopAgent: startDesktopBridges,
+  initMainVisibilitySync: () => undefined,
+  initStageHost: () => undefined,
+
+  VoiceBusyProvider: ({ children }) => children,
+  useOwnTitleBar: () => undefined,
+
+  ConnectionScreen: placeholderConnection("ConnectionScreen"),
+  ServerUnreachableScreen: placeholderConnection("ServerUnreachableScreen"),
+  ConnectBoxScreen: placeholderConnection("ConnectBoxScreen"),
+  FirstRunRitual: placeholder("FirstRunRitual"),
+  IotSetupWizard: placeholder("IotSetupWizard"),
+  BusinessSetupWizard: placeholder("BusinessSetupWizard"),
+  ClassicLoginPage: placeholder("ClassicLoginPage"),
+  SignedOutV3: SignedOutV3Placeholder,
+  ClassicKioskPage: ClassicKioskPlaceholder,
+  V3KioskPage: V3KioskPlaceholder,
+
+  AlarmOverlay: () => null,
+  VoiceProvider: ({ children }) => children,
+  IslandFileHandler: () => null,
+  ClassicShell: ClassicShellPlaceholder,
+  V3Shell: V3ShellPlaceholder,
+  CloudSearchPalette: () => null,
+  DesktopSettingsPanel: () => null,
+  DesktopConfirmDialog: () => null,
+
+  pages: {
+    landing: page("ClassicHomePage"),
+    chat: page("ClassicChatPage"),
+    calendar: page("CalendarPage"),
+    items: page("ItemsPage"),
+    dashboard: page("ClassicDashboard"),
+    myfiles: page("MyFilesPage"),
+    files: page("FilesPage"),
+    memory: page("MemoryPage"),
+    integrations: page("IntegrationsPage"),
+    "whatsapp-signals": page("WhatsAppSignalsPage"),
+    pendings: page("PendingsPage"),
+    smarthome: page("SmartHomePage"),
+    business: page("BusinessPage"),
+    agents: page("AgentsPage"),
+    alarms: page("AlarmsPage"),
+    settings: page("SettingsPage"),
+  },
+  v3Pages: {
+    landing: page("V3HomePage"),
+    chat: page("V3ChatPage"),
+    calendar: page("V3CalendarPage"),
+    items: page("V3ItemsPage"),
+    memory: page("V3MemoryPage"),
+    myfiles: page("V3MyFilesPage"),
+    "whatsapp-signals": page("V3WhatsAppSignalsPage"),
+    pendings: page("V3PendingsPage"),
+    integrations: page("V3IntegrationsPage"),
+    agents: page("V3AgentsPage"),
+    dashboard: page("V3MetricsPage"),
+    settings: page("V3SettingsPage"),
+  },
+};
