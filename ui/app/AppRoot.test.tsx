@@ -17,6 +17,7 @@ import type {
   TabPages,
   V3ConnectionScreenProps,
 } from "./slots";
+import type { TabId } from "./screens";
 
 let box: FakeBox;
 const realFetch = globalThis.fetch;
@@ -86,6 +87,15 @@ async function mount(scene: Scene = {}) {
 }
 
 const slot = (name: string) => screen.findByRole("region", { name });
+
+// The screens that have landed, found by what they show; the others by their placeholder's name.
+const LANDED: Record<string, () => Promise<HTMLElement>> = {
+  ClassicLoginPage: () => screen.findByRole("heading", { name: "Bienvenido" }),
+  V3LoginPage: () => screen.findByRole("heading", { name: "¿Quién eres?" }),
+  ClassicShell: () => screen.findByRole("complementary", { name: "Barra lateral" }),
+  V3Shell: () => screen.findByRole("navigation", { name: "Navegación" }),
+};
+const shown = (name: string) => (LANDED[name] ?? (() => slot(name)))();
 
 describe("the boot screens", () => {
   it("show the loading ring until the box has answered", async () => {
@@ -181,7 +191,7 @@ describe("the boot screens", () => {
       );
       await mount({ signedIn: "p-ana", slots: { [name]: Wizard } });
       fireEvent.click(await screen.findByRole("button", { name: "Terminar" }));
-      expect(await slot("ClassicShell")).toBeTruthy();
+      expect(await shown("ClassicShell")).toBeTruthy();
     },
   );
 
@@ -198,7 +208,7 @@ describe("the boot screens", () => {
     async (useCase, v3, forceLogin, name) => {
       box.state.useCase = useCase;
       await mount({ v3, forceLogin });
-      expect(await slot(name)).toBeTruthy();
+      expect(await shown(name)).toBeTruthy();
     },
   );
 
@@ -207,17 +217,18 @@ describe("the boot screens", () => {
     fireEvent.click(
       within(await slot("ClassicKioskPage")).getByRole("button", { name: "Iniciar sesión" }),
     );
-    expect(await slot("ClassicLoginPage")).toBeTruthy();
+    expect(await shown("ClassicLoginPage")).toBeTruthy();
     expect(window.sessionStorage.getItem("_force_login")).toBe("1");
     view.unmount();
     render(<MainApp slots={slots} />);
-    expect(await slot("ClassicLoginPage")).toBeTruthy();
+    expect(await shown("ClassicLoginPage")).toBeTruthy();
   });
 
   it("let the v3 login page go back to the kiosk where the use case has one", async () => {
     await mount({ v3: true });
     fireEvent.click(await screen.findByRole("button", { name: "Iniciar sesión" }));
-    fireEvent.click(await screen.findByRole("button", { name: "Volver al kiosko" }));
+    await shown("V3LoginPage");
+    fireEvent.click(await screen.findByRole("button", { name: /Volver con Velmora/ }));
     expect(await slot("V3KioskPage")).toBeTruthy();
     expect(window.sessionStorage.getItem("_force_login")).toBeNull();
   });
@@ -225,8 +236,8 @@ describe("the boot screens", () => {
   it("offer no way back to a kiosk on a business box", async () => {
     box.state.useCase = "business";
     await mount({ v3: true });
-    expect(await slot("V3LoginPage")).toBeTruthy();
-    expect(screen.queryByRole("button", { name: "Volver al kiosko" })).toBeNull();
+    expect(await shown("V3LoginPage")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: /Volver con/ })).toBeNull();
   });
 
   it.each([
@@ -236,10 +247,15 @@ describe("the boot screens", () => {
     "signed in (v3 %s) show %s with the profile's name; the login choice is dropped and the lock goes back to the kiosk",
     async (v3, name) => {
       await mount({ v3, signedIn: "p-ana", forceLogin: true });
-      const shell = await slot(name);
-      expect(within(shell).getByTestId("profile-name").textContent).toBe("Ana");
+      const shell = await shown(name);
+      expect(within(shell).getByText("Ana")).toBeTruthy();
       expect(window.sessionStorage.getItem("_force_login")).toBeNull();
-      fireEvent.click(within(shell).getByRole("button", { name: "Bloquear" }));
+      if (v3) {
+        fireEvent.click(within(shell).getByRole("button", { name: /Ana/ }));
+        fireEvent.click(await screen.findByRole("menuitem", { name: /Bloquear/ }));
+      } else {
+        fireEvent.click(within(shell).getByRole("button", { name: /Bloquear/ }));
+      }
       expect(await slot(v3 ? "V3KioskPage" : "ClassicKioskPage")).toBeTruthy();
       expect(box.requests("POST", "auth/logout")).toHaveLength(1);
     },
@@ -253,7 +269,7 @@ function TestShell(props: ClassicShellProps) {
       <p data-testid="tab">{props.activeTab}</p>
       <p data-testid="role">{props.workspaceRole}</p>
       {["agents", "pendings", "settings", "no-existe"].map((tab) => (
-        <button key={tab} type="button" onClick={() => props.onTabChange(tab)}>
+        <button key={tab} type="button" onClick={() => props.onTabChange(tab as TabId)}>
           {`ir a ${tab}`}
         </button>
       ))}

@@ -12,13 +12,19 @@ import {
 import { syncTrayIcon, useTitlebarTheme } from "../desktop";
 import { listen, readSession, removeSession, writeSession } from "../platform";
 import { hasMeshBase, useAuth, type UseAuth } from "../shell/client";
+import { roleTabs, TITLE_BAR_HEIGHT, V3TitleBar, workspaceRoleOf } from "../shell/frame";
 import { NotificationProvider } from "../shell/notifications";
 import { useDarkMode, useThemePreset } from "../shell/theme";
 import { SpeechQueueKeeper } from "../voice";
 import { isV3Design } from "./design";
 import type { TabId } from "./screens";
 import { APP_SLOTS, type AppSlots, type TabPagePropsById } from "./slots";
-import { guardTab, isTabId, roleTabs, tabOfIslandPath, workspaceRoleOf } from "./tabs";
+import { guardTab, isTabId, tabOfIslandPath } from "./tabs";
+import { V3PageContextProvider, v3ShellPages } from "./v3Pages";
+
+// Signed out, the v3 title bar has nothing to report; the frame reads the space's names itself.
+const NO_NOTICES: readonly never[] = [];
+const ignoreWorkspace = () => undefined;
 
 /** Session storage: "1" once the user asked for the login page instead of the kiosk. */
 export const FORCE_LOGIN_KEY = "_force_login";
@@ -130,7 +136,11 @@ export function AppRoot({ slots = APP_SLOTS }: { slots?: AppSlots }) {
           profiles={auth.profiles}
           onLoginRequest={askLogin}
           onBackToKiosk={kioskAllowed ? backToKiosk : undefined}
-          renderKiosk={(props) => <slots.V3KioskPage {...props} />}
+          titleBar={<V3TitleBar avisos={NO_NOTICES} />}
+          titleBarHeight={TITLE_BAR_HEIGHT}
+          renderKiosk={({ owner, onLoginRequest }) => (
+            <slots.V3KioskPage onLogin={onLoginRequest} onEspacio={ignoreWorkspace} dueno={owner} />
+          )}
           {...login}
         />
       );
@@ -195,7 +205,10 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
   useIslandOpen(setWantedTab);
 
   const profileId = auth.profile?.id ?? "";
+  // An unknown tab shows the home page, so the shells mark landing for it.
+  const shownTab: TabId = isTabId(tab) ? tab : "landing";
   const onTab = useCallback((next: string) => setWantedTab(next), []);
+  const closeSettings = useCallback(() => setWantedTab("landing"), []);
   const ask = useCallback((question?: string) => {
     if (question) setPendingQuery(question);
     setWantedTab("chat");
@@ -219,7 +232,7 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
         pendingQuery,
         onQueryUsed: queryUsed,
         initialSection: "profiles",
-        onClose: () => setWantedTab("landing"),
+        onClose: closeSettings,
       })}
     </Suspense>
   );
@@ -227,30 +240,30 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
   const shell = v3 ? (
     <>
       <slots.IslandFileHandler />
-      <slots.V3Shell
-        dark={dark}
-        toggleDark={toggleDark}
-        tab={tab}
-        onTab={onTab}
-        nombre={auth.profile?.name ?? ""}
-        agente={auth.agentName}
-        permitidas={roleTabs[role]}
-        onBloquear={onLock}
-        onCerrarSesion={() => void auth.logout()}
-        auth={auth}
-        consulta={pendingQuery}
-        onConsultaHecha={queryUsed}
-        onPregunta={ask}
-        workspaceRole={role}
-        pages={slots.v3Pages}
-        pageKey={profileId}
-      >
-        {page}
-      </slots.V3Shell>
+      <V3PageContextProvider auth={auth} dark={dark} closeSettings={closeSettings}>
+        <slots.V3Shell
+          dark={dark}
+          toggleDark={toggleDark}
+          tab={shownTab}
+          onTab={onTab}
+          nombre={auth.profile?.name ?? ""}
+          agente={auth.agentName}
+          permitidas={roleTabs[role]}
+          onBloquear={onLock}
+          onCerrarSesion={() => void auth.logout()}
+          auth={auth}
+          consulta={pendingQuery}
+          onConsultaHecha={queryUsed}
+          onPregunta={ask}
+          paginas={v3ShellPages(slots.v3Pages)}
+        >
+          {page}
+        </slots.V3Shell>
+      </V3PageContextProvider>
     </>
   ) : (
     <slots.ClassicShell
-      activeTab={tab}
+      activeTab={shownTab}
       onTabChange={onTab}
       dark={dark}
       toggleDark={toggleDark}

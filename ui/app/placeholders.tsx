@@ -1,17 +1,10 @@
 // What each slot shows until its area lands: a plain panel with the slot's name, and for the
 // screens the app cannot be left on without, the one control that moves it on ("Reintentar",
-// "Iniciar sesión", "Bloquear"). The island and the stage stay empty and transparent.
+// "Iniciar sesión"). The island and the stage stay empty and transparent.
 import { useEffect, type ReactElement, type ReactNode } from "react";
 import { armDesktopBridges, bindFullscreenKey } from "../desktop";
 import { currentWindow } from "../platform";
-import type {
-  ClassicKioskPageProps,
-  ClassicShellProps,
-  ConnectionScreenProps,
-  SignedOutV3Props,
-  V3KioskPageProps,
-  V3ShellProps,
-} from "./slots";
+import type { ClassicKioskPageProps, ConnectionScreenProps, V3KioskPageProps } from "./slots";
 
 const BUTTON =
   "rounded-md border border-current px-3 py-1 text-sm opacity-80 transition-opacity hover:opacity-100";
@@ -72,55 +65,6 @@ export function V3KioskPlaceholder({ onLogin }: V3KioskPageProps) {
     <Panel name="V3KioskPage">
       <LoginButton onClick={onLogin} />
     </Panel>
-  );
-}
-
-export function SignedOutV3Placeholder(props: SignedOutV3Props) {
-  const { kiosko, onLoginRequest, onBackToKiosk, renderKiosk } = props;
-  return (
-    <div data-slot="SignedOutV3">
-      {kiosko ? (
-        renderKiosk({ onLogin: onLoginRequest, onEspacio: () => undefined, dueno: "" })
-      ) : (
-        <Panel name="V3LoginPage">
-          {onBackToKiosk && (
-            <button type="button" className={BUTTON} onClick={onBackToKiosk}>
-              Volver al kiosko
-            </button>
-          )}
-        </Panel>
-      )}
-    </div>
-  );
-}
-
-function SignedInPanel(props: { name: string; who: string; onLock(): void; children: ReactNode }) {
-  return (
-    <div className="flex flex-col">
-      <Panel name={props.name} bar>
-        <p data-testid="profile-name">{props.who}</p>
-        <button type="button" className={BUTTON} onClick={props.onLock}>
-          Bloquear
-        </button>
-      </Panel>
-      {props.children}
-    </div>
-  );
-}
-
-export function ClassicShellPlaceholder({ profile, onLock, children }: ClassicShellProps) {
-  return (
-    <SignedInPanel name="ClassicShell" who={profile?.name ?? ""} onLock={onLock}>
-      {children}
-    </SignedInPanel>
-  );
-}
-
-export function V3ShellPlaceholder({ nombre, onBloquear, children }: V3ShellProps) {
-  return (
-    <SignedInPanel name="V3Shell" who={nombre} onLock={onBloquear}>
-      {children}
-    </SignedInPanel>
   );
 }
 

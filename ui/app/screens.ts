@@ -3,28 +3,11 @@
 // is added here as it lands, and the shells read the table instead of naming screens themselves.
 import { lazy, type ComponentType, type LazyExoticComponent } from "react";
 
-export type WorkspaceRole = "owner" | "admin" | "operator" | "viewer";
+import type { TabId, WorkspaceRole } from "../shell/frame";
+
+export type { TabId, WorkspaceRole };
 
 export const WORKSPACE_ROLES: readonly WorkspaceRole[] = ["owner", "admin", "operator", "viewer"];
-
-/** The tabs of the signed-in app, the same ids in both designs. */
-export type TabId =
-  | "landing"
-  | "chat"
-  | "calendar"
-  | "items"
-  | "dashboard"
-  | "myfiles"
-  | "files"
-  | "memory"
-  | "integrations"
-  | "whatsapp-signals"
-  | "pendings"
-  | "smarthome"
-  | "business"
-  | "agents"
-  | "alarms"
-  | "settings";
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any -- each page keeps its own props, which the shell that mounts it knows
 type LazyPage = LazyExoticComponent<ComponentType<any>>;

@@ -2,23 +2,31 @@
 // area builds. The shell names only the slot and the props it hands over; an area that lands puts
 // its own component in its one entry (usually a `lazy` import of its index.ts), so the shell and
 // the other entries stay as they are. Until then each entry is a placeholder that names itself.
-import type { ComponentType, ReactNode } from "react";
-import type { UseAuth, Profile } from "../shell/client";
+import { lazy, type ComponentType, type ReactNode } from "react";
+import type { UseAuth } from "../shell/client";
+import { useOwnTitleBar, type ClassicShellProps, type V3ShellProps } from "../shell/frame";
+import type { ClassicLoginPageProps, SignedOutV3Props } from "../shell/login";
+import { VoiceBusyProvider } from "../voice";
 import type { NceStatus } from "../shell/notifications";
 import type { SilentMode } from "../voice";
-import type { TabId, WorkspaceRole } from "./screens";
+import type { TabId } from "./screens";
 import {
   EmptyRoute,
   IslandRoutePlaceholder,
   placeholder,
   ClassicKioskPlaceholder,
-  ClassicShellPlaceholder,
   placeholderConnection,
-  SignedOutV3Placeholder,
   V3KioskPlaceholder,
-  V3ShellPlaceholder,
   startDesktopBridges,
 } from "./placeholders";
+
+export type { ClassicLoginPageProps, ClassicShellProps, SignedOutV3Props, V3ShellProps };
+
+// The areas that have landed load on demand through their entries, as the tab pages do.
+const loginPage = <K extends "ClassicLoginPage" | "SignedOutV3">(name: K) =>
+  lazy(() => import("../shell/login").then((area) => ({ default: area[name] })));
+const shell = <K extends "ClassicShell" | "V3Shell">(name: K) =>
+  lazy(() => import("../shell/frame").then((area) => ({ default: area[name] })));
 
 type Children = { children: ReactNode };
 
@@ -62,13 +70,6 @@ export type LoginOperations = {
   onVerify2FA: UseAuth["verify2FA"];
 };
 
-export interface ClassicLoginPageProps extends LoginOperations {
-  /** The box's public profiles. */
-  profiles: Profile[];
-  agentName: string;
-  darkMode: boolean;
-}
-
 /** The kiosk workspace that the v3 kiosk page hands up once its session opened. */
 export interface KioskWorkspace {
   name?: string;
@@ -83,20 +84,6 @@ export interface V3KioskPageProps {
   onEspacio(workspace: KioskWorkspace): void;
   /** The space's owner, as the signed-out frame shows it. */
   dueno: string;
-}
-
-export interface SignedOutV3Props extends LoginOperations {
-  dark: boolean;
-  /** Show the kiosk page (true) or the login page (false). */
-  kiosko: boolean;
-  agentName: string;
-  profiles: Profile[];
-  /** Asks for the login page: the choice is kept for this window's session. */
-  onLoginRequest(): void;
-  /** Back from the login page to the kiosk; absent when the use case has no kiosk. */
-  onBackToKiosk?: () => void;
-  /** The kiosk page of the v3 design, rendered where the frame wants it. */
-  renderKiosk(props: V3KioskPageProps): ReactNode;
 }
 
 export interface ClassicKioskPageProps {
@@ -188,51 +175,6 @@ export type V3TabPages = { landing: ComponentType<V3HomePageProps> } & {
   [T in V3PageTab]: ComponentType<TabPagePropsById[T]>;
 };
 
-export interface ClassicShellProps extends Children {
-  /** The tab shown (already allowed for the role). */
-  activeTab: string;
-  onTabChange(tab: string): void;
-  dark: boolean;
-  toggleDark(): void;
-  profile: Profile | null;
-  auth: UseAuth;
-  /** "Bloquear": ends the session and goes back to the kiosk where the use case has one. */
-  onLock(): void;
-  /** The workspace's persona type, "personal" when the box gives none. */
-  personaType: string;
-  workspaceRole: WorkspaceRole;
-  /** `children` is the tab's page. */
-}
-
-export interface V3ShellProps extends Children {
-  dark: boolean;
-  toggleDark(): void;
-  /** The tab shown (already allowed for the role). */
-  tab: string;
-  onTab(tab: string): void;
-  /** The signed-in profile's name. */
-  nombre: string;
-  /** The assistant's name. */
-  agente: string;
-  /** The tabs the role may stay on; empty for no limit. */
-  permitidas: readonly TabId[];
-  /** "Bloquear" (the lock action). */
-  onBloquear(): void;
-  /** "Cerrar sesión". */
-  onCerrarSesion(): void;
-  auth: UseAuth;
-  /** The pending chat question and its consumption, for the v3 chat page. */
-  consulta: string | null;
-  onConsultaHecha(): void;
-  /** Asks a question in chat: sets the pending question and opens chat. */
-  onPregunta(question: string): void;
-  workspaceRole: WorkspaceRole;
-  /** The v3 pages, to be keyed by `pageKey` (the profile id) so a profile switch starts afresh. */
-  pages: V3TabPages;
-  pageKey: string;
-  /** `children` is the app's classic page of the tab, for the tabs without a v3 page. */
-}
-
 // ---- the table --------------------------------------------------------------------------------
 
 export interface AppSlots {
@@ -296,8 +238,8 @@ export const APP_SLOTS: AppSlots = {
   initMainVisibilitySync: () => undefined,
   initStageHost: () => undefined,
 
-  VoiceBusyProvider: ({ children }) => children,
-  useOwnTitleBar: () => undefined,
+  VoiceBusyProvider,
+  useOwnTitleBar,
 
   ConnectionScreen: placeholderConnection("ConnectionScreen"),
   ServerUnreachableScreen: placeholderConnection("ServerUnreachableScreen"),
@@ -305,16 +247,16 @@ export const APP_SLOTS: AppSlots = {
   FirstRunRitual: placeholder("FirstRunRitual"),
   IotSetupWizard: placeholder("IotSetupWizard"),
   BusinessSetupWizard: placeholder("BusinessSetupWizard"),
-  ClassicLoginPage: placeholder("ClassicLoginPage"),
-  SignedOutV3: SignedOutV3Placeholder,
+  ClassicLoginPage: loginPage("ClassicLoginPage"),
+  SignedOutV3: loginPage("SignedOutV3"),
   ClassicKioskPage: ClassicKioskPlaceholder,
   V3KioskPage: V3KioskPlaceholder,
 
   AlarmOverlay: () => null,
   VoiceProvider: ({ children }) => children,
   IslandFileHandler: () => null,
-  ClassicShell: ClassicShellPlaceholder,
-  V3Shell: V3ShellPlaceholder,
+  ClassicShell: shell("ClassicShell"),
+  V3Shell: shell("V3Shell"),
   CloudSearchPalette: () => null,
   DesktopSettingsPanel: () => null,
   DesktopConfirmDialog: () => null,

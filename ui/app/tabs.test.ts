@@ -1,20 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { guardTab, tabOfIslandPath, workspaceRoleOf } from "./tabs";
-
-describe("the signed-in role", () => {
-  it.each([
-    [{ role: "operator" }, { workspace_role: "owner" }, "operator"],
-    [{ role: "viewer" }, null, "viewer"],
-    [null, { workspace_role: "admin" }, "admin"],
-    [{}, { workspace_role: "viewer" }, "viewer"],
-    // A role the app does not know counts as none, so the next source is asked.
-    [{ role: "member" }, { workspace_role: "operator" }, "operator"],
-    [{ role: "member" }, { workspace_role: "jefe" }, "owner"],
-    [null, null, "owner"],
-  ])("workspace %j and profile %j give %s", (workspace, profile, role) => {
-    expect(workspaceRoleOf(workspace, profile)).toBe(role);
-  });
-});
+import { guardTab, tabOfIslandPath } from "./tabs";
 
 describe("the role guard", () => {
   it.each([

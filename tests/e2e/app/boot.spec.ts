@@ -1,5 +1,6 @@
 // The main window's boot as a user meets it in Chromium: the ring, the kiosk, the login page after
-// "Iniciar sesión" and after a reload, the connection screen's retry, and the v3 design.
+// "Iniciar sesión" and after a reload, a sign-in into the shell and the lock back to the kiosk,
+// the connection screen's retry, and the v3 design.
 import type { BrowserContext } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { APP_PAGE, expect, test } from "../fixtures";
@@ -23,7 +24,7 @@ async function storeOnce(context: BrowserContext, entries: Record<string, string
   }, entries);
 }
 
-test("a home box signed out: the ring, the kiosk, then the login page, also after a reload", async ({
+test("a home box signed out: the ring, the kiosk, the login page also after a reload, the shell and the lock", async ({
   context,
   host,
 }) => {
@@ -33,9 +34,19 @@ test("a home box signed out: the ring, the kiosk, then the login page, also afte
   await expect(main.getByRole("status", { name: "Cargando" })).toBeVisible();
   const kiosk = main.getByRole("region", { name: "ClassicKioskPage" });
   await kiosk.getByRole("button", { name: "Iniciar sesión" }).click();
-  await expect(main.getByRole("region", { name: "ClassicLoginPage" })).toBeVisible();
+  const welcome = main.getByRole("heading", { name: "Bienvenido" });
+  await expect(welcome).toBeVisible();
   await main.reload();
-  await expect(main.getByRole("region", { name: "ClassicLoginPage" })).toBeVisible();
+  await expect(welcome).toBeVisible();
+
+  await main.getByRole("button", { name: /^Ana/ }).click();
+  const password = main.getByPlaceholder("Ingresa tu contraseña");
+  await password.fill("admin123");
+  await password.press("Enter");
+  const sidebar = main.getByRole("complementary", { name: "Barra lateral" });
+  await expect(sidebar.getByText("Ana", { exact: true })).toBeVisible();
+  await sidebar.getByRole("button", { name: /Bloquear/ }).click();
+  await expect(kiosk).toBeVisible();
 });
 
 test("a box that does not answer: the connection screen, whose retry brings the ring back", async ({
@@ -58,7 +69,7 @@ test("the v3 design: the kiosk inside the signed-out frame, the login page and t
   await storeOnce(context, { _mesh_base: box.url, ui_v3: "1" });
   const main = await host.openWindow("main", APP_PAGE);
   await main.getByRole("button", { name: "Iniciar sesión" }).click();
-  await expect(main.getByRole("region", { name: "V3LoginPage" })).toBeVisible();
-  await main.getByRole("button", { name: "Volver al kiosko" }).click();
+  await expect(main.getByRole("heading", { name: "¿Quién eres?" })).toBeVisible();
+  await main.getByRole("button", { name: /Volver con Velmora/ }).click();
   await expect(main.getByRole("region", { name: "V3KioskPage" })).toBeVisible();
 });

@@ -25,6 +25,8 @@ export interface SignedOutV3Props extends SignInCallbacks {
   onBackToKiosk?: () => void;
   /** The v3 title bar without its detail; without it the window's own decorations stand alone. */
   titleBar?: ReactNode;
+  /** The room the title bar takes at the top of the window (it floats over the page). */
+  titleBarHeight?: number;
   /** The v3 kiosk page; while none is given the login page shows in its place. */
   renderKiosk?: (props: V3KioskSlotProps) => ReactNode;
 }
@@ -83,6 +85,7 @@ export function SignedOutV3({
   onLoginPin,
   onVerify2FA,
   titleBar,
+  titleBarHeight = 0,
   renderKiosk,
 }: SignedOutV3Props) {
   const list = profileList(profiles);
@@ -90,9 +93,9 @@ export function SignedOutV3({
   const owner = spaceOwner(names.statusOwner, list, names.kioskWorkspace);
   const agent = assistantName(names.kioskAgent, agentName);
   return (
-    <div className="v3 flex flex-col" data-tema={dark ? undefined : "claro"}>
+    <div className="v3 fixed inset-0 flex flex-col" data-tema={dark ? undefined : "claro"}>
       {titleBar}
-      <div className="relative min-h-0 flex-1">
+      <div className="relative min-h-0 flex-1" style={{ marginTop: titleBarHeight }}>
         {kiosko && renderKiosk ? (
           renderKiosk({ owner, agentName: agent, onLoginRequest })
         ) : (

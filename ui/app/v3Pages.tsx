@@ -1,0 +1,102 @@
+// The v3 shell hands its pages only what its own frame knows (the tab switch and the pending
+// question); the rest of a page's props (the session, the look, the home's notices) come from
+// the app around it. Each table of pages is adapted once, so a page keeps its identity across
+// renders and is not mounted afresh.
+import { createContext, useContext, type ComponentType, type ReactNode } from "react";
+import type { UseAuth } from "../shell/client";
+import type { V3PageProps, V3Pages } from "../shell/frame";
+import { useNceStatus } from "../shell/notifications";
+import { useSilentMode } from "../voice";
+import type { TabPagePropsById, V3PageTab, V3TabPages } from "./slots";
+
+interface V3PageContext {
+  auth: UseAuth;
+  dark: boolean;
+  /** Closing the settings returns to landing. */
+  closeSettings(): void;
+}
+
+const PageContext = createContext<V3PageContext | null>(null);
+
+export function V3PageContextProvider(props: V3PageContext & { children: ReactNode }) {
+  const { children, ...value } = props;
+  return <PageContext.Provider value={value}>{children}</PageContext.Provider>;
+}
+
+function usePageContext(): V3PageContext {
+  const value = useContext(PageContext);
+  if (!value) throw new Error("a v3 page rendered outside the signed-in app");
+  return value;
+}
+
+const V3_PAGE_TABS: readonly V3PageTab[] = [
+  "chat",
+  "calendar",
+  "items",
+  "memory",
+  "myfiles",
+  "whatsapp-signals",
+  "pendings",
+  "integrations",
+  "agents",
+  "dashboard",
+  "settings",
+];
+
+type AnyPageProps = TabPagePropsById["dashboard"] &
+  TabPagePropsById["chat"] &
+  TabPagePropsById["settings"];
+
+const askIn = (props: V3PageProps) => (question?: string) =>
+  question ? props.onPregunta(question) : props.onTab("chat");
+
+function adapt(pages: V3TabPages): V3Pages {
+  const Home = pages.landing;
+  const adapted: V3Pages = {
+    landing: function V3Landing(props: V3PageProps) {
+      const { auth } = usePageContext();
+      const nce = useNceStatus();
+      const silencio = useSilentMode();
+      return (
+        <Home
+          nombre={auth.profile?.name ?? ""}
+          agente={auth.agentName}
+          nce={nce}
+          silencio={silencio}
+          onChat={askIn(props)}
+        />
+      );
+    },
+  };
+  for (const tab of V3_PAGE_TABS) {
+    const Page = pages[tab] as ComponentType<AnyPageProps>;
+    adapted[tab] = function V3Page(props: V3PageProps) {
+      const { auth, dark, closeSettings } = usePageContext();
+      return (
+        <Page
+          auth={auth}
+          dark={dark}
+          onTab={props.onTab}
+          onStartChat={askIn(props)}
+          pendingQuery={props.consulta}
+          onQueryUsed={props.onConsultaHecha}
+          initialSection="profiles"
+          onClose={closeSettings}
+        />
+      );
+    };
+  }
+  return adapted;
+}
+
+const adaptedTables = new WeakMap<V3TabPages, V3Pages>();
+
+/** The v3 shell's pages for a table of the app's v3 pages. */
+export function v3ShellPages(pages: V3TabPages): V3Pages {
+  let adapted = adaptedTables.get(pages);
+  if (!adapted) {
+    adapted = adapt(pages);
+    adaptedTables.set(pages, adapted);
+  }
+  return adapted;
+}
