@@ -28,6 +28,8 @@ export interface Answer {
   /** Written one after another, `chunkDelayMs` apart, then the response ends. */
   chunks?: (string | Uint8Array)[];
   chunkDelayMs?: number;
+  /** After the chunks, drop the connection instead of ending the stream (a broken answer). */
+  cutOff?: boolean;
 }
 
 export interface ScriptStep extends Answer {
@@ -276,7 +278,8 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
         res.write(chunk);
         if (answer.chunkDelayMs) await sleep(answer.chunkDelayMs);
       }
-      res.end();
+      if (answer.cutOff) res.destroy();
+      else res.end();
       return status;
     }
     if (answer.body === undefined) {
