@@ -16,6 +16,7 @@ export { readMarkers, withAttachmentMarker, withFileMarkers, withoutMarkers } fr
 export { isLocalOnly } from "./chatRequest";
 export { CONNECTION_ERROR_TEXT, REST_TEXT } from "./failures";
 export { undoItemChange } from "./chatApi";
+export { chatFileUrl } from "./fileUrl";
 export { ACTIVE_CHAT_KEY } from "./activeChat";
 export { GHOST_CLOSED_TEXT, GHOST_IDLE_MS, useChat } from "./useChat";
 export type {

@@ -239,8 +239,14 @@ export function useChat(options: UseChatOptions = {}): UseChat {
             if (statusShown) setLoadingStatus(null);
             statusShown = false;
             break;
-          default:
+          case "file_created":
+          case "file_attached":
+          case "usage":
             break;
+          default: {
+            const unknown: never = event;
+            return unknown;
+          }
         }
         const next = applyToAnswer(answer, event);
         if (!next) return;
