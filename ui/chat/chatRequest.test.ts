@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { buildChatRequest, historyForBox, storableMessages } from "./chatRequest";
 import { errorBubble, restBubble } from "./failures";
 import { withAttachmentMarker, withFileMarkers } from "./markers";
+import { REQUEST_KEYS, requestKeysWithout } from "./testing/requestKeys";
 import type { ChatMessage } from "./types";
 
 const msg = (
@@ -16,15 +17,9 @@ const base = { text: "Hola", history: [], incognito: false, now, timeZone: "Amer
 
 describe("chat request", () => {
   it("puts the keys in the box's order and leaves absent ones out", () => {
-    expect(Object.keys(buildChatRequest(base))).toEqual([
-      "message",
-      "messages",
-      "incognito",
-      "web_search",
-      "think",
-      "client_time",
-      "client_timezone",
-    ]);
+    expect(Object.keys(buildChatRequest(base))).toEqual(
+      requestKeysWithout("voice", "task_id", "images", "files_context", "active_document"),
+    );
     const full = buildChatRequest({
       ...base,
       incognito: true,
@@ -39,20 +34,7 @@ describe("chat request", () => {
       ],
       activeDocument: { rel_path: "Documentos/n.md", content: "# n", extra: 1 } as never,
     });
-    expect(Object.keys(full)).toEqual([
-      "message",
-      "messages",
-      "incognito",
-      "voice",
-      "task_id",
-      "web_search",
-      "think",
-      "client_time",
-      "client_timezone",
-      "images",
-      "files_context",
-      "active_document",
-    ]);
+    expect(Object.keys(full)).toEqual(REQUEST_KEYS);
     expect(full).toMatchObject({
       incognito: true,
       voice: "em_santa",

@@ -5,6 +5,7 @@ import { chatLine, everyKindAnswer } from "../../tests/fakebox/routes/chat";
 import { writeStorage } from "../platform";
 import { ACTIVE_CHAT_KEY } from "./activeChat";
 import { CONNECTION_ERROR_TEXT, REST_TEXT } from "./failures";
+import { requestKeysWithout } from "./testing/requestKeys";
 import { closeBox, signedInBox } from "./testing/signedInBox";
 import type { ChatMessage, DocumentUpdate } from "./types";
 import { GHOST_CLOSED_TEXT, useChat } from "./useChat";
@@ -48,6 +49,15 @@ async function send(result: Chat, text: string, ...rest: unknown[]) {
   });
 }
 
+/** Starts a send and gives its promise, so the test can act while the answer streams. */
+function begin(result: Chat, text: string, sendMessage = result.current.sendMessage) {
+  let sending: Promise<void> = Promise.resolve();
+  act(() => {
+    sending = sendMessage(text);
+  });
+  return sending;
+}
+
 const contents = (result: Chat) => result.current.messages.map((m) => [m.role, m.content]);
 
 describe("useChat sending", () => {
@@ -58,17 +68,9 @@ describe("useChat sending", () => {
     await send(result, "¿Qué hay en mi lista?", "em_santa", (c: string) => audio.push(c), "t-9");
 
     const [request] = box.requests("POST", "chat/stream");
-    expect(Object.keys(request.body as object)).toEqual([
-      "message",
-      "messages",
-      "incognito",
-      "voice",
-      "task_id",
-      "web_search",
-      "think",
-      "client_time",
-      "client_timezone",
-    ]);
+    expect(Object.keys(request.body as object)).toEqual(
+      requestKeysWithout("images", "files_context", "active_document"),
+    );
     expect(request.body).toMatchObject({
       message: "¿Qué hay en mi lista?",
       messages: [{ role: "user", content: "¿Qué hay en mi lista?" }],
@@ -111,10 +113,7 @@ describe("useChat sending", () => {
       ),
     );
     const { result } = mountChat();
-    let sending: Promise<void> = Promise.resolve();
-    act(() => {
-      sending = result.current.sendMessage("hola");
-    });
+    const sending = begin(result, "hola");
     await waitFor(() =>
       expect(result.current.loadingStatus).toEqual({ text: "Buscando", icon: "search" }),
     );
@@ -193,10 +192,7 @@ describe("useChat sending", () => {
     const { result } = mountChat();
     await send(result, "   ");
     expect(result.current.messages).toEqual([]);
-    let first: Promise<void> = Promise.resolve();
-    act(() => {
-      first = result.current.sendMessage("uno");
-    });
+    const first = begin(result, "uno");
     expect(result.current.isLoading).toBe(true);
     await send(result, "dos");
     await act(() => first);
@@ -221,10 +217,7 @@ describe("useChat sending", () => {
     );
     const { result } = mountChat();
     const older = result.current.sendMessage;
-    let first: Promise<void> = Promise.resolve();
-    act(() => {
-      first = older("uno");
-    });
+    const first = begin(result, "uno", older);
     await waitFor(() => expect(result.current.loadingStatus).not.toBeNull());
     await act(async () => {
       await older("dos");
@@ -314,10 +307,7 @@ describe("useChat failures", () => {
       streamed([...lines, { type: "text", content: " tarde" }], 1500),
     );
     const { result } = mountChat();
-    let sending: Promise<void> = Promise.resolve();
-    act(() => {
-      sending = result.current.sendMessage("hola");
-    });
+    const sending = begin(result, "hola");
     await waitFor(() => expect(box.requests("POST", "chat/stream")).toHaveLength(1));
     await waitFor(() =>
       expect(

@@ -11,11 +11,7 @@ import {
   type RequestContext,
 } from "../server";
 import type { FakeConversation } from "../state";
-
-type Body = Record<string, unknown>;
-
-const bodyOf = (ctx: RequestContext): Body =>
-  ctx.body && typeof ctx.body === "object" ? (ctx.body as Body) : {};
+import { bodyOf } from "./shell";
 
 /** One line of a streamed answer, with its line feed. */
 export const chatLine = (line: Record<string, unknown>) => `${JSON.stringify(line)}\n`;
