@@ -1,6 +1,6 @@
 // The fake box must refuse what the real box (or a browser talking to it) would refuse, or the
 // client's tests prove nothing; these cases pin the strict parts down.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "./index";
 
 let box: FakeBox;
@@ -63,5 +63,54 @@ describe("fake box", () => {
     expect(first.status).toBe(200);
     expect(((await first.json()) as { refresh_token: string }).refresh_token).not.toBe(rt);
     expect((await refresh()).status).toBe(401);
+  });
+});
+
+describe("fake box paths", () => {
+  const signedIn = () => ({ Authorization: `Bearer ${box.state.issueAccess("p-ana", null)}` });
+
+  it.each([
+    ["conversations/", 200, 1],
+    ["conversations", 404, 0],
+    ["/conversations/", 404, 0],
+    ["conversations//", 404, 0],
+  ])("routes %s under the API root with %i, as the box spells it", async (path, status, seen) => {
+    const response = await fetch(`${box.url}/api/v1/${path}?limit=50`, { headers: signedIn() });
+    expect(response.status).toBe(status);
+    expect(box.requests("GET", "conversations/")).toHaveLength(seen);
+  });
+
+  it("finds a request by the path it was sent to, its trailing slash included", async () => {
+    await fetch(`${box.url}/api/v1/conversations`, { headers: signedIn() });
+    expect(box.requests("GET", "conversations")).toHaveLength(1);
+    expect(box.requests("GET", "conversations/")).toHaveLength(0);
+    expect(box.requests("GET", "conversations")[0].closedEarly).toBeUndefined();
+  });
+
+  it("scripts a path with `:id` segments, an exact path first", async () => {
+    box.script("GET", "conversations/:id/messages", { status: 503 }, { status: 502 });
+    box.script("GET", "conversations/abc/messages", { status: 500 });
+    const get = (id: string) =>
+      fetch(`${box.url}/api/v1/conversations/${id}/messages`, { headers: signedIn() });
+    expect((await get("abc")).status).toBe(500);
+    expect((await get("abc")).status).toBe(503);
+    expect((await get("xyz")).status).toBe(502);
+    expect((await get("xyz")).status).toBe(404);
+  });
+
+  it("writes down a client that closed a stream before its end", async () => {
+    box.script("POST", "chat/stream", {
+      chunks: ['{"type":"text","content":"a"}\n', "…"],
+      chunkDelayMs: 1500,
+    });
+    const controller = new AbortController();
+    const response = await fetch(`${box.url}/api/v1/chat/stream`, {
+      method: "POST",
+      headers: signedIn(),
+      signal: controller.signal,
+    });
+    await response.body?.getReader().read();
+    controller.abort();
+    await vi.waitFor(() => expect(box.requests("POST", "chat/stream")[0].closedEarly).toBe(true));
   });
 });

@@ -5,6 +5,7 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo, Socket } from "node:net";
 import { WebSocketServer, type WebSocket } from "ws";
+import { installChatRoutes } from "./routes/chat";
 import { installFileRoutes } from "./routes/files";
 import { installOrganiserRoutes } from "./routes/organiser";
 import { installAuthRoutes, installMiscRoutes, installQuickRoutes } from "./routes/shell";
@@ -28,6 +29,8 @@ export interface Answer {
   /** Written one after another, `chunkDelayMs` apart, then the response ends. */
   chunks?: (string | Uint8Array)[];
   chunkDelayMs?: number;
+  /** After the chunks, drop the connection instead of ending the stream (a broken answer). */
+  cutOff?: boolean;
 }
 
 export interface ScriptStep extends Answer {
@@ -63,6 +66,8 @@ export interface LoggedRequest {
   headers: Record<string, string>;
   body: unknown;
   status: number | "aborted";
+  /** True when the client closed the connection before the answer ended (a stopped stream). */
+  closedEarly?: boolean;
   at: number;
 }
 
@@ -133,9 +138,14 @@ export interface FakeBox {
   stop(): Promise<void>;
 }
 
+// A path keeps every segment it was sent with, an empty one after a trailing or doubled "/"
+// included, so a client that loses or doubles a slash is answered 404 as the real box would.
 function splitPath(path: string): string[] {
-  return path.split("/").filter((part) => part.length > 0);
+  return path.split("/");
 }
+
+/** A route or script path as a test spells it: a leading "/" is optional, the rest is exact. */
+const spelledParts = (path: string) => splitPath(path.replace(/^\/+/, ""));
 
 function matchRoute(route: Route, method: string, parts: string[]): Record<string, string> | null {
   if (route.method !== method || route.parts.length !== parts.length) return null;
@@ -184,7 +194,10 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   };
   const state = createBoxState(options, clock.now);
   const routes: Route[] = [];
-  const scripts = new Map<string, { steps: ScriptStep[]; always?: ScriptStep }>();
+  const scripts = new Map<
+    string,
+    { method: string; parts: string[]; steps: ScriptStep[]; always?: ScriptStep }
+  >();
   const log: LoggedRequest[] = [];
   const socketRecords: SocketRecord[] = [];
   const socketWaiters: { n: number; resolve: (s: SocketRecord) => void }[] = [];
@@ -194,7 +207,21 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   const allowed = options.allowedOrigins ?? "*";
 
   const scriptKey = (method: string, path: string) =>
-    `${method.toUpperCase()} ${splitPath(path).join("/")}`;
+    `${method.toUpperCase()} ${spelledParts(path).join("/")}`;
+
+  // A script may name a path exactly or with `:name` segments, as a route does; the exact one wins.
+  function scriptFor(method: string, parts: string[]) {
+    const live = (script: { steps: ScriptStep[]; always?: ScriptStep } | undefined) =>
+      script && (script.steps.length > 0 || script.always) ? script : undefined;
+    const exact = live(scripts.get(`${method} ${parts.join("/")}`));
+    if (exact) return exact;
+    for (const script of scripts.values()) {
+      if (live(script) && matchRoute({ ...script, handler: () => ({}) }, method, parts)) {
+        return script;
+      }
+    }
+    return undefined;
+  }
 
   function corsHeaders(origin: string | undefined): Record<string, string> {
     if (!origin) return {};
@@ -252,7 +279,8 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
         res.write(chunk);
         if (answer.chunkDelayMs) await sleep(answer.chunkDelayMs);
       }
-      res.end();
+      if (answer.cutOff) res.destroy();
+      else res.end();
       return status;
     }
     if (answer.body === undefined) {
@@ -297,6 +325,9 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       at: clock.now(),
     };
     log.push(entry);
+    res.on("close", () => {
+      if (!res.writableFinished && entry.status !== "aborted") entry.closedEarly = true;
+    });
 
     if (!url.pathname.startsWith(API_ROOT)) {
       entry.status = await writeAnswer(req, res, { status: 404, body: detail.text("Not Found") });
@@ -318,7 +349,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
     };
 
     let step: ScriptStep | undefined;
-    const scripted = scripts.get(`${method} ${path}`);
+    const scripted = scriptFor(method, parts);
     if (scripted) step = scripted.steps.shift() ?? scripted.always;
     if (step?.delayMs) await sleep(step.delayMs);
     if (step?.abort) {
@@ -424,24 +455,34 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
     clock,
     route(method, path, handler) {
       // Later routes win, so a test or a later area can replace a built-in one.
-      routes.unshift({ method: method.toUpperCase(), parts: splitPath(path), handler });
+      routes.unshift({ method: method.toUpperCase(), parts: spelledParts(path), handler });
     },
     script(method, path, ...steps) {
       const key = scriptKey(method, path);
-      const current = scripts.get(key) ?? { steps: [] };
+      const current = scripts.get(key) ?? {
+        method: method.toUpperCase(),
+        parts: spelledParts(path),
+        steps: [],
+      };
       current.steps.push(...steps);
       scripts.set(key, current);
     },
     scriptAlways(method, path, step) {
       const key = scriptKey(method, path);
-      scripts.set(key, { steps: scripts.get(key)?.steps ?? [], always: step });
+      const current = scripts.get(key);
+      scripts.set(key, {
+        method: method.toUpperCase(),
+        parts: spelledParts(path),
+        steps: current?.steps ?? [],
+        always: step,
+      });
     },
     unscript(method, path) {
       scripts.delete(scriptKey(method, path));
     },
     log,
     requests(method, path) {
-      const full = API_ROOT + splitPath(path).join("/");
+      const full = API_ROOT + spelledParts(path).join("/");
       return log.filter((e) => e.method === method.toUpperCase() && e.path === full);
     },
     printedLog() {
@@ -496,6 +537,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installFileRoutes(box);
   installVoiceRoutes(box);
   installOrganiserRoutes(box);
+  installChatRoutes(box);
   return box;
 }
 

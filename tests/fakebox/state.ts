@@ -26,6 +26,24 @@ export interface BoxStateOptions {
   useCase?: "home" | "personal" | "business";
 }
 
+export interface FakeMessage {
+  id: number;
+  role: "user" | "assistant";
+  content: string;
+  created_at: string;
+}
+
+export interface FakeConversation {
+  id: string;
+  profileId: string;
+  title: string;
+  kind: "briefing" | "normal";
+  created_at: string;
+  updated_at: string;
+  incognito: boolean;
+  messages: FakeMessage[];
+}
+
 export interface RefreshRecord {
   profileId: string;
   deviceId: string | null;
@@ -52,6 +70,10 @@ export interface BoxState {
   totpTokens: Map<string, string>;
   personality: Record<string, unknown>;
   nce: Record<string, unknown>;
+  /** Every profile's conversations; each profile starts with its briefing. */
+  conversations: FakeConversation[];
+  /** The id the next stored message gets (ids run across all conversations, as in a table). */
+  nextMessageId: number;
   /** The `jti` of every access token issued, oldest first, so a test can tell which one a client holds. */
   accessIssued: string[];
   issueAccess(profileId: string, deviceId: string | null): string;
@@ -117,6 +139,8 @@ export function createBoxState(options: BoxStateOptions, now: () => number): Box
       creativity: 0.6,
     },
     nce: { is_running: false, current_step: 0, total_steps: 5 },
+    conversations: [],
+    nextMessageId: 1,
     accessIssued: [],
     issueAccess(profileId, deviceId) {
       const iat = Math.floor(now() / 1000);
@@ -178,5 +202,23 @@ export function createBoxState(options: BoxStateOptions, now: () => number): Box
       };
     },
   };
+  const start = new Date(now()).toISOString();
+  state.conversations = state.profiles.map((profile, i) => ({
+    id: `00000000-0000-4000-8000-${String(i + 1).padStart(12, "0")}`,
+    profileId: profile.id,
+    title: "Tu día",
+    kind: "briefing",
+    created_at: start,
+    updated_at: start,
+    incognito: false,
+    messages: [
+      {
+        id: state.nextMessageId++,
+        role: "assistant",
+        content: "Buenos días. Hoy no tienes pendientes urgentes.",
+        created_at: start,
+      },
+    ],
+  }));
   return state;
 }

@@ -19,7 +19,8 @@ function workspaceRoleOf(value: unknown): (typeof WORKSPACE_ROLES)[number] {
   return WORKSPACE_ROLES.find((role) => role === value) ?? "viewer";
 }
 
-function bodyOf(ctx: RequestContext): Body {
+/** The request's JSON object, or an empty one for any other body. */
+export function bodyOf(ctx: RequestContext): Body {
   return ctx.body && typeof ctx.body === "object" ? (ctx.body as Body) : {};
 }
 
