@@ -7,6 +7,7 @@ import type { AddressInfo, Socket } from "node:net";
 import { WebSocketServer, type WebSocket } from "ws";
 import { installFileRoutes } from "./routes/files";
 import { installAuthRoutes, installMiscRoutes, installQuickRoutes } from "./routes/shell";
+import { installStudioRoutes } from "./routes/studio";
 import { installVoiceRoutes } from "./routes/voice";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
 import { verifyJwt, type AccessClaims } from "./tokens";
@@ -494,6 +495,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installMiscRoutes(box);
   installFileRoutes(box);
   installVoiceRoutes(box);
+  installStudioRoutes(box);
   return box;
 }
 
