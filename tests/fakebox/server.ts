@@ -28,6 +28,8 @@ export interface Answer {
   /** Written one after another, `chunkDelayMs` apart, then the response ends. */
   chunks?: (string | Uint8Array)[];
   chunkDelayMs?: number;
+  /** Ends the connection after the chunks without finishing the response (a stream cut short). */
+  cutAfterChunks?: boolean;
 }
 
 export interface ScriptStep extends Answer {
@@ -64,6 +66,8 @@ export interface LoggedRequest {
   body: unknown;
   status: number | "aborted";
   at: number;
+  /** True once the client went away before the answer was complete (a stream it aborted). */
+  clientGone?: boolean;
 }
 
 export interface SocketRecord {
@@ -252,7 +256,8 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
         res.write(chunk);
         if (answer.chunkDelayMs) await sleep(answer.chunkDelayMs);
       }
-      res.end();
+      if (answer.cutAfterChunks) res.destroy();
+      else res.end();
       return status;
     }
     if (answer.body === undefined) {
@@ -297,6 +302,9 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       at: clock.now(),
     };
     log.push(entry);
+    res.on("close", () => {
+      if (!res.writableFinished) entry.clientGone = true;
+    });
 
     if (!url.pathname.startsWith(API_ROOT)) {
       entry.status = await writeAnswer(req, res, { status: 404, body: detail.text("Not Found") });

@@ -33,18 +33,17 @@ export function SourcesPanel({ links }: { links: LinkArtifact[] }) {
       >
         {open ? "Esconder fuentes" : `Ver fuentes (${links.length})`}
       </button>
-      {open && (
-        <section aria-label="Lo que consulté" className="mt-2">
-          <h3 className="mb-2 text-xs font-semibold text-zinc-500">
-            Lo que consulté <span>({links.length})</span>
-          </h3>
-          <div className="grid gap-2">
-            {links.map((link, i) => (
-              <LinkCard key={`${i}-${link.url}`} link={link} index={i} />
-            ))}
-          </div>
-        </section>
-      )}
+      {/* Closed, the cards stay mounted: each asks for its page's preview once, not per opening. */}
+      <section aria-label="Lo que consulté" hidden={!open} className="mt-2">
+        <h3 className="mb-2 text-xs font-semibold text-zinc-500">
+          Lo que consulté <span>({links.length})</span>
+        </h3>
+        <div className="grid gap-2">
+          {links.map((link, i) => (
+            <LinkCard key={`${i}-${link.url}`} link={link} index={i} />
+          ))}
+        </div>
+      </section>
     </div>
   );
 }
