@@ -1,6 +1,6 @@
 // Pieces both studio panels share: the editor, the preview, the question before closing with
 // unsaved changes, and the save shortcut.
-import { memo, useDeferredValue, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { memo, useDeferredValue, useEffect, useId, useLayoutEffect, useRef, useState } from "react";
 import { ModalDialog } from "../../shell/dialogs";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import type { DocumentStudio } from "./useDocumentStudio";
@@ -87,13 +87,15 @@ export function CloseWithoutSaving({
   onSave(): void;
   onDiscard(): void;
 }) {
+  // Named by its own heading, without the header's close button beside a "Cerrar" that discards.
+  const titleId = useId();
   return (
     <ModalDialog
       isOpen={isOpen}
       onClose={onCancel}
       size="sm"
       role="alertdialog"
-      title="¿Cerrar sin guardar?"
+      labelledBy={titleId}
       footer={
         <>
           <button
@@ -112,6 +114,9 @@ export function CloseWithoutSaving({
         </>
       }
     >
+      <h2 id={titleId} className="vel-modal-title">
+        ¿Cerrar sin guardar?
+      </h2>
       <p>Tienes cambios pendientes que no se han guardado en el servidor.</p>
     </ModalDialog>
   );
