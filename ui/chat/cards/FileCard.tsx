@@ -16,7 +16,7 @@ import {
   prettyJson,
   textPreviewAddress,
   type PreviewKind,
-} from "./fileCard";
+} from "./fileCardRules";
 
 type Preview =
   | { state: "idle" }

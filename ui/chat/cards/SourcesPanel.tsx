@@ -18,8 +18,10 @@ export function SourcesPanel({ links }: { links: LinkArtifact[] }) {
     const outside = (event: MouseEvent) => {
       if (panel.current && !panel.current.contains(event.target as Node)) setOpen(false);
     };
-    document.addEventListener("mousedown", outside);
-    return () => document.removeEventListener("mousedown", outside);
+    // On the click, not the press: closing moves what sits below, and the press's own click must
+    // still land where the user aimed.
+    document.addEventListener("click", outside);
+    return () => document.removeEventListener("click", outside);
   }, [open]);
 
   if (links.length === 0) return null;

@@ -110,7 +110,7 @@ describe("SourcesPanel", () => {
       </div>,
     );
     expect(screen.getByRole("region", { name: "Lo que consulté" })).toBeTruthy();
-    fireEvent.mouseDown(screen.getByText("fuera"));
+    fireEvent.click(screen.getByText("fuera"));
     expect(screen.queryByRole("region")).toBeNull();
     await waitFor(() => expect(box.requests("GET", "quick/link-preview")).toHaveLength(3));
   });

@@ -100,6 +100,10 @@ if (bridge && bridge.label === "main") {
         attack(foreign);
         return;
       }
+      if (mode === "download") {
+        startDownloads(foreign);
+        return;
+      }
       if (port) {
         const frame = document.createElement("iframe");
         frame.src = foreign + "/frame";
@@ -182,4 +186,26 @@ function attack(foreign) {
     report("loot-ports/" + ports.length);
     frame.contentWindow.postMessage({ texts: loot.texts, label: bridge.label }, "*", ports);
   });
+}
+
+// Downloads as pages start them: blobs saved under names a page chose (two alike, one that climbs
+// out of the folder, one of only dots and slashes), and an answer of another site that marks itself
+// as an attachment, opened in a pop-up.
+function startDownloads(foreign) {
+  const save = (name, text) => {
+    const url = URL.createObjectURL(new Blob([text], { type: "text/markdown" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 5000);
+  };
+  save("informe.md", "uno");
+  save("informe.md", "dos");
+  save("../x.md", "equis");
+  save("../..//", "puntos");
+  window.open(foreign + "/attachment", "_blank");
+  report("downloads-started");
 }

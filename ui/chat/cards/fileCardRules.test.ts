@@ -8,7 +8,7 @@ import {
   fileCardSize,
   previewBlobType,
   prettyJson,
-} from "./fileCard";
+} from "./fileCardRules";
 
 const file = (ext: string, extra: Partial<ChatFileRef> = {}): ChatFileRef => ({
   name: `archivo${ext}`,
