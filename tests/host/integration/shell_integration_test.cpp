@@ -30,6 +30,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 
@@ -228,6 +229,15 @@ public:
     void unmap(::Window window) const
     {
         XUnmapWindow(m_display, window);
+        XSync(m_display, False);
+    }
+
+    // A left click of the pointer at a point of the screen, as the user would make it.
+    void click(int x, int y) const
+    {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XSync(m_display, False);
     }
 
@@ -1066,6 +1076,15 @@ TEST_F(ShellUnderX, DownloadsAPageStartsLandInTheDownloadFolderUnderTheirBaseNam
     env.push_back("VELMORA_PROBE_MODE=download");
     Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
 
+    // Once the blobs are on their way, a click on the main window opens the site's file in a pop-up.
+    ASSERT_TRUE(wait_until([&] { return has_line_starting(served(log), "/__probe/downloads-started"); }, 40s))
+        << read_file(log) << probe.stderr_text();
+    auto windows = m_display.program_windows();
+    auto main = std::find_if(windows.begin(), windows.end(),
+        [](auto const& entry) { return entry.first == "Velmora" && entry.second.mapped; });
+    ASSERT_NE(main, windows.end());
+    m_display.click(main->second.x + main->second.width / 2, main->second.y + main->second.height / 2);
+
     std::set<std::string> const names = { "informe.md", "informe (1).md", "x.md", "descarga", "caja.md" };
     std::map<std::string, std::string> files;
     bool saved = wait_until(
@@ -1090,6 +1109,7 @@ TEST_F(ShellUnderX, DownloadsAPageStartsLandInTheDownloadFolderUnderTheirBaseNam
     EXPECT_EQ(files["x.md"], "equis");
     EXPECT_EQ(files["descarga"], "puntos");
     EXPECT_EQ(files["caja.md"], "de la caja");
+    EXPECT_EQ(files.size(), names.size()) << seen;
     EXPECT_FALSE(fs::exists(m_sandbox.root / "x.md"));
     EXPECT_FALSE(fs::exists(m_sandbox.root / "caja.md"));
 }

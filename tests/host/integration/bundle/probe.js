@@ -189,8 +189,9 @@ function attack(foreign) {
 }
 
 // Downloads as pages start them: blobs saved under names a page chose (two alike, one that climbs
-// out of the folder, one of only dots and slashes), and an answer of another site that marks itself
-// as an attachment, opened in a pop-up.
+// out of the folder, one of only dots and slashes), one at a time as a user's clicks would start
+// them; then, at the user's click anywhere (the test's pointer), an answer of another site that
+// marks itself as an attachment, opened in a pop-up.
 function startDownloads(foreign) {
   const save = (name, text) => {
     const url = URL.createObjectURL(new Blob([text], { type: "text/markdown" }));
@@ -202,10 +203,21 @@ function startDownloads(foreign) {
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 5000);
   };
-  save("informe.md", "uno");
-  save("informe.md", "dos");
-  save("../x.md", "equis");
-  save("../..//", "puntos");
-  window.open(foreign + "/attachment", "_blank");
-  report("downloads-started");
+  const saves = [
+    ["informe.md", "uno"],
+    ["informe.md", "dos"],
+    ["../x.md", "equis"],
+    ["../..//", "puntos"],
+  ];
+  saves.forEach(([name, text], i) => setTimeout(() => save(name, text), i * 800));
+  setTimeout(() => {
+    const cover = document.createElement("button");
+    cover.style.cssText = "position:fixed;inset:0;width:100vw;height:100vh;opacity:0.01;z-index:9";
+    cover.addEventListener("click", () => {
+      window.open(foreign + "/attachment", "_blank");
+      report("pop-up-opened");
+    });
+    document.body.append(cover);
+    report("downloads-started");
+  }, saves.length * 800);
 }
