@@ -1,16 +1,9 @@
-import type { Page } from "@playwright/test";
-import { fileURLToPath } from "node:url";
 import { startFakeBox, type FakeBox } from "../../fakebox";
-import { loadModule } from "../bundle";
-import { expect, test } from "../fixtures";
 import type { BrowserFakeHost } from "../../fake-host";
+import { expect, test } from "../fixtures";
+import { openStudioPage } from "./openStudioPage";
 
-const PAGE = fileURLToPath(new URL("./studioPage.tsx", import.meta.url));
 const PLAN = "documentos/plan-semana.md";
-
-type StudioWindow = Window & {
-  velmoraStudio: { mount(access: string, refresh: string, design: string): Promise<void> };
-};
 
 let box: FakeBox;
 
@@ -22,20 +15,8 @@ test.afterEach(async () => {
   await box.stop();
 });
 
-/** The page's clock is the test's: it moves only when the test says (`page.clock.runFor`). */
-async function openPage(host: BrowserFakeHost, design: "classic" | "v3"): Promise<Page> {
-  const page = await host.openWindow("main", "/index.html");
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 1000);
-  await loadModule(page, PAGE, "velmoraStudio", { VITE_BOX_URL: box.url });
-  const reply = box.state.sessionReply("p-ana", null);
-  await page.evaluate(
-    ([access, refresh, chosen]) =>
-      (window as unknown as StudioWindow).velmoraStudio.mount(access, refresh, chosen),
-    [String(reply.access_token), String(reply.refresh_token), design],
-  );
-  return page;
-}
+const openPage = (host: BrowserFakeHost, design: "classic" | "v3") =>
+  openStudioPage(host, box, { design, pausedClock: true });
 
 const summaries = () =>
   box

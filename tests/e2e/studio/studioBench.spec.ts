@@ -1,16 +1,9 @@
 // How long the split view takes to show a keystroke in the preview of a 200 KB Markdown document.
 // Printed for the reader, never asserted.
-import { fileURLToPath } from "node:url";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { storedText } from "../../fakebox/userFiles";
-import { loadModule } from "../bundle";
 import { expect, test } from "../fixtures";
-
-const PAGE = fileURLToPath(new URL("./studioPage.tsx", import.meta.url));
-
-type StudioWindow = Window & {
-  velmoraStudio: { mount(access: string, refresh: string, design: string): Promise<void> };
-};
+import { openStudioPage } from "./openStudioPage";
 
 let box: FakeBox;
 
@@ -37,33 +30,28 @@ test("preview render time per keystroke in the split view, 200 KB of Markdown", 
     "documentos/plan-semana.md",
     storedText("plan-semana.md", bigMarkdown(200 * 1024)),
   );
-  const page = await host.openWindow("main", "/index.html");
-  await loadModule(page, PAGE, "velmoraStudio", { VITE_BOX_URL: box.url });
-  const reply = box.state.sessionReply("p-ana", null);
-  await page.evaluate(
-    ([access, refresh]) =>
-      (window as unknown as StudioWindow).velmoraStudio.mount(access, refresh, "classic"),
-    [String(reply.access_token), String(reply.refresh_token)],
-  );
+  const page = await openStudioPage(host, box, { design: "classic", pausedClock: false });
   await page.getByRole("button", { name: "Studio" }).click();
   await page.getByRole("button", { name: "Vista dividida" }).click();
   const editor = page.getByRole("textbox", { name: "Editor del documento" });
   await expect(editor).not.toHaveValue("");
 
-  const timings = await page.evaluate(async () => {
+  const { handled, shown } = await page.evaluate(async () => {
     const area = document.querySelector<HTMLTextAreaElement>(
       "textarea[aria-label='Editor del documento']",
     );
     const preview = document.querySelector("[data-testid='studio-preview']");
     if (!area || !preview) throw new Error("no split view");
     const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value")?.set;
-    const results: number[] = [];
+    const handled: number[] = [];
+    const shown: number[] = [];
     for (let i = 0; i < 15; i += 1) {
       const marker = `marca${i}`;
       const start = performance.now();
-      const shown = new Promise<void>((resolve) => {
-        const observer = new MutationObserver(() => {
-          if (preview.textContent?.includes(marker)) {
+      const inPreview = new Promise<void>((resolve) => {
+        // Only the nodes that changed are read, so the measuring costs little beside the drawing.
+        const observer = new MutationObserver((records) => {
+          if (records.some((record) => record.target.textContent?.includes(marker))) {
             observer.disconnect();
             resolve();
           }
@@ -72,15 +60,16 @@ test("preview render time per keystroke in the split view, 200 KB of Markdown", 
       });
       setValue?.call(area, `${area.value} ${marker}`);
       area.dispatchEvent(new Event("input", { bubbles: true }));
-      await shown;
-      results.push(performance.now() - start);
+      handled.push(performance.now() - start);
+      await inPreview;
+      shown.push(performance.now() - start);
     }
-    return results;
+    return { handled, shown };
   });
-  const sorted = [...timings].sort((a, b) => a - b);
-  const median = sorted[Math.floor(sorted.length / 2)];
+  const median = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];
   console.log(
-    `studio split view, 200 KB Markdown: preview per keystroke median ${median.toFixed(1)} ms, ` +
-      `max ${sorted[sorted.length - 1].toFixed(1)} ms over ${timings.length} keystrokes`,
+    `studio split view, 200 KB Markdown, ${shown.length} keystrokes: the editor takes the key in ` +
+      `${median(handled).toFixed(1)} ms (median), the preview shows it after ` +
+      `${median(shown).toFixed(1)} ms (median), ${Math.max(...shown).toFixed(1)} ms at most`,
   );
 });

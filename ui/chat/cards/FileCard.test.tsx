@@ -1,19 +1,15 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
+import { boxForTests } from "../common/boxForTests";
 import { storedBytes } from "../../../tests/fakebox/userFiles";
-import { clearSession, setMeshBase, setSessionTokens } from "../../shell/client";
 import type { ChatFileRef } from "../types";
 import { FileCard } from "./FileCard";
 
-let box: FakeBox;
 let made: Blob[];
 
-beforeEach(async () => {
-  box = await startFakeBox();
-  setMeshBase(box.url);
-  const reply = box.state.sessionReply("p-ana", null);
-  await setSessionTokens(String(reply.access_token), String(reply.refresh_token));
+const fakeBox = boxForTests("signed-in");
+
+beforeEach(() => {
   made = [];
   URL.createObjectURL = vi.fn((blob: Blob) => {
     made.push(blob);
@@ -22,12 +18,9 @@ beforeEach(async () => {
   URL.revokeObjectURL = vi.fn();
 });
 
-afterEach(async () => {
+afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
-  await clearSession();
-  setMeshBase("");
-  await box.stop();
 });
 
 const ref = (name: string, extra: Partial<ChatFileRef> = {}): ChatFileRef => ({
@@ -66,26 +59,26 @@ describe("FileCard", () => {
     expect(screen.queryByRole("table")).toBeNull();
     fireEvent.click(toggle);
     expect(await screen.findByRole("table")).toBeTruthy();
-    expect(box.requests("GET", "user-files/preview")).toHaveLength(1);
+    expect(fakeBox.current.requests("GET", "user-files/preview")).toHaveLength(1);
   });
 
   it("reads a text preview from the download address when the file has one", async () => {
-    box.route("GET", "files/dl/9", () => ({
+    fakeBox.current.route("GET", "files/dl/9", () => ({
       chunks: ['{"a":1}'],
       headers: { "Content-Type": "text/plain" },
     }));
     render(<FileCard file={ref("datos.json", { download_url: "/files/dl/9" })} />);
     fireEvent.click(screen.getByRole("button", { name: "Previa" }));
     expect((await screen.findByTestId("file-preview")).textContent).toBe('{\n  "a": 1\n}');
-    expect(box.requests("GET", "user-files/preview")).toHaveLength(0);
+    expect(fakeBox.current.requests("GET", "user-files/preview")).toHaveLength(0);
   });
 
   it("types a PDF's bytes by its extension, even when the box calls them HTML", async () => {
-    box.state.userFiles.set(
+    fakeBox.current.state.userFiles.set(
       "documentos/informe.pdf",
       storedBytes("informe.pdf", new TextEncoder().encode("<script>x</script>")),
     );
-    box.script("GET", "user-files/download", {
+    fakeBox.current.script("GET", "user-files/download", {
       chunks: ["<script>x</script>"],
       headers: { "Content-Type": "text/html" },
     });
@@ -106,10 +99,12 @@ describe("FileCard", () => {
   });
 
   it("shows no preview when its fetch fails", async () => {
-    box.script("GET", "user-files/preview", { status: 500, body: { detail: "x" } });
+    fakeBox.current.script("GET", "user-files/preview", { status: 500, body: { detail: "x" } });
     render(<FileCard file={ref("notas.txt")} />);
     fireEvent.click(screen.getByRole("button", { name: "Previa" }));
-    await waitFor(() => expect(box.requests("GET", "user-files/preview")).toHaveLength(1));
+    await waitFor(() =>
+      expect(fakeBox.current.requests("GET", "user-files/preview")).toHaveLength(1),
+    );
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(screen.queryByTestId("file-preview")).toBeNull();
   });

@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
+import { useOutsideClick } from "../common/useOutsideClick";
 import { LinkCard } from "./LinkCard";
 import type { LinkArtifact } from "./links";
 
@@ -7,22 +8,14 @@ export function SourcesPanel({ links }: { links: LinkArtifact[] }) {
   const [open, setOpen] = useState(true);
   const [seen, setSeen] = useState(links.length);
   const panel = useRef<HTMLDivElement>(null);
+  const close = useCallback(() => setOpen(false), []);
 
   if (links.length !== seen) {
     setSeen(links.length);
     if (links.length > seen) setOpen(true);
   }
 
-  useEffect(() => {
-    if (!open) return;
-    const outside = (event: MouseEvent) => {
-      if (panel.current && !panel.current.contains(event.target as Node)) setOpen(false);
-    };
-    // On the click, not the press: closing moves what sits below, and the press's own click must
-    // still land where the user aimed.
-    document.addEventListener("click", outside);
-    return () => document.removeEventListener("click", outside);
-  }, [open]);
+  useOutsideClick(panel, open, close);
 
   if (links.length === 0) return null;
   return (

@@ -1,25 +1,14 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { setMeshBase } from "../../shell/client";
-import { clearKioskToken } from "../../shell/kiosk";
+import { afterEach, describe, expect, it } from "vitest";
+import { boxForTests } from "../common/boxForTests";
 import { fakeHostForTest } from "../../testing/fakeHost";
 import { cardDelay, linkIconUrl, type LinkArtifact } from "./links";
 import { SourcesPanel } from "./SourcesPanel";
 
-let box: FakeBox;
+const fakeBox = boxForTests("kiosk");
 
-beforeEach(async () => {
-  window.sessionStorage.clear();
-  clearKioskToken();
-  box = await startFakeBox();
-  setMeshBase(box.url);
-});
-
-afterEach(async () => {
+afterEach(() => {
   cleanup();
-  setMeshBase("");
-  await box.stop();
 });
 
 const link = (n: number, extra: Partial<LinkArtifact> = {}): LinkArtifact => ({
@@ -47,14 +36,14 @@ describe("link card rules", () => {
 
 describe("SourcesPanel", () => {
   it("titles each card from the preview, else the artifact, else the domain, and keeps its own text when the preview fails", async () => {
-    box.state.linkPreviews.set(link(1).url, {
+    fakeBox.current.state.linkPreviews.set(link(1).url, {
       title: "Del sitio",
       description: "Resumen del sitio",
     });
-    box.state.linkPreviews.set(link(2).url, { title: "", description: "" });
-    box.route("GET", "quick/link-preview", (ctx) => {
+    fakeBox.current.state.linkPreviews.set(link(2).url, { title: "", description: "" });
+    fakeBox.current.route("GET", "quick/link-preview", (ctx) => {
       if (ctx.query.get("url") === link(3).url) return { status: 502, body: { detail: "caída" } };
-      const known = box.state.linkPreviews.get(ctx.query.get("url") ?? "");
+      const known = fakeBox.current.state.linkPreviews.get(ctx.query.get("url") ?? "");
       return {
         body: { title: known?.title ?? "", description: known?.description ?? "", image: null },
       };
@@ -63,7 +52,9 @@ describe("SourcesPanel", () => {
     render(<SourcesPanel links={links} />);
     expect(await screen.findByText("Del sitio")).toBeTruthy();
     expect(screen.getByText("Resumen del sitio")).toBeTruthy();
-    await waitFor(() => expect(box.requests("GET", "quick/link-preview")).toHaveLength(3));
+    await waitFor(() =>
+      expect(fakeBox.current.requests("GET", "quick/link-preview")).toHaveLength(3),
+    );
     expect(screen.getAllByText("sitio2.example")).toHaveLength(2);
     expect(screen.getByText("Extracto 2")).toBeTruthy();
     expect(screen.getByText("Título propio 3")).toBeTruthy();
@@ -74,13 +65,13 @@ describe("SourcesPanel", () => {
       "Fuente",
     ]);
     // Each asked with the kiosk token and the address as a query value.
-    const asked = box.requests("GET", "quick/link-preview");
+    const asked = fakeBox.current.requests("GET", "quick/link-preview");
     expect(asked.map((r) => r.query.url).sort()).toEqual(links.map((l) => l.url).sort());
     expect(asked.every((r) => r.headers.authorization?.startsWith("Bearer "))).toBe(true);
   });
 
   it("hides the preview's image when it does not load", async () => {
-    box.state.linkPreviews.set(link(1).url, {
+    fakeBox.current.state.linkPreviews.set(link(1).url, {
       title: "Con foto",
       image: "http://127.0.0.1:9/no.png",
     });
@@ -112,7 +103,9 @@ describe("SourcesPanel", () => {
     expect(screen.getByRole("region", { name: "Lo que consulté" })).toBeTruthy();
     fireEvent.click(screen.getByText("fuera"));
     expect(screen.queryByRole("region")).toBeNull();
-    await waitFor(() => expect(box.requests("GET", "quick/link-preview")).toHaveLength(3));
+    await waitFor(() =>
+      expect(fakeBox.current.requests("GET", "quick/link-preview")).toHaveLength(3),
+    );
   });
 
   it("opens a clicked card in the system's browser", async () => {

@@ -1,25 +1,14 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { setMeshBase } from "../../shell/client";
-import { clearKioskToken } from "../../shell/kiosk";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { boxForTests } from "../common/boxForTests";
 import { fakeHostForTest } from "../../testing/fakeHost";
 import { ACTION_FAILED_TEXT, ClipboardAssistant } from "./ClipboardAssistant";
 import { actionRequest } from "./clipboardKinds";
 
-let box: FakeBox;
+const fakeBox = boxForTests("kiosk");
 
-beforeEach(async () => {
-  window.sessionStorage.clear();
-  clearKioskToken();
-  box = await startFakeBox();
-  setMeshBase(box.url);
-});
-
-afterEach(async () => {
+afterEach(() => {
   cleanup();
-  setMeshBase("");
-  await box.stop();
 });
 
 const lines = (...items: unknown[]) => items.map((item) => `${JSON.stringify(item)}\n`);
@@ -44,7 +33,7 @@ describe("ClipboardAssistant", () => {
 
   it("streams the request and appends each text line's content in order, then copies the result", async () => {
     const host = fakeHostForTest();
-    box.script("POST", "quick/chat/stream", {
+    fakeBox.current.script("POST", "quick/chat/stream", {
       chunks: lines(
         { type: "status", content: "Buscando" },
         { type: "text", content: "Hola " },
@@ -58,7 +47,7 @@ describe("ClipboardAssistant", () => {
     expect(result()).toBe("Pensando…");
     await screen.findByRole("button", { name: "Otra acción" });
     expect(result()).toBe("Hola mundo");
-    const [sent] = box.requests("POST", "quick/chat/stream");
+    const [sent] = fakeBox.current.requests("POST", "quick/chat/stream");
     expect(sent.body).toMatchObject({
       message: actionRequest("translate", "hola, ¿qué tal?"),
       voice: false,
@@ -75,7 +64,7 @@ describe("ClipboardAssistant", () => {
   });
 
   it("keeps what arrived when the stream breaks, and says it failed when nothing did", async () => {
-    box.script(
+    fakeBox.current.script(
       "POST",
       "quick/chat/stream",
       {
@@ -99,7 +88,7 @@ describe("ClipboardAssistant", () => {
     ["Escape", () => fireEvent.keyDown(document, { key: "Escape" })],
     ["the close button", () => fireEvent.click(screen.getByRole("button", { name: "Cerrar" }))],
   ])("closes on %s and stops the stream", async (_, closeIt) => {
-    box.script("POST", "quick/chat/stream", {
+    fakeBox.current.script("POST", "quick/chat/stream", {
       chunks: lines({ type: "text", content: "uno " }, { type: "text", content: "dos" }),
       chunkDelayMs: 400,
     });
@@ -109,7 +98,9 @@ describe("ClipboardAssistant", () => {
     await waitFor(() => expect(result()).toBe("uno"));
     closeIt();
     expect(onClose).toHaveBeenCalledTimes(1);
-    await waitFor(() => expect(box.requests("POST", "quick/chat/stream")[0].clientGone).toBe(true));
+    await waitFor(() =>
+      expect(fakeBox.current.requests("POST", "quick/chat/stream")[0].clientGone).toBe(true),
+    );
   });
 
   it("opens a link outside the app and closes", () => {

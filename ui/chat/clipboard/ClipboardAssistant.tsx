@@ -5,6 +5,7 @@ import { openExternal } from "../../desktop";
 import { ModalDialog } from "../../shell/dialogs";
 import { quickChatStream } from "../../shell/kiosk";
 import { copyText } from "../common/copyText";
+import { useFleeting } from "../common/useFleeting";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import {
   ACTION_LABELS,
@@ -42,17 +43,11 @@ export function ClipboardAssistant({ text, onClose }: ClipboardAssistantProps) {
   const trimmed = text.trim();
   const kind = classifyClipboard(trimmed);
   const [phase, setPhase] = useState<Phase>({ step: "choose" });
-  const [copied, setCopied] = useState(false);
+  const [copied, setCopied] = useFleeting<true>(RESULT_COPIED_MS);
   const stream = useRef<AbortController | null>(null);
   const resultBox = useRef<HTMLDivElement>(null);
 
   useEffect(() => () => stream.current?.abort(), []);
-
-  useEffect(() => {
-    if (!copied) return;
-    const timer = window.setTimeout(() => setCopied(false), RESULT_COPIED_MS);
-    return () => window.clearTimeout(timer);
-  }, [copied]);
 
   const result = phase.step === "choose" ? "" : phase.result;
   useLayoutEffect(() => {
@@ -75,7 +70,7 @@ export function ClipboardAssistant({ text, onClose }: ClipboardAssistantProps) {
     stream.current?.abort();
     const controller = new AbortController();
     stream.current = controller;
-    setCopied(false);
+    setCopied(null);
     setPhase({ step: "running", action, result: "" });
     let received = "";
     const onLine = (line: string) => {

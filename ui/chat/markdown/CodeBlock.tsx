@@ -1,16 +1,11 @@
-import { useEffect, useState } from "react";
 import { copyText } from "../common/copyText";
+import { useFleeting } from "../common/useFleeting";
 
 export const CODE_COPIED_MS = 1500;
 
 /** A block of code with its language and a copy button. */
 export function CodeBlock({ code, language }: { code: string; language: string | null }) {
-  const [copied, setCopied] = useState(false);
-  useEffect(() => {
-    if (!copied) return;
-    const timer = window.setTimeout(() => setCopied(false), CODE_COPIED_MS);
-    return () => window.clearTimeout(timer);
-  }, [copied]);
+  const [copied, setCopied] = useFleeting<true>(CODE_COPIED_MS);
   const copy = async () => {
     if (await copyText(code)) setCopied(true);
   };

@@ -1,5 +1,7 @@
 // The classic design's document studio: a toolbar over the preview, the editor or both.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
+import { useFleeting } from "../common/useFleeting";
+import { useOutsideClick } from "../common/useOutsideClick";
 import {
   CloseWithoutSaving,
   StudioEditor,
@@ -41,14 +43,8 @@ function VersionsMenu({ studio }: { studio: DocumentStudio }) {
   const current = `v${studio.versions.length + 1}`;
   const path = studio.activeDocument?.rel_path;
 
-  useEffect(() => {
-    if (!open) return;
-    const outside = (event: MouseEvent) => {
-      if (!menu.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", outside);
-    return () => document.removeEventListener("mousedown", outside);
-  }, [open]);
+  const closeMenu = useCallback(() => setOpen(false), []);
+  useOutsideClick(menu, open, closeMenu);
 
   return (
     <div ref={menu} className="relative">
@@ -98,15 +94,9 @@ function VersionsMenu({ studio }: { studio: DocumentStudio }) {
 }
 
 export function StudioPanel({ studio }: { studio: DocumentStudio }) {
-  const [copied, setCopied] = useState(false);
+  const [copied, setCopied] = useFleeting<true>(COPIED_MS);
   const guard = useGuardedClose(studio);
   useSaveShortcut(studio);
-
-  useEffect(() => {
-    if (!copied) return;
-    const timer = window.setTimeout(() => setCopied(false), COPIED_MS);
-    return () => window.clearTimeout(timer);
-  }, [copied]);
 
   const file = studio.activeDocument;
   if (!file) return null;

@@ -1,15 +1,13 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useEffect } from "react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { clearSession, setMeshBase, setSessionTokens } from "../../shell/client";
+import { afterEach, describe, expect, it } from "vitest";
+import { boxForTests } from "../common/boxForTests";
 import { fakeHostForTest } from "../../testing/fakeHost";
 import type { ChatFileRef } from "../types";
 import { StudioPanel } from "./StudioPanel";
 import { useDocumentStudio, type DocumentStudio } from "./useDocumentStudio";
 import { V3StudioPanel } from "./V3StudioPanel";
 
-let box: FakeBox;
 let studio: DocumentStudio;
 
 const PLAN: ChatFileRef = {
@@ -26,23 +24,14 @@ function Harness({ design }: { design: "classic" | "v3" }) {
   return design === "classic" ? <StudioPanel studio={studio} /> : <V3StudioPanel studio={studio} />;
 }
 
-beforeEach(async () => {
-  window.localStorage.clear();
-  box = await startFakeBox();
-  setMeshBase(box.url);
-  const reply = box.state.sessionReply("p-ana", null);
-  await setSessionTokens(String(reply.access_token), String(reply.refresh_token));
-});
+const fakeBox = boxForTests("signed-in");
 
-afterEach(async () => {
+afterEach(() => {
   cleanup();
-  await clearSession();
-  setMeshBase("");
-  await box.stop();
 });
 
 const summaries = () =>
-  box
+  fakeBox.current
     .requests("PATCH", "user-files/content")
     .map((r) => (r.body as { change_summary: string }).change_summary);
 
@@ -93,9 +82,9 @@ describe("the classic studio panel", () => {
     expect(items[0].textContent).toMatch(/KB$/);
     fireEvent.click(items[1]);
     await waitFor(() =>
-      expect(box.requests("POST", "user-files/versions/restore")).toHaveLength(1),
+      expect(fakeBox.current.requests("POST", "user-files/versions/restore")).toHaveLength(1),
     );
-    expect(box.requests("POST", "user-files/versions/restore")[0].body).toEqual({
+    expect(fakeBox.current.requests("POST", "user-files/versions/restore")[0].body).toEqual({
       path: PLAN.rel_path,
       version: 1,
     });
@@ -141,7 +130,7 @@ describe("the classic studio panel", () => {
     await waitFor(() =>
       expect(screen.getByTitle("Copiar contenido al portapapeles").textContent).toBe("¡Copiado!"),
     );
-    expect(host.clipboard).toBe(box.state.userFiles.get(PLAN.rel_path)?.content);
+    expect(host.clipboard).toBe(fakeBox.current.state.userFiles.get(PLAN.rel_path)?.content);
   });
 });
 
@@ -176,7 +165,7 @@ describe("the v3 studio panel", () => {
   });
 
   it("shows the update being applied, and no history without versions", async () => {
-    box.scriptAlways("GET", "user-files/versions", { body: { versions: [] } });
+    fakeBox.current.scriptAlways("GET", "user-files/versions", { body: { versions: [] } });
     render(<Harness design="v3" />);
     await waitFor(() => expect(studio.content).not.toBe(""));
     expect(screen.getByText("Sin versiones · guardada")).toBeTruthy();
@@ -185,8 +174,8 @@ describe("the v3 studio panel", () => {
         .disabled,
     ).toBe(true);
 
-    box.unscript("GET", "user-files/versions");
-    box.script("GET", "user-files/versions", { delayMs: 200, passthrough: true });
+    fakeBox.current.unscript("GET", "user-files/versions");
+    fakeBox.current.script("GET", "user-files/versions", { delayMs: 200, passthrough: true });
     let update!: Promise<void>;
     act(() => {
       update = studio.handleDocumentUpdated({ rel_path: PLAN.rel_path, content: "# Cambiado" });

@@ -1,5 +1,7 @@
 // The second design's document studio, 548 px beside the chat.
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useRef, useState, type ReactNode } from "react";
+import { useFleeting } from "../common/useFleeting";
+import { useOutsideClick } from "../common/useOutsideClick";
 import {
   CloseWithoutSaving,
   StudioEditor,
@@ -46,7 +48,7 @@ export function V3StudioPanel({
   now = Date.now,
 }: V3StudioPanelProps) {
   const [historyOpen, setHistoryOpen] = useState(false);
-  const [notice, setNotice] = useState<string | null>(null);
+  const [notice, setNotice] = useFleeting<string>(NOTICE_MS);
   const guard = useGuardedClose(studio);
   const history = useRef<HTMLDivElement>(null);
 
@@ -56,20 +58,8 @@ export function V3StudioPanel({
   };
   useSaveShortcut(studio, (ok) => ok && say("Guardé una versión nueva"));
 
-  useEffect(() => {
-    if (!notice) return;
-    const timer = window.setTimeout(() => setNotice(null), NOTICE_MS);
-    return () => window.clearTimeout(timer);
-  }, [notice]);
-
-  useEffect(() => {
-    if (!historyOpen) return;
-    const outside = (event: MouseEvent) => {
-      if (!history.current?.contains(event.target as Node)) setHistoryOpen(false);
-    };
-    document.addEventListener("mousedown", outside);
-    return () => document.removeEventListener("mousedown", outside);
-  }, [historyOpen]);
+  const closeHistory = useCallback(() => setHistoryOpen(false), []);
+  useOutsideClick(history, historyOpen, closeHistory);
 
   const file = studio.activeDocument;
   if (!file) return null;

@@ -1,8 +1,18 @@
 // Pieces both studio panels share: the editor, the preview, the question before closing with
 // unsaved changes, and the save shortcut.
-import { memo, useDeferredValue, useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import {
+  memo,
+  useDeferredValue,
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
 import { ModalDialog } from "../../shell/dialogs";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
+import { markdownSections } from "./studioText";
 import type { DocumentStudio } from "./useDocumentStudio";
 
 /** A plain text area without spell checking that grows with its text. */
@@ -34,15 +44,24 @@ export function StudioEditor({
   );
 }
 
-const DocumentMarkdown = memo(function DocumentMarkdown({ text }: { text: string }) {
-  return (
-    <AnswerMarkdown text={text} className="prose prose-zinc max-w-none p-6 dark:prose-invert" />
-  );
+const DocumentSection = memo(function DocumentSection({ text }: { text: string }) {
+  return <AnswerMarkdown text={text} className="prose prose-zinc max-w-none dark:prose-invert" />;
 });
 
+function DocumentMarkdown({ text }: { text: string }) {
+  const sections = useMemo(() => markdownSections(text), [text]);
+  return (
+    <div className="p-6">
+      {sections.map((section, i) => (
+        <DocumentSection key={i} text={section} />
+      ))}
+    </div>
+  );
+}
+
 /**
- * The document's Markdown. It follows the editor a step behind while the user types, so a long
- * document never holds a keystroke back.
+ * The document's Markdown, section by section. It follows the editor a step behind while the user
+ * types and redraws only the section that changed, so a long document never holds a keystroke back.
  */
 export function StudioPreview({
   text,

@@ -63,3 +63,31 @@ export function saveState(
   if (studio.isDirty) return "dirty";
   return versions.length > 0 ? "saved" : "none";
 }
+
+const FENCE = /^ {0,3}(`{3,}|~{3,})/;
+const HEADING = /^ {0,3}#{1,6}(\s|$)/;
+
+/**
+ * The document cut before each heading that is not inside a fenced code block. The preview draws
+ * each section on its own, so a keystroke redraws the section it falls in rather than the whole
+ * document.
+ */
+export function markdownSections(text: string): string[] {
+  const sections: string[] = [];
+  let current: string[] = [];
+  let fence: string | null = null;
+  for (const line of text.split("\n")) {
+    const opener = FENCE.exec(line)?.[1];
+    if (fence === null && HEADING.test(line) && current.length > 0) {
+      sections.push(current.join("\n"));
+      current = [];
+    }
+    if (opener) {
+      if (fence === null) fence = opener[0];
+      else if (opener[0] === fence) fence = null;
+    }
+    current.push(line);
+  }
+  sections.push(current.join("\n"));
+  return sections;
+}

@@ -1,9 +1,8 @@
 import { act, renderHook, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
+import { describe, expect, it } from "vitest";
+import { boxForTests } from "../common/boxForTests";
 import { storedText } from "../../../tests/fakebox/userFiles";
 import { readStorage } from "../../platform";
-import { clearSession, setMeshBase, setSessionTokens } from "../../shell/client";
 import { manualTimers } from "../../testing/manualTimers";
 import type { ChatFileRef } from "../types";
 import { isStudioDocument, readingMinutes } from "./studioText";
@@ -14,8 +13,6 @@ import {
   useDocumentStudio,
   type DocumentStudioOptions,
 } from "./useDocumentStudio";
-
-let box: FakeBox;
 
 const PLAN: ChatFileRef = {
   name: "plan-semana.md",
@@ -30,26 +27,15 @@ const NOTES: ChatFileRef = {
   rel_path: "documentos/notas.txt",
 };
 
-beforeEach(async () => {
-  window.localStorage.clear();
-  box = await startFakeBox();
-  setMeshBase(box.url);
-  const reply = box.state.sessionReply("p-ana", null);
-  await setSessionTokens(String(reply.access_token), String(reply.refresh_token));
-});
-
-afterEach(async () => {
-  await clearSession();
-  setMeshBase("");
-  await box.stop();
-});
+const fakeBox = boxForTests("signed-in");
 
 const patches = () =>
-  box
+  fakeBox.current
     .requests("PATCH", "user-files/content")
     .map((r) => (r.body as { change_summary: string }).change_summary);
 const versionLoads = (path = PLAN.rel_path) =>
-  box.requests("GET", "user-files/versions").filter((r) => r.query.path === path).length;
+  fakeBox.current.requests("GET", "user-files/versions").filter((r) => r.query.path === path)
+    .length;
 
 async function openStudio(file: ChatFileRef = PLAN, options: DocumentStudioOptions = {}) {
   const timers = manualTimers();
@@ -82,11 +68,11 @@ describe("useDocumentStudio against the box", () => {
   it("opens a document in preview, remembers it, and loads its text, then its versions", async () => {
     const { studio } = await openStudio();
     expect(studio().viewMode).toBe("preview");
-    expect(studio().content).toBe(box.state.userFiles.get(PLAN.rel_path)?.content);
+    expect(studio().content).toBe(fakeBox.current.state.userFiles.get(PLAN.rel_path)?.content);
     expect(studio().versions.map((v) => v.version)).toEqual([2, 1]);
     expect(studio().wordCount).toBeGreaterThan(10);
     expect(JSON.parse(readStorage(LAST_DOCUMENT_KEY) ?? "null")).toEqual(PLAN);
-    const order = box.log.map((r) => r.path.replace("/api/v1/", ""));
+    const order = fakeBox.current.log.map((r) => r.path.replace("/api/v1/", ""));
     expect(order.indexOf("user-files/preview")).toBeLessThan(order.indexOf("user-files/versions"));
   });
 
@@ -112,7 +98,7 @@ describe("useDocumentStudio against the box", () => {
     act(() => timers.fire(AUTOSAVE_DELAY_MS));
     await waitFor(() => expect(studio().isDirty).toBe(false));
     expect(patches()).toEqual(["Auto-guardado"]);
-    expect(box.state.userFiles.get(PLAN.rel_path)?.content).toBe("uno dos");
+    expect(fakeBox.current.state.userFiles.get(PLAN.rel_path)?.content).toBe("uno dos");
     expect(versionLoads()).toBe(loadsBefore);
   });
 
@@ -173,7 +159,7 @@ describe("useDocumentStudio against the box", () => {
 
   it("keeps keystrokes typed during a slow save unsaved, so they are not lost", async () => {
     const { studio } = await openStudio();
-    box.script("PATCH", "user-files/content", { delayMs: 150, passthrough: true });
+    fakeBox.current.script("PATCH", "user-files/content", { delayMs: 150, passthrough: true });
     act(() => studio().handleContentChange("primera"));
     let saved!: Promise<boolean>;
     act(() => {
@@ -189,12 +175,15 @@ describe("useDocumentStudio against the box", () => {
 
   it("keeps the dirty mark when the save fails and changes nothing when a restore fails", async () => {
     const { studio } = await openStudio();
-    box.script("PATCH", "user-files/content", { status: 500, body: { detail: "x" } });
+    fakeBox.current.script("PATCH", "user-files/content", { status: 500, body: { detail: "x" } });
     act(() => studio().handleContentChange("sin guardar"));
     expect(await act(() => studio().saveEdits(PLAN.rel_path, "sin guardar"))).toBe(false);
     expect(studio().isDirty).toBe(true);
     const versions = studio().versions;
-    box.script("POST", "user-files/versions/restore", { status: 404, body: { detail: "x" } });
+    fakeBox.current.script("POST", "user-files/versions/restore", {
+      status: 404,
+      body: { detail: "x" },
+    });
     expect(await act(() => studio().restoreVersion(PLAN.rel_path, 1))).toBe(false);
     expect(studio().content).toBe("sin guardar");
     expect(studio().isDirty).toBe(true);
@@ -203,7 +192,7 @@ describe("useDocumentStudio against the box", () => {
 
   it("restores a version: the box's text again, clean, and the new list", async () => {
     const { studio } = await openStudio();
-    const first = box.state.userFiles.get(PLAN.rel_path)?.versions.at(-1)?.content;
+    const first = fakeBox.current.state.userFiles.get(PLAN.rel_path)?.versions.at(-1)?.content;
     act(() => studio().handleContentChange("borrador"));
     await act(() => studio().restoreVersion(PLAN.rel_path, 1));
     expect(studio().content).toBe(first);
@@ -212,14 +201,16 @@ describe("useDocumentStudio against the box", () => {
   });
 
   it("shows no versions when the box's answer holds no list", async () => {
-    box.state.userFiles.set("x/hoja.md", storedText("hoja.md", "hola"));
-    box.scriptAlways("GET", "user-files/versions", { body: { versions: "ninguna" } });
+    fakeBox.current.state.userFiles.set("x/hoja.md", storedText("hoja.md", "hola"));
+    fakeBox.current.scriptAlways("GET", "user-files/versions", { body: { versions: "ninguna" } });
     const timers = manualTimers();
     const { result } = renderHook(() => useDocumentStudio({ timers }));
     act(() =>
       result.current.openDocument({ name: "hoja.md", ext: ".md", size: 4, rel_path: "x/hoja.md" }),
     );
-    await waitFor(() => expect(box.requests("GET", "user-files/versions")).toHaveLength(1));
+    await waitFor(() =>
+      expect(fakeBox.current.requests("GET", "user-files/versions")).toHaveLength(1),
+    );
     await waitFor(() => expect(result.current.content).toBe("hola"));
     expect(result.current.versions).toEqual([]);
   });
@@ -237,13 +228,15 @@ describe("useDocumentStudio against the box", () => {
   });
 
   it("ignores the text of a document the user has already left", async () => {
-    box.script("GET", "user-files/preview", { delayMs: 150, passthrough: true });
+    fakeBox.current.script("GET", "user-files/preview", { delayMs: 150, passthrough: true });
     const timers = manualTimers();
     const { result } = renderHook(() => useDocumentStudio({ timers }));
     act(() => result.current.openDocument(PLAN));
     act(() => result.current.openDocument(NOTES));
     await waitFor(() => expect(result.current.versions).toEqual([]));
-    await waitFor(() => expect(box.requests("GET", "user-files/preview")).toHaveLength(2));
+    await waitFor(() =>
+      expect(fakeBox.current.requests("GET", "user-files/preview")).toHaveLength(2),
+    );
     await new Promise((resolve) => setTimeout(resolve, 250));
     expect(result.current.activeDocument).toEqual(NOTES);
     expect(result.current.content).toBe("Comprar pan.\nLlamar a mamá.\n");
