@@ -66,6 +66,37 @@ test("the classic studio opens a document, autosaves, saves, restores and downlo
   expect(box.state.userFiles.get(PLAN)?.content).toBe(host.clipboard);
 });
 
+test("the classic studio's share follows the divider between 25 % and 75 %, and a narrow window shows tabs", async ({
+  host,
+}) => {
+  const page = await openPage(host, "classic");
+  await page.getByRole("button", { name: "Studio" }).click();
+  const divider = page.getByRole("separator", { name: "Arrastrar para redimensionar" });
+  await expect(divider).toHaveAttribute("aria-valuenow", "55");
+  const dragTo = async (x: number) => {
+    const at = await divider.boundingBox();
+    if (!at) throw new Error("no divider");
+    await page.mouse.move(at.x + 2, at.y + 100);
+    await page.mouse.down();
+    await page.mouse.move(x, at.y + 100, { steps: 4 });
+    await page.mouse.up();
+  };
+  await dragTo(5);
+  await expect(divider).toHaveAttribute("aria-valuenow", "25");
+  await dragTo(1270);
+  await expect(divider).toHaveAttribute("aria-valuenow", "75");
+
+  await page.setViewportSize({ width: 600, height: 700 });
+  await expect(page.getByRole("tab", { name: "plan-semana.md" })).toHaveAttribute(
+    "aria-selected",
+    "true",
+  );
+  await expect(page.getByRole("region", { name: "Document Studio" })).toBeVisible();
+  await page.getByRole("tab", { name: "Chat" }).click();
+  await expect(page.getByRole("region", { name: "Document Studio" })).toHaveCount(0);
+  await expect(page.getByText("gastos.csv")).toBeVisible();
+});
+
 test("the v3 studio opens, edits, saves and restores with its notices", async ({ host }) => {
   const page = await openPage(host, "v3");
   await page.getByRole("button", { name: "Studio" }).click();
