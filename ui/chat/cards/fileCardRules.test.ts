@@ -63,6 +63,9 @@ describe("fileAddress", () => {
     expect(fileAddress(file(".pdf", { download_url: "/user-files/dl/7" }))).toBe(
       "http://127.0.0.1:9/api/v1/user-files/dl/7",
     );
+    expect(fileAddress(file(".pdf", { download_url: "user-files/dl/8" }))).toBe(
+      "http://127.0.0.1:9/api/v1/user-files/dl/8",
+    );
     expect(fileAddress(file(".pdf", { rel_path: "a b/c&d.pdf" }))).toBe(
       "http://127.0.0.1:9/api/v1/user-files/download?path=a+b%2Fc%26d.pdf",
     );

@@ -1,6 +1,6 @@
 // Plain rules of the file card: its size text, which buttons it offers, where its bytes are, and
 // how a preview's text is shaped.
-import { getApiBase } from "../../shell/client";
+import { apiUrl } from "../../shell/client";
 import type { ChatFileRef } from "../types";
 import { downloadAddress } from "../common/userFiles";
 import { isStudioDocument } from "../studio/studioText";
@@ -56,15 +56,14 @@ export function cardButtons(file: ChatFileRef, canOpenInStudio: boolean): CardBu
   return { studio, preview: !studio && previewKind(file) !== null };
 }
 
-/** The file's bytes: `apiBase` + its download address, else the cloud's download by path. */
+/** The file's bytes: its download address under `apiBase`, else the cloud's download by path. */
 export function fileAddress(file: ChatFileRef): string {
-  if (file.download_url) return `${getApiBase()}${file.download_url}`;
-  return downloadAddress(file.rel_path);
+  return file.download_url ? apiUrl(file.download_url) : downloadAddress(file.rel_path);
 }
 
 /** Where a text preview reads from: the download address when there is one, else the text call. */
 export function textPreviewAddress(file: ChatFileRef): string | null {
-  return file.download_url ? `${getApiBase()}${file.download_url}` : null;
+  return file.download_url ? apiUrl(file.download_url) : null;
 }
 
 const unquote = (cell: string) => cell.trim().replace(/^"/, "").replace(/"$/, "");
