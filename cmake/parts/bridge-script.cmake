@@ -1,7 +1,8 @@
 # The page side of the Linux bridge is kept as JavaScript files (so they are linted and tested as
-# such) and compiled into the host as strings: the page's globals and the host's isolated world.
+# such) and compiled into the host as strings: the page's globals (shared with the Windows build)
+# and the host's isolated world.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    set(bridge_page_script "${CMAKE_SOURCE_DIR}/src/platform/linux/webkit_bridge.js")
+    set(bridge_page_script "${CMAKE_SOURCE_DIR}/src/platform/page_bridge.js")
     set(bridge_world_script "${CMAKE_SOURCE_DIR}/src/platform/linux/webkit_bridge_world.js")
     file(READ "${bridge_page_script}" VELMORA_BRIDGE_JS)
     file(READ "${bridge_world_script}" VELMORA_BRIDGE_WORLD_JS)

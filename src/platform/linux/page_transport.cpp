@@ -3,7 +3,7 @@
 #endif
 
 // The page bridge on WebKitGTK. Needs: libwebkit2gtk-4.1-dev (script message handlers with reply,
-// 2.40 or newer). The page side is webkit_bridge.js; calls and replies are the envelopes of
+// 2.40 or newer). The page side is platform/page_bridge.js; calls and replies are the envelopes of
 // platform/bridge_envelope.h.
 
 #include "platform/linux/page_transport.h"

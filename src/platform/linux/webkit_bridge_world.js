@@ -1,7 +1,7 @@
 // Injected by the host at document start into its own isolated script world, in the top frame of
 // its own pages only. The host's message handler exists in this world alone, so no page script and
 // no other frame can reach it, and the call token never leaves this closure. The page's globals
-// (webkit_bridge.js) talk to this world over one private message port, handed over before any page
+// (platform/page_bridge.js) talk to this world over one private message port, handed over before any page
 // script runs. The host substitutes this process's call token (a JSON literal) before injecting it.
 (() => {
   "use strict";
