@@ -3,12 +3,14 @@
 # WebView2 runtime the tests load from a fixed-version folder.
 
 set(bridge_page_script "${CMAKE_SOURCE_DIR}/src/platform/page_bridge.js")
+set(bridge_host_script "${CMAKE_SOURCE_DIR}/src/platform/page_bridge_host.js")
 set(bridge_relay_script "${CMAKE_SOURCE_DIR}/src/platform/windows/webview2_bridge_relay.js")
 file(READ "${bridge_page_script}" VELMORA_BRIDGE_JS)
+file(READ "${bridge_host_script}" VELMORA_BRIDGE_HOST_JS)
 file(READ "${bridge_relay_script}" VELMORA_BRIDGE_RELAY_JS)
 # file(READ) alone would leave an edited script out of the next build.
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    "${bridge_page_script}" "${bridge_relay_script}")
+    "${bridge_page_script}" "${bridge_host_script}" "${bridge_relay_script}")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/templates/webview2_bridge_source.h.in"
     "${CMAKE_BINARY_DIR}/generated/webview2_bridge_source.h" @ONLY)
 target_include_directories(velmora_windows_core PRIVATE "${CMAKE_BINARY_DIR}/generated")

@@ -10,7 +10,9 @@ import { describe, expect, it } from "vitest";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const read = (path: string) => readFileSync(resolve(here, "../../src/platform/", path), "utf8");
-const relaySource = read("windows/webview2_bridge_relay.js");
+const relaySource = read("windows/webview2_bridge_relay.js").replace("__VELMORA_HOST_SIDE__", () =>
+  read("page_bridge_host.js"),
+);
 const pageSource = read("page_bridge.js");
 const origin = "http://velmora.localhost";
 

@@ -55,6 +55,7 @@ std::wstring relay_script(std::string const& token)
     std::string script = windows_backend::webview2_relay_source;
     replace_once(script, "__VELMORA_TOKEN__", json_literal(token));
     replace_once(script, "__VELMORA_ORIGIN__", json_literal(webview2_app_origin));
+    replace_once(script, "__VELMORA_HOST_SIDE__", windows_backend::page_bridge_host_source);
     return win::to_wide(script);
 }
 
