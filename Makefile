@@ -57,15 +57,15 @@ test-ui:
 test-e2e: ui
 	npm run test:e2e
 
-# The Windows services cross-built with MinGW-w64 and their tests run under Wine (fresh prefix, Xvfb);
-# the windows once more at a scale of 150 %.
+# The Windows program and services cross-built with MinGW-w64 and their tests run under Wine (fresh
+# prefix, Xvfb); the windows, the program's among them, once more at a scale of 150 %.
 WINDOWS_PRESET := $(if $(CI),windows-ci,windows)
 test-windows: deps-debian
 	cmake --preset $(WINDOWS_PRESET)
 	cmake --build --preset $(WINDOWS_PRESET)
 	scripts/run-windows-tests.sh build/windows/bin/velmora_windows_tests.exe
 	VELMORA_WINDOWS_DPI=144 VELMORA_WINDOWS_SCREEN=2560x1600x24 \
-		scripts/run-windows-tests.sh build/windows/bin/velmora_windows_tests.exe --gtest_filter='Win32Window.*'
+		scripts/run-windows-tests.sh build/windows/bin/velmora_windows_tests.exe --gtest_filter='Win32Window.*:Program.Starts*'
 
 lint: deps
 	scripts/check-platform-includes.sh
