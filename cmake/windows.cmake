@@ -32,7 +32,7 @@ ExternalProject_Add(velmora_host_tools
     BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_tools}"
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS "${host_tools}/velmora-embed")
+    BUILD_BYPRODUCTS "${host_tools}/velmora-embed" "${host_tools}/velmora-icon")
 set(velmora_embed_tool "${host_tools}/velmora-embed")
 set(velmora_embed_depends velmora_host_tools)
 
@@ -73,10 +73,52 @@ velmora_embed_folder("${VELMORA_DIST_DIR}" "${embedded_assets}" embedded_asset_t
 add_library(velmora_windows_embedded STATIC "${embedded_assets}")
 target_link_libraries(velmora_windows_embedded PUBLIC velmora_windows_core)
 
+# The program's icon, from its default window icon: the program file's icon resource (what Explorer
+# and the shortcut show) and the installer's.
+set(velmora_icon "${CMAKE_BINARY_DIR}/generated/velmora.ico")
+add_custom_command(
+    OUTPUT "${velmora_icon}"
+    COMMAND "${host_tools}/velmora-icon" "${velmora_icon}"
+    DEPENDS velmora_host_tools
+    COMMENT "Writing the program's icon"
+    VERBATIM)
+set(velmora_icon_resource "${CMAKE_BINARY_DIR}/generated/icon.rc")
+file(WRITE "${velmora_icon_resource}" "1 ICON \"${velmora_icon}\"\n")
+set_source_files_properties("${velmora_icon_resource}" PROPERTIES OBJECT_DEPENDS "${velmora_icon}")
+
 add_executable(velmora WIN32 "${CMAKE_SOURCE_DIR}/src/main.cpp" "${CMAKE_SOURCE_DIR}/src/startup/run_app.cpp"
-    "${velmora_windows_manifest}")
+    "${velmora_windows_manifest}" "${velmora_icon_resource}")
 target_link_libraries(velmora PRIVATE velmora_windows_app velmora_windows_embedded velmora_warnings)
 target_link_options(velmora PRIVATE ${windows_static_link})
 set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${windows_bin_dir}")
 
 add_subdirectory("${CMAKE_SOURCE_DIR}/tests/windows" "${CMAKE_BINARY_DIR}/tests/windows")
+
+# --- The installer (target windows-installer) ----------------------------------------------------
+# The mesh client shipped beside the program comes from a folder holding netbird.exe and wintun.dll;
+# without one, the tests' stand-ins go in their place.
+set(VELMORA_WINDOWS_CLIENT_DIR "" CACHE PATH "Folder with the netbird.exe and wintun.dll the installer ships")
+if(VELMORA_WINDOWS_CLIENT_DIR)
+    set(client_dir "${VELMORA_WINDOWS_CLIENT_DIR}")
+    set(client_depends "")
+else()
+    set(client_dir "${CMAKE_BINARY_DIR}/stand-in-client")
+    add_custom_target(velmora_stand_in_client_folder
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${client_dir}"
+        COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:velmora_stand_in_client>" "${client_dir}/netbird.exe"
+        COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:velmora_stand_in_wintun>" "${client_dir}/wintun.dll"
+        DEPENDS velmora_stand_in_client velmora_stand_in_wintun
+        VERBATIM)
+    set(client_depends velmora_stand_in_client_folder)
+endif()
+find_program(VELMORA_MAKENSIS makensis REQUIRED)
+set(velmora_installer "${windows_bin_dir}/velmora-setup-${PROJECT_VERSION}.exe")
+add_custom_target(windows-installer
+    COMMAND "${VELMORA_MAKENSIS}" -V2 -INPUTCHARSET UTF8
+        "-DVERSION=${PROJECT_VERSION}" "-DPROGRAM=$<TARGET_FILE:velmora>" "-DCLIENT_DIR=${client_dir}"
+        "-DICON=${velmora_icon}" "-DOUTPUT=${velmora_installer}"
+        "${CMAKE_SOURCE_DIR}/installer/velmora.nsi"
+    DEPENDS velmora "${velmora_icon}" ${client_depends} "${CMAKE_SOURCE_DIR}/installer/velmora.nsi"
+    BYPRODUCTS "${velmora_installer}"
+    COMMENT "Building the installer ${velmora_installer}"
+    VERBATIM)
