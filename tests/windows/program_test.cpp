@@ -231,4 +231,23 @@ TEST(Program, ClosingTheMainWindowWithTheTrayShownHidesItAndTheClipboardChordBri
     EXPECT_TRUE(eventually([&] { return IsWindowVisible(windows.main) != FALSE; }));
 }
 
+TEST(Program, AChordAnotherProgramHoldsCostsOnlyThatChord)
+{
+    // This test holds the microphone chord, Ctrl+Shift+Space, the way another program would.
+    ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, VK_SPACE));
+    struct Release {
+        ~Release() { UnregisterHotKey(nullptr, 1); }
+    } release;
+
+    Program program;
+    ProgramWindows const windows = program.wait_for_windows();
+    ASSERT_TRUE(windows.complete());
+    EXPECT_EQ(program.wait_for_exit(0), DWORD(STILL_ACTIVE));
+
+    PostMessageW(windows.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(eventually([&] { return !IsWindowVisible(windows.main); }));
+    ASSERT_TRUE(start_unix(L"/usr/bin/xdotool key --clearmodifiers ctrl+shift+c"));
+    EXPECT_TRUE(eventually([&] { return IsWindowVisible(windows.main) != FALSE; }));
+}
+
 } // namespace
