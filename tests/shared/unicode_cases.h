@@ -30,8 +30,16 @@ inline TextCase const trim_white_space_cases[] = {
     { "only white space", "\u3000\u2028\n\u0085\u205f", "" },
     { "a truncated sequence stays", "\xE2\x82", "\xE2\x82" },
     { "zero width space is no white space", "x\u200b", "x\u200b" },
-    { "the separators below space are no white space", "\x1c" "a\x1f", "\x1c" "a\x1f" },
-    { "Mongolian vowel separator is no white space", "\u180e" "a", "\u180e" "a" },
+    { "the separators below space are no white space",
+        "\x1c"
+        "a\x1f",
+        "\x1c"
+        "a\x1f" },
+    { "Mongolian vowel separator is no white space",
+        "\u180e"
+        "a",
+        "\u180e"
+        "a" },
 };
 
 struct LetterCase {

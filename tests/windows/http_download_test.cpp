@@ -72,7 +72,8 @@ TEST_F(WindowsDownload, SavesTheFileOnlyWhenTheBoxAnswersWithTheWholeBody)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.path);
         std::filesystem::remove(target);
-        auto result = m_downloader.download(m_box.url(std::string(c.path) + "/api/v1/media/stream?path=x&token=secret"), target);
+        auto result = m_downloader.download(
+            m_box.url(std::string(c.path) + "/api/v1/media/stream?path=x&token=secret"), target);
         if (!c.failure) {
             ASSERT_TRUE(result) << result.error().text;
             EXPECT_EQ(read_file(target), bytes);

@@ -108,7 +108,8 @@ protected:
     fs::path const m_shortcut = known_folder(FOLDERID_Programs) / "Velmora.lnk";
     std::vector<fs::path> installed_files() const
     {
-        return { m_folder / "velmora.exe", m_folder / "netbird.exe", m_folder / "wintun.dll", m_folder / "uninstall.exe" };
+        return { m_folder / "velmora.exe", m_folder / "netbird.exe", m_folder / "wintun.dll",
+            m_folder / "uninstall.exe" };
     }
     bool nothing_left() const { return !fs::exists(m_folder) && !fs::exists(m_shortcut) && !key_exists(uninstall_key); }
 
@@ -142,7 +143,8 @@ TEST_F(Installer, InstallsForTheUserStartsAndUninstallsKeepingTheSessionUnlessAs
         STARTUPINFOW startup {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process {};
-        ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+        ASSERT_TRUE(CreateProcessW(
+            program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
         EXPECT_TRUE(eventually([&] { return FindWindowW(L"VelmoraWindow", L"Velmora Island") != nullptr; }));
         TerminateProcess(process.hProcess, 0);
         WaitForSingleObject(process.hProcess, 10000);
@@ -152,7 +154,8 @@ TEST_F(Installer, InstallsForTheUserStartsAndUninstallsKeepingTheSessionUnlessAs
 
     // What the program writes for the user while it is used.
     set_value(run_key, L"Velmora", L"\"" + (m_folder / "velmora.exe").wstring() + L"\"");
-    set_value((std::wstring(verbs_key) + L"\\shell\\01_attach\\command").c_str(), nullptr, L"velmora.exe --file \"%1\"");
+    set_value(
+        (std::wstring(verbs_key) + L"\\shell\\01_attach\\command").c_str(), nullptr, L"velmora.exe --file \"%1\"");
     store_credential();
 
     uninstall(L"/S");

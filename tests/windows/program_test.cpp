@@ -139,7 +139,8 @@ private:
         STARTUPINFOW startup {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process {};
-        if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        if (!CreateProcessW(
+                program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return {};
         return process;
     }
@@ -172,7 +173,8 @@ TEST(Program, StartsWithItsThreeWindowsAsDefined)
     EXPECT_TRUE(IsWindowVisible(windows.main));
     EXPECT_EQ(client_size(windows.main).cx, physical(1200));
     EXPECT_EQ(client_size(windows.main).cy, physical(820));
-    EXPECT_EQ(style(windows.main) & (WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX), WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX);
+    EXPECT_EQ(style(windows.main) & (WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX),
+        WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX);
     EXPECT_EQ(extended(windows.main) & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED), 0);
 
     // island: a borderless capsule, always on top, without taskbar button, letting clicks through,

@@ -102,9 +102,11 @@ HINTERNET open_session()
 {
     // The automatic proxy (system settings, then discovery) where the system has it; older systems
     // take the configured proxy.
-    HINTERNET session = WinHttpOpen(L"Velmora", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET session = WinHttpOpen(
+        L"Velmora", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     if (!session)
-        session = WinHttpOpen(L"Velmora", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+        session = WinHttpOpen(
+            L"Velmora", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     return session;
 }
 
@@ -156,8 +158,8 @@ Transfer transfer(std::wstring const& url, HANDLE file, Clock::time_point deadli
 
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-            &status, &size, WINHTTP_NO_HEADER_INDEX))
+    if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
         return { winhttp_error_text(GetLastError()) };
     if (status >= 400)
         return { "HTTP " + std::to_string(status) };
@@ -169,8 +171,8 @@ Transfer transfer(std::wstring const& url, HANDLE file, Clock::time_point deadli
     // Read as text: not every WinHTTP gives 64-bit numbers.
     wchar_t length_text[32] = {};
     DWORD length_size = sizeof length_text;
-    bool const has_length = WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
-        length_text, &length_size, WINHTTP_NO_HEADER_INDEX);
+    bool const has_length = WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH,
+        WINHTTP_HEADER_NAME_BY_INDEX, length_text, &length_size, WINHTTP_NO_HEADER_INDEX);
     ULONGLONG const announced = has_length ? _wcstoui64(length_text, nullptr, 10) : 0;
     ULONGLONG received = 0;
     std::array<char, 64 * 1024> buffer;
@@ -178,7 +180,8 @@ Transfer transfer(std::wstring const& url, HANDLE file, Clock::time_point deadli
         if (Clock::now() >= deadline)
             return { winhttp_error_text(ERROR_WINHTTP_TIMEOUT) };
         DWORD read = 0;
-        if (!apply_deadline(request.get(), deadline) || !WinHttpReadData(request.get(), buffer.data(), DWORD(buffer.size()), &read))
+        if (!apply_deadline(request.get(), deadline)
+            || !WinHttpReadData(request.get(), buffer.data(), DWORD(buffer.size()), &read))
             return { winhttp_error_text(GetLastError()) };
         if (read == 0)
             break;
@@ -201,7 +204,8 @@ Result<void> CurlDownloader::download(std::string const& url, std::filesystem::p
     if (!partial)
         return make_error("curl: " + partial.error().text);
     // CREATE_NEW: never open a file that already exists, so two downloads never share a partial file.
-    win::Handle file(CreateFileW(partial.value().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::Handle file(
+        CreateFileW(partial.value().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return make_error("curl: " + win::last_error_text());
 

@@ -49,8 +49,8 @@ std::vector<std::uint8_t> bgr_rows(RgbImage const& image)
 HRESULT encode_into(IStream* stream, GUID const& container, RgbImage const& image, float const* quality)
 {
     ComPtr<IWICImagingFactory> factory;
-    HRESULT result = CoCreateInstance(
-        CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()));
+    HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+        reinterpret_cast<void**>(factory.out()));
     if (FAILED(result))
         return result;
     ComPtr<IWICBitmapEncoder> encoder;
@@ -91,7 +91,8 @@ HRESULT encode_into(IStream* stream, GUID const& container, RgbImage const& imag
     return encoder->Commit();
 }
 
-Result<std::vector<std::uint8_t>> encode(GUID const& container, char const* name, RgbImage const& image, float const* quality)
+Result<std::vector<std::uint8_t>> encode(
+    GUID const& container, char const* name, RgbImage const& image, float const* quality)
 {
     if (image.width == 0 || image.height == 0 || image.pixels.size() != std::size_t(image.width) * image.height * 3)
         return make_error(std::string(name) + ": la imagen está vacía");
@@ -127,6 +128,9 @@ Result<std::vector<std::uint8_t>> encode_jpeg(RgbImage const& image, int quality
     return encode(GUID_ContainerFormatJpeg, "JPEG", image, &fraction);
 }
 
-Result<std::vector<std::uint8_t>> encode_png(RgbImage const& image) { return encode(GUID_ContainerFormatPng, "PNG", image, nullptr); }
+Result<std::vector<std::uint8_t>> encode_png(RgbImage const& image)
+{
+    return encode(GUID_ContainerFormatPng, "PNG", image, nullptr);
+}
 
 } // namespace velmora

@@ -41,7 +41,8 @@ std::wstring system_lower(std::wstring const& text)
     // as they are.
     DWORD const flags = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING;
     int const length = static_cast<int>(text.size());
-    int const needed = LCMapStringEx(LOCALE_NAME_INVARIANT, flags, text.data(), length, nullptr, 0, nullptr, nullptr, 0);
+    int const needed
+        = LCMapStringEx(LOCALE_NAME_INVARIANT, flags, text.data(), length, nullptr, 0, nullptr, nullptr, 0);
     if (needed <= 0)
         return text;
     std::wstring lowered(static_cast<std::size_t>(needed), L'\0');

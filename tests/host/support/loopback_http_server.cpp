@@ -21,7 +21,10 @@ namespace {
 #if defined(_WIN32)
 int const no_sigpipe = 0;
 int open_socket() { return static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0)); }
-int accept_connection(int listener) { return static_cast<int>(::accept(static_cast<SOCKET>(listener), nullptr, nullptr)); }
+int accept_connection(int listener)
+{
+    return static_cast<int>(::accept(static_cast<SOCKET>(listener), nullptr, nullptr));
+}
 int wait_readable(int socket, int milliseconds)
 {
     WSAPOLLFD ready { static_cast<SOCKET>(socket), POLLRDNORM, 0 };
