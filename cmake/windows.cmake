@@ -113,9 +113,13 @@ else()
 endif()
 find_program(VELMORA_MAKENSIS makensis REQUIRED)
 set(velmora_installer "${windows_bin_dir}/velmora-setup-${PROJECT_VERSION}.exe")
+# The installer ships the program without its debugging information, which is most of its size.
+set(shipped_program "${CMAKE_BINARY_DIR}/installer/velmora.exe")
 add_custom_target(windows-installer
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/installer"
+    COMMAND "${CMAKE_STRIP}" --strip-debug -o "${shipped_program}" "$<TARGET_FILE:velmora>"
     COMMAND "${VELMORA_MAKENSIS}" -V2 -INPUTCHARSET UTF8
-        "-DVERSION=${PROJECT_VERSION}" "-DPROGRAM=$<TARGET_FILE:velmora>" "-DCLIENT_DIR=${client_dir}"
+        "-DVERSION=${PROJECT_VERSION}" "-DPROGRAM=${shipped_program}" "-DCLIENT_DIR=${client_dir}"
         "-DICON=${velmora_icon}" "-DOUTPUT=${velmora_installer}"
         "${CMAKE_SOURCE_DIR}/installer/velmora.nsi"
     DEPENDS velmora "${velmora_icon}" ${client_depends} "${CMAKE_SOURCE_DIR}/installer/velmora.nsi"

@@ -21,16 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-bool eventually(std::function<bool()> const& done, std::chrono::milliseconds limit = 60s)
-{
-    auto const end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
+using velmora::test::eventually;
 
 fs::path known_folder(KNOWNFOLDERID const& id)
 {
@@ -127,7 +118,7 @@ protected:
     void uninstall(std::wstring const& arguments)
     {
         ASSERT_EQ(run(m_folder / "uninstall.exe", arguments), 0u);
-        EXPECT_TRUE(eventually([&] { return nothing_left(); }));
+        EXPECT_TRUE(eventually([&] { return nothing_left(); }, 60s));
     }
 };
 
@@ -145,7 +136,7 @@ TEST_F(Installer, InstallsForTheUserStartsAndUninstallsKeepingTheSessionUnlessAs
         PROCESS_INFORMATION process {};
         ASSERT_TRUE(CreateProcessW(
             program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-        EXPECT_TRUE(eventually([&] { return FindWindowW(L"VelmoraWindow", L"Velmora Island") != nullptr; }));
+        EXPECT_TRUE(eventually([&] { return FindWindowW(L"VelmoraWindow", L"Velmora Island") != nullptr; }, 60s));
         TerminateProcess(process.hProcess, 0);
         WaitForSingleObject(process.hProcess, 10000);
         CloseHandle(process.hProcess);

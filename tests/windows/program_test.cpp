@@ -18,17 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Bounded waits: a broken program fails the test instead of hanging it.
-bool eventually(std::function<bool()> const& done, std::chrono::milliseconds limit = 20s)
-{
-    auto const end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
+using velmora::test::eventually;
 
 std::wstring title_of(HWND window)
 {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <system_error>
+#include <thread>
 
 namespace velmora::test {
 
@@ -25,6 +26,17 @@ std::filesystem::path helper_path(std::string const& name)
         buffer.resize(buffer.size() * 2);
     }
     return std::filesystem::path(buffer).parent_path() / std::filesystem::u8path(name);
+}
+
+bool eventually(std::function<bool()> const& done, std::chrono::milliseconds limit)
+{
+    auto const end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 TemporaryFolder::TemporaryFolder()

@@ -3,7 +3,9 @@
 // What the Windows tests share: names no other run uses, a temporary folder of the test's own, and
 // the path of a helper program built beside the test program.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace velmora::test {
@@ -14,6 +16,10 @@ std::string unique_name(std::string const& prefix);
 
 // The built helper program `name` (for example "echo_helper.exe"), beside the test program.
 std::filesystem::path helper_path(std::string const& name);
+
+// Polls done until it holds or the limit passes (false then): a bounded wait, so a broken program
+// fails the test instead of hanging it.
+bool eventually(std::function<bool()> const& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TemporaryFolder {
