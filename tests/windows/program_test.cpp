@@ -71,6 +71,7 @@ public:
     }
 
     bool started() const { return m_process.hProcess != nullptr; }
+    DWORD process_id() const { return m_process.dwProcessId; }
 
     // The process's top-level windows, told apart by title and frame.
     ProgramWindows windows() const
@@ -221,6 +222,53 @@ TEST(Program, ClosingTheMainWindowWithTheTrayShownHidesItAndTheClipboardChordBri
     // Typed on the X display, the way a user's keyboard reaches Wine: the clipboard chord shows main.
     ASSERT_TRUE(start_unix(L"/usr/bin/xdotool key --clearmodifiers ctrl+shift+c"));
     EXPECT_TRUE(eventually([&] { return IsWindowVisible(windows.main) != FALSE; }));
+}
+
+// The notices the shell sends the program's tray icon (its callback message and icon id).
+HWND tray_window_of(DWORD process)
+{
+    for (HWND window = FindWindowW(L"VelmoraTrayWindow", nullptr); window;
+         window = FindWindowExW(nullptr, window, L"VelmoraTrayWindow", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == process)
+            return window;
+    }
+    return nullptr;
+}
+
+void tray_notice(HWND tray, UINT notice)
+{
+    PostMessageW(tray, WM_APP + 2, MAKEWPARAM(200, 200), MAKELPARAM(notice, 1));
+}
+
+TEST(Program, TheTrayIconShowsTheMainWindowAndItsMenuEndsTheProgramWithZero)
+{
+    Program program;
+    ProgramWindows const windows = program.wait_for_windows();
+    ASSERT_TRUE(windows.complete());
+    HWND const tray = tray_window_of(program.process_id());
+    ASSERT_NE(tray, nullptr);
+
+    PostMessageW(windows.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(eventually([&] { return !IsWindowVisible(windows.main); }));
+    tray_notice(tray, WM_LBUTTONDOWN);
+    tray_notice(tray, WM_LBUTTONUP);
+    EXPECT_TRUE(eventually([&] { return IsWindowVisible(windows.main) != FALSE; }));
+
+    // The menu opens on the right button's release; its last entry, picked from the keyboard, is
+    // "Salir".
+    tray_notice(tray, WM_RBUTTONUP);
+    std::this_thread::sleep_for(500ms); // the menu's own loop has to be running to take the keys
+    for (WORD key : { WORD(VK_UP), WORD(VK_RETURN) }) {
+        INPUT input[2] {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wVk = input[1].ki.wVk = key;
+        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_EQ(program.wait_for_exit(), 0u);
 }
 
 TEST(Program, AChordAnotherProgramHoldsCostsOnlyThatChord)
