@@ -260,14 +260,7 @@ TEST(Program, TheTrayIconShowsTheMainWindowAndItsMenuEndsTheProgramWithZero)
     // "Salir".
     tray_notice(tray, WM_RBUTTONUP);
     std::this_thread::sleep_for(500ms); // the menu's own loop has to be running to take the keys
-    for (WORD key : { WORD(VK_UP), WORD(VK_RETURN) }) {
-        INPUT input[2] {};
-        input[0].type = input[1].type = INPUT_KEYBOARD;
-        input[0].ki.wVk = input[1].ki.wVk = key;
-        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, input, sizeof(INPUT));
-        std::this_thread::sleep_for(200ms);
-    }
+    velmora::test::press_keys({ VK_UP, VK_RETURN });
     EXPECT_EQ(program.wait_for_exit(), 0u);
 }
 

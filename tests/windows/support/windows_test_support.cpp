@@ -39,6 +39,18 @@ bool eventually(std::function<bool()> const& done, std::chrono::milliseconds lim
     return true;
 }
 
+void press_keys(std::initializer_list<unsigned short> virtual_keys)
+{
+    for (unsigned short key : virtual_keys) {
+        INPUT input[2] {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wVk = input[1].ki.wVk = key;
+        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+        Sleep(200);
+    }
+}
+
 TemporaryFolder::TemporaryFolder()
 {
     m_path = std::filesystem::temp_directory_path() / std::filesystem::u8path(unique_name("velmora-test"));

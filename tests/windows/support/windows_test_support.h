@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace velmora::test {
@@ -20,6 +21,10 @@ std::filesystem::path helper_path(std::string const& name);
 // Polls done until it holds or the limit passes (false then): a bounded wait, so a broken program
 // fails the test instead of hanging it.
 bool eventually(std::function<bool()> const& done, std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Presses and releases each virtual key in turn through SendInput, with a pause after each so a
+// menu's own loop takes them one by one.
+void press_keys(std::initializer_list<unsigned short> virtual_keys);
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TemporaryFolder {
