@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -151,6 +152,18 @@ public:
     {
         XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
         XSync(m_display, False);
+    }
+
+    // Whether another client holds the pointer, as the toolkit does while it moves a window: a
+    // press made then goes to the holder, not to the window under the pointer.
+    bool pointer_held() const
+    {
+        int grab = XGrabPointer(m_display, DefaultRootWindow(m_display), False, ButtonPressMask, GrabModeAsync,
+            GrabModeAsync, 0, 0, CurrentTime);
+        if (grab == GrabSuccess)
+            XUngrabPointer(m_display, CurrentTime);
+        XSync(m_display, False);
+        return grab == AlreadyGrabbed;
     }
 
     void move_pointer(int x, int y) const
@@ -354,6 +367,7 @@ TEST_F(WindowFrameUnderX, TheTitleBarsCallsMaximiseRestoreMoveAndMinimiseTheReal
     moved.x += steps * step_x;
     moved.y += steps * step_y;
     EXPECT_TRUE(until([&] { return m_desktop.geometry(m_main) == moved; })) << m_desktop.geometry(m_main);
+    EXPECT_TRUE(until([&] { return !m_desktop.pointer_held(); })) << "the move never ended";
 
     // "Minimizar": the window manager is asked to iconify main, and the page learns it is hidden.
     before = reports().size();
@@ -396,7 +410,11 @@ TEST_F(WindowFrameUnderX, APagesConfirmAlertAndPromptAreModalToolkitDialogsOverM
         m_desktop.focus(dialog);
         EXPECT_TRUE(m_desktop.is_dialog(dialog));
         EXPECT_TRUE(m_desktop.has_state(dialog, "_NET_WM_STATE_MODAL"));
-        EXPECT_EQ(reports().size(), before) << "the page went on before the dialog was answered";
+        std::string kind(test.answer, std::string_view(test.answer).find('/') + 1);
+        auto early = reports();
+        EXPECT_TRUE(std::none_of(early.begin() + long(before), early.end(), [&](auto const& report) {
+            return report.starts_with(kind);
+        })) << "the page went on before the dialog was answered";
 
         m_desktop.press_keys(test.keys);
         EXPECT_TRUE(arrived(test.answer, before)) << listing();

@@ -24,6 +24,10 @@ document.getElementById("bar").addEventListener("mousedown", (event) => {
 });
 document.getElementById("minimize").addEventListener("click", () => operate("minimize"));
 document.getElementById("maximize").addEventListener("click", () => operate("toggle_maximize"));
+// Every press the page saw, for the test's account of a run that went wrong.
+document.addEventListener("mousedown", (event) =>
+  report("pressed/" + (event.target.id || event.target.tagName) + "/" + event.detail),
+);
 
 // Each dialog reports its answer as JSON, so that null and a text can be told apart.
 const answer = (name, value) => report(name + "/" + encodeURIComponent(JSON.stringify(value)));
