@@ -9,6 +9,7 @@ import { installChatRoutes } from "./routes/chat";
 import { installFileRoutes } from "./routes/files";
 import { installOrganiserRoutes } from "./routes/organiser";
 import { installAuthRoutes, installMiscRoutes, installQuickRoutes } from "./routes/shell";
+import { installStudioRoutes } from "./routes/studio";
 import { installVoiceRoutes } from "./routes/voice";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
 import { verifyJwt, type AccessClaims } from "./tokens";
@@ -69,6 +70,8 @@ export interface LoggedRequest {
   /** True when the client closed the connection before the answer ended (a stopped stream). */
   closedEarly?: boolean;
   at: number;
+  /** True once the client went away before the answer was complete (a stream it aborted). */
+  clientGone?: boolean;
 }
 
 export interface SocketRecord {
@@ -538,6 +541,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installVoiceRoutes(box);
   installOrganiserRoutes(box);
   installChatRoutes(box);
+  installStudioRoutes(box);
   return box;
 }
 

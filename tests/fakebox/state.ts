@@ -1,6 +1,7 @@
 // The fake box's in-memory data: profiles with their secrets, one workspace, the refresh tokens it
 // issued (each usable until it is rotated or revoked), trusted devices and the assistant's settings.
 import { makeJwt, randomToken } from "./tokens";
+import { demoUserFiles, type StoredUserFile } from "./userFiles";
 
 export interface FakeProfile {
   id: string;
@@ -76,6 +77,10 @@ export interface BoxState {
   nextMessageId: number;
   /** The `jti` of every access token issued, oldest first, so a test can tell which one a client holds. */
   accessIssued: string[];
+  /** The user's cloud files the studio and the file cards reach, by relative path. */
+  userFiles: Map<string, StoredUserFile>;
+  /** What quick/link-preview answers for a URL; an unknown URL gets a title made from its host. */
+  linkPreviews: Map<string, { title?: string; description?: string; image?: string | null }>;
   issueAccess(profileId: string, deviceId: string | null): string;
   issueKiosk(): { token: string; kioskId: string };
   issueRefresh(profileId: string, deviceId: string | null): string;
@@ -142,6 +147,8 @@ export function createBoxState(options: BoxStateOptions, now: () => number): Box
     conversations: [],
     nextMessageId: 1,
     accessIssued: [],
+    userFiles: demoUserFiles(now),
+    linkPreviews: new Map(),
     issueAccess(profileId, deviceId) {
       const iat = Math.floor(now() / 1000);
       const jti = randomToken("a");

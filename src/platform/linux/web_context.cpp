@@ -8,6 +8,7 @@
 #include "platform/linux/web_context.h"
 
 #include "platform/asset_server.h"
+#include "platform/linux/page_downloads.h"
 #include "platform/linux/webkit_ptr.h"
 #include "platform/log.h"
 
@@ -71,6 +72,7 @@ WebKitWebContext* create_shared_web_context(std::shared_ptr<AppCore> const& core
     SecurityOriginPtr own(webkit_security_origin_new_for_uri(std::string(app_origin).append("/").c_str()));
     std::unique_ptr<GList, ReleaseWith<g_list_free>> allowed(g_list_append(nullptr, own.get()));
     webkit_web_context_initialize_notification_permissions(context, allowed.get(), nullptr);
+    install_page_downloads(context);
     return context;
 }
 

@@ -102,6 +102,22 @@ gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* q
     return TRUE;
 }
 
+// An answer the pop-up cannot show, or one its sender marks as an attachment (the box's file
+// downloads), is saved as a download rather than shown or dropped.
+gboolean decide_pop_up_response(WebKitResponsePolicyDecision* decision)
+{
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision))
+        return FALSE;
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    char const* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+    bool attachment = disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+    if (!attachment && webkit_response_policy_decision_is_mime_type_supported(decision))
+        return FALSE;
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+    return TRUE;
+}
+
 // A pop-up opens as a plain browser window: same storage, but its own content manager, so nothing of
 // the bridge ever reaches it.
 void open_pop_up(WebKitWebContext* context, std::string const& uri)
@@ -115,6 +131,8 @@ void open_pop_up(WebKitWebContext* context, std::string const& uri)
     g_signal_connect(view, "decide-policy",
         G_CALLBACK(
             +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) -> gboolean {
+                if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+                    return decide_pop_up_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
                 if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
                     return FALSE;
                 auto* action = webkit_navigation_policy_decision_get_navigation_action(

@@ -304,9 +304,9 @@ export function installQuickRoutes(box: FakeBox): void {
     const refused = requireKiosk(ctx);
     if (refused) return refused;
     const lines = [
-      { type: "thinking", text: "…" },
-      { type: "text", text: "Hola, soy " },
-      { type: "text", text: `${state.agentName}.` },
+      { type: "thinking", content: "…" },
+      { type: "text", content: "Hola, soy " },
+      { type: "text", content: `${state.agentName}.` },
       { type: "done" },
     ];
     return { chunks: lines.map((line) => `${JSON.stringify(line)}\n`), chunkDelayMs: 20 };

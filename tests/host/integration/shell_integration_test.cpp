@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 
@@ -227,6 +229,15 @@ public:
     void unmap(::Window window) const
     {
         XUnmapWindow(m_display, window);
+        XSync(m_display, False);
+    }
+
+    // A left click of the pointer at a point of the screen, as the user would make it.
+    void click(int x, int y) const
+    {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         XSync(m_display, False);
     }
 
@@ -572,8 +583,15 @@ private:
                     m_paths.push_back(path);
                 }
                 std::string body = page_for(path);
-                std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                    + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                std::string type = "Content-Type: text/html\r\n";
+                // A file the site hands out, named so that a careless saver would leave the folder.
+                if (path == "/attachment") {
+                    body = "de la caja";
+                    type = "Content-Type: text/markdown\r\nContent-Disposition: attachment; "
+                           "filename=\"../../caja.md\"\r\n";
+                }
+                std::string response = "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(body.size())
+                    + "\r\nConnection: close\r\n\r\n" + body;
                 [[maybe_unused]] auto sent = ::send(client, response.data(), response.size(), MSG_NOSIGNAL);
             }
             ::close(client);
@@ -1033,3 +1051,65 @@ TEST_F(ShellUnderX, FilesDraggedOntoAWindowReachItsPageWithTheirPathsBesideItsHt
 }
 
 } // namespace
+
+// Every file in the folder by name, with its text.
+std::map<std::string, std::string> folder_files(fs::path const& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto const& entry : fs::directory_iterator(folder, error))
+        files[entry.path().filename().string()] = read_file(entry.path());
+    return files;
+}
+
+TEST_F(ShellUnderX, DownloadsAPageStartsLandInTheDownloadFolderUnderTheirBaseNameAndAFreeName)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    fs::path config = m_sandbox.root / "config";
+    fs::path downloads = m_sandbox.root / "Descargas";
+    fs::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << downloads.string() << "\"\n";
+    LoopbackSite site;
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("XDG_CONFIG_HOME=" + config.string());
+    env.push_back("VELMORA_PROBE_PORT=" + std::to_string(site.port()));
+    env.push_back("VELMORA_PROBE_MODE=download");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+
+    // Once the blobs are on their way, a click on the main window opens the site's file in a pop-up.
+    ASSERT_TRUE(wait_until([&] { return has_line_starting(served(log), "/__probe/downloads-started"); }, 40s))
+        << read_file(log) << probe.stderr_text();
+    auto windows = m_display.program_windows();
+    auto main = std::find_if(windows.begin(), windows.end(),
+        [](auto const& entry) { return entry.first == "Velmora" && entry.second.mapped; });
+    ASSERT_NE(main, windows.end());
+    m_display.click(main->second.x + main->second.width / 2, main->second.y + main->second.height / 2);
+
+    std::set<std::string> const names = { "informe.md", "informe (1).md", "x.md", "descarga", "caja.md" };
+    std::map<std::string, std::string> files;
+    bool saved = wait_until(
+        [&] {
+            files = folder_files(downloads);
+            std::set<std::string> complete;
+            for (auto const& [name, text] : files) {
+                if (!text.empty())
+                    complete.insert(name);
+            }
+            return complete == names;
+        },
+        40s);
+    std::string seen;
+    for (auto const& [name, text] : files)
+        seen += "[" + name + "] " + text + "\n";
+    ASSERT_TRUE(saved) << seen << read_file(log) << probe.stderr_text();
+
+    // Which of the two alike got the plain name depends on which the engine asked about first.
+    std::multiset<std::string> alike = { files["informe.md"], files["informe (1).md"] };
+    EXPECT_EQ(alike, (std::multiset<std::string> { "uno", "dos" }));
+    EXPECT_EQ(files["x.md"], "equis");
+    EXPECT_EQ(files["descarga"], "puntos");
+    EXPECT_EQ(files["caja.md"], "de la caja");
+    EXPECT_EQ(files.size(), names.size()) << seen;
+    EXPECT_FALSE(fs::exists(m_sandbox.root / "x.md"));
+    EXPECT_FALSE(fs::exists(m_sandbox.root / "caja.md"));
+}

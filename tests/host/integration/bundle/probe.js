@@ -100,6 +100,10 @@ if (bridge && bridge.label === "main") {
         attack(foreign);
         return;
       }
+      if (mode === "download") {
+        startDownloads(foreign);
+        return;
+      }
       if (port) {
         const frame = document.createElement("iframe");
         frame.src = foreign + "/frame";
@@ -182,4 +186,38 @@ function attack(foreign) {
     report("loot-ports/" + ports.length);
     frame.contentWindow.postMessage({ texts: loot.texts, label: bridge.label }, "*", ports);
   });
+}
+
+// Downloads as pages start them: blobs saved under names a page chose (two alike, one that climbs
+// out of the folder, one of only dots and slashes), one at a time as a user's clicks would start
+// them; then, at the user's click anywhere (the test's pointer), an answer of another site that
+// marks itself as an attachment, opened in a pop-up.
+function startDownloads(foreign) {
+  const save = (name, text) => {
+    const url = URL.createObjectURL(new Blob([text], { type: "text/markdown" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 5000);
+  };
+  const saves = [
+    ["informe.md", "uno"],
+    ["informe.md", "dos"],
+    ["../x.md", "equis"],
+    ["../..//", "puntos"],
+  ];
+  saves.forEach(([name, text], i) => setTimeout(() => save(name, text), i * 800));
+  setTimeout(() => {
+    const cover = document.createElement("button");
+    cover.style.cssText = "position:fixed;inset:0;width:100vw;height:100vh;opacity:0.01;z-index:9";
+    cover.addEventListener("click", () => {
+      window.open(foreign + "/attachment", "_blank");
+      report("pop-up-opened");
+    });
+    document.body.append(cover);
+    report("downloads-started");
+  }, saves.length * 800);
 }
