@@ -4,7 +4,8 @@ import { FileCard } from "../cards/FileCard";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import { splitThinkForm } from "../thinkForm";
 import type { ChatFileRef, ChatMessage } from "../types";
-import { opensInStudio, tokensPerSecond } from "./pageRules";
+import { isStudioDocument } from "../studio/studioText";
+import { tokensPerSecond } from "./pageRules";
 import { ReasoningView } from "./ReasoningView";
 
 export interface ClassicMessageProps {
@@ -26,7 +27,7 @@ function Files({ files, open }: { files: ChatFileRef[]; open(file: ChatFileRef):
         <FileCard
           key={file.rel_path}
           file={file}
-          onOpenInStudio={opensInStudio(file) ? () => open(file) : undefined}
+          onOpenInStudio={isStudioDocument(file) ? open : undefined}
         />
       ))}
     </div>
@@ -71,7 +72,7 @@ export const ClassicMessage = memo(function ClassicMessage({
             streaming={streaming}
           />
         )}
-        <div data-part="text" className="prose prose-sm max-w-none break-words dark:prose-invert">
+        <div data-part="text" className="break-words">
           <AnswerMarkdown text={streaming ? `${split.answer}▋` : split.answer} />
         </div>
         {files.length > 0 && <Files files={files} open={onOpenInStudio} />}

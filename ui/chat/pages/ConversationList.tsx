@@ -1,4 +1,12 @@
-import { MessageSquare, PanelLeftClose, PanelLeftOpen, Pencil, Plus, Sun, Trash2 } from "lucide-react";
+import {
+  MessageSquare,
+  PanelLeftClose,
+  PanelLeftOpen,
+  Pencil,
+  Plus,
+  Sun,
+  Trash2,
+} from "lucide-react";
 import { useState, type KeyboardEvent } from "react";
 import type { ConversationSummary } from "../types";
 import { countBadge } from "./pageRules";

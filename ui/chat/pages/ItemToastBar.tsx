@@ -25,9 +25,7 @@ const TICK_MS = 250;
 
 /** The bar above the input for an item the assistant noted, with its undo countdown. */
 export function ItemToastBar({ change, undo, onClose }: ItemToastBarProps) {
-  const [state, setState] = useState<ItemToastState>(() =>
-    newItemToast(change.item, Date.now()),
-  );
+  const [state, setState] = useState<ItemToastState>(() => newItemToast(change.item, Date.now()));
   const [now, setNow] = useState(() => Date.now());
 
   // Ticks only while something on the bar can still change by itself.

@@ -1,6 +1,7 @@
 // Decisions the chat pages of both designs take from the engine's state: the answer's speed, the
 // header, the document the assistant created, the prepared text of a task chat. Plain functions,
 // so they are tested without rendering.
+import { isStudioDocument } from "../studio/studioText";
 import type { ChatFileRef, ChatMessage, ChatUsage } from "../types";
 
 /** Local storage: "true" shows each answer's tokens per second. */
@@ -36,13 +37,6 @@ export function taskPrompt(task: ChatTask): string {
   return `${text}\n\nAnaliza esta tarea, revisa los archivos disponibles en el espacio de trabajo y dame un plan de acción claro para abordarla.`;
 }
 
-/** The extensions the studio opens by itself when the assistant creates such a file. */
-const STUDIO_EXTENSIONS = new Set([".md", ".txt", ".html"]);
-
-/** A created file the studio can open: a text document kept on the box, not a download. */
-export const opensInStudio = (file: ChatFileRef): boolean =>
-  STUDIO_EXTENSIONS.has(file.ext.toLowerCase()) && !file.download_url;
-
 /**
  * The document the last assistant message created that the studio should open, with a key that
  * names that answer and file, so a document the user closed is not opened again by the same answer.
@@ -55,7 +49,7 @@ export function createdDocument(
     if (message.role !== "assistant") continue;
     const files = message.createdFiles ?? [];
     for (let f = files.length - 1; f >= 0; f -= 1) {
-      if (opensInStudio(files[f])) {
+      if (isStudioDocument(files[f])) {
         return { file: files[f], key: `${message.id}\n${files[f].rel_path}` };
       }
     }
