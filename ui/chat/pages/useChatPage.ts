@@ -1,7 +1,7 @@
 // The page logic both chat designs share, over the engine: sending with the open document and the
 // active task, switching and starting conversations, older pages, the busy source "text-chat",
-// documents the assistant created, Ctrl/Cmd+S, the save before logout and the task chat. The
-// pages keep only their layout, texts and the toggles that differ.
+// documents the assistant created, the save before logout and the task chat. The pages keep only
+// their layout, texts and the toggles that differ; Ctrl/Cmd+S belongs to the studio panels.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { readStorage } from "../../platform";
 import { useVoiceBusySource, useVoiceBusyState } from "../../voice";
@@ -21,10 +21,8 @@ export const TASK_SEND_DELAY_MS = 300;
 export interface ChatStudioLink {
   activeDocument: ChatFileRef | null;
   content: string;
-  isDirty: boolean;
   openDocument(file: ChatFileRef): void;
   handleDocumentUpdated(update: DocumentUpdate): unknown;
-  saveEdits(path: string, text: string): Promise<boolean>;
 }
 
 /** The per-design parts of a request: the voice to answer with and the deep-thinking switch. */
@@ -77,11 +75,11 @@ export interface ChatPage {
 export function useChatPage(options: ChatPageOptions): ChatPage {
   const latest = useRef(options);
   latest.current = options;
+  const store = useConversations();
   const chat = useChat({
     onMessageStore: (list) => void store.saveConversation(list),
     onDocumentUpdated: (update) => void latest.current.studio.handleDocumentUpdated(update),
   });
-  const store = useConversations();
   const [viewKey, setViewKey] = useState(0);
   const [hasMore, setHasMore] = useState(false);
   const [activeTask, setActiveTask] = useState<ChatTask | null>(null);
@@ -274,18 +272,6 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
   useEffect(() => {
     if (onChange || onAnswerEnd) openCreatedNow();
   }, [onChange, onAnswerEnd, openCreatedNow]);
-
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (!(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== "s") return;
-      const { studio } = latest.current;
-      if (!studio.activeDocument) return;
-      event.preventDefault();
-      if (studio.isDirty) void studio.saveEdits(studio.activeDocument.rel_path, studio.content);
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, []);
 
   return {
     chat,
