@@ -1,7 +1,16 @@
 // The classic chat page against the fake box: sending and its settings, ghost mode on every way
 // out of a conversation, documents the assistant created, the task chat, the busy registry, the
 // "@" picker, the list's rename and delete, and older pages.
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import {
+  act,
+  cleanup,
+  configure,
+  fireEvent,
+  render,
+  screen,
+  waitFor,
+  within,
+} from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ScriptStep } from "../../../tests/fakebox";
@@ -13,6 +22,10 @@ import { ClassicChatPage, type ClassicChatMounts } from "./ClassicChatPage";
 import { taskPrompt, type ChatTask } from "./pageRules";
 
 const fakeBox = boxForTests("signed-in");
+
+// Each step waits on a real socket to the fake box; on a loaded machine that can take longer than
+// the library's default second.
+configure({ asyncUtilTimeout: 5_000 });
 
 afterEach(() => {
   cleanup();

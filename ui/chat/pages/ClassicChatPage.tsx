@@ -172,8 +172,12 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
     vibrate(6);
     setThink((on) => !on);
   };
-  const listen = useCallback((text: string, index: number) => void tts.play(text, index), [tts]);
-  const openFile = useCallback((file: ChatFileRef) => studio.openDocument(file), [studio]);
+  // Stable for every bubble, so a streaming answer redraws only its own bubble.
+  const { play } = tts;
+  const listen = useCallback((text: string, index: number) => void play(text, index), [play]);
+  const studioNow = useRef(studio);
+  studioNow.current = studio;
+  const openFile = useCallback((file: ChatFileRef) => studioNow.current.openDocument(file), []);
   const select = (summary: ConversationSummary) => {
     if (narrow) setListOpen(false);
     void page.openConversation(summary);

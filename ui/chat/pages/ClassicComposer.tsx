@@ -155,7 +155,8 @@ export function ClassicComposer(props: ClassicComposerProps) {
 
   const canSend = value.trim() !== "" && !waiting;
   return (
-    <div className="border-t border-vel-border bg-vel-surface px-4 pb-3 pt-2">
+    // The right padding keeps the send button clear of the shell's silent-mode button.
+    <div className="border-t border-vel-border bg-vel-surface pb-3 pl-4 pr-16 pt-2">
       {props.memoryNote && (
         <p data-testid="memory-note" className="mb-2 text-xs text-vel-text-secondary">
           🧠 Recordaré: {props.memoryNote}
