@@ -1,4 +1,15 @@
-import { Bell, Ghost, Lock, Menu, Moon, Plus, Settings, Sparkles, Sun } from "lucide-react";
+import {
+  Bell,
+  Ghost,
+  Lock,
+  Menu,
+  Moon,
+  Plus,
+  Settings,
+  Sparkles,
+  Sun,
+  type LucideIcon,
+} from "lucide-react";
 
 export interface ClassicChatHeaderProps {
   title: string;
@@ -16,22 +27,34 @@ export interface ClassicChatHeaderProps {
   onSettings?: () => void;
 }
 
-const BUTTON = "rounded-vel-md p-2 text-vel-text-secondary hover:bg-vel-surface-hover";
+function HeaderButton({
+  label,
+  icon: Icon,
+  onClick,
+}: {
+  label: string;
+  icon: LucideIcon;
+  onClick(): void;
+}) {
+  return (
+    <button
+      type="button"
+      aria-label={label}
+      title={label}
+      onClick={onClick}
+      className="rounded-vel-md p-2 text-vel-text-secondary hover:bg-vel-surface-hover"
+    >
+      <Icon aria-hidden className="h-4 w-4" />
+    </button>
+  );
+}
 
 export function ClassicChatHeader(props: ClassicChatHeaderProps) {
   const Logo = props.ghost ? Ghost : Sparkles;
   return (
     <header className="flex items-center gap-3 border-b border-vel-border bg-vel-surface px-4 py-2.5">
       {props.onOpenList && (
-        <button
-          type="button"
-          aria-label="Conversaciones"
-          title="Conversaciones"
-          onClick={props.onOpenList}
-          className={BUTTON}
-        >
-          <Menu aria-hidden className="h-4 w-4" />
-        </button>
+        <HeaderButton label="Conversaciones" icon={Menu} onClick={props.onOpenList} />
       )}
       <span
         data-testid="chat-logo"
@@ -48,61 +71,21 @@ export function ClassicChatHeader(props: ClassicChatHeaderProps) {
           {props.subtitle}
         </p>
       </div>
-      <button
-        type="button"
-        aria-label="Nuevo chat"
-        title="Nuevo chat"
-        onClick={props.onNew}
-        className={BUTTON}
-      >
-        <Plus aria-hidden className="h-4 w-4" />
-      </button>
+      <HeaderButton label="Nuevo chat" icon={Plus} onClick={props.onNew} />
       {props.onToggleDark && (
-        <button
-          type="button"
-          aria-label={props.dark ? "Modo claro" : "Modo oscuro"}
-          title={props.dark ? "Modo claro" : "Modo oscuro"}
+        <HeaderButton
+          label={props.dark ? "Modo claro" : "Modo oscuro"}
+          icon={props.dark ? Sun : Moon}
           onClick={props.onToggleDark}
-          className={BUTTON}
-        >
-          {props.dark ? (
-            <Sun aria-hidden className="h-4 w-4" />
-          ) : (
-            <Moon aria-hidden className="h-4 w-4" />
-          )}
-        </button>
+        />
       )}
       {props.onNotifications && (
-        <button
-          type="button"
-          aria-label="Notificaciones"
-          title="Notificaciones"
-          onClick={props.onNotifications}
-          className={BUTTON}
-        >
-          <Bell aria-hidden className="h-4 w-4" />
-        </button>
+        <HeaderButton label="Notificaciones" icon={Bell} onClick={props.onNotifications} />
       )}
       {props.onSettings && (
-        <button
-          type="button"
-          aria-label="Ajustes"
-          title="Ajustes"
-          onClick={props.onSettings}
-          className={BUTTON}
-        >
-          <Settings aria-hidden className="h-4 w-4" />
-        </button>
+        <HeaderButton label="Ajustes" icon={Settings} onClick={props.onSettings} />
       )}
-      <button
-        type="button"
-        aria-label="Bloquear sesión"
-        title="Bloquear sesión"
-        onClick={props.onLock}
-        className={BUTTON}
-      >
-        <Lock aria-hidden className="h-4 w-4" />
-      </button>
+      <HeaderButton label="Bloquear sesión" icon={Lock} onClick={props.onLock} />
     </header>
   );
 }

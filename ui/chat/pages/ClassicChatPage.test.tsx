@@ -105,6 +105,16 @@ const streamed = (lines: Record<string, unknown>[], chunkDelayMs = 0): ScriptSte
   chunkDelayMs,
 });
 
+/** The next answers of the box, one step each. */
+const answers = (...steps: ScriptStep[]) => fakeBox.current.script("POST", "chat/stream", ...steps);
+
+/** An answer of these text pieces, `chunkDelayMs` apart. */
+const texts = (pieces: string[], chunkDelayMs = 0) =>
+  streamed(
+    pieces.map((content) => ({ type: "text", content })),
+    chunkDelayMs,
+  );
+
 describe("sending", () => {
   it("sends on Enter, not on Shift+Enter, clears at once and carries the page's settings", async () => {
     window.localStorage.setItem("ai_show_tokens_per_sec", "true");
@@ -132,9 +142,7 @@ describe("sending", () => {
 
   it("shows the status while waiting and the reasoning as it runs, then collapsed with its length", async () => {
     await mountPage();
-    fakeBox.current.script(
-      "POST",
-      "chat/stream",
+    answers(
       streamed(
         [
           { type: "status", content: "Busco en la web", icon: "globe" },
@@ -201,17 +209,7 @@ describe("ghost mode", () => {
 
     fireEvent.click(screen.getByRole("button", { name: "Modo Fantasma activo" }));
     // A stopped answer is never stored by the engine, so only the save before logout keeps it.
-    fakeBox.current.script(
-      "POST",
-      "chat/stream",
-      streamed(
-        [
-          { type: "text", content: "Empiezo" },
-          { type: "text", content: " tarde" },
-        ],
-        2000,
-      ),
-    );
+    answers(texts(["Empiezo", " tarde"], 2000));
     type("cuéntame");
     fireEvent.keyDown(input(), { key: "Enter" });
     await screen.findByText("Empiezo", { exact: false });
@@ -239,9 +237,7 @@ describe("documents the assistant created", () => {
 
   it("opens a created Markdown file in the studio, not a download, and never replaces an open one", async () => {
     await mountPage();
-    fakeBox.current.script(
-      "POST",
-      "chat/stream",
+    answers(
       streamed([
         { type: "text", content: "Aquí tienes." },
         { type: "file_created", content: { ...plan, download_url: "/files/download?p=1" } },
@@ -275,11 +271,7 @@ describe("documents the assistant created", () => {
 
   it("saves a changed document with Ctrl+S, and a quick edit only fills the input", async () => {
     await mountPage();
-    fakeBox.current.script(
-      "POST",
-      "chat/stream",
-      streamed([{ type: "file_created", content: plan }]),
-    );
+    answers(streamed([{ type: "file_created", content: plan }]));
     await sendAndWait("haz un plan");
     await screen.findByRole("button", { name: "Cerrar Document Studio" });
     fireEvent.keyDown(window, { key: "s", ctrlKey: true });
@@ -334,17 +326,7 @@ describe("the task chat", () => {
 describe("the voice-busy registry", () => {
   it("holds text-chat exactly while an answer streams, and another busy source holds the input", async () => {
     await mountPage();
-    fakeBox.current.script(
-      "POST",
-      "chat/stream",
-      streamed(
-        [
-          { type: "text", content: "uno" },
-          { type: "text", content: " dos" },
-        ],
-        300,
-      ),
-    );
+    answers(texts(["uno", " dos"], 300));
     expect(screen.getByTestId("busy").textContent).toBe("libre");
     type("hola");
     fireEvent.keyDown(input(), { key: "Enter" });

@@ -19,7 +19,7 @@ import { useDocumentStudio } from "../studio/useDocumentStudio";
 import type { ChatFileRef, ConversationSummary } from "../types";
 import type { SendMessage } from "../useChat";
 import { ClassicChatHeader } from "./ClassicChatHeader";
-import { ClassicComposer } from "./ClassicComposer";
+import { ClassicComposer, TextChips } from "./ClassicComposer";
 import { ClassicMessage } from "./ClassicMessage";
 import { ConversationList } from "./ConversationList";
 import { ItemToastBar } from "./ItemToastBar";
@@ -228,21 +228,14 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
             <p className="max-w-md text-sm text-vel-text-secondary">
               Tu asistente personal, privado y local. ¿En qué puedo ayudarte hoy?
             </p>
-            <div className="mt-2 flex flex-wrap justify-center gap-2">
-              {SUGGESTIONS.map((text) => (
-                <button
-                  key={text}
-                  type="button"
-                  onClick={() => {
-                    setInput(text);
-                    inputRef.current?.focus();
-                  }}
-                  className="rounded-full border border-vel-border px-3 py-1.5 text-sm hover:bg-vel-surface-hover"
-                >
-                  {text}
-                </button>
-              ))}
-            </div>
+            <TextChips
+              texts={SUGGESTIONS}
+              onPick={(text) => {
+                setInput(text);
+                inputRef.current?.focus();
+              }}
+              className="mt-2 justify-center"
+            />
           </div>
         ) : (
           <ol data-testid="messages" className="mx-auto flex max-w-3xl flex-col gap-3">

@@ -1,4 +1,4 @@
-import { Brain, Ghost, Send, Square, Volume2, VolumeX } from "lucide-react";
+import { Brain, Ghost, Send, Square, Volume2, VolumeX, type LucideIcon } from "lucide-react";
 import {
   useEffect,
   useLayoutEffect,
@@ -53,11 +53,12 @@ export interface ClassicComposerProps {
 function Toggle(props: {
   on: boolean;
   onClick(): void;
-  onLabel: string;
-  offLabel: string;
-  children: ReactNode;
+  /** The label while on, then while off. */
+  labels: [string, string];
+  icon: LucideIcon;
 }) {
-  const label = props.on ? props.onLabel : props.offLabel;
+  const label = props.on ? props.labels[0] : props.labels[1];
+  const Icon = props.icon;
   return (
     <button
       type="button"
@@ -69,8 +70,33 @@ function Toggle(props: {
         props.on ? "bg-accent-light text-accent-light-fg" : "text-vel-text-secondary"
       } hover:bg-vel-surface-hover`}
     >
-      {props.children}
+      <Icon aria-hidden className="h-4 w-4" />
     </button>
+  );
+}
+
+/** Texts offered as buttons that fill the input (the empty chat's suggestions, the quick edits). */
+export function TextChips(props: {
+  texts: readonly string[];
+  onPick(text: string): void;
+  className?: string;
+  small?: boolean;
+}) {
+  return (
+    <div className={`flex flex-wrap gap-1.5 ${props.className ?? ""}`}>
+      {props.texts.map((text) => (
+        <button
+          key={text}
+          type="button"
+          onClick={() => props.onPick(text)}
+          className={`rounded-full border border-vel-border hover:bg-vel-surface-hover ${
+            props.small ? "px-3 py-1 text-xs" : "px-3 py-1.5 text-sm"
+          }`}
+        >
+          {text}
+        </button>
+      ))}
+    </div>
   );
 }
 
@@ -154,6 +180,10 @@ export function ClassicComposer(props: ClassicComposerProps) {
   };
 
   const canSend = value.trim() !== "" && !waiting;
+  const fill = (text: string) => {
+    onChange(text);
+    inputRef.current?.focus();
+  };
   return (
     // The right padding keeps the send button clear of the shell's silent-mode button.
     <div className="border-t border-vel-border bg-vel-surface pb-3 pl-4 pr-16 pt-2">
@@ -164,21 +194,7 @@ export function ClassicComposer(props: ClassicComposerProps) {
       )}
       {props.above}
       {props.documentOpen && (
-        <div className="mb-2 flex flex-wrap gap-1.5">
-          {QUICK_EDITS.map((edit) => (
-            <button
-              key={edit}
-              type="button"
-              onClick={() => {
-                onChange(edit);
-                inputRef.current?.focus();
-              }}
-              className="rounded-full border border-vel-border px-3 py-1 text-xs hover:bg-vel-surface-hover"
-            >
-              {edit}
-            </button>
-          ))}
-        </div>
+        <TextChips texts={QUICK_EDITS} onPick={fill} className="mb-2 justify-start" small />
       )}
       <div className="relative">
         {mention && (
@@ -195,11 +211,9 @@ export function ClassicComposer(props: ClassicComposerProps) {
           <Toggle
             on={props.ghost}
             onClick={props.onGhost}
-            onLabel="Modo Fantasma activo"
-            offLabel="Activar modo fantasma"
-          >
-            <Ghost aria-hidden className="h-4 w-4" />
-          </Toggle>
+            labels={["Modo Fantasma activo", "Activar modo fantasma"]}
+            icon={Ghost}
+          />
           <textarea
             ref={inputRef}
             aria-label="Mensaje"
@@ -220,46 +234,32 @@ export function ClassicComposer(props: ClassicComposerProps) {
           <Toggle
             on={props.voice}
             onClick={props.onVoice}
-            onLabel="Voz automática: activa"
-            offLabel="Voz automática: desactivada"
-          >
-            {props.voice ? (
-              <Volume2 aria-hidden className="h-4 w-4" />
-            ) : (
-              <VolumeX aria-hidden className="h-4 w-4" />
-            )}
-          </Toggle>
+            labels={["Voz automática: activa", "Voz automática: desactivada"]}
+            icon={props.voice ? Volume2 : VolumeX}
+          />
           <Toggle
             on={props.think}
             onClick={props.onThink}
-            onLabel="Pensamiento profundo activado"
-            offLabel="Activar pensamiento profundo"
-          >
-            <Brain aria-hidden className="h-4 w-4" />
-          </Toggle>
+            labels={["Pensamiento profundo activado", "Activar pensamiento profundo"]}
+            icon={Brain}
+          />
           {props.voiceControls}
-          {props.isLoading ? (
-            <button
-              type="button"
-              aria-label="Detener respuesta"
-              title="Detener respuesta"
-              onClick={props.onStop}
-              className="rounded-vel-md bg-rose-500 p-2 text-white hover:bg-rose-600"
-            >
+          <button
+            type="button"
+            aria-label={props.isLoading ? "Detener respuesta" : "Enviar"}
+            title={props.isLoading ? "Detener respuesta" : "Enviar"}
+            disabled={!props.isLoading && !canSend}
+            onClick={props.isLoading ? props.onStop : props.onSend}
+            className={`rounded-vel-md p-2 text-white disabled:opacity-40 ${
+              props.isLoading ? "bg-rose-500 hover:bg-rose-600" : "bg-accent hover:bg-accent-hover"
+            }`}
+          >
+            {props.isLoading ? (
               <Square aria-hidden className="h-4 w-4" />
-            </button>
-          ) : (
-            <button
-              type="button"
-              aria-label="Enviar"
-              title="Enviar"
-              disabled={!canSend}
-              onClick={props.onSend}
-              className="rounded-vel-md bg-accent p-2 text-white hover:bg-accent-hover disabled:opacity-40"
-            >
+            ) : (
               <Send aria-hidden className="h-4 w-4" />
-            </button>
-          )}
+            )}
+          </button>
         </div>
       </div>
       <p className="mt-1.5 flex items-center justify-center gap-2 text-center text-xs text-vel-text-tertiary">
