@@ -79,3 +79,30 @@ test("an older page keeps the first visible message still", async ({ context, ho
   );
   expect(Math.abs((after ?? Number.NaN) - before)).toBeLessThanOrEqual(1);
 });
+
+test("the open conversation comes back after a reload, and another one opens from the list", async ({
+  context,
+  host,
+}) => {
+  seedConversation(box, 4, { title: "Sembrada" });
+  const main = await openClassicChat(context, host, box);
+  const input = main.getByRole("textbox", { name: "Mensaje" });
+  await input.fill("Primera pregunta");
+  await input.press("Enter");
+  const bubbles = main.getByTestId("messages").locator(":scope > li");
+  await expect(bubbles.nth(1)).toContainText("Recibí tu mensaje");
+  await expect(main.getByRole("button", { name: /^Sobre Primera pregunta/ })).toBeVisible();
+
+  await main.reload();
+  await main
+    .getByRole("complementary", { name: "Barra lateral" })
+    .getByRole("button", { name: "Asistente IA" })
+    .click();
+  await expect(bubbles).toHaveCount(2);
+  await expect(bubbles.first()).toHaveText("Primera pregunta");
+  await expect(main.getByRole("heading", { level: 1 })).toHaveText("Sobre Primera pregunta");
+
+  await main.getByRole("button", { name: /^Sembrada/ }).click();
+  await expect(bubbles).toHaveCount(4);
+  await expect(main.getByRole("heading", { level: 1 })).toHaveText("Sembrada");
+});

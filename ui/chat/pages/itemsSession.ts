@@ -7,7 +7,12 @@ export const ITEMS_SESSION_KEY = "_items_session";
 export function ensureItemsSession(): string {
   const known = readSession(ITEMS_SESSION_KEY);
   if (known) return known;
-  const id = crypto.randomUUID();
+  const id =
+    typeof crypto.randomUUID === "function"
+      ? crypto.randomUUID()
+      : Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) =>
+          b.toString(16).padStart(2, "0"),
+        ).join("");
   writeSession(ITEMS_SESSION_KEY, id);
   return id;
 }
