@@ -42,6 +42,8 @@ export interface ChatPageOptions {
    * (classic), or when an answer has ended (v3).
    */
   openCreated: "messages" | "answer-end";
+  /** Told after the studio opened a document the assistant created (the v3 page hides its list). */
+  onCreatedOpened?: (file: ChatFileRef) => void;
 }
 
 export interface ChatPage {
@@ -269,6 +271,7 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
     if (!created || opened.current.has(created.key)) return;
     opened.current.add(created.key);
     studio.openDocument(created.file);
+    latest.current.onCreatedOpened?.(created.file);
   }, []);
   const onChange = options.openCreated === "messages" ? chat.messages : null;
   const onAnswerEnd = options.openCreated === "answer-end" ? chat.lastAssistantMsg : null;
