@@ -17,12 +17,12 @@ target_include_directories(velmora_windows_core PRIVATE "${CMAKE_BINARY_DIR}/gen
 target_link_libraries(velmora_windows_core PUBLIC shlwapi)
 
 # The stand-in runtime: the library a fixed-version folder holds, in the place the loader looks.
-set(fake_webview2_folder "${CMAKE_BINARY_DIR}/bin/fake-webview2")
+set(fake_webview2_folder "${windows_bin_dir}/fake-webview2")
 add_library(velmora_fake_webview2 SHARED "${CMAKE_SOURCE_DIR}/tests/windows/fake_webview2/fake_runtime.cpp")
 target_include_directories(velmora_fake_webview2 PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests/windows")
 target_compile_definitions(velmora_fake_webview2 PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(velmora_fake_webview2 PRIVATE velmora_warnings ole32 user32)
-target_link_options(velmora_fake_webview2 PRIVATE -static -static-libgcc -static-libstdc++)
+target_link_options(velmora_fake_webview2 PRIVATE ${windows_static_link})
 set_target_properties(velmora_fake_webview2 PROPERTIES PREFIX "" OUTPUT_NAME EmbeddedBrowserWebView
     RUNTIME_OUTPUT_DIRECTORY "${fake_webview2_folder}/EBWebView/x64"
     ARCHIVE_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fake-webview2-import")

@@ -8,6 +8,7 @@
 #include "platform/windows/webview2_loader.h"
 #include "platform/windows/webview2_view.h"
 #include "platform/windows/win_text.h"
+#include "startup/config/security_policy.h"
 #include "startup/config/window_definition.h"
 #include "support/windows_test_support.h"
 
@@ -16,6 +17,9 @@
 #include <functional>
 
 namespace velmora {
+
+AssetTable fixture_asset_table();
+
 namespace {
 
 constexpr char token[] = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
@@ -138,19 +142,11 @@ protected:
         std::vector<std::unique_ptr<WebView2View>> views;
         std::vector<std::string> served;
         std::vector<CommandCall> calls;
-        // A small table of the app origin's answers, standing where the embedded table serves.
-        std::function<AssetResponse(std::string const&)> serve = [](std::string const& path) {
-            AssetResponse answer;
-            if (path == "/assets/app.js") {
-                answer.content_type = "text/javascript";
-                answer.body = { 'x', ';' };
-            } else {
-                answer.content_type = "text/html";
-                answer.headers.emplace_back("Content-Security-Policy", "default-src 'self'");
-                answer.body = { '<', 'p', '>' };
-            }
-            return answer;
-        };
+        // The asset server over the Linux tests' fixture table, with the program's own policy.
+        AssetTable table = fixture_asset_table();
+        SecurityPolicy policy = security_policy();
+        std::function<AssetResponse(std::string const&)> serve
+            = [this](std::string const& path) { return serve_asset(table, policy, path); };
     };
 
     World& world() { return *s_world; }
@@ -159,7 +155,7 @@ protected:
     Answer request(int view, std::wstring const& uri, bool* answered = nullptr)
     {
         Answer answer;
-        std::string headers(4096, '\0'), body(4096, '\0');
+        std::string headers(8192, '\0'), body(65536, '\0');
         int got = driver().request(
             view, uri.c_str(), &answer.status, headers.data(), int(headers.size()), body.data(), int(body.size()));
         if (answered)
@@ -216,18 +212,29 @@ TEST_F(WebView2Views, EveryViewGetsTheRelayThenThePageBridgeWithItsLabel)
 
 TEST_F(WebView2Views, TheAppOriginIsAnsweredFromTheTableWithItsHeaders)
 {
+    auto fixture = [](char const* path) {
+        auto bytes = fixture_asset_table().get(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(missing)");
+    };
+    auto csp = world().policy.header_value(world().table.page_hashes("/index.html"));
     world().served.clear();
     Answer page = request(0, L"http://velmora.localhost/index.html?x=1#top");
     EXPECT_EQ(page.status, 200);
-    EXPECT_EQ(page.headers, "Content-Type: text/html\r\nContent-Security-Policy: default-src 'self'");
-    EXPECT_EQ(page.body, "<p>");
+    EXPECT_EQ(page.headers, "Content-Type: text/html\r\nContent-Security-Policy: " + csp);
+    EXPECT_EQ(page.body, fixture("/index.html"));
     Answer script = request(1, L"http://velmora.localhost/assets/app.js");
     EXPECT_EQ(script.headers, "Content-Type: text/javascript");
-    EXPECT_EQ(script.body, "x;");
-    // A traversal reaches the table as it came, which knows no such file: never the disk.
-    request(2, L"http://velmora.localhost/..%2F..%2Fwindows%2Fwin.ini");
-    EXPECT_EQ(
-        world().served, (std::vector<std::string> { "/index.html", "/assets/app.js", "/..%2F..%2Fwindows%2Fwin.ini" }));
+    EXPECT_EQ(script.body, fixture("/assets/app.js"));
+    // A traversal, plain or encoded, is only a path the table does not hold: the entry page, never
+    // a file of the disk.
+    for (wchar_t const* uri : { L"http://velmora.localhost/..%2F..%2Fwindows%2Fwin.ini",
+             L"http://velmora.localhost/assets/..%5C..%5Cwin.ini", L"http://velmora.localhost/a%00.js" }) {
+        Answer refused = request(2, uri);
+        EXPECT_EQ(refused.body, fixture("/index.html")) << win::to_utf8(uri);
+    }
+    EXPECT_EQ(world().served,
+        (std::vector<std::string> { "/index.html", "/assets/app.js", "/..%2F..%2Fwindows%2Fwin.ini",
+            "/assets/..%5C..%5Cwin.ini", "/a%00.js" }));
 
     // Other origins are not ours to answer.
     bool answered = true;

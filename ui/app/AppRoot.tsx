@@ -231,6 +231,9 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
         onStartChat: ask,
         pendingQuery,
         onQueryUsed: queryUsed,
+        toggleDark,
+        onLock,
+        mounts: slots.chatMounts,
         initialSection: "profiles",
         onClose: closeSettings,
       })}

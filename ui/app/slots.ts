@@ -3,6 +3,7 @@
 // its own component in its one entry (usually a `lazy` import of its index.ts), so the shell and
 // the other entries stay as they are. Until then each entry is a placeholder that names itself.
 import { lazy, type ComponentType, type ReactNode } from "react";
+import type { ClassicChatMounts } from "../chat";
 import type { UseAuth } from "../shell/client";
 import { useOwnTitleBar, type ClassicShellProps, type V3ShellProps } from "../shell/frame";
 import type { ClassicLoginPageProps, SignedOutV3Props } from "../shell/login";
@@ -25,6 +26,7 @@ export type { ClassicLoginPageProps, ClassicShellProps, SignedOutV3Props, V3Shel
 // The areas that have landed load on demand through their entries, as the tab pages do.
 const loginPage = <K extends "ClassicLoginPage" | "SignedOutV3">(name: K) =>
   lazy(() => import("../shell/login").then((area) => ({ default: area[name] })));
+const chatPage = lazy(() => import("../chat").then((area) => ({ default: area.ClassicChatPage })));
 const shell = <K extends "ClassicShell" | "V3Shell">(name: K) =>
   lazy(() => import("../shell/frame").then((area) => ({ default: area[name] })));
 
@@ -107,15 +109,21 @@ export interface PageProps {
 }
 
 export interface HomePageProps extends PageProps {
-  /** Opens chat; with a question, the chat page sends it (the home's and the dashboard's asks). */
+  /** Opens chat; with a question, the chat page puts it into its input (the home's and the dashboard's asks). */
   onStartChat(question?: string): void;
 }
 
 export interface ChatPageProps extends PageProps {
-  /** A question for the chat page to send, or null. */
+  /** A question for the chat page to put into its input, or null. */
   pendingQuery: string | null;
-  /** Called once the page has sent the pending question. */
+  /** Called once the page has taken the pending question. */
   onQueryUsed(): void;
+  /** The classic page's dark-mode switch. */
+  toggleDark?: () => void;
+  /** Locks the session (back to the kiosk where there is one); without it the page signs out. */
+  onLock?: () => void;
+  /** The classic page's places for the voice buttons, the drop overlay and the header's panels. */
+  mounts?: ClassicChatMounts;
 }
 
 export interface SettingsPageProps extends PageProps {
@@ -153,7 +161,7 @@ export interface V3HomePageProps {
   agente: string;
   nce: NceStatus;
   silencio: SilentMode;
-  /** Opens chat; with a question, the chat page sends it. */
+  /** Opens chat; with a question, the chat page puts it into its input. */
   onChat(question?: string): void;
 }
 
@@ -223,6 +231,9 @@ export interface AppSlots {
   /** Classic only: the desktop agent's confirmation dialog. */
   DesktopConfirmDialog: ComponentType;
 
+  /** What the classic chat page places for other areas; each entry empty until its area lands. */
+  chatMounts: ClassicChatMounts;
+
   // One page per tab.
   pages: TabPages;
   v3Pages: V3TabPages;
@@ -261,9 +272,11 @@ export const APP_SLOTS: AppSlots = {
   DesktopSettingsPanel: () => null,
   DesktopConfirmDialog: () => null,
 
+  chatMounts: {},
+
   pages: {
     landing: page("ClassicHomePage"),
-    chat: page("ClassicChatPage"),
+    chat: chatPage,
     calendar: page("CalendarPage"),
     items: page("ItemsPage"),
     dashboard: page("ClassicDashboard"),

@@ -54,3 +54,13 @@ export type { VoiceAttachment, VoiceTurn } from "./conversation/VoiceConversatio
 export { ClipboardAssistant } from "./clipboard/ClipboardAssistant";
 export { classifyClipboard } from "./clipboard/clipboardKinds";
 export type { ClipboardKind } from "./clipboard/clipboardKinds";
+export { ClassicChatPage } from "./pages/ClassicChatPage";
+export type {
+  ChatVoiceProps,
+  ClassicChatMounts,
+  ClassicChatPageProps,
+} from "./pages/ClassicChatPage";
+export { TEXT_CHAT_LABEL, TEXT_CHAT_SOURCE, useChatPage } from "./pages/useChatPage";
+export type { ChatPage, ChatPageOptions, ChatStudioLink, SendSettings } from "./pages/useChatPage";
+export { classicHeader, createdDocument, taskPrompt, tokensPerSecond } from "./pages/pageRules";
+export type { ChatTask } from "./pages/pageRules";

@@ -11,7 +11,10 @@ import {
   type RequestContext,
 } from "../server";
 import type { FakeConversation } from "../state";
+import { storedText } from "../userFiles";
+import { notedItems } from "./organiser";
 import { bodyOf } from "./shell";
+import { makeWavBase64 } from "./voice";
 
 /** One line of a streamed answer, with its line feed. */
 export const chatLine = (line: Record<string, unknown>) => `${JSON.stringify(line)}\n`;
@@ -86,6 +89,51 @@ export function seedConversation(
   return conversation;
 }
 
+const folded = (text: string) =>
+  text
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .toLowerCase();
+
+/**
+ * The demo answer: reasoning, a status and the echoed text with its token counts; a message that
+ * asks for a document, a note or a memory also gets the line that does it, so a person trying the
+ * program sees the studio, the item bar and the memory note at work.
+ */
+export function demoAnswer(box: FakeBox, profileId: string, message: string) {
+  const words = folded(message);
+  const lines: Record<string, unknown>[] = [
+    { type: "status", content: "Pensando", icon: "brain" },
+    { type: "thinking", content: "Leo lo que me escribiste." },
+    { type: "text", content: "Recibí tu mensaje: " },
+    { type: "text", content: `«${message}».` },
+  ];
+  if (words.includes("documento")) {
+    const n = box.state.userFiles.size + 1;
+    const name = `borrador-${n}.md`;
+    const relPath = `documentos/${name}`;
+    const content = `# Borrador ${n}\n\n${message}\n`;
+    box.state.userFiles.set(relPath, storedText(name, content));
+    lines.push({ type: "text", content: " Te dejé un borrador." });
+    lines.push({
+      type: "file_created",
+      content: { name, ext: ".md", size: Buffer.byteLength(content), rel_path: relPath },
+    });
+  }
+  if (words.includes("anota") || words.includes("apunta")) {
+    const id = randomUUID();
+    notedItems(box, profileId).push(id);
+    lines.push({
+      type: "item_changed",
+      op: "item_created",
+      content: { id, kind: "note", title: message.slice(0, 60) },
+    });
+  }
+  if (words.includes("recuerda")) lines.push({ type: "memory_saved", content: message });
+  lines.push({ type: "usage", eval_count: 12, eval_duration: 400_000_000 });
+  return lines;
+}
+
 const summary = (c: FakeConversation) => ({
   id: c.id,
   title: c.title,
@@ -113,14 +161,12 @@ export function installChatRoutes(box: FakeBox): void {
   box.route("POST", "chat/stream", (ctx) => {
     const claims = requireUser(ctx);
     if (isAnswer(claims)) return claims;
-    const message = typeof bodyOf(ctx).message === "string" ? String(bodyOf(ctx).message) : "";
-    const lines = [
-      { type: "status", content: "Pensando", icon: "brain" },
-      { type: "thinking", content: "Leo lo que me escribiste." },
-      { type: "text", content: "Recibí tu mensaje: " },
-      { type: "text", content: `«${message}».` },
-      { type: "usage", eval_count: 12, eval_duration: 400_000_000 },
-    ];
+    const body = bodyOf(ctx);
+    const message = typeof body.message === "string" ? body.message : "";
+    const lines = demoAnswer(box, claims.sub, message);
+    if (typeof body.voice === "string" && body.voice !== "") {
+      lines.push({ type: "audio", content: makeWavBase64(700) });
+    }
     return { chunks: lines.map(chatLine), chunkDelayMs: 30 };
   });
 
