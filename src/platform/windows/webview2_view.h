@@ -13,6 +13,7 @@
 #include "platform/result.h"
 #include "platform/window_definition.h"
 #include "platform/windows/webview2_com.h"
+#include "platform/windows/win32_window.h"
 
 #include <windows.h>
 
@@ -49,7 +50,7 @@ struct WebView2Hooks {
     std::function<void(std::function<void()> work)> post;
 };
 
-class WebView2View {
+class WebView2View final : public WindowContent {
 public:
     struct State;
     using Ready = std::function<void(Result<std::unique_ptr<WebView2View>>)>;
@@ -63,14 +64,14 @@ public:
     explicit WebView2View(std::shared_ptr<State> state);
     WebView2View(WebView2View const&) = delete;
     WebView2View& operator=(WebView2View const&) = delete;
-    ~WebView2View();
+    ~WebView2View() override;
 
     // Fits the view to its window's client area; for every resize and change of scale.
-    void fit_to_window();
+    void fit_to_window() override;
     // The window moved: the runtime places its pop-ups (menus, pickers) from it.
-    void window_moved();
+    void window_moved() override;
     // Hands one event to the page when it is one of ours.
-    Result<void> deliver_event(std::string const& event, std::string const& payload_json);
+    Result<void> deliver_event(std::string const& event, std::string const& payload_json) override;
     // The address the view shows.
     std::string source() const;
 

@@ -40,7 +40,28 @@ LPWSTR runtime_text(std::wstring const& text)
 }
 
 std::vector<std::string> s_calls;
-void record(std::string line) { s_calls.push_back(std::move(line)); }
+
+// In a program the tests started, what it asked is also written to the file that
+// VELMORA_FAKE_WEBVIEW2_LOG names, where the test reads it.
+void record(std::string line)
+{
+    static std::wstring const log = [] {
+        wchar_t path[MAX_PATH] {};
+        DWORD length = GetEnvironmentVariableW(L"VELMORA_FAKE_WEBVIEW2_LOG", path, MAX_PATH);
+        return length && length < MAX_PATH ? std::wstring(path, length) : std::wstring();
+    }();
+    if (!log.empty()) {
+        HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            std::string text = line + "\n";
+            DWORD written = 0;
+            WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+            CloseHandle(file);
+        }
+    }
+    s_calls.push_back(std::move(line));
+}
 
 // Work the runtime does later, from the message loop, as its completions arrive.
 std::map<UINT_PTR, std::function<void()>> s_later;
