@@ -93,6 +93,7 @@ protected:
         create_webview2_environment(*runtime, world.data_folder, [&](auto made) { environment = std::move(made); });
         pump_until([&] { return environment.has_value(); });
         ASSERT_TRUE(*environment) << environment->error().text;
+        world.environment = environment->value();
         world.driver = driver_of(webview2_library_path(runtime->folder));
 
         WNDCLASSW window_class {};
@@ -137,6 +138,7 @@ protected:
         }
         test::TemporaryFolder folder;
         std::filesystem::path data_folder;
+        webview2::Ref<webview2::ICoreWebView2Environment> environment;
         Driver driver {};
         std::vector<HWND> windows;
         std::vector<std::unique_ptr<WebView2View>> views;
@@ -335,6 +337,31 @@ TEST_F(WebView2Views, TheMicrophoneIsGrantedToOurOriginOnly)
     };
     for (auto const& c : cases)
         EXPECT_EQ(driver().permission(0, c.uri, c.kind), c.state) << win::to_utf8(c.uri) << " " << int(c.kind);
+}
+
+TEST_F(WebView2Views, AViewInAShellWindowFollowsItsSizeAndTakesItsEvents)
+{
+    auto definition = window_definitions().front();
+    auto made = create_win32_window(definition, "Velmora", nullptr);
+    ASSERT_TRUE(made) << made.error().text;
+    auto window = std::move(made.value());
+    std::optional<Result<std::unique_ptr<WebView2View>>> view;
+    int const index = driver().view_count();
+    WebView2View::create(world().environment, win32_window_handle(*window), definition, token,
+        { world().serve, [](CommandCall) {}, [](std::function<void()> work) { work(); } },
+        [&](auto result) { view = std::move(result); });
+    pump_until([&] { return view.has_value(); });
+    ASSERT_TRUE(*view) << view->error().text;
+    set_window_content(*window, std::move(view->value()));
+
+    window->set_size({ 900, 700 });
+    std::string calls = driver().text("calls");
+    EXPECT_EQ(calls.rfind("bounds 900x700\n"), calls.size() - std::string("bounds 900x700\n").size()) << calls;
+    ASSERT_TRUE(window->deliver_event("stage:closed", "null"));
+    EXPECT_EQ(driver().text("posted", index), std::string(R"({"event":"stage:closed","payload":"null"})") + "\n");
+    window.reset();
+    calls = driver().text("calls");
+    EXPECT_EQ(calls.substr(calls.size() - 6), "close\n") << "the view closes with its window";
 }
 
 // Last in this file, since the suite's views are shared: it leaves one on a page of another origin.
