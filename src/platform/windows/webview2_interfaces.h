@@ -102,7 +102,8 @@ struct ICoreWebView2DownloadStartingEventHandler : IUnknown {
 
 // --- Objects of the runtime ---------------------------------------------------------------------
 
-// What the program hands the runtime when the environment is made; implemented by the program.
+// What a program may hand the runtime when the environment is made. This one hands none yet, so the
+// runtime's defaults apply; declared with the environment's creation it belongs to.
 struct ICoreWebView2EnvironmentOptions : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) = 0;
@@ -289,7 +290,8 @@ struct ICoreWebView2_3 : ICoreWebView2_2 {
     virtual HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR host) = 0;
 };
 
-// Downloads a page starts.
+// Downloads a page starts. Declared with their event for the download rule to come; until then the
+// runtime's own handling applies (the user's download folder, a free name on a clash).
 struct ICoreWebView2_4 : ICoreWebView2_3 {
     virtual HRESULT STDMETHODCALLTYPE add_FrameCreated(IUnknown* handler, Token* token) = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_FrameCreated(Token token) = 0;
