@@ -6,11 +6,11 @@
 
 // The WebView2 interfaces this program talks to, declared here from Microsoft's published interface
 // ids and method order, because no SDK header can be had on the build machines. Only what the
-// program calls or implements is here. Each interface lists every method up to the last one the
-// program calls, in vtable order, since a slot out of place calls the wrong method; the methods
-// after the last used one are left out, except where a later interface extends this one and so
-// starts where it ends. Methods the program never calls keep their published names with parameters
-// reduced to what the layout needs.
+// program calls or implements is here, and two pieces marked as not used yet. Each interface lists
+// every method up to the last one the program calls, in vtable order, since a slot out of place
+// calls the wrong method; the methods after the last used one are left out, except where a later
+// interface extends this one and so starts where it ends. Methods the program never calls keep
+// their published names with parameters reduced to what the layout needs.
 
 #include <eventtoken.h>
 #include <objidl.h>
