@@ -128,12 +128,17 @@ TEST(ProgramWebViews, WithoutARuntimeTheProgramSaysWhatToInstallAndEndsWith101)
     velmora::test::TemporaryFolder empty;
     PROCESS_INFORMATION process = start_program(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", empty.path().wstring());
     ASSERT_TRUE(process.hProcess);
+    // The box's window comes up before its text controls are filled in, so wait for the text.
+    std::wstring const message = L"Velmora necesita WebView2 de Microsoft Edge. Instálalo y vuelve a abrir Velmora.";
     HWND box = nullptr;
-    ASSERT_TRUE(eventually([&] { return (box = message_box_of(process.dwProcessId)) != nullptr; }));
-    std::wstring const texts = texts_inside(box);
-    EXPECT_NE(texts.find(L"Velmora necesita WebView2 de Microsoft Edge. Instálalo y vuelve a abrir Velmora."),
-        std::wstring::npos)
-        << velmora::win::to_utf8(texts);
+    std::wstring texts;
+    bool const shown = eventually([&] {
+        box = message_box_of(process.dwProcessId);
+        texts = box ? texts_inside(box) : std::wstring();
+        return texts.find(message) != std::wstring::npos;
+    });
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(shown) << velmora::win::to_utf8(texts);
     // No window of the program's own came up.
     EXPECT_FALSE(FindWindowW(L"VelmoraWindow", nullptr));
     PostMessageW(box, WM_COMMAND, IDOK, 0);
