@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 
-.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e test-windows lint bench fuzz clean
+.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e test-windows windows-installer lint bench fuzz clean
 
 deps: deps-debian deps-npm
 
@@ -61,15 +61,21 @@ test-ui:
 test-e2e: ui
 	npm run test:e2e
 
-# The Windows services cross-built with MinGW-w64 and their tests run under Wine (fresh prefix, Xvfb);
-# the windows once more at a scale of 150 %.
+# The Windows program and services cross-built with MinGW-w64 and their tests run under Wine (fresh
+# prefix, Xvfb); the windows, the program's among them, once more at a scale of 150 %.
 WINDOWS_PRESET := $(if $(CI),windows-ci,windows)
-test-windows: deps-debian
-	cmake --preset $(WINDOWS_PRESET)
+test-windows: windows-installer
 	cmake --build --preset $(WINDOWS_PRESET)
 	scripts/run-windows-tests.sh build/windows/bin/velmora_windows_tests.exe
 	VELMORA_WINDOWS_DPI=144 VELMORA_WINDOWS_SCREEN=2560x1600x24 \
-		scripts/run-windows-tests.sh build/windows/bin/velmora_windows_tests.exe --gtest_filter='Win32Window.*'
+		scripts/run-windows-tests.sh build/windows/bin/velmora_windows_tests.exe --gtest_filter='Win32Window.*:Program.Starts*'
+
+# The per-user installer build/windows/bin/velmora-setup-<version>.exe, built with Debian's makensis.
+# WINDOWS_CLIENT_DIR names the folder with the netbird.exe and wintun.dll to ship; without it the
+# tests' stand-in client goes in. The web UI is embedded as for Linux.
+windows-installer: deps-debian ui
+	cmake --preset $(WINDOWS_PRESET) $(if $(WINDOWS_CLIENT_DIR),-DVELMORA_WINDOWS_CLIENT_DIR='$(abspath $(WINDOWS_CLIENT_DIR))')
+	cmake --build --preset $(WINDOWS_PRESET) --target windows-installer
 
 lint: deps
 	scripts/check-platform-includes.sh

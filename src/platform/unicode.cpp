@@ -26,26 +26,9 @@ bool is_unicode_letter_or_digit(char32_t code_point)
 
 std::string_view trim_unicode_white_space(std::string_view text)
 {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!u_hasBinaryProperty(static_cast<UChar32>(detail::next_code_point(text, next)), UCHAR_WHITE_SPACE))
-            break;
-        begin = next;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        // Step back to the start of the last character: past UTF-8 continuation bytes.
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            --start;
-        std::size_t next = start;
-        auto const code_point = detail::next_code_point(text, next);
-        if (next != end || !u_hasBinaryProperty(static_cast<UChar32>(code_point), UCHAR_WHITE_SPACE))
-            break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
+    return detail::trim_code_points(text, [](char32_t code_point) {
+        return u_hasBinaryProperty(static_cast<UChar32>(code_point), UCHAR_WHITE_SPACE) != 0;
+    });
 }
 
 } // namespace velmora

@@ -32,6 +32,33 @@ void for_each_code_point(std::string_view text, Visit&& visit);
 namespace detail {
 // The code point that starts at offset (advanced past it); invalid input gives U+FFFD.
 char32_t next_code_point(std::string_view text, std::size_t& offset);
+
+// The text without the characters at either end for which is_space holds; each backend supplies its
+// own White_Space test.
+template<typename IsSpace>
+std::string_view trim_code_points(std::string_view text, IsSpace&& is_space)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t next = begin;
+        if (!is_space(next_code_point(text, next)))
+            break;
+        begin = next;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // Step back to the start of the last character: past UTF-8 continuation bytes.
+        std::size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        std::size_t next = start;
+        auto const code_point = next_code_point(text, next);
+        if (next != end || !is_space(code_point))
+            break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
 } // namespace detail
 
 template<typename Visit>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/tray.h"
+#include "support/windows_test_support.h"
 
 namespace {
 
@@ -119,14 +120,7 @@ TEST(Tray, TheRightButtonsReleaseOpensTheMenuAndAChoiceReachesItsHandler)
     // The menu runs its own loop until a choice: the first entry, picked from the keyboard.
     std::thread chooser([] {
         Sleep(500);
-        for (WORD key : { WORD(VK_DOWN), WORD(VK_RETURN) }) {
-            INPUT input[2] {};
-            input[0].type = input[1].type = INPUT_KEYBOARD;
-            input[0].ki.wVk = input[1].ki.wVk = key;
-            input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-            SendInput(2, input, sizeof(INPUT));
-            Sleep(200);
-        }
+        velmora::test::press_keys({ VK_DOWN, VK_RETURN });
     });
     notify(WM_RBUTTONUP, 200, 200);
     chooser.join();

@@ -10,6 +10,7 @@
 
 #include "platform/asset_server.h"
 #include "platform/linux/page_transport.h"
+#include "platform/linux/script_dialogs.h"
 #include "platform/linux/web_view_policy.h"
 #include "platform/linux/webkit_bridge_script.h"
 #include "platform/linux/webkit_ptr.h"
@@ -479,6 +480,7 @@ std::unique_ptr<Window> create_gtk_window(
     g_object_set_data_full(
         G_OBJECT(view), "velmora-own-page", own_page, [](gpointer data) { delete static_cast<std::string*>(data); });
     install_web_view_policy(view, own_page);
+    install_script_dialogs(view);
     gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
 
     auto result = std::make_unique<Window>(

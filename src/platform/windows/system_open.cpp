@@ -14,6 +14,7 @@
 
 #include "platform/system_open.h"
 #include "platform/unicode.h"
+#include "platform/windows/win_com.h"
 #include "platform/windows/win_error.h"
 #include "platform/windows/win_text.h"
 
@@ -44,26 +45,6 @@ DWORD error_code_of(INT_PTR answer)
     }
 }
 
-// The shell may hand the target to extensions that need COM on the calling thread; each call
-// prepares its own thread and leaves it as it found it, so any thread may open things.
-class ComScope {
-public:
-    ComScope()
-        : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))
-    { }
-    ~ComScope()
-    {
-        // A thread already in another apartment (RPC_E_CHANGED_MODE) keeps it and is not ours to end.
-        if (SUCCEEDED(m_result))
-            CoUninitialize();
-    }
-    ComScope(ComScope const&) = delete;
-    ComScope& operator=(ComScope const&) = delete;
-
-private:
-    HRESULT m_result;
-};
-
 } // namespace
 
 Result<void> open_with_system(std::string const& target)
@@ -76,7 +57,9 @@ Result<void> open_with_system(std::string const& target)
     if (wide.find(L'\0') != std::wstring::npos)
         return win::os_error(ERROR_INVALID_NAME);
 
-    ComScope const com;
+    // The shell may hand the target to extensions that need COM on the calling thread; each call
+    // prepares its own thread and leaves it as it found it, so any thread may open things.
+    win::ComScope const com(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SetLastError(ERROR_SUCCESS);
     auto const answer
         = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));

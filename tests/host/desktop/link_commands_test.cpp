@@ -1,5 +1,6 @@
 #include "desktop/link_commands.h"
 
+#include "download_answers.h"
 #include "support/loopback_http_server.h"
 #include "support/recording_opener.h"
 #include "support/scoped_env.h"
@@ -225,15 +226,8 @@ TEST_F(MediaDownload, RefusesABadUrlOrNameBeforeCreatingAnythingOrAskingTheBox)
 
 TEST_F(MediaDownload, SavesTheFileOnlyWhenTheBoxAnswersWithTheWholeBody)
 {
-    std::string const bytes = std::string("\x00\x01video\xff", 8) + std::string(70000, 'v');
-    m_box.route("/ok", ScriptedAnswer { .body = bytes });
-    m_box.route("/slow", ScriptedAnswer { .body = bytes, .chunk_size = 10000, .pause_between_chunks = 30ms });
-    m_box.route("/moved", ScriptedAnswer { .status = 302, .location = "/ok" });
-    m_box.route("/missing", ScriptedAnswer { .status = 404, .body = "not here" });
-    m_box.route("/denied", ScriptedAnswer { .status = 401, .body = "token expired" });
-    m_box.route("/loop", ScriptedAnswer { .status = 302, .location = "/loop" });
-    m_box.route("/stall", ScriptedAnswer { .body = bytes, .gate = std::make_shared<Gate>(), .held_after = 100 });
-    m_box.route("/short", ScriptedAnswer { .body = "abc", .declared_length = 1000 });
+    cases::route_download_answers(m_box);
+    std::string const& bytes = cases::download_body;
 
     struct Case {
         char const* path;

@@ -24,13 +24,18 @@ std::vector<std::uint8_t> read_bytes(fs::path const& path)
     return { text.begin(), text.end() };
 }
 
+// Table paths are UTF-8; a narrow path would be read in the system's code page on Windows.
+fs::path from_utf8(std::string const& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
 std::set<std::string> fixture_paths()
 {
     std::set<std::string> paths;
     fs::path root = VELMORA_FIXTURE_DIST;
     for (auto const& item : fs::recursive_directory_iterator(root)) {
-        if (item.is_regular_file())
-            paths.insert("/" + fs::relative(item.path(), root).generic_string());
+        if (item.is_regular_file()) {
+            auto const relative = fs::relative(item.path(), root).generic_u8string();
+            paths.insert("/" + std::string(relative.begin(), relative.end()));
+        }
     }
     return paths;
 }
@@ -44,7 +49,7 @@ TEST(AssetTable, EveryFixtureFileRoundTripsByteForByte)
         SCOPED_TRACE(path);
         auto bytes = table.get(path);
         ASSERT_TRUE(bytes.has_value());
-        EXPECT_EQ(*bytes, read_bytes(fs::path(VELMORA_FIXTURE_DIST) / path.substr(1)));
+        EXPECT_EQ(*bytes, read_bytes(fs::path(VELMORA_FIXTURE_DIST) / from_utf8(path.substr(1))));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unicode_cases.h"
+
 namespace {
 
 TEST(Utf8Lossy, InvalidSequencesBecomeOneReplacementEach)
@@ -59,10 +61,26 @@ TEST(ValidUtf8, OnlyWellFormedShortestFormsPass)
 
 TEST(TrimUnicodeWhitespace, TrimsBothEndsOnly)
 {
-    EXPECT_EQ(velmora::trim_unicode_whitespace("\u00a0 a b\t\u2003"), "a b");
-    EXPECT_EQ(velmora::trim_unicode_whitespace("\u3000\u2028\n"), "");
-    EXPECT_EQ(velmora::trim_unicode_whitespace("\xE2\x82"), "\xE2\x82");
-    EXPECT_EQ(velmora::trim_unicode_whitespace("x\u200b"), "x\u200b"); // zero width space is no white space
+    for (auto const& c : velmora::cases::trim_white_space_cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(velmora::trim_unicode_whitespace(c.in), c.out);
+    }
+}
+
+TEST(UnicodeLower, FollowsTheFullRules)
+{
+    for (auto const& c : velmora::cases::unicode_lower_cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(velmora::unicode_lower(c.in), c.out);
+    }
+}
+
+TEST(UnicodeLetterOrDigit, LettersAndNumbersOfAnyScript)
+{
+    for (auto const& c : velmora::cases::letter_or_digit_cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.code_point));
+        EXPECT_EQ(velmora::is_unicode_letter_or_digit(c.code_point), c.letter_or_digit);
+    }
 }
 
 } // namespace

@@ -1,13 +1,62 @@
 #include "support/loopback_http_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
+
+// The Windows test program builds this server too: Winsock in place of the few POSIX calls.
+#if defined(_WIN32)
+#    include <winsock2.h>
+#    include <ws2tcpip.h>
+#else
+#    include <arpa/inet.h>
+#    include <netinet/in.h>
+#    include <poll.h>
+#    include <sys/socket.h>
+#    include <unistd.h>
+#endif
 
 namespace velmora::testing {
+
+namespace {
+
+#if defined(_WIN32)
+int const no_sigpipe = 0;
+int open_socket() { return static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0)); }
+int accept_connection(int listener)
+{
+    return static_cast<int>(::accept(static_cast<SOCKET>(listener), nullptr, nullptr));
+}
+int wait_readable(int socket, int milliseconds)
+{
+    WSAPOLLFD ready { static_cast<SOCKET>(socket), POLLRDNORM, 0 };
+    int const count = ::WSAPoll(&ready, 1, milliseconds);
+    return count > 0 && (ready.revents & (POLLRDNORM | POLLHUP | POLLERR)) ? 1 : count < 0 ? -1 : 0;
+}
+void close_socket(int socket) { ::closesocket(static_cast<SOCKET>(socket)); }
+struct SocketLibrary {
+    SocketLibrary()
+    {
+        WSADATA data;
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+    }
+    ~SocketLibrary() { ::WSACleanup(); }
+};
+#else
+int const no_sigpipe = MSG_NOSIGNAL;
+int open_socket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+int accept_connection(int listener) { return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC); }
+int wait_readable(int socket, int milliseconds)
+{
+    pollfd ready { socket, POLLIN, 0 };
+    int const count = ::poll(&ready, 1, milliseconds);
+    return count > 0 && (ready.revents & POLLIN) ? 1 : count < 0 ? -1 : 0;
+}
+void close_socket(int socket) { ::close(socket); }
+struct SocketLibrary {
+    SocketLibrary() { }
+};
+#endif
+
+} // namespace
 
 void Gate::open()
 {
@@ -34,7 +83,8 @@ bool Gate::wait_for_arrival(std::chrono::milliseconds limit)
 
 LoopbackHttpServer::LoopbackHttpServer()
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    static SocketLibrary const library;
+    m_listener = open_socket();
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -54,7 +104,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
     m_acceptor.join();
     for (auto& connection : m_connections)
         connection.join();
-    ::close(m_listener);
+    close_socket(m_listener);
 }
 
 void LoopbackHttpServer::route(std::string const& path, Route answer)
@@ -82,16 +132,15 @@ std::vector<std::string> LoopbackHttpServer::targets() const
 void LoopbackHttpServer::accept_loop()
 {
     while (!m_stopping) {
-        pollfd ready { m_listener, POLLIN, 0 };
-        if (::poll(&ready, 1, 20) <= 0)
+        if (wait_readable(m_listener, 20) <= 0)
             continue;
-        int const connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        int const connection = accept_connection(m_listener);
         if (connection < 0)
             continue;
         std::lock_guard lock(m_mutex);
         m_connections.emplace_back([this, connection] {
             serve(connection);
-            ::close(connection);
+            close_socket(connection);
         });
     }
 }
@@ -101,7 +150,7 @@ namespace {
 bool send_all(int connection, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        auto const sent = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        auto const sent = ::send(connection, bytes.data(), bytes.size(), no_sigpipe);
         if (sent <= 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
@@ -132,10 +181,10 @@ void LoopbackHttpServer::serve(int connection)
     std::string request;
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {
-        pollfd ready { connection, POLLIN, 0 };
-        if (m_stopping || ::poll(&ready, 1, 20) < 0)
+        int const readable = m_stopping ? -1 : wait_readable(connection, 20);
+        if (readable < 0)
             return;
-        if (!(ready.revents & POLLIN))
+        if (readable == 0)
             continue;
         auto const received = ::recv(connection, buffer, sizeof buffer, 0);
         if (received <= 0)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <system_error>
+#include <thread>
 
 namespace velmora::test {
 
@@ -25,6 +26,29 @@ std::filesystem::path helper_path(std::string const& name)
         buffer.resize(buffer.size() * 2);
     }
     return std::filesystem::path(buffer).parent_path() / std::filesystem::u8path(name);
+}
+
+bool eventually(std::function<bool()> const& done, std::chrono::milliseconds limit)
+{
+    auto const end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+void press_keys(std::initializer_list<unsigned short> virtual_keys)
+{
+    for (unsigned short key : virtual_keys) {
+        INPUT input[2] {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wVk = input[1].ki.wVk = key;
+        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+        Sleep(200);
+    }
 }
 
 TemporaryFolder::TemporaryFolder()

@@ -1,13 +1,13 @@
 import { Lock, LogOut, Menu, Moon, Sun, type LucideIcon } from "lucide-react";
 import { useState, type ReactNode } from "react";
 import { useAssistantConfig, type Profile, type UseAuth } from "../client";
-import { ProfileSwitchDialog } from "../login";
+import { ProfileSwitchDialog, roleLabel } from "../login";
 import { NceOverlay, RemPill, useNceStatus } from "../notifications";
 import { BrandOrb } from "../orbs";
 import { useVoice } from "../../voice";
 import { ClassicVoiceNowBar } from "./ClassicVoiceNowBar";
 import { SilentModeButton } from "./SilentModeButton";
-import { classicRoleLabel, visibleClassicTabs, type TabId, type WorkspaceRole } from "./tabs";
+import { visibleClassicTabs, type TabId, type WorkspaceRole } from "./tabs";
 import { useNarrowWindow, useNceVoiceSource, useOrbTalk } from "./voiceHooks";
 
 export interface ClassicShellProps {
@@ -174,7 +174,7 @@ export function ClassicShell({
             <span className="min-w-0">
               <span className="block truncate font-medium">{name}</span>
               <span className="block truncate text-xs text-vel-text-tertiary">
-                {classicRoleLabel(workspaceRole)}
+                {roleLabel({ workspace_role: workspaceRole })}
               </span>
             </span>
           </button>

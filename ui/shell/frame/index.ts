@@ -12,7 +12,6 @@ export type { V3TitleBarProps } from "./V3TitleBar";
 export { V3VoiceNowBar } from "./V3VoiceNowBar";
 export type { V3VoiceNowBarProps } from "./V3VoiceNowBar";
 export {
-  classicRoleLabel,
   classicTabs,
   personaTypeOf,
   roleTabs,

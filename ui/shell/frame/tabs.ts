@@ -143,19 +143,3 @@ export function visibleV3Tabs(allowed: readonly TabId[]): V3NavEntry[] {
     separatorBefore: index > 0 && GROUP_STARTS.has(tab.id),
   }));
 }
-
-/** The classic sidebar's role label. */
-export function classicRoleLabel(role: string | undefined): string {
-  switch (asRole(role)) {
-    case "owner":
-      return "Propietario";
-    case "admin":
-      return "Administrador";
-    case "operator":
-      return "Empleado";
-    case "viewer":
-      return "Cliente";
-    case null:
-      return "Usuario";
-  }
-}

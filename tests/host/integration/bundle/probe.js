@@ -95,6 +95,8 @@ if (bridge && bridge.label === "main") {
     report("notification/" + Notification.permission);
     Notification.requestPermission().then((answer) => report("notification-request/" + answer));
     bridge.invoke("mesh_status", { from: "top" }).then(({ port, mode }) => {
+      // The window-frame page: the title bar's window operations and the page's dialogs.
+      if (mode === "frame") return location.replace("/frame.html");
       const foreign = "http://127.0.0.1:" + port;
       if (mode === "attack") {
         attack(foreign);
