@@ -15,7 +15,7 @@ import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { ScriptStep } from "../../../tests/fakebox";
 import { chatLine, seedConversation } from "../../../tests/fakebox/routes/chat";
-import { NotificationProvider } from "../../shell/notifications";
+import { NotificationProvider, useNotification } from "../../shell/notifications";
 import { useVoiceBusySource, useVoiceBusyState, VoiceBusyProvider } from "../../voice";
 import { boxForTests } from "../common/boxForTests";
 import { ClassicChatPage, type ClassicChatMounts } from "./ClassicChatPage";
@@ -47,6 +47,10 @@ function BusyProbe() {
   return <output data-testid="busy">{busy.isBusy ? busy.busyLabel : "libre"}</output>;
 }
 
+function ConnectionProbe() {
+  return <output data-testid="socket">{String(useNotification().isConnected)}</output>;
+}
+
 let setOtherBusy: (busy: boolean) => void = () => undefined;
 function OtherSource() {
   const [busy, setBusy] = useState(false);
@@ -57,13 +61,15 @@ function OtherSource() {
 
 interface MountOptions {
   mounts?: ClassicChatMounts;
+  /** Signed in to the notifications socket as this profile; none by default. */
+  profileId?: string;
   pendingQuery?: string | null;
   onQueryUsed?: () => void;
 }
 
 async function mountPage(options: MountOptions = {}) {
   render(
-    <NotificationProvider profileId={null}>
+    <NotificationProvider profileId={options.profileId ?? null}>
       <VoiceBusyProvider>
         <ClassicChatPage
           auth={auth}
@@ -73,6 +79,7 @@ async function mountPage(options: MountOptions = {}) {
           mounts={options.mounts}
         />
         <BusyProbe />
+        <ConnectionProbe />
         <OtherSource />
       </VoiceBusyProvider>
     </NotificationProvider>,
@@ -456,5 +463,22 @@ describe("item bar and memory note in the page", () => {
     expect(undo.body).toEqual({ session_id: window.sessionStorage.getItem("_items_session") });
     await sendAndWait("otra cosa");
     expect(screen.queryByTestId("memory-note")).toBeNull();
+  });
+});
+
+describe("incoming notifications", () => {
+  it("shows the first three not yet closed", async () => {
+    window.localStorage.setItem("notif_sound", "false");
+    await mountPage({ profileId: "p-ana" });
+    await waitFor(() => expect(screen.getByTestId("socket").textContent).toBe("true"));
+    for (const n of [1, 2, 3, 4]) {
+      fakeBox.current.notify({ type: "info", id: `n${n}`, content: `Aviso ${n}` }, "p-ana");
+    }
+    await screen.findByText("Aviso 3");
+    expect(screen.queryByText("Aviso 4")).toBeNull();
+    const first = screen.getByText("Aviso 1").closest('[role="status"]') as HTMLElement;
+    fireEvent.click(within(first).getByRole("button", { name: "Cerrar" }));
+    await screen.findByText("Aviso 4");
+    expect(screen.queryByText("Aviso 1")).toBeNull();
   });
 });

@@ -151,8 +151,11 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
     if (engine.isLoading) return;
     shown.current = { id, ready };
     const seq = ++loadSeq.current;
+    const onScreen = engine.messages;
     void now.current.store.loadMessages(id).then((loaded) => {
+      // A message sent while this was on its way is newer than what the box gave.
       if (seq !== loadSeq.current || loaded.length === 0) return;
+      if (now.current.chat.messages !== onScreen) return;
       show(loaded);
     });
   }, [store.currentId, listReady, show]);
