@@ -42,6 +42,8 @@ export interface ChatPageOptions {
    * (classic), or when an answer has ended (v3).
    */
   openCreated: "messages" | "answer-end";
+  /** Told each time a created document was opened (the v3 page then hides its list). */
+  onCreatedOpened?: (file: ChatFileRef) => void;
 }
 
 export interface ChatPage {
@@ -269,6 +271,7 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
     if (!created || opened.current.has(created.key)) return;
     opened.current.add(created.key);
     studio.openDocument(created.file);
+    latest.current.onCreatedOpened?.(created.file);
   }, []);
   const onChange = options.openCreated === "messages" ? chat.messages : null;
   const onAnswerEnd = options.openCreated === "answer-end" ? chat.lastAssistantMsg : null;
