@@ -25,7 +25,7 @@ const TREE: { root: string; separator: "\\" | "/"; children: Node[] }[] = [
       dir("USB-copias", [file("copia-enero.zip", 52_000_000)]),
       dir("Users", [
         dir("ana", [
-          dir("Documentos", [file("carta.docx", 18_000), file("informe R&D #1.md", 2_600)]),
+          dir("Documentos", [file("carta.docx", 18_000), dir("R&D #1", [file("acta.md", 2_600)])]),
           dir("Fotos", [dir("album"), ...photos]),
           file("notas.txt", 900),
         ]),

@@ -1,5 +1,10 @@
-import { useRef, type KeyboardEvent, type RefObject } from "react";
-import { chooseCloudRow, withMentionStarted, withoutMention } from "./cloudMention";
+import { useRef, useState, type KeyboardEvent, type RefObject } from "react";
+import {
+  chooseCloudRow,
+  withMentionStarted,
+  withoutMention,
+  type CloudMention,
+} from "./cloudMention";
 import { useCloudMention } from "./useCloudMention";
 import type { DictationState } from "./useDictation";
 
@@ -25,7 +30,9 @@ const round = "cf-btn rounded-full";
 
 export function V3Composer(props: V3ComposerProps) {
   const { value, onChange, inputRef } = props;
-  const list = useCloudMention(value);
+  // The folder last chosen from the list, so a search inside it goes on whatever its name holds.
+  const [kept, setKept] = useState<CloudMention | null>(null);
+  const list = useCloudMention(value, kept);
   const chooser = useRef<HTMLInputElement>(null);
   const upload = props.onChooseFile;
   const entries = list.rows.length + (upload ? 1 : 0);
@@ -39,8 +46,10 @@ export function V3Composer(props: V3ComposerProps) {
     const mention = list.mention;
     if (!mention) return;
     const row = list.rows[at];
-    if (row) onChange(chooseCloudRow(value, mention, row));
-    else if (upload && at === list.rows.length) openChooser();
+    if (row) {
+      onChange(chooseCloudRow(value, mention, row));
+      setKept(row.isDir ? { start: mention.start, text: `${row.rel}/` } : null);
+    } else if (upload && at === list.rows.length) openChooser();
     focusEnd();
   };
 

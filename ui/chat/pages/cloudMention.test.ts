@@ -117,3 +117,16 @@ describe("what choosing writes", () => {
     expect(withoutMention(next, cloudMentionAt(next) ?? { start: 0, text: "" })).toBe(back);
   });
 });
+
+describe("a chosen folder with spaces in its name", () => {
+  const kept = { start: 5, text: "Program Files/" };
+  it.each([
+    ["mira @Program Files/", { start: 5, text: "Program Files/" }],
+    ["mira @Program Files/Comm", { start: 5, text: "Program Files/Comm" }],
+    ["mira @Program Files/Comm ", null],
+    ["mira @Program", { start: 5, text: "Program" }],
+    ["mira @Program Fil", null],
+  ])("%j", (input, mention) => {
+    expect(cloudMentionAt(input, kept)).toEqual(mention);
+  });
+});

@@ -10,7 +10,18 @@ export interface CloudMention {
   text: string;
 }
 
-export function cloudMentionAt(input: string): CloudMention | null {
+/**
+ * The mention being typed. `kept` is a folder chosen from the list: its path may hold spaces
+ * ("Program Files/"), so the mention goes on behind it as long as the input still starts it there.
+ */
+export function cloudMentionAt(
+  input: string,
+  kept: CloudMention | null = null,
+): CloudMention | null {
+  if (kept && input[kept.start] === "@" && input.startsWith(kept.text, kept.start + 1)) {
+    const rest = input.slice(kept.start + 1 + kept.text.length);
+    if (!/\s/.test(rest)) return { start: kept.start, text: input.slice(kept.start + 1) };
+  }
   const match = /(^|\s)@(\S*)$/.exec(input);
   if (!match) return null;
   return { start: input.length - match[2].length - 1, text: match[2] };

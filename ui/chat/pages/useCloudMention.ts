@@ -36,8 +36,12 @@ async function getJson(fetcher: Fetcher, path: string): Promise<unknown> {
   }
 }
 
-export function useCloudMention(input: string, fetcher: Fetcher = apiFetch): CloudMentionList {
-  const mention = cloudMentionAt(input);
+export function useCloudMention(
+  input: string,
+  kept: CloudMention | null,
+  fetcher: Fetcher = apiFetch,
+): CloudMentionList {
+  const mention = cloudMentionAt(input, kept);
   const text = mention?.text ?? null;
   const [rows, setRows] = useState<CloudRow[]>([]);
   const [root, setRoot] = useState<string | null | undefined>(undefined);

@@ -116,7 +116,7 @@ describe("the dictation's recording", () => {
   it.each([
     ["Chromium", ["audio/webm;codecs=opus", "audio/webm", "audio/mp4"], "audio/webm;codecs=opus"],
     ["WebKitGTK", ["audio/mp4"], "audio/mp4"],
-    ["a web view without a recorder type", [], null],
+    ["a web view without a recorder type", [] as string[], null],
   ])("%s records as the first type it supports", (_, supported, chosen) => {
     expect(recordingType((type) => supported.includes(type))).toBe(chosen);
   });
