@@ -14,19 +14,17 @@ import { onFileIntent, PAGE_EVENTS, type FileIntent } from "../../desktop";
 import { writeStorage } from "../../platform";
 import { useV3Toasts, V3ConfirmCard, type V3Confirmation } from "../../shell/v3kit";
 import { useTtsQueue } from "../../voice";
-import { undoItemChange } from "../chatApi";
 import { chatFileUrl } from "../fileUrl";
 import { V3StudioPanel } from "../studio/V3StudioPanel";
 import { useDocumentStudio } from "../studio/useDocumentStudio";
 import { splitThinkForm } from "../thinkForm";
 import type { ChatFileRef, ConversationSummary } from "../types";
-import type { ItemChange } from "../useChat";
-import { canUndo } from "./itemToast";
 import { ensureItemsSession } from "./itemsSession";
 import { useChatPage } from "./useChatPage";
 import { OLDER_PX, useChatScroll } from "./useChatScroll";
 import { useDictation } from "./useDictation";
 import { useUploadRows, uploadRowText, type CloudUploader } from "./useUploadRows";
+import { useV3ItemToasts } from "./useV3ItemToasts";
 import { V3Composer } from "./V3Composer";
 import { V3ConversationList } from "./V3ConversationList";
 import { V3Message } from "./V3Message";
@@ -73,12 +71,6 @@ function useMinuteClock(now: () => number): number {
     return () => clearInterval(timer);
   }, [now]);
   return at;
-}
-
-function itemToastText(change: ItemChange): string {
-  const { title, text } = change.item;
-  const name = [title, text].find((v): v is string => typeof v === "string" && v.trim() !== "");
-  return name ? `Anoté «${name}» en Mis cosas` : "Lo anoté en Mis cosas";
 }
 
 function Toggle(props: { pressed: boolean; label: string; title?: string; onClick(): void }) {
@@ -154,20 +146,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
     writeStorage(DEEP_KEY, on ? "1" : "0");
   };
 
-  // Item changes the assistant made, each one toast.
-  const item = chat.itemChanged;
-  useEffect(() => {
-    if (!item) return;
-    const undo = canUndo(item.item)
-      ? async () => {
-          const ok = await undoItemChange();
-          avisa(ok ? "Lo quité de Mis cosas" : "No pude deshacerlo; bórralo desde Mis cosas", {
-            cls: ok ? "ok" : "mal",
-          });
-        }
-      : undefined;
-    avisa(itemToastText(item), undo ? { deshacer: undo } : {});
-  }, [item, avisa]);
+  useV3ItemToasts(chat.itemChanged, avisa);
 
   // Uploads to the cloud: files dropped or handed over by the desktop, and files chosen here.
   const uploads = mounts.uploads;
