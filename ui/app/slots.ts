@@ -110,7 +110,7 @@ export interface PageProps {
 }
 
 export interface HomePageProps extends PageProps {
-  /** Opens chat; with a question, the chat page sends it (the home's and the dashboard's asks). */
+  /** Opens chat; with a question, the chat page puts it into its input (the home's and the dashboard's asks). */
   onStartChat(question?: string): void;
 }
 
@@ -162,7 +162,7 @@ export interface V3HomePageProps {
   agente: string;
   nce: NceStatus;
   silencio: SilentMode;
-  /** Opens chat; with a question, the chat page sends it. */
+  /** Opens chat; with a question, the chat page puts it into its input. */
   onChat(question?: string): void;
 }
 

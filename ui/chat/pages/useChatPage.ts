@@ -42,7 +42,7 @@ export interface ChatPageOptions {
    * (classic), or when an answer has ended (v3).
    */
   openCreated: "messages" | "answer-end";
-  /** Told each time a created document was opened (the v3 page then hides its list). */
+  /** Told after the studio opened a document the assistant created (the v3 page hides its list). */
   onCreatedOpened?: (file: ChatFileRef) => void;
 }
 
