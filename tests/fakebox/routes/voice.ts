@@ -98,6 +98,48 @@ async function readForm(ctx: RequestContext): Promise<FormData | null> {
   }
 }
 
+interface MultipartPart {
+  name: string;
+  /** null for a plain field. */
+  fileName: string | null;
+  type: string;
+  data: Buffer;
+}
+
+/**
+ * The parts of a multipart body, read by hand: Node's own reader cannot take a file part while
+ * the box runs inside a jsdom test, and the routes need each part's name, file name and type.
+ */
+function multipartParts(ctx: RequestContext): MultipartPart[] | null {
+  const type = ctx.headers["content-type"];
+  const boundary =
+    typeof type === "string" ? /boundary=("?)([^";]+)\1/i.exec(type)?.[2] : undefined;
+  if (!boundary || !String(type).startsWith("multipart/form-data")) return null;
+  const body = ctx.rawBody;
+  const marker = Buffer.from(`--${boundary}`);
+  const parts: MultipartPart[] = [];
+  let at = body.indexOf(marker);
+  while (at >= 0) {
+    const start = at + marker.length;
+    if (body.subarray(start, start + 2).toString() === "--") break;
+    const next = body.indexOf(marker, start);
+    if (next < 0) return null;
+    const chunk = body.subarray(start + 2, next - 2);
+    const split = chunk.indexOf("\r\n\r\n");
+    if (split < 0) return null;
+    const headers = chunk.subarray(0, split).toString("utf8");
+    const disposition = /content-disposition:([^\r\n]*)/i.exec(headers)?.[1] ?? "";
+    parts.push({
+      name: /\bname="([^"]*)"/.exec(disposition)?.[1] ?? "",
+      fileName: /\bfilename="([^"]*)"/.exec(disposition)?.[1] ?? null,
+      type: /content-type:\s*([^\r\n]*)/i.exec(headers)?.[1]?.trim() ?? "",
+      data: chunk.subarray(split + 4),
+    });
+    at = next;
+  }
+  return parts;
+}
+
 async function formField(ctx: RequestContext, name: string): Promise<string | null> {
   const value = (await readForm(ctx))?.get(name);
   return typeof value === "string" ? value : null;
@@ -158,21 +200,19 @@ export function installVoiceRoutes(box: FakeBox): void {
   box.route("POST", "voice/transcribe", async (ctx) => {
     const claims = requireUser(ctx);
     if (isAnswer(claims)) return claims;
-    const form = await readForm(ctx);
-    const audio = form?.get("audio");
-    if (!form || !audio || typeof audio === "string") {
-      return { status: 422, body: detail.list("Falta el audio") };
-    }
-    const type = audio.type.split(";")[0];
+    const parts = multipartParts(ctx);
+    const audio = parts?.find((part) => part.name === "audio" && part.fileName !== null);
+    if (!parts || !audio) return { status: 422, body: detail.list("Falta el audio") };
+    const type = audio.type.split(";")[0].trim();
     if (type !== "audio/webm" && type !== "audio/mp4") {
       return { status: 415, body: detail.text("Formato de audio no admitido") };
     }
-    const language = form.get("language");
+    const language = parts.find((part) => part.name === "language" && part.fileName === null);
     voice.transcriptions.push({
-      fileName: audio.name,
+      fileName: audio.fileName ?? "",
       type: audio.type,
-      bytes: audio.size,
-      language: typeof language === "string" ? language : "",
+      bytes: audio.data.length,
+      language: language ? language.data.toString("utf8") : "",
     });
     const next = voice.transcribeReplies.shift();
     if (next) return { status: next.status, body: next.body };
