@@ -227,7 +227,7 @@ describe("sending", () => {
     await mountPage({ pendingQuery: "¿Qué tengo hoy?", onQueryUsed: used });
     expect(input().value).toBe("¿Qué tengo hoy?");
     expect(document.activeElement).toBe(input());
-    expect(used).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(used).toHaveBeenCalledTimes(1));
     expect(chatRequests()).toHaveLength(0);
   });
 });

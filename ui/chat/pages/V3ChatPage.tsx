@@ -21,7 +21,8 @@ import { splitThinkForm } from "../thinkForm";
 import type { ChatFileRef, ConversationSummary } from "../types";
 import { ensureItemsSession } from "./itemsSession";
 import { useChatPage } from "./useChatPage";
-import { OLDER_PX, useChatScroll } from "./useChatScroll";
+import { usePageScroll } from "./useChatScroll";
+import { usePendingQuery } from "./usePendingQuery";
 import { useDictation } from "./useDictation";
 import { useUploadRows, uploadRowText, type CloudUploader } from "./useUploadRows";
 import { useV3ItemToasts } from "./useV3ItemToasts";
@@ -111,14 +112,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
 
   useEffect(() => void ensureItemsSession(), []);
 
-  const queryUsed = useRef(props.onQueryUsed);
-  queryUsed.current = props.onQueryUsed;
-  useEffect(() => {
-    if (props.pendingQuery === null) return;
-    setInput(props.pendingQuery);
-    inputRef.current?.focus();
-    queryUsed.current();
-  }, [props.pendingQuery]);
+  usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
 
   // Each finished answer is read once, without its reasoning, while the switch is on.
   const readTs = useRef<number | null>(null);
@@ -187,12 +181,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
     onError: (text) => avisa(text, { cls: "mal" }),
   });
 
-  const scroller = useRef<HTMLDivElement>(null);
-  const { holdForPrepend } = useChatScroll(scroller, chat.messages, page.viewKey);
-  const onScroll = () => {
-    const el = scroller.current;
-    if (el && el.scrollTop <= OLDER_PX && page.hasMore) void page.loadOlder(holdForPrepend);
-  };
+  const { scroller, onScroll } = usePageScroll(page);
 
   const submit = () => {
     if (page.send(input.trim())) setInput("");
@@ -201,7 +190,6 @@ export function V3ChatPage(props: V3ChatPageProps) {
 
   const studioNow = useRef(studio);
   studioNow.current = studio;
-  const openFile = useCallback((file: ChatFileRef) => studioNow.current.openDocument(file), []);
   const download = useCallback(
     (file: ChatFileRef) => {
       const address = chatFileUrl(file);
@@ -340,7 +328,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
                     playing={tts.playingIndex === index}
                     showTokens={page.showTokens}
                     onListen={listen}
-                    onOpen={openFile}
+                    onOpen={page.openInStudio}
                     onDownload={download}
                   />
                 ))}

@@ -112,28 +112,25 @@ function Entry(props: {
           className="absolute right-1 top-9 z-20 flex flex-col rounded-lg p-1 text-sm shadow-lg"
           style={{ background: "var(--flota)" }}
         >
-          <button
-            type="button"
-            role="menuitem"
-            className="rounded px-3 py-1.5 text-left hover:bg-[rgba(var(--velo),0.06)]"
-            onClick={() => {
-              setMenu(false);
-              setRenaming(true);
-            }}
-          >
-            Renombrar
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className="rounded px-3 py-1.5 text-left hover:bg-[rgba(var(--velo),0.06)]"
-            onClick={() => {
-              setMenu(false);
-              props.onDelete?.();
-            }}
-          >
-            Eliminar
-          </button>
+          {(
+            [
+              ["Renombrar", () => setRenaming(true)],
+              ["Eliminar", () => props.onDelete?.()],
+            ] as const
+          ).map(([label, run]) => (
+            <button
+              key={label}
+              type="button"
+              role="menuitem"
+              className="rounded px-3 py-1.5 text-left hover:bg-[rgba(var(--velo),0.06)]"
+              onClick={() => {
+                setMenu(false);
+                run();
+              }}
+            >
+              {label}
+            </button>
+          ))}
         </div>
       )}
     </li>
