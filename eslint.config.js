@@ -106,9 +106,17 @@ export default tseslint.config(
   },
   {
     files: ["src/**/*.js"],
-    // The host writes the window's label and the call token in place of these two before injecting.
+    // The host writes the window's label, the call token, (on Windows) the app origin and the shared
+    // host side, which defines connectBridgeHost, in place of these before injecting.
     languageOptions: {
-      globals: { ...globals.browser, __VELMORA_LABEL__: "readonly", __VELMORA_TOKEN__: "readonly" },
+      globals: {
+        ...globals.browser,
+        __VELMORA_LABEL__: "readonly",
+        __VELMORA_TOKEN__: "readonly",
+        __VELMORA_ORIGIN__: "readonly",
+        __VELMORA_HOST_SIDE__: "readonly",
+        connectBridgeHost: "readonly",
+      },
     },
   },
   {

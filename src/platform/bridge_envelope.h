@@ -30,6 +30,10 @@ std::string not_allowed_text(std::string_view name);
 // A fresh random token for this process: 64 hexadecimal digits.
 Result<std::string> make_bridge_token();
 
+// This process's token, made once on first use; empty, so that no call can match, when the random
+// source failed (which is logged).
+std::string const& process_bridge_token();
+
 // Compares in time that depends only on the lengths, so a page cannot find the token byte by byte.
 bool tokens_equal(std::string_view presented, std::string_view expected);
 

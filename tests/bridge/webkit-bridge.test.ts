@@ -9,10 +9,11 @@ import { createContext, runInContext } from "node:vm";
 import { describe, expect, it, vi } from "vitest";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const read = (name: string) =>
-  readFileSync(resolve(here, "../../src/platform/linux/", name), "utf8");
-const pageSource = read("webkit_bridge.js");
-const worldSource = read("webkit_bridge_world.js");
+const read = (path: string) => readFileSync(resolve(here, "../../src/platform/", path), "utf8");
+const pageSource = read("page_bridge.js");
+const worldSource = read("linux/webkit_bridge_world.js").replace("__VELMORA_HOST_SIDE__", () =>
+  read("page_bridge_host.js"),
+);
 
 interface Bridge {
   label: string;

@@ -3,7 +3,7 @@
 #endif
 
 // The page bridge on WebKitGTK. Needs: libwebkit2gtk-4.1-dev (script message handlers with reply,
-// 2.40 or newer). The page side is webkit_bridge.js; calls and replies are the envelopes of
+// 2.40 or newer). The page side is platform/page_bridge.js; calls and replies are the envelopes of
 // platform/bridge_envelope.h.
 
 #include "platform/linux/page_transport.h"
@@ -190,19 +190,7 @@ void install_file_drag_reports(std::shared_ptr<AppCore> const& core, WebKitWebVi
     g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), watch);
 }
 
-std::string const& page_bridge_token()
-{
-    // Without a token no call can match, so a failed random source leaves the bridge closed.
-    static std::string const token = [] {
-        auto made = make_bridge_token();
-        if (!made) {
-            log(LogLevel::error, made.error().text);
-            return std::string();
-        }
-        return std::move(made.value());
-    }();
-    return token;
-}
+std::string const& page_bridge_token() { return process_bridge_token(); }
 
 void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserContentManager* content,
     WebKitWebView* view, std::string const& label)

@@ -37,6 +37,7 @@ std::string webkit_bridge_world_script(std::string_view token)
 {
     std::string script = webkit_bridge_world_source;
     replace_once(script, "__VELMORA_TOKEN__", write_json(Json(std::string(token))));
+    replace_once(script, "__VELMORA_HOST_SIDE__", page_bridge_host_source);
     return script;
 }
 

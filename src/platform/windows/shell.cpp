@@ -2,12 +2,17 @@
 #    error "This file belongs to the Windows backend"
 #endif
 
-// The shell on Windows: the thread's message loop, OLE for dropped files, and Win32 windows. The
-// order of the run is the portable run_shell's.
+// The shell on Windows: the thread's message loop, OLE for dropped files, Win32 windows and their
+// WebView2 web views. The order of the run is the portable run_shell's; the web views join their
+// windows once the runtime's environment has arrived through the loop.
 
 #include "platform/shell_run.h"
 
+#include "platform/bridge_envelope.h"
 #include "platform/windows/message_loop.h"
+#include "platform/windows/webview2_app.h"
+#include "platform/windows/webview2_loader.h"
+#include "platform/windows/webview2_view.h"
 #include "platform/windows/win32_window.h"
 
 #include <ole2.h>
@@ -48,6 +53,17 @@ public:
         if (FAILED(OleInitialize(nullptr)))
             return make_error("no se pudo preparar el arrastre de archivos (OLE)");
         m_ole = true;
+        // Without the runtime nothing else starts: no window would show anything.
+        auto runtime = find_webview2_runtime(system_webview2_search());
+        if (!runtime)
+            end_without_webview2();
+        VELMORA_TRY(auto data_folder, webview2_user_data_folder());
+        create_webview2_environment(*runtime, data_folder, [this](auto made) {
+            if (!made)
+                fail(made.error().text);
+            m_environment = std::move(made.value());
+            attach_web_views();
+        });
         return {};
     }
 
@@ -70,6 +86,9 @@ public:
             fail(native.error().text);
         auto window = std::make_unique<Window>(definition.label, std::move(native.value()));
         *owner = window.get();
+        // Its web view comes from the loop, once the environment is there and the shell knows the
+        // window by its label.
+        m_waiting.push_back(definition);
         return window;
     }
 
@@ -82,7 +101,37 @@ public:
     }
 
 private:
+    // Each window made so far gets its web view once there is an environment. A view that cannot
+    // start ends the program as a window that cannot be made does.
+    void attach_web_views()
+    {
+        if (!m_environment)
+            return;
+        auto core = m_core.lock();
+        if (!core)
+            return;
+        for (auto& definition : std::exchange(m_waiting, {})) {
+            Window* window = App(core).window(definition.label);
+            if (!window) {
+                m_waiting.push_back(definition);
+                continue;
+            }
+            std::weak_ptr<AppCore> weak = m_core;
+            WebView2View::create(m_environment, win32_window_handle(window->native()), definition,
+                process_bridge_token(), app_webview2_hooks(weak), [weak, label = definition.label](auto made) {
+                    if (!made)
+                        fail(made.error().text);
+                    auto core = weak.lock();
+                    Window* window = core ? App(core).window(label) : nullptr;
+                    if (window)
+                        set_window_content(window->native(), std::move(made.value()));
+                });
+        }
+    }
+
     std::weak_ptr<AppCore> m_core;
+    webview2::Ref<webview2::ICoreWebView2Environment> m_environment;
+    std::vector<WindowDefinition> m_waiting;
     MessageLoop* m_loop { nullptr }; // owned by the core
     std::string m_default_title;
     bool m_ole { false };

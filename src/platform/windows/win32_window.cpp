@@ -101,6 +101,7 @@ public:
 
     ~Win32Window() override
     {
+        m_content.reset();
         if (m_window) {
             m_drops.reset();
             SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
@@ -389,9 +390,18 @@ public:
         return {};
     }
 
-    Result<void> deliver_event(std::string const&, std::string const&) override
+    Result<void> deliver_event(std::string const& event, std::string const& payload_json) override
     {
-        return make_error("no page of the app in this window");
+        if (!m_content)
+            return make_error("no page of the app in this window");
+        return m_content->deliver_event(event, payload_json);
+    }
+
+    void set_content(std::unique_ptr<WindowContent> content)
+    {
+        m_content = std::move(content);
+        if (m_content)
+            m_content->fit_to_window();
     }
 
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
@@ -432,9 +442,14 @@ private:
             notify(WindowEvent(WindowEventKind::unfocused));
             return std::nullopt;
         case WM_MOVE:
+            if (m_content)
+                m_content->window_moved();
             notify(WindowEvent(WindowEventKind::moved));
             return std::nullopt;
         case WM_SIZE:
+            // A change of scale arrives here too, as the new size the system suggested.
+            if (m_content)
+                m_content->fit_to_window();
             notify(WindowEvent(WindowEventKind::resized));
             return std::nullopt;
         case WM_GETMINMAXINFO:
@@ -448,7 +463,9 @@ private:
             return 0;
         }
         case WM_DESTROY:
-            // Taken back while the window still exists, as the system asks.
+            // Taken back while the window still exists, as the system asks; the web view goes
+            // first, while its parent is still there.
+            m_content.reset();
             m_drops.reset();
             return std::nullopt;
         case WM_NCDESTROY:
@@ -561,6 +578,7 @@ private:
     std::optional<ThemeKind> m_theme;
     bool m_ready { false };
     std::unique_ptr<FileDropRegistration> m_drops;
+    std::unique_ptr<WindowContent> m_content;
 };
 
 bool register_window_class()
@@ -588,5 +606,10 @@ Result<std::unique_ptr<WindowBackend>> create_win32_window(
 }
 
 HWND win32_window_handle(WindowBackend const& window) { return static_cast<Win32Window const&>(window).handle(); }
+
+void set_window_content(WindowBackend& window, std::unique_ptr<WindowContent> content)
+{
+    static_cast<Win32Window&>(window).set_content(std::move(content));
+}
 
 } // namespace velmora

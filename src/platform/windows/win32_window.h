@@ -37,4 +37,18 @@ Result<std::unique_ptr<WindowBackend>> create_win32_window(WindowDefinition cons
 // The native handle of a window this backend made, for the web view and the tests.
 HWND win32_window_handle(WindowBackend const& window);
 
+// What fills a window's client area (its web view): kept to the area's size at every resize and
+// change of scale, told of moves, and handed the page's events. Loop thread only.
+class WindowContent {
+public:
+    virtual ~WindowContent() = default;
+    virtual void fit_to_window() = 0;
+    virtual void window_moved() = 0;
+    virtual Result<void> deliver_event(std::string const& event, std::string const& payload_json) = 0;
+};
+
+// Puts `content` into a window this backend made, which owns it from then on and lets it go before
+// the window itself goes.
+void set_window_content(WindowBackend& window, std::unique_ptr<WindowContent> content);
+
 } // namespace velmora

@@ -1,8 +1,10 @@
-// Injected by the host at document start into the top frame of its own pages only. It installs the
-// two globals the web UI's platform module reads, and nothing else. It holds no token and cannot
-// reach the host itself: it talks to the host's isolated world (webkit_bridge_world.js) over one
-// private message port, taken before any page script runs. The host substitutes the window's label
-// (a JSON literal) before injecting it.
+// Injected by the host at document start into its own pages, on every system. It installs the two
+// globals the web UI's platform module reads, and nothing else. It holds no token and cannot reach
+// the host itself: it talks to the host's side of the page (an isolated world on Linux,
+// linux/webkit_bridge_world.js; a relay on Windows, windows/webview2_bridge_relay.js) over one
+// private message port, taken before any page script runs. Where that side does not offer the port
+// (a frame, a page of another origin) the globals never appear. The host substitutes the window's
+// label (a JSON literal) before injecting it.
 (() => {
   "use strict";
   const label = __VELMORA_LABEL__;

@@ -1,0 +1,116 @@
+// The two scripts the Windows host adds to every document of its web views: its relay and the
+// shared page bridge, run in a jsdom page against a fake `chrome.webview`. WebView2 gives document
+// scripts to every frame and every origin, so the relay itself must keep the bridge to our own top
+// frame.
+import { JSDOM } from "jsdom";
+import { readFileSync } from "node:fs";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { describe, expect, it } from "vitest";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const read = (path: string) => readFileSync(resolve(here, "../../src/platform/", path), "utf8");
+const relaySource = read("windows/webview2_bridge_relay.js").replace("__VELMORA_HOST_SIDE__", () =>
+  read("page_bridge_host.js"),
+);
+const pageSource = read("page_bridge.js");
+const origin = "http://velmora.localhost";
+
+interface Bridge {
+  label: string;
+  invoke(name: string, args?: unknown): Promise<unknown>;
+}
+interface Events {
+  subscribe(listener: (event: string, payload: unknown) => void): () => void;
+}
+interface Scripted {
+  __VELMORA_BRIDGE__?: Bridge;
+  __VELMORA_EVENTS__?: Events;
+  eval(code: string): unknown;
+}
+
+// What the host's side of WebView2 sees and does: the strings posted, and messages sent back.
+function fakeWebView(win: Window) {
+  const posted: Array<Record<string, unknown>> = [];
+  const listeners: Array<(event: { data: unknown }) => void> = [];
+  const webview = {
+    postMessage: (text: string) => posted.push(JSON.parse(text) as Record<string, unknown>),
+    addEventListener: (type: string, listener: (event: { data: unknown }) => void) => {
+      if (type === "message") listeners.push(listener);
+    },
+  };
+  // jsdom has no message channels of its own; Node's stand in, as in the Linux bridge's test.
+  Object.assign(win, { chrome: { webview }, MessagePort, MessageChannel });
+  const send = (data: unknown) => listeners.forEach((listener) => listener({ data }));
+  return { posted, send };
+}
+
+function inject(win: Scripted, token = "t0k3n", label = "main") {
+  win.eval(
+    relaySource
+      .replace("__VELMORA_TOKEN__", JSON.stringify(token))
+      .replace("__VELMORA_ORIGIN__", JSON.stringify(origin)),
+  );
+  win.eval(pageSource.replace("__VELMORA_LABEL__", JSON.stringify(label)));
+}
+
+function page(url = `${origin}/index.html`) {
+  const dom = new JSDOM("<!doctype html><body></body>", { url, runScripts: "outside-only" });
+  const win = dom.window as unknown as Scripted & Window;
+  const host = fakeWebView(win);
+  inject(win);
+  return { win, ...host };
+}
+
+const settle = () => new Promise((done) => setTimeout(done, 20));
+
+describe("the Windows relay", () => {
+  it("carries a call with the token and its id, and resolves with the host's reply", async () => {
+    const { win, posted, send } = page();
+    const bridge = win.__VELMORA_BRIDGE__;
+    if (!bridge) throw new Error("the bridge is not installed");
+    expect(bridge.label).toBe("main");
+    const answer = bridge.invoke("desktop_take_pending_file", { a: 1 });
+    await settle();
+    expect(posted).toEqual([
+      { token: "t0k3n", id: 1, name: "desktop_take_pending_file", payload: { a: 1 } },
+    ]);
+    send({ id: 1, reply: JSON.stringify({ ok: false, error: "Command x not allowed by ACL" }) });
+    await expect(answer).rejects.toBe("Command x not allowed by ACL");
+  });
+
+  it("hands the host's events to the page's listeners", async () => {
+    const { win, send } = page();
+    const heard: Array<[string, unknown]> = [];
+    win.__VELMORA_EVENTS__?.subscribe((event, payload) => heard.push([event, payload]));
+    send({ event: "desktop:file-intent", payload: JSON.stringify({ path: "C:\\a.txt" }) });
+    await settle();
+    expect(heard).toEqual([["desktop:file-intent", { path: "C:\\a.txt" }]]);
+  });
+
+  it.each([
+    ["another origin", "https://example.com/"],
+    ["a look-alike host", "http://velmora.localhost.example.com/"],
+  ])("gives a page of %s no bridge", async (_what, url) => {
+    const { win, posted } = page(url);
+    await settle();
+    expect(win.__VELMORA_BRIDGE__).toBeUndefined();
+    expect(win.__VELMORA_EVENTS__).toBeUndefined();
+    expect(posted).toEqual([]);
+  });
+
+  it("gives a frame no bridge, even one of our own origin", async () => {
+    const dom = new JSDOM(`<!doctype html><iframe src="${origin}/frame.html"></iframe>`, {
+      url: `${origin}/index.html`,
+      runScripts: "outside-only",
+    });
+    const frame = dom.window.document.querySelector("iframe")?.contentWindow as unknown as
+      (Scripted & Window) | undefined;
+    if (!frame) throw new Error("no frame");
+    const { posted } = fakeWebView(frame);
+    inject(frame);
+    await settle();
+    expect(frame.__VELMORA_BRIDGE__).toBeUndefined();
+    expect(posted).toEqual([]);
+  });
+});

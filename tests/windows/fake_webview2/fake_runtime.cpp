@@ -1,0 +1,751 @@
+// A stand-in for the WebView2 runtime's embedded-browser library, built as
+// EBWebView\x64\EmbeddedBrowserWebView.dll inside a fixed-version folder of the tests. It exports
+// the runtime's entry point and answers through the same interfaces, as the runtime would: the
+// environment and each controller arrive later, from the thread's message loop; a navigation, a
+// message, a request, a new window or a permission runs the handlers the program added. It keeps
+// no page: the test plays the page through the driver functions (fake_runtime_driver.h) and reads
+// back what the program asked.
+
+#include "fake_webview2/fake_runtime_driver.h"
+#include "platform/windows/webview2_interfaces.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace velmora::webview2;
+
+namespace {
+
+std::string utf8(std::wstring_view text)
+{
+    if (text.empty())
+        return {};
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(std::size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+std::string utf8(wchar_t const* text) { return text ? utf8(std::wstring_view(text)) : std::string(); }
+
+LPWSTR runtime_text(std::wstring const& text)
+{
+    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, copy);
+    return copy;
+}
+
+std::vector<std::string> s_calls;
+
+// In a program the tests started, what it asked is also written to the file that
+// VELMORA_FAKE_WEBVIEW2_LOG names, where the test reads it.
+void record(std::string line)
+{
+    static std::wstring const log = [] {
+        wchar_t path[MAX_PATH] {};
+        DWORD length = GetEnvironmentVariableW(L"VELMORA_FAKE_WEBVIEW2_LOG", path, MAX_PATH);
+        return length && length < MAX_PATH ? std::wstring(path, length) : std::wstring();
+    }();
+    if (!log.empty()) {
+        HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            std::string text = line + "\n";
+            DWORD written = 0;
+            WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+            CloseHandle(file);
+        }
+    }
+    s_calls.push_back(std::move(line));
+}
+
+// Work the runtime does later, from the message loop, as its completions arrive.
+std::map<UINT_PTR, std::function<void()>> s_later;
+void later(std::function<void()> work)
+{
+    UINT_PTR id = SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        auto found = s_later.find(id);
+        if (found == s_later.end())
+            return;
+        auto work = std::move(found->second);
+        s_later.erase(found);
+        work();
+    });
+    s_later[id] = std::move(work);
+}
+
+// One COM object answering for the interface chain `Ids`; counted, deleted at zero.
+template<typename Interface>
+class Object : public Interface {
+public:
+    explicit Object(std::vector<GUID> ids)
+        : m_ids(std::move(ids))
+    { }
+    virtual ~Object() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        bool known = IsEqualIID(id, IID_IUnknown)
+            || std::any_of(m_ids.begin(), m_ids.end(), [&](GUID const& own) { return IsEqualIID(id, own); });
+        *object = known ? static_cast<Interface*>(this) : nullptr;
+        if (!known)
+            return E_NOINTERFACE;
+        this->AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    std::vector<GUID> m_ids;
+    ULONG m_references { 1 };
+};
+
+#define NOT_USED(signature)                                                                                            \
+    HRESULT STDMETHODCALLTYPE signature override { return E_NOTIMPL; }
+
+// Handlers the program added, by event.
+template<typename Handler>
+struct Handlers {
+    std::map<std::int64_t, Handler*> added;
+    std::int64_t next { 1 };
+    HRESULT add(Handler* handler, Token* token)
+    {
+        if (!handler || !token)
+            return E_POINTER;
+        handler->AddRef();
+        token->value = next;
+        added[next++] = handler;
+        return S_OK;
+    }
+    template<typename Args>
+    int run(ICoreWebView2* sender, Args* args)
+    {
+        int ran = 0;
+        for (auto& [token, handler] : added) {
+            handler->Invoke(sender, args);
+            ++ran;
+        }
+        return ran;
+    }
+    ~Handlers()
+    {
+        for (auto& [token, handler] : added)
+            handler->Release();
+    }
+};
+
+class FakeSettings final : public Object<ICoreWebView2Settings4> {
+public:
+    FakeSettings()
+        : Object({ interface_id<ICoreWebView2Settings>(), interface_id<ICoreWebView2Settings4>() })
+    { }
+#define SETTING(name)                                                                                                  \
+    HRESULT STDMETHODCALLTYPE get_##name(BOOL* value) override                                                         \
+    {                                                                                                                  \
+        *value = values[#name];                                                                                        \
+        return S_OK;                                                                                                   \
+    }                                                                                                                  \
+    HRESULT STDMETHODCALLTYPE put_##name(BOOL value) override                                                          \
+    {                                                                                                                  \
+        values[#name] = value;                                                                                         \
+        record(std::string("settings " #name "=") + (value ? "1" : "0"));                                              \
+        return S_OK;                                                                                                   \
+    }
+    SETTING(IsScriptEnabled)
+    SETTING(IsWebMessageEnabled)
+    SETTING(AreDefaultScriptDialogsEnabled)
+    SETTING(IsStatusBarEnabled)
+    SETTING(AreDevToolsEnabled)
+    SETTING(AreDefaultContextMenusEnabled)
+    SETTING(AreHostObjectsAllowed)
+    SETTING(IsZoomControlEnabled)
+    SETTING(IsBuiltInErrorPageEnabled)
+    SETTING(AreBrowserAcceleratorKeysEnabled)
+    SETTING(IsPasswordAutosaveEnabled)
+    SETTING(IsGeneralAutofillEnabled)
+#undef SETTING
+    NOT_USED(get_UserAgent(LPWSTR*))
+    NOT_USED(put_UserAgent(LPCWSTR))
+    std::map<std::string, BOOL> values;
+};
+
+class FakeResponse final : public Object<ICoreWebView2WebResourceResponse> {
+public:
+    FakeResponse()
+        : Object({ interface_id<ICoreWebView2WebResourceResponse>() })
+    { }
+    int status { 0 };
+    std::string headers;
+    std::string body;
+};
+
+class FakeRequest final : public Object<ICoreWebView2WebResourceRequest> {
+public:
+    explicit FakeRequest(std::wstring uri)
+        : Object({ interface_id<ICoreWebView2WebResourceRequest>() })
+        , uri(std::move(uri))
+    { }
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override
+    {
+        *value = runtime_text(uri);
+        return S_OK;
+    }
+    NOT_USED(put_Uri(LPCWSTR))
+    HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* value) override
+    {
+        *value = runtime_text(L"GET");
+        return S_OK;
+    }
+    std::wstring uri;
+};
+
+class FakeResourceArgs final : public Object<ICoreWebView2WebResourceRequestedEventArgs> {
+public:
+    explicit FakeResourceArgs(std::wstring uri)
+        : Object({ interface_id<ICoreWebView2WebResourceRequestedEventArgs>() })
+        , request(new FakeRequest(std::move(uri)))
+    { }
+    ~FakeResourceArgs() override
+    {
+        request->Release();
+        if (response)
+            response->Release();
+    }
+    HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** value) override
+    {
+        request->AddRef();
+        *value = request;
+        return S_OK;
+    }
+    NOT_USED(get_Response(ICoreWebView2WebResourceResponse**))
+    HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* value) override
+    {
+        if (response)
+            response->Release();
+        response = static_cast<FakeResponse*>(value);
+        response->AddRef();
+        return S_OK;
+    }
+    FakeRequest* request;
+    FakeResponse* response { nullptr };
+};
+
+class FakeMessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs> {
+public:
+    FakeMessageArgs(std::wstring source, std::wstring text)
+        : Object({ interface_id<ICoreWebView2WebMessageReceivedEventArgs>() })
+        , source(std::move(source))
+        , text(std::move(text))
+    { }
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override
+    {
+        *value = runtime_text(source);
+        return S_OK;
+    }
+    NOT_USED(get_WebMessageAsJson(LPWSTR*))
+    HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override
+    {
+        *value = runtime_text(text);
+        return S_OK;
+    }
+    std::wstring source;
+    std::wstring text;
+};
+
+class FakeNavigationArgs final : public Object<ICoreWebView2NavigationStartingEventArgs> {
+public:
+    explicit FakeNavigationArgs(std::wstring uri)
+        : Object({ interface_id<ICoreWebView2NavigationStartingEventArgs>() })
+        , uri(std::move(uri))
+    { }
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override
+    {
+        *value = runtime_text(uri);
+        return S_OK;
+    }
+    NOT_USED(get_IsUserInitiated(BOOL*))
+    NOT_USED(get_IsRedirected(BOOL*))
+    NOT_USED(get_RequestHeaders(ICoreWebView2HttpRequestHeaders**))
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override
+    {
+        *value = cancel;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL value) override
+    {
+        cancel = value;
+        return S_OK;
+    }
+    std::wstring uri;
+    BOOL cancel { FALSE };
+};
+
+class FakeNewWindowArgs final : public Object<ICoreWebView2NewWindowRequestedEventArgs> {
+public:
+    explicit FakeNewWindowArgs(std::wstring uri)
+        : Object({ interface_id<ICoreWebView2NewWindowRequestedEventArgs>() })
+        , uri(std::move(uri))
+    { }
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override
+    {
+        *value = runtime_text(uri);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* window) override
+    {
+        given_window = window != nullptr;
+        return S_OK;
+    }
+    NOT_USED(get_NewWindow(ICoreWebView2**))
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override
+    {
+        handled = value;
+        return S_OK;
+    }
+    std::wstring uri;
+    BOOL handled { FALSE };
+    bool given_window { false };
+};
+
+class FakePermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs> {
+public:
+    FakePermissionArgs(std::wstring uri, PermissionKind kind)
+        : Object({ interface_id<ICoreWebView2PermissionRequestedEventArgs>() })
+        , uri(std::move(uri))
+        , kind(kind)
+    { }
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* value) override
+    {
+        *value = runtime_text(uri);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_PermissionKind(PermissionKind* value) override
+    {
+        *value = kind;
+        return S_OK;
+    }
+    NOT_USED(get_IsUserInitiated(BOOL*))
+    HRESULT STDMETHODCALLTYPE get_State(PermissionState* value) override
+    {
+        *value = state;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_State(PermissionState value) override
+    {
+        state = value;
+        return S_OK;
+    }
+    std::wstring uri;
+    PermissionKind kind;
+    PermissionState state { permission_state_default };
+};
+
+class FakeWebView final : public Object<ICoreWebView2_4> {
+public:
+    FakeWebView()
+        : Object({ interface_id<ICoreWebView2>(), interface_id<ICoreWebView2_4>() })
+    { }
+    ~FakeWebView() override { settings->Release(); }
+
+    HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** value) override
+    {
+        settings->AddRef();
+        *value = settings;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override
+    {
+        *value = runtime_text(source);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override
+    {
+        record("navigate " + utf8(uri));
+        navigate(uri);
+        return S_OK;
+    }
+    NOT_USED(NavigateToString(LPCWSTR))
+    HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h, Token* t) override
+    {
+        return navigation.add(h, t);
+    }
+    NOT_USED(remove_NavigationStarting(Token))
+    NOT_USED(add_ContentLoading(IUnknown*, Token*))
+    NOT_USED(remove_ContentLoading(Token))
+    NOT_USED(add_SourceChanged(IUnknown*, Token*))
+    NOT_USED(remove_SourceChanged(Token))
+    NOT_USED(add_HistoryChanged(IUnknown*, Token*))
+    NOT_USED(remove_HistoryChanged(Token))
+    NOT_USED(add_NavigationCompleted(IUnknown*, Token*))
+    NOT_USED(remove_NavigationCompleted(Token))
+    NOT_USED(add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler*, Token*))
+    NOT_USED(remove_FrameNavigationStarting(Token))
+    NOT_USED(add_FrameNavigationCompleted(IUnknown*, Token*))
+    NOT_USED(remove_FrameNavigationCompleted(Token))
+    NOT_USED(add_ScriptDialogOpening(IUnknown*, Token*))
+    NOT_USED(remove_ScriptDialogOpening(Token))
+    HRESULT STDMETHODCALLTYPE add_PermissionRequested(
+        ICoreWebView2PermissionRequestedEventHandler* h, Token* t) override
+    {
+        return permission.add(h, t);
+    }
+    NOT_USED(remove_PermissionRequested(Token))
+    NOT_USED(add_ProcessFailed(IUnknown*, Token*))
+    NOT_USED(remove_ProcessFailed(Token))
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+        LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override
+    {
+        scripts.push_back(utf8(script));
+        std::wstring id = std::to_wstring(scripts.size());
+        if (handler) {
+            handler->AddRef();
+            later([handler, id] {
+                handler->Invoke(S_OK, id.c_str());
+                handler->Release();
+            });
+        }
+        return S_OK;
+    }
+    NOT_USED(RemoveScriptToExecuteOnDocumentCreated(LPCWSTR))
+    NOT_USED(ExecuteScript(LPCWSTR, IUnknown*))
+    NOT_USED(CapturePreview(int, IStream*, IUnknown*))
+    NOT_USED(Reload())
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override
+    {
+        posted.push_back(utf8(json));
+        return S_OK;
+    }
+    NOT_USED(PostWebMessageAsString(LPCWSTR))
+    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h, Token* t) override
+    {
+        return message.add(h, t);
+    }
+    NOT_USED(remove_WebMessageReceived(Token))
+    NOT_USED(CallDevToolsProtocolMethod(LPCWSTR, LPCWSTR, IUnknown*))
+    NOT_USED(get_BrowserProcessId(UINT32*))
+    NOT_USED(get_CanGoBack(BOOL*))
+    NOT_USED(get_CanGoForward(BOOL*))
+    NOT_USED(GoBack())
+    NOT_USED(GoForward())
+    NOT_USED(GetDevToolsProtocolEventReceiver(LPCWSTR, IUnknown**))
+    NOT_USED(Stop())
+    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h, Token* t) override
+    {
+        return new_window.add(h, t);
+    }
+    NOT_USED(remove_NewWindowRequested(Token))
+    NOT_USED(add_DocumentTitleChanged(IUnknown*, Token*))
+    NOT_USED(remove_DocumentTitleChanged(Token))
+    NOT_USED(get_DocumentTitle(LPWSTR*))
+    NOT_USED(AddHostObjectToScript(LPCWSTR, VARIANT*))
+    NOT_USED(RemoveHostObjectFromScript(LPCWSTR))
+    NOT_USED(OpenDevToolsWindow())
+    NOT_USED(add_ContainsFullScreenElementChanged(IUnknown*, Token*))
+    NOT_USED(remove_ContainsFullScreenElementChanged(Token))
+    NOT_USED(get_ContainsFullScreenElement(BOOL*))
+    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+        ICoreWebView2WebResourceRequestedEventHandler* h, Token* t) override
+    {
+        return resource.add(h, t);
+    }
+    NOT_USED(remove_WebResourceRequested(Token))
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, WebResourceContext context) override
+    {
+        record("filter " + utf8(uri) + " " + std::to_string(int(context)));
+        filters.push_back(uri);
+        return S_OK;
+    }
+    NOT_USED(RemoveWebResourceRequestedFilter(LPCWSTR, WebResourceContext))
+    NOT_USED(add_WindowCloseRequested(IUnknown*, Token*))
+    NOT_USED(remove_WindowCloseRequested(Token))
+    NOT_USED(add_WebResourceResponseReceived(IUnknown*, Token*))
+    NOT_USED(remove_WebResourceResponseReceived(Token))
+    NOT_USED(NavigateWithWebResourceRequest(IUnknown*))
+    NOT_USED(add_DOMContentLoaded(IUnknown*, Token*))
+    NOT_USED(remove_DOMContentLoaded(Token))
+    NOT_USED(get_CookieManager(IUnknown**))
+    NOT_USED(get_Environment(ICoreWebView2Environment**))
+    NOT_USED(TrySuspend(IUnknown*))
+    NOT_USED(Resume())
+    NOT_USED(get_IsSuspended(BOOL*))
+    NOT_USED(SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, int))
+    NOT_USED(ClearVirtualHostNameToFolderMapping(LPCWSTR))
+    NOT_USED(add_FrameCreated(IUnknown*, Token*))
+    NOT_USED(remove_FrameCreated(Token))
+    NOT_USED(add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler*, Token*))
+
+    // As the runtime: the handlers may cancel; otherwise the view shows the address.
+    bool navigate(std::wstring const& uri)
+    {
+        auto* args = new FakeNavigationArgs(uri);
+        navigation.run(this, args);
+        bool cancelled = args->cancel;
+        args->Release();
+        if (!cancelled)
+            source = uri;
+        return cancelled;
+    }
+
+    // A filter "<prefix>*" matches every address that starts with the prefix.
+    bool filtered(std::wstring const& uri) const
+    {
+        return std::any_of(filters.begin(), filters.end(), [&](std::wstring const& filter) {
+            return !filter.empty() && filter.back() == L'*' && uri.starts_with(filter.substr(0, filter.size() - 1));
+        });
+    }
+
+    FakeSettings* settings { new FakeSettings };
+    std::wstring source { L"about:blank" };
+    std::vector<std::string> scripts;
+    std::vector<std::string> posted;
+    std::vector<std::wstring> filters;
+    Handlers<ICoreWebView2NavigationStartingEventHandler> navigation;
+    Handlers<ICoreWebView2PermissionRequestedEventHandler> permission;
+    Handlers<ICoreWebView2WebMessageReceivedEventHandler> message;
+    Handlers<ICoreWebView2NewWindowRequestedEventHandler> new_window;
+    Handlers<ICoreWebView2WebResourceRequestedEventHandler> resource;
+};
+
+class FakeController final : public Object<ICoreWebView2Controller2> {
+public:
+    FakeController()
+        : Object({ interface_id<ICoreWebView2Controller>(), interface_id<ICoreWebView2Controller2>() })
+    { }
+    ~FakeController() override { view->Release(); }
+
+    NOT_USED(get_IsVisible(BOOL*))
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override
+    {
+        record(std::string("visible ") + (visible ? "1" : "0"));
+        return S_OK;
+    }
+    NOT_USED(get_Bounds(RECT*))
+    HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override
+    {
+        record(
+            "bounds " + std::to_string(bounds.right - bounds.left) + "x" + std::to_string(bounds.bottom - bounds.top));
+        return S_OK;
+    }
+    NOT_USED(get_ZoomFactor(double*))
+    NOT_USED(put_ZoomFactor(double))
+    NOT_USED(add_ZoomFactorChanged(IUnknown*, Token*))
+    NOT_USED(remove_ZoomFactorChanged(Token))
+    NOT_USED(SetBoundsAndZoomFactor(RECT, double))
+    NOT_USED(MoveFocus(int))
+    NOT_USED(add_MoveFocusRequested(IUnknown*, Token*))
+    NOT_USED(remove_MoveFocusRequested(Token))
+    NOT_USED(add_GotFocus(IUnknown*, Token*))
+    NOT_USED(remove_GotFocus(Token))
+    NOT_USED(add_LostFocus(IUnknown*, Token*))
+    NOT_USED(remove_LostFocus(Token))
+    NOT_USED(add_AcceleratorKeyPressed(IUnknown*, Token*))
+    NOT_USED(remove_AcceleratorKeyPressed(Token))
+    NOT_USED(get_ParentWindow(HWND*))
+    NOT_USED(put_ParentWindow(HWND))
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Close() override
+    {
+        record("close");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** value) override
+    {
+        view->AddRef();
+        *value = view;
+        return S_OK;
+    }
+    NOT_USED(get_DefaultBackgroundColor(Color*))
+    HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) override
+    {
+        record("background alpha=" + std::to_string(int(color.a)));
+        return S_OK;
+    }
+
+    FakeWebView* view { new FakeWebView };
+};
+
+// Views the program made, kept for the driver for the whole run.
+std::vector<FakeWebView*> s_views;
+
+FakeWebView* view_at(int index) { return index >= 0 && index < int(s_views.size()) ? s_views[index] : nullptr; }
+
+class FakeEnvironment final : public Object<ICoreWebView2Environment> {
+public:
+    FakeEnvironment()
+        : Object({ interface_id<ICoreWebView2Environment>() })
+    { }
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+        HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override
+    {
+        if (!IsWindow(parent))
+            return E_INVALIDARG;
+        record("controller");
+        handler->AddRef();
+        later([handler] {
+            auto* controller = new FakeController;
+            controller->view->AddRef();
+            s_views.push_back(controller->view);
+            handler->Invoke(S_OK, controller);
+            controller->Release();
+            handler->Release();
+        });
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
+        IStream* content, int status, LPCWSTR, LPCWSTR headers, ICoreWebView2WebResourceResponse** response) override
+    {
+        auto* made = new FakeResponse;
+        made->status = status;
+        made->headers = utf8(headers);
+        if (content) {
+            char buffer[4096];
+            ULONG read = 0;
+            while (SUCCEEDED(content->Read(buffer, sizeof buffer, &read)) && read > 0)
+                made->body.append(buffer, read);
+        }
+        *response = made;
+        return S_OK;
+    }
+};
+
+int copy_out(std::string const& text, char* buffer, int size)
+{
+    if (buffer && size > 0) {
+        int n = std::min(int(text.size()), size - 1);
+        std::copy(text.begin(), text.begin() + n, buffer);
+        buffer[n] = '\0';
+    }
+    return int(text.size());
+}
+
+std::string joined(std::vector<std::string> const& lines, std::string const& between = "\n")
+{
+    std::string text;
+    for (auto const& line : lines)
+        text += line + between;
+    return text;
+}
+
+} // namespace
+
+extern "C" {
+
+__declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(BOOL, int runtime_kind,
+    LPCWSTR user_data_folder, IUnknown*, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler)
+{
+    if (!handler)
+        return E_POINTER;
+    record("environment kind=" + std::to_string(runtime_kind) + " data=" + utf8(user_data_folder));
+    handler->AddRef();
+    later([handler] {
+        auto* environment = new FakeEnvironment;
+        handler->Invoke(S_OK, environment);
+        environment->Release();
+        handler->Release();
+    });
+    return S_OK;
+}
+
+__declspec(dllexport) int fake_read(char const* what, int index, char* buffer, int size)
+{
+    std::string kind = what ? what : "";
+    if (kind == "calls")
+        return copy_out(joined(s_calls), buffer, size);
+    auto* view = view_at(index);
+    if (!view)
+        return -1;
+    if (kind == "posted")
+        return copy_out(joined(view->posted), buffer, size);
+    if (kind == "scripts")
+        return copy_out(joined(view->scripts, "\n----\n"), buffer, size);
+    if (kind == "source")
+        return copy_out(utf8(view->source), buffer, size);
+    return -1;
+}
+
+// The top document changed without a navigation the program saw (a redirect, say).
+__declspec(dllexport) int fake_set_source(int index, wchar_t const* uri)
+{
+    auto* view = view_at(index);
+    if (!view)
+        return -1;
+    view->source = uri;
+    return 0;
+}
+
+__declspec(dllexport) int fake_view_count() { return int(s_views.size()); }
+
+__declspec(dllexport) int fake_message(int index, wchar_t const* source, wchar_t const* text)
+{
+    auto* view = view_at(index);
+    if (!view)
+        return -1;
+    auto* args = new FakeMessageArgs(source, text);
+    int ran = view->message.run(view, args);
+    args->Release();
+    return ran;
+}
+
+__declspec(dllexport) int fake_request(
+    int index, wchar_t const* uri, int* status, char* headers, int headers_size, char* body, int body_size)
+{
+    auto* view = view_at(index);
+    if (!view || !view->filtered(uri))
+        return 0;
+    auto* args = new FakeResourceArgs(uri);
+    view->resource.run(view, args);
+    int answered = 0;
+    if (args->response) {
+        *status = args->response->status;
+        copy_out(args->response->headers, headers, headers_size);
+        copy_out(args->response->body, body, body_size);
+        answered = 1;
+    }
+    args->Release();
+    return answered;
+}
+
+__declspec(dllexport) int fake_navigate(int index, wchar_t const* uri)
+{
+    auto* view = view_at(index);
+    return view ? int(view->navigate(uri)) : -1;
+}
+
+__declspec(dllexport) int fake_new_window(int index, wchar_t const* uri)
+{
+    auto* view = view_at(index);
+    if (!view)
+        return -1;
+    auto* args = new FakeNewWindowArgs(uri);
+    view->new_window.run(view, args);
+    int refused = args->handled && !args->given_window;
+    args->Release();
+    return refused;
+}
+
+__declspec(dllexport) int fake_permission(int index, wchar_t const* uri, int kind)
+{
+    auto* view = view_at(index);
+    if (!view)
+        return -1;
+    auto* args = new FakePermissionArgs(uri, PermissionKind(kind));
+    view->permission.run(view, args);
+    int state = args->state;
+    args->Release();
+    return state;
+}
+
+} // extern "C"

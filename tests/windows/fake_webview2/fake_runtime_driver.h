@@ -1,0 +1,43 @@
+#pragma once
+
+// How a test drives the stand-in WebView2 runtime (fake_runtime.cpp) once the program has loaded
+// it: plain C functions the library exports beside the runtime's own entry point, each found by
+// the name given with its type (fake_read, fake_view_count, ...). A view is named by its number,
+// in the order the program created the controllers.
+
+#include <windows.h>
+
+extern "C" {
+
+// fake_read: fills `buffer` (UTF-8, one item per line) with "calls" (what the runtime was asked,
+// for all views: "environment", "controller", "settings", "filter", "navigate", "bounds",
+// "background", "visible", "close"), or for one view "posted" (the JSON messages posted to it),
+// "scripts" (the document scripts added, each followed by a line "----") or "source"; answers the
+// length needed, -1 for no such view.
+using FakeReadFunction = int (*)(char const* what, int view, char* buffer, int size);
+
+// fake_view_count
+using FakeViewCountFunction = int (*)();
+
+// fake_message: the top frame's document at `source` posts the string `text`; answers how many handlers ran.
+using FakeMessageFunction = int (*)(int view, wchar_t const* source, wchar_t const* text);
+
+// fake_request: the page requests `uri`. Answers 1 and fills in the answer when a handler put a response, 0
+// when no filter matched or no handler answered.
+using FakeRequestFunction
+    = int (*)(int view, wchar_t const* uri, int* status, char* headers, int headers_size, char* body, int body_size);
+
+// fake_navigate: a top-level navigation to `uri` starts as a page's link would start it; answers 1 when a handler
+// cancelled it. Uncancelled, the view shows `uri`.
+using FakeNavigateFunction = int (*)(int view, wchar_t const* uri);
+
+// fake_new_window: the page asks for a new window; answers 1 when a handler marked it handled with no window.
+using FakeNewWindowFunction = int (*)(int view, wchar_t const* uri);
+
+// fake_permission: a document at `uri` asks for a permission of `kind`; answers the state a handler set.
+using FakePermissionFunction = int (*)(int view, wchar_t const* uri, int kind);
+
+// fake_set_source: the top document is now `uri`, with no navigation the program saw.
+using FakeSetSourceFunction = int (*)(int view, wchar_t const* uri);
+
+} // extern "C"

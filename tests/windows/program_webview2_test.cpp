@@ -1,0 +1,147 @@
+// The real program, velmora.exe, with and without a WebView2 runtime: over the stand-in runtime each
+// of its windows gets a web view on its own page, in the user data folder under the user's local
+// application data; with none, the user is told what to install and the program ends with 101.
+
+#include "platform/windows/win_text.h"
+#include "support/windows_test_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmora::test::eventually;
+
+// Starts velmora.exe with `variable` set to `value` (or removed, for an empty value) in its
+// environment only; the test program's own stays as it was.
+PROCESS_INFORMATION start_program(wchar_t const* variable, std::wstring const& value)
+{
+    std::wstring const program = velmora::test::helper_path("velmora.exe").wstring();
+    std::wstring line = L"\"" + program + L"\"";
+    wchar_t old[MAX_PATH] {};
+    DWORD had = GetEnvironmentVariableW(variable, old, MAX_PATH);
+    SetEnvironmentVariableW(variable, value.empty() ? nullptr : value.c_str());
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableW(variable, had ? old : nullptr);
+    return process;
+}
+
+void end_program(PROCESS_INFORMATION& process)
+{
+    if (!process.hProcess)
+        return;
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 10000);
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    process = {};
+}
+
+std::string read_all(fs::path const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(ProgramWebViews, EachWindowGetsAViewOnItsOwnPageInTheUserDataFolder)
+{
+    velmora::test::TemporaryFolder folder;
+    fs::path const log = folder.path() / "runtime.log";
+    PROCESS_INFORMATION process = start_program(L"VELMORA_FAKE_WEBVIEW2_LOG", log.wstring());
+    ASSERT_TRUE(process.hProcess);
+    std::string calls;
+    bool const all_three = eventually([&] {
+        calls = read_all(log);
+        return calls.find("navigate http://velmora.localhost/index.html#stage\n") != std::string::npos
+            && calls.find("navigate http://velmora.localhost/index.html#island\n") != std::string::npos
+            && calls.find("navigate http://velmora.localhost/index.html\n") != std::string::npos;
+    });
+    end_program(process);
+    ASSERT_TRUE(all_three) << calls;
+
+    wchar_t local[MAX_PATH] {};
+    ASSERT_GT(GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
+    std::string const data = velmora::win::to_utf8((fs::path(local) / L"Velmora" / L"WebView2").wstring());
+    EXPECT_EQ(calls.find("environment kind=1 data=" + data + "\n"), 0u) << calls;
+    std::size_t controllers = 0;
+    for (auto at = calls.find("controller\n"); at != std::string::npos; at = calls.find("controller\n", at + 1))
+        ++controllers;
+    EXPECT_EQ(controllers, 3u) << calls;
+    EXPECT_NE(calls.find("filter http://velmora.localhost/* 0\n"), std::string::npos);
+}
+
+// The message box the program shows, found among the process's windows.
+HWND message_box_of(DWORD process_id)
+{
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search { process_id, nullptr };
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[16] {};
+            GetClassNameW(window, name, 16);
+            if (owner == search.process && std::wstring(name) == L"#32770") {
+                search.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring texts_inside(HWND window)
+{
+    std::wstring texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t text[512] {};
+            GetWindowTextW(child, text, 512);
+            *reinterpret_cast<std::wstring*>(data) += std::wstring(text) + L"\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+TEST(ProgramWebViews, WithoutARuntimeTheProgramSaysWhatToInstallAndEndsWith101)
+{
+    // A fixed-version folder without the runtime's library counts as no runtime at all.
+    velmora::test::TemporaryFolder empty;
+    PROCESS_INFORMATION process = start_program(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", empty.path().wstring());
+    ASSERT_TRUE(process.hProcess);
+    HWND box = nullptr;
+    ASSERT_TRUE(eventually([&] { return (box = message_box_of(process.dwProcessId)) != nullptr; }));
+    std::wstring const texts = texts_inside(box);
+    EXPECT_NE(texts.find(L"Velmora necesita WebView2 de Microsoft Edge. Instálalo y vuelve a abrir Velmora."),
+        std::wstring::npos)
+        << velmora::win::to_utf8(texts);
+    // No window of the program's own came up.
+    EXPECT_FALSE(FindWindowW(L"VelmoraWindow", nullptr));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    end_program(process);
+    EXPECT_EQ(code, 101u);
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+// The three windows' web views against the stand-in runtime in a fixed-version folder: what the
+// program asks of the runtime when it makes them, and how a view answers the page's requests, its
+// calls, its navigations, its new windows and its permission requests.
+
+#include "fake_webview2/fake_runtime_driver.h"
+#include "platform/bridge_envelope.h"
+#include "platform/json.h"
+#include "platform/windows/webview2_loader.h"
+#include "platform/windows/webview2_view.h"
+#include "platform/windows/win_text.h"
+#include "startup/config/security_policy.h"
+#include "startup/config/window_definition.h"
+#include "support/windows_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velmora {
+
+AssetTable fixture_asset_table();
+
+namespace {
+
+constexpr char token[] = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+
+// The driver functions of the loaded stand-in library.
+struct Driver {
+    FakeReadFunction read;
+    FakeViewCountFunction view_count;
+    FakeMessageFunction message;
+    FakeRequestFunction request;
+    FakeNavigateFunction navigate;
+    FakeNewWindowFunction new_window;
+    FakePermissionFunction permission;
+
+    std::string text(char const* what, int view = 0) const
+    {
+        int size = read(what, view, nullptr, 0);
+        if (size < 0)
+            return "(no view)";
+        std::string out(std::size_t(size) + 1, '\0');
+        read(what, view, out.data(), size + 1);
+        out.resize(std::size_t(size));
+        return out;
+    }
+};
+
+Driver driver_of(std::filesystem::path const& library)
+{
+    HMODULE module = GetModuleHandleW(library.c_str());
+    auto find = [&](char const* name) { return reinterpret_cast<void (*)()>(GetProcAddress(module, name)); };
+    return Driver { reinterpret_cast<FakeReadFunction>(find("fake_read")),
+        reinterpret_cast<FakeViewCountFunction>(find("fake_view_count")),
+        reinterpret_cast<FakeMessageFunction>(find("fake_message")),
+        reinterpret_cast<FakeRequestFunction>(find("fake_request")),
+        reinterpret_cast<FakeNavigateFunction>(find("fake_navigate")),
+        reinterpret_cast<FakeNewWindowFunction>(find("fake_new_window")),
+        reinterpret_cast<FakePermissionFunction>(find("fake_permission")) };
+}
+
+// Runs the thread's messages until `done` holds; the runtime's completions come through them.
+void pump_until(std::function<bool()> const& done)
+{
+    MSG message;
+    while (!done() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+struct Answer {
+    int status { 0 };
+    std::string headers;
+    std::string body;
+};
+
+// One process-wide environment over the stand-in, three views in windows of their own, as the
+// program makes them: made once, since the runtime's library stays loaded.
+class WebView2Views : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_world = new World;
+        World& world = *s_world;
+        WebView2Search search;
+        search.fixed_folder = std::filesystem::path(VELMORA_FAKE_WEBVIEW2_FOLDER).wstring();
+        auto runtime = find_webview2_runtime(search);
+        ASSERT_TRUE(runtime);
+        world.data_folder = world.folder.path() / "Velmora" / "WebView2";
+        std::filesystem::create_directories(world.data_folder);
+        std::optional<Result<webview2::Ref<webview2::ICoreWebView2Environment>>> environment;
+        create_webview2_environment(*runtime, world.data_folder, [&](auto made) { environment = std::move(made); });
+        pump_until([&] { return environment.has_value(); });
+        ASSERT_TRUE(*environment) << environment->error().text;
+        world.environment = environment->value();
+        world.driver = driver_of(webview2_library_path(runtime->folder));
+
+        WNDCLASSW window_class {};
+        window_class.lpfnWndProc = DefWindowProcW;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"VelmoraWebViewTest";
+        RegisterClassW(&window_class);
+        for (auto const& definition : window_definitions()) {
+            HWND window = CreateWindowExW(0, L"VelmoraWebViewTest", L"", WS_OVERLAPPEDWINDOW, 0, 0,
+                int(definition.width), int(definition.height), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            world.windows.push_back(window);
+            std::optional<Result<std::unique_ptr<WebView2View>>> view;
+            WebView2Hooks hooks {
+                [&world](std::string const& path) {
+                    world.served.push_back(path);
+                    return world.serve(path);
+                },
+                [&world](CommandCall call) { world.calls.push_back(std::move(call)); },
+                [](std::function<void()> work) { work(); },
+            };
+            WebView2View::create(environment->value(), window, definition, token, std::move(hooks),
+                [&](auto made) { view = std::move(made); });
+            pump_until([&] { return view.has_value(); });
+            ASSERT_TRUE(*view) << view->error().text;
+            world.views.push_back(std::move(view->value()));
+        }
+        // The scripts' completions come last.
+        pump_until([] { return true; });
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_world;
+        s_world = nullptr;
+    }
+
+    struct World {
+        ~World()
+        {
+            views.clear();
+            for (HWND window : windows)
+                DestroyWindow(window);
+        }
+        test::TemporaryFolder folder;
+        std::filesystem::path data_folder;
+        webview2::Ref<webview2::ICoreWebView2Environment> environment;
+        Driver driver {};
+        std::vector<HWND> windows;
+        std::vector<std::unique_ptr<WebView2View>> views;
+        std::vector<std::string> served;
+        std::vector<CommandCall> calls;
+        // The asset server over the Linux tests' fixture table, with the program's own policy.
+        AssetTable table = fixture_asset_table();
+        SecurityPolicy policy = security_policy();
+        std::function<AssetResponse(std::string const&)> serve
+            = [this](std::string const& path) { return serve_asset(table, policy, path); };
+    };
+
+    World& world() { return *s_world; }
+    Driver const& driver() { return s_world->driver; }
+
+    Answer request(int view, std::wstring const& uri, bool* answered = nullptr)
+    {
+        Answer answer;
+        std::string headers(8192, '\0'), body(65536, '\0');
+        int got = driver().request(
+            view, uri.c_str(), &answer.status, headers.data(), int(headers.size()), body.data(), int(body.size()));
+        if (answered)
+            *answered = got == 1;
+        answer.headers = headers.c_str();
+        answer.body = body.c_str();
+        return answer;
+    }
+
+    static World* s_world;
+};
+
+WebView2Views::World* WebView2Views::s_world = nullptr;
+
+TEST_F(WebView2Views, EachWindowGetsAViewOfOneEnvironmentWithTheUserDataFolder)
+{
+    ASSERT_EQ(world().views.size(), 3u);
+    EXPECT_EQ(driver().view_count(), 3);
+    std::string calls = driver().text("calls");
+    std::string environment = "environment kind=1 data=" + win::to_utf8(world().data_folder.wstring()) + "\n";
+    EXPECT_EQ(calls.find(environment), 0u) << calls;
+    EXPECT_EQ(calls.find(environment, 1), std::string::npos) << "one environment for the program";
+
+    char const* const pages[] = { "http://velmora.localhost/index.html", "http://velmora.localhost/index.html#island",
+        "http://velmora.localhost/index.html#stage" };
+    for (int view = 0; view < 3; ++view)
+        EXPECT_EQ(driver().text("source", view), pages[view]);
+    for (char const* expected : { "filter http://velmora.localhost/* 0", "settings AreDevToolsEnabled=0",
+             "settings IsZoomControlEnabled=0", "settings AreHostObjectsAllowed=0", "settings IsWebMessageEnabled=1",
+             "settings IsGeneralAutofillEnabled=1", "visible 1" })
+        EXPECT_NE(calls.find(std::string(expected) + "\n"), std::string::npos) << expected;
+    // Transparent backgrounds for the island and the stage only.
+    std::size_t backgrounds = 0;
+    for (auto at = calls.find("background alpha=0\n"); at != std::string::npos; at = calls.find("background", at + 1))
+        ++backgrounds;
+    EXPECT_EQ(backgrounds, 2u);
+}
+
+TEST_F(WebView2Views, EveryViewGetsTheRelayThenThePageBridgeWithItsLabel)
+{
+    char const* const labels[] = { "\"main\"", "\"island\"", "\"stage\"" };
+    for (int view = 0; view < 3; ++view) {
+        std::string scripts = driver().text("scripts", view);
+        auto relay = scripts.find("const token = \"" + std::string(token) + "\"");
+        auto origin = scripts.find("const origin = \"http://velmora.localhost\"");
+        auto page = scripts.find(std::string("const label = ") + labels[view]);
+        ASSERT_NE(relay, std::string::npos) << scripts;
+        EXPECT_NE(origin, std::string::npos);
+        ASSERT_NE(page, std::string::npos);
+        EXPECT_LT(relay, page);
+        EXPECT_EQ(scripts.find("__VELMORA_"), scripts.find("__VELMORA_RELAY__")) << "placeholders left";
+    }
+}
+
+TEST_F(WebView2Views, TheAppOriginIsAnsweredFromTheTableWithItsHeaders)
+{
+    auto fixture = [](char const* path) {
+        auto bytes = fixture_asset_table().get(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(missing)");
+    };
+    auto csp = world().policy.header_value(world().table.page_hashes("/index.html"));
+    world().served.clear();
+    Answer page = request(0, L"http://velmora.localhost/index.html?x=1#top");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.headers, "Content-Type: text/html\r\nContent-Security-Policy: " + csp);
+    EXPECT_EQ(page.body, fixture("/index.html"));
+    Answer script = request(1, L"http://velmora.localhost/assets/app.js");
+    EXPECT_EQ(script.headers, "Content-Type: text/javascript");
+    EXPECT_EQ(script.body, fixture("/assets/app.js"));
+    // A traversal, plain or encoded, is only a path the table does not hold: the entry page, never
+    // a file of the disk.
+    for (wchar_t const* uri : { L"http://velmora.localhost/..%2F..%2Fwindows%2Fwin.ini",
+             L"http://velmora.localhost/assets/..%5C..%5Cwin.ini", L"http://velmora.localhost/a%00.js" }) {
+        Answer refused = request(2, uri);
+        EXPECT_EQ(refused.body, fixture("/index.html")) << win::to_utf8(uri);
+    }
+    EXPECT_EQ(world().served,
+        (std::vector<std::string> { "/index.html", "/assets/app.js", "/..%2F..%2Fwindows%2Fwin.ini",
+            "/assets/..%5C..%5Cwin.ini", "/a%00.js" }));
+
+    // Other origins are not ours to answer.
+    bool answered = true;
+    request(0, L"http://velmora.localhost.example.com/index.html", &answered);
+    EXPECT_FALSE(answered);
+    request(0, L"https://example.com/", &answered);
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(WebView2Views, OnlyOurOwnTopLevelPageReachesTheHandlerAndGetsItsReply)
+{
+    auto call_text = [](std::string const& call_token, int id) {
+        return win::to_wide(R"({"token":")" + call_token + R"(","id":)" + std::to_string(id)
+            + R"(,"name":"desktop_show_main","payload":{}})");
+    };
+    world().calls.clear();
+    EXPECT_EQ(driver().message(1, L"http://velmora.localhost/index.html#island", call_text(token, 7).c_str()), 1);
+    ASSERT_EQ(world().calls.size(), 1u);
+    EXPECT_EQ(world().calls[0].window_label, "island");
+    EXPECT_EQ(world().calls[0].name, "desktop_show_main");
+    world().calls[0].reply.success("null");
+    world().calls.clear();
+    std::string posted = driver().text("posted", 1);
+    EXPECT_NE(posted.find(R"({"id":7,"reply":"{\"ok\":true,\"value\":null}"})"), std::string::npos) << posted;
+
+    // A wrong token is refused with the ACL text; what is no call at all gets nothing.
+    driver().message(0, L"http://velmora.localhost/index.html", call_text("nope", 8).c_str());
+    EXPECT_NE(
+        driver()
+            .text("posted", 0)
+            .find(R"({"id":8,"reply":"{\"ok\":false,\"error\":\"Command desktop_show_main not allowed by ACL\"}"})"),
+        std::string::npos)
+        << driver().text("posted", 0);
+    struct Case {
+        char const* what;
+        wchar_t const* source;
+        std::wstring text;
+    };
+    Case const dropped[] = {
+        { "another origin", L"https://example.com/", call_text(token, 9) },
+        { "a look-alike host", L"http://velmora.localhost.example.com/", call_text(token, 10) },
+        { "not JSON", L"http://velmora.localhost/index.html", L"{\"id\":11," },
+        { "no id", L"http://velmora.localhost/index.html", L"{\"token\":\"x\",\"name\":\"a\"}" },
+        { "not an object", L"http://velmora.localhost/index.html", L"[12]" },
+        { "too large", L"http://velmora.localhost/index.html", std::wstring(webview2_message_limit + 1, L' ') },
+    };
+    std::string before = driver().text("posted", 2);
+    for (auto const& c : dropped) {
+        driver().message(2, c.source, c.text.c_str());
+        EXPECT_TRUE(world().calls.empty()) << c.what;
+        EXPECT_EQ(driver().text("posted", 2), before) << c.what;
+    }
+}
+
+TEST_F(WebView2Views, EventsReachOnlyOurPages)
+{
+    std::string before = driver().text("posted", 0);
+    ASSERT_TRUE(world().views[0]->deliver_event("desktop:hotkey-mic", "null"));
+    EXPECT_EQ(driver().text("posted", 0), before + R"({"event":"desktop:hotkey-mic","payload":"null"})" + "\n");
+}
+
+TEST_F(WebView2Views, AWindowStaysOnOurPagesAndOpensNoOtherWindow)
+{
+    struct Case {
+        wchar_t const* uri;
+        bool refused;
+    };
+    Case const cases[] = {
+        { L"http://velmora.localhost/index.html#stage", false },
+        { L"https://example.com/", true },
+        { L"http://velmora.localhost.example.com/", true },
+        { L"about:blank", true },
+        { L"file:///C:/windows/win.ini", true },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(driver().navigate(2, c.uri), c.refused ? 1 : 0) << win::to_utf8(c.uri);
+    EXPECT_EQ(driver().text("source", 2), "http://velmora.localhost/index.html#stage");
+
+    for (wchar_t const* uri : { L"https://accounts.example.com/consent", L"http://velmora.localhost/index.html" })
+        EXPECT_EQ(driver().new_window(0, uri), 1) << win::to_utf8(uri);
+}
+
+TEST_F(WebView2Views, TheMicrophoneIsGrantedToOurOriginOnly)
+{
+    using namespace webview2;
+    struct Case {
+        wchar_t const* uri;
+        PermissionKind kind;
+        PermissionState state;
+    };
+    Case const cases[] = {
+        { L"http://velmora.localhost/index.html", permission_microphone, permission_state_allow },
+        { L"https://example.com/", permission_microphone, permission_state_deny },
+        { L"http://velmora.localhost/index.html", permission_camera, permission_state_deny },
+        { L"http://velmora.localhost/index.html", permission_geolocation, permission_state_deny },
+        { L"http://velmora.localhost/index.html", permission_clipboard_read, permission_state_deny },
+        { L"http://velmora.localhost/index.html", permission_notifications, permission_state_deny },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(driver().permission(0, c.uri, c.kind), c.state) << win::to_utf8(c.uri) << " " << int(c.kind);
+}
+
+TEST_F(WebView2Views, AViewInAShellWindowFollowsItsSizeAndTakesItsEvents)
+{
+    auto definition = window_definitions().front();
+    auto made = create_win32_window(definition, "Velmora", nullptr);
+    ASSERT_TRUE(made) << made.error().text;
+    auto window = std::move(made.value());
+    std::optional<Result<std::unique_ptr<WebView2View>>> view;
+    int const index = driver().view_count();
+    WebView2View::create(world().environment, win32_window_handle(*window), definition, token,
+        { world().serve, [](CommandCall) {}, [](std::function<void()> work) { work(); } },
+        [&](auto result) { view = std::move(result); });
+    pump_until([&] { return view.has_value(); });
+    ASSERT_TRUE(*view) << view->error().text;
+    set_window_content(*window, std::move(view->value()));
+
+    window->set_size({ 900, 700 });
+    std::string calls = driver().text("calls");
+    EXPECT_EQ(calls.rfind("bounds 900x700\n"), calls.size() - std::string("bounds 900x700\n").size()) << calls;
+    ASSERT_TRUE(window->deliver_event("stage:closed", "null"));
+    EXPECT_EQ(driver().text("posted", index), std::string(R"({"event":"stage:closed","payload":"null"})") + "\n");
+    window.reset();
+    calls = driver().text("calls");
+    EXPECT_EQ(calls.substr(calls.size() - 6), "close\n") << "the view closes with its window";
+}
+
+// Last in this file, since the suite's views are shared: it leaves one on a page of another origin.
+TEST_F(WebView2Views, AViewShowingAnotherPageGetsNoEventsAndNoReplies)
+{
+    // A page that got there anyway (a redirect the runtime followed, say) is not ours.
+    ASSERT_EQ(driver().navigate(1, L"http://velmora.localhost/index.html#island"), 0);
+    world().calls.clear();
+    driver().message(1, L"http://velmora.localhost/index.html#island",
+        win::to_wide(R"({"token":")" + std::string(token) + R"(","id":30,"name":"stage_focus"})").c_str());
+    ASSERT_EQ(world().calls.size(), 1u);
+    // The page changes before the answer comes.
+    HMODULE module = GetModuleHandleW(webview2_library_path(VELMORA_FAKE_WEBVIEW2_FOLDER).c_str());
+    ASSERT_TRUE(module);
+    std::string before = driver().text("posted", 1);
+    auto set_source = reinterpret_cast<FakeSetSourceFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "fake_set_source")));
+    ASSERT_TRUE(set_source);
+    set_source(1, L"https://example.com/");
+    world().calls[0].reply.success("null");
+    world().calls.clear();
+    EXPECT_FALSE(world().views[1]->deliver_event("desktop:hotkey-mic", "null"));
+    EXPECT_EQ(driver().text("posted", 1), before);
+}
+
+} // namespace
+} // namespace velmora
