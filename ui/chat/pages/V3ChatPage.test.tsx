@@ -20,6 +20,7 @@ import { useVoiceBusySource, VoiceBusyProvider } from "../../voice";
 import { boxForTests } from "../common/boxForTests";
 import { ThisComputerDialog } from "./ThisComputerDialog";
 import { NOT_UNDERSTOOD_TEXT, TRANSCRIBE_FAILED_TEXT, transcribe } from "./useDictation";
+import type { CloudUploader } from "./useUploadRows";
 import { V3ChatPage, type V3ChatPageProps } from "./V3ChatPage";
 import { V3NotificationsButton } from "./V3NotificationsButton";
 
@@ -341,6 +342,69 @@ describe("the conversation list", () => {
     expect(
       screen.getByText("Modo incógnito: esta conversación no se guarda ni entra a mi memoria."),
     ).toBeTruthy();
+  });
+});
+
+describe("files sent to the cloud", () => {
+  function scriptedUploader() {
+    const calls: { how: "local" | "blob"; name: string; path?: string; done(): void }[] = [];
+    const uploads: CloudUploader = {
+      uploadLocalFile: (path, name, progress) =>
+        new Promise((resolve) => {
+          progress(0.5);
+          calls.push({ how: "local", name, path, done: () => resolve(null) });
+        }),
+      uploadBlob: (_blob, name) =>
+        new Promise((resolve) => calls.push({ how: "blob", name, done: () => resolve(null) })),
+    };
+    return { calls, uploads };
+  }
+  const raise = (name: string, detail: unknown) =>
+    act(() => void window.dispatchEvent(new CustomEvent(name, { detail })));
+
+  it("a drag shows where it goes; an attached file gets its row, then its toast with Ver", async () => {
+    const { calls, uploads } = scriptedUploader();
+    await mountPage({ v3Mounts: { uploads } });
+    raise("orb-drag-over", { over: true });
+    expect(screen.getByTestId("drop-overlay").textContent).toBe(
+      "Suelta para guardarlo en Mi NubeHasta 150 MB por archivo. Luego lo puedes traer a la conversación con @.",
+    );
+    raise("orb-drag-over", { over: false });
+    expect(screen.queryByTestId("drop-overlay")).toBeNull();
+
+    raise("file-intent", { path: "/home/ana/x.pdf", name: "x.pdf", action: "summarize" });
+    raise("file-intent", { path: "/home/ana/informe.pdf", name: "informe.pdf", action: "attach" });
+    expect(calls.map((c) => [c.how, c.path])).toEqual([["local", "/home/ana/informe.pdf"]]);
+    expect(screen.getByTestId("upload-row").textContent).toContain("Subiendo 50 %");
+    await act(async () => calls[0].done());
+    expect(screen.getByTestId("upload-row").textContent).toContain("Guardado en Mi Nube");
+    expect(screen.getByText("Guardé «informe.pdf» en Mi Nube")).toBeTruthy();
+    fireEvent.click(within(screen.getByTestId("upload-row")).getByRole("button", { name: "Ver" }));
+    expect(onTab).toHaveBeenCalledWith("myfiles");
+    expect(chatRequests()).toHaveLength(0);
+  });
+
+  it("'Subir desde tu computadora…' takes back the @ and sends the chosen file", async () => {
+    const { calls, uploads } = scriptedUploader();
+    await mountPage({ v3Mounts: { uploads } });
+    type("mira @");
+    const entry = await screen.findByRole("option", { name: "Subir desde tu computadora…" });
+    const chooser = screen.getByTestId("file-chooser") as HTMLInputElement;
+    const opened = vi.spyOn(chooser, "click").mockImplementation(() => undefined);
+    fireEvent.click(entry);
+    expect(input().value).toBe("mira");
+    expect(opened).toHaveBeenCalledTimes(1);
+    fireEvent.change(chooser, { target: { files: [new File(["hola"], "nota.txt")] } });
+    expect(calls.map((c) => [c.how, c.name])).toEqual([["blob", "nota.txt"]]);
+  });
+
+  it("offers no upload and ignores dropped files without an uploader", async () => {
+    await mountPage();
+    raise("orb-drag-over", { over: true });
+    expect(screen.queryByTestId("drop-overlay")).toBeNull();
+    type("@");
+    await waitFor(() => expect(rows().length).toBeGreaterThan(0));
+    expect(rows()).not.toContain("Subir desde tu computadora…");
   });
 });
 
