@@ -91,15 +91,15 @@ describe("the cloud mention", () => {
   it("walks into folders whose names hold & # and spaces, and closes on a file", async () => {
     await mountPage();
     type("@Docu");
-    await waitFor(() => expect(rows()).toContain("📁 Users/ana/Documentos/"));
+    await waitFor(() => expect(rows()).toContain("Users/ana/Documentos/"));
     expect(screen.getByRole("listbox", { name: "De tu nube" })).toBeTruthy();
     press("Enter");
     expect(input().value).toBe("@Users/ana/Documentos/");
-    await waitFor(() => expect(rows()).toContain("📁 Users/ana/Documentos/R&D #1/"));
+    await waitFor(() => expect(rows()).toContain("Users/ana/Documentos/R&D #1/"));
     expect(browses()).toEqual(["C:\\Users\\ana\\Documentos"]);
 
     // The arrows cycle through the rows; Tab chooses like Enter.
-    const folderAt = rows().indexOf("📁 Users/ana/Documentos/R&D #1/");
+    const folderAt = rows().indexOf("Users/ana/Documentos/R&D #1/");
     for (let i = 0; i < folderAt; i += 1) press("ArrowDown");
     press("Tab");
     expect(input().value).toBe("@Users/ana/Documentos/R&D #1/");

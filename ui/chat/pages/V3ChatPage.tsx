@@ -2,6 +2,7 @@
 // input, and the studio beside it. The page logic it shares with the classic page is useChatPage's;
 // what is the v3 page's own is its texts, its stored switches, the cloud "@", dictation, uploads
 // and its toasts over the chat column.
+import { Settings } from "lucide-react";
 import {
   useCallback,
   useEffect,
@@ -250,41 +251,51 @@ export function V3ChatPage(props: V3ChatPageProps) {
         />
       )}
       <section aria-label="Chat" className="relative flex min-w-0 flex-1 flex-col">
-        <header className="flex items-center gap-2 px-4 py-3">
-          <button
-            type="button"
-            className="cf-btn text-xs"
-            onClick={() => setListShown((shown) => !shown)}
-          >
-            {listShown ? "Ocultar conversaciones" : "Mostrar conversaciones"}
-          </button>
-          <h1 className="fd min-w-0 flex-1 truncate text-lg">{titleOf(page.current)}</h1>
-          <Toggle pressed={ghost} label="Modo incógnito" onClick={chat.toggleGhostMode} />
-          <Toggle
-            pressed={readAloud}
-            label={readAloud ? "Leo en voz alta cada respuesta" : "Leer en voz alta cada respuesta"}
-            onClick={toggleReadAloud}
-          />
-          <Toggle pressed={deep} label="A fondo" onClick={toggleDeep} />
-          <button type="button" className="cf-btn text-xs" onClick={page.newConversation}>
-            Nueva conversación
-          </button>
-          {Feed && (
-            <Feed>
-              {(feed) => <V3NotificationsButton feed={feed} agentName={auth.agentName} />}
-            </Feed>
-          )}
-          {auth.isAdmin && (
+        <header className="flex flex-col gap-2 px-4 py-3">
+          <div className="flex min-w-0 items-center gap-2">
             <button
               type="button"
-              className="cf-btn text-xs"
-              aria-label="Configuración del asistente"
-              title="Configuración del asistente"
-              onClick={() => props.onTab("settings")}
+              className="cf-btn shrink-0 text-xs"
+              onClick={() => setListShown((shown) => !shown)}
             >
-              ⚙
+              {listShown ? "Ocultar conversaciones" : "Mostrar conversaciones"}
             </button>
-          )}
+            <h1 className="fd min-w-0 flex-1 truncate text-lg">{titleOf(page.current)}</h1>
+            <button
+              type="button"
+              className="cf-btn shrink-0 text-xs"
+              onClick={page.newConversation}
+            >
+              Nueva conversación
+            </button>
+            {Feed && (
+              <Feed>
+                {(feed) => <V3NotificationsButton feed={feed} agentName={auth.agentName} />}
+              </Feed>
+            )}
+            {auth.isAdmin && (
+              <button
+                type="button"
+                className="cf-btn shrink-0"
+                aria-label="Configuración del asistente"
+                title="Configuración del asistente"
+                onClick={() => props.onTab("settings")}
+              >
+                <Settings aria-hidden className="h-4 w-4" />
+              </button>
+            )}
+          </div>
+          <div className="flex flex-wrap items-center gap-2">
+            <Toggle pressed={ghost} label="Modo incógnito" onClick={chat.toggleGhostMode} />
+            <Toggle
+              pressed={readAloud}
+              label={
+                readAloud ? "Leo en voz alta cada respuesta" : "Leer en voz alta cada respuesta"
+              }
+              onClick={toggleReadAloud}
+            />
+            <Toggle pressed={deep} label="A fondo" onClick={toggleDeep} />
+          </div>
         </header>
         {ghost && (
           <p role="note" className="mx-4 mb-2 rounded-xl px-3 py-2 text-xs" style={quiet}>

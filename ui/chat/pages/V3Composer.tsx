@@ -1,3 +1,4 @@
+import { Folder, Mic, MicOff, Paperclip, SendHorizontal, Square } from "lucide-react";
 import { useRef, useState, type KeyboardEvent, type RefObject } from "react";
 import {
   chooseCloudRow,
@@ -105,7 +106,9 @@ export function V3Composer(props: V3ComposerProps) {
               onClick={() => choose(at)}
               className="cursor-pointer truncate rounded-lg px-3 py-1.5 text-sm aria-selected:bg-[rgba(var(--velo),0.1)]"
             >
-              {row.isDir ? "📁 " : ""}
+              {row.isDir && (
+                <Folder aria-hidden className="mr-1.5 inline h-3.5 w-3.5 align-[-2px]" />
+              )}
               {row.rel}
               {row.isDir ? "/" : ""}
             </div>
@@ -135,7 +138,7 @@ export function V3Composer(props: V3ComposerProps) {
           title="Traer un archivo"
           onClick={bring}
         >
-          📎
+          <Paperclip aria-hidden className="h-4 w-4" />
         </button>
         <textarea
           ref={inputRef}
@@ -157,7 +160,11 @@ export function V3Composer(props: V3ComposerProps) {
           disabled={props.dictation === "transcribing" || props.locked}
           onClick={props.onDictate}
         >
-          🎙
+          {props.dictation === "listening" ? (
+            <MicOff aria-hidden className="h-4 w-4" />
+          ) : (
+            <Mic aria-hidden className="h-4 w-4" />
+          )}
         </button>
         {props.isLoading ? (
           <button
@@ -166,7 +173,7 @@ export function V3Composer(props: V3ComposerProps) {
             aria-label="Detener respuesta"
             onClick={props.onStop}
           >
-            ■
+            <Square aria-hidden className="h-4 w-4" />
           </button>
         ) : (
           <button
@@ -176,7 +183,7 @@ export function V3Composer(props: V3ComposerProps) {
             disabled={props.locked || value.trim() === ""}
             onClick={props.onSend}
           >
-            ➤
+            <SendHorizontal aria-hidden className="h-4 w-4" />
           </button>
         )}
       </div>

@@ -1,3 +1,4 @@
+import { MoreHorizontal } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import type { ConversationSummary } from "../types";
 import { groupConversations, v3RelativeTime } from "./v3Rules";
@@ -103,7 +104,7 @@ function Entry(props: {
           onClick={() => setMenu((open) => !open)}
           className="absolute right-1 top-2 rounded px-1.5 text-sm opacity-60 hover:opacity-100"
         >
-          ⋯
+          <MoreHorizontal aria-hidden className="h-4 w-4" />
         </button>
       )}
       {menu && (

@@ -1,3 +1,4 @@
+import { Download } from "lucide-react";
 import { memo, useState } from "react";
 import { copyText } from "../common/copyText";
 import { useFleeting } from "../common/useFleeting";
@@ -63,7 +64,7 @@ function FileRow({
         title={`Descargar ${file.name}`}
         onClick={() => onDownload(file)}
       >
-        ⤓
+        <Download aria-hidden className="h-4 w-4" />
       </button>
     </li>
   );

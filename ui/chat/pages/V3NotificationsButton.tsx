@@ -1,3 +1,4 @@
+import { Bell } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import type { PanelNotification } from "../../shell/notifications";
 import { countBadge } from "./pageRules";
@@ -72,7 +73,7 @@ export function V3NotificationsButton({
         onClick={() => (open ? close() : setOpen(true))}
         className="cf-btn relative"
       >
-        🔔
+        <Bell aria-hidden className="h-4 w-4" />
         {unread.length > 0 && (
           <span
             aria-hidden
