@@ -20,7 +20,7 @@ import { isV3Design } from "./design";
 import type { TabId } from "./screens";
 import { APP_SLOTS, type AppSlots, type TabPagePropsById } from "./slots";
 import { guardTab, isTabId, tabOfIslandPath } from "./tabs";
-import { V3PageContextProvider, v3ShellPages } from "./v3Pages";
+import { v3DesktopPanel, V3PageContextProvider, v3ShellPages } from "./v3Pages";
 
 // Signed out, the v3 title bar has nothing to report; the frame reads the space's names itself.
 const NO_NOTICES: readonly never[] = [];
@@ -259,6 +259,7 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
           onConsultaHecha={queryUsed}
           onPregunta={ask}
           paginas={v3ShellPages(slots.v3Pages)}
+          PanelEscritorio={v3DesktopPanel(slots.DesktopSection)}
         >
           {page}
         </slots.V3Shell>

@@ -27,6 +27,7 @@ export type { ClassicLoginPageProps, ClassicShellProps, SignedOutV3Props, V3Shel
 const loginPage = <K extends "ClassicLoginPage" | "SignedOutV3">(name: K) =>
   lazy(() => import("../shell/login").then((area) => ({ default: area[name] })));
 const chatPage = lazy(() => import("../chat").then((area) => ({ default: area.ClassicChatPage })));
+const v3ChatPage = lazy(() => import("../chat").then((area) => ({ default: area.V3ChatPage })));
 const shell = <K extends "ClassicShell" | "V3Shell">(name: K) =>
   lazy(() => import("../shell/frame").then((area) => ({ default: area[name] })));
 
@@ -230,6 +231,8 @@ export interface AppSlots {
   DesktopSettingsPanel: ComponentType;
   /** Classic only: the desktop agent's confirmation dialog. */
   DesktopConfirmDialog: ComponentType;
+  /** v3 only: the desktop settings inside the shell's dialog "Esta computadora". */
+  DesktopSection: ComponentType;
 
   /** What the classic chat page places for other areas; each entry empty until its area lands. */
   chatMounts: ClassicChatMounts;
@@ -271,6 +274,7 @@ export const APP_SLOTS: AppSlots = {
   CloudSearchPalette: () => null,
   DesktopSettingsPanel: () => null,
   DesktopConfirmDialog: () => null,
+  DesktopSection: placeholder("DesktopSection"),
 
   chatMounts: {},
 
@@ -294,7 +298,7 @@ export const APP_SLOTS: AppSlots = {
   },
   v3Pages: {
     landing: page("V3HomePage"),
-    chat: page("V3ChatPage"),
+    chat: v3ChatPage,
     calendar: page("V3CalendarPage"),
     items: page("V3ItemsPage"),
     memory: page("V3MemoryPage"),

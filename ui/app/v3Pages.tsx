@@ -2,7 +2,14 @@
 // question); the rest of a page's props (the session, the look, the home's notices) come from
 // the app around it. Each table of pages is adapted once, so a page keeps its identity across
 // renders and is not mounted afresh.
-import { createContext, useContext, type ComponentType, type ReactNode } from "react";
+import {
+  createContext,
+  lazy,
+  Suspense,
+  useContext,
+  type ComponentType,
+  type ReactNode,
+} from "react";
 import type { UseAuth } from "../shell/client";
 import type { V3PageProps, V3Pages } from "../shell/frame";
 import { useNceStatus } from "../shell/notifications";
@@ -99,4 +106,31 @@ export function v3ShellPages(pages: V3TabPages): V3Pages {
     adaptedTables.set(pages, adapted);
   }
   return adapted;
+}
+
+// The dialog comes with the chat area, which loads on demand; the shell waits for it only when the
+// dialog is first opened.
+const ThisComputerDialog = lazy(() =>
+  import("../chat").then((area) => ({ default: area.ThisComputerDialog })),
+);
+
+type DesktopPanel = ComponentType<{ onClose(): void }>;
+const desktopPanels = new WeakMap<ComponentType, DesktopPanel>();
+
+/** The v3 shell's "Esta computadora" around the given desktop settings, one per section. */
+export function v3DesktopPanel(Section: ComponentType): DesktopPanel {
+  let panel = desktopPanels.get(Section);
+  if (!panel) {
+    panel = function V3DesktopPanel({ onClose }: { onClose(): void }) {
+      return (
+        <Suspense fallback={null}>
+          <ThisComputerDialog onClose={onClose}>
+            <Section />
+          </ThisComputerDialog>
+        </Suspense>
+      );
+    };
+    desktopPanels.set(Section, panel);
+  }
+  return panel;
 }

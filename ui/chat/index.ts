@@ -64,3 +64,9 @@ export { TEXT_CHAT_LABEL, TEXT_CHAT_SOURCE, useChatPage } from "./pages/useChatP
 export type { ChatPage, ChatPageOptions, ChatStudioLink, SendSettings } from "./pages/useChatPage";
 export { classicHeader, createdDocument, taskPrompt, tokensPerSecond } from "./pages/pageRules";
 export type { ChatTask } from "./pages/pageRules";
+export { V3ChatPage } from "./pages/V3ChatPage";
+export type { V3ChatMounts, V3ChatPageProps } from "./pages/V3ChatPage";
+export type { CloudUploader, UploadProgress } from "./pages/useUploadRows";
+export type { V3NotificationFeed } from "./pages/V3NotificationsButton";
+export { ThisComputerDialog } from "./pages/ThisComputerDialog";
+export type { ThisComputerDialogProps } from "./pages/ThisComputerDialog";

@@ -1,5 +1,6 @@
 // The box's file listings over a small tree with a Windows drive root and a POSIX root, enough
-// for path completion: files/roots and files/browse, answered with the box's `FileEntry` records.
+// for path completion and the chat's "@": files/roots, files/browse and files/search, answered with
+// the box's `FileEntry` records.
 import { detail, isAnswer, requireUser, type FakeBox } from "../server";
 
 interface Node {
@@ -24,7 +25,7 @@ const TREE: { root: string; separator: "\\" | "/"; children: Node[] }[] = [
       dir("USB-copias", [file("copia-enero.zip", 52_000_000)]),
       dir("Users", [
         dir("ana", [
-          dir("Documentos", [file("carta.docx", 18_000)]),
+          dir("Documentos", [file("carta.docx", 18_000), dir("R&D #1", [file("acta.md", 2_600)])]),
           dir("Fotos", [dir("album"), ...photos]),
           file("notas.txt", 900),
         ]),
@@ -85,6 +86,15 @@ function buildIndex(): Map<string, { path: string; entries: Record<string, unkno
   return index;
 }
 
+/** A glob of "*" and "?" as a whole-name test, letter case ignored, every other character literal. */
+function globTest(pattern: string): (name: string) => boolean {
+  const source = [...pattern]
+    .map((c) => (c === "*" ? ".*" : c === "?" ? "." : c.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")))
+    .join("");
+  const re = new RegExp(`^${source}$`, "i");
+  return (name) => re.test(name);
+}
+
 export function installFileRoutes(box: FakeBox): void {
   const index = buildIndex();
   const roots = TREE.map((entry) => entry.root);
@@ -109,5 +119,31 @@ export function installFileRoutes(box: FakeBox): void {
     const folder = index.get(wanted);
     if (!folder) return { status: 404, body: detail.text("Carpeta no encontrada") };
     return { body: folder };
+  });
+
+  // Depth first under the folder, as the box walks it, up to max_results (50 unless given).
+  box.route("GET", "files/search", (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    const path = ctx.query.get("path");
+    const pattern = ctx.query.get("pattern");
+    if (!path || !pattern) return { status: 422, body: detail.list("Field required") };
+    const limit = Number(ctx.query.get("max_results") ?? "50");
+    if (!Number.isInteger(limit) || limit < 1) {
+      return { status: 422, body: detail.list("max_results inválido") };
+    }
+    const start = index.get(key(path));
+    if (!start) return { status: 404, body: detail.text("Carpeta no encontrada") };
+    const matches = globTest(pattern);
+    const results: Record<string, unknown>[] = [];
+    const walk = (entries: Record<string, unknown>[]) => {
+      for (const entry of entries) {
+        if (results.length >= limit) return;
+        if (matches(String(entry.name))) results.push(entry);
+        if (entry.is_dir) walk(index.get(key(String(entry.path)))?.entries ?? []);
+      }
+    };
+    walk(start.entries);
+    return { body: { results } };
   });
 }

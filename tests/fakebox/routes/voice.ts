@@ -1,5 +1,5 @@
-// Speech: synthesis for a signed-in user and for the kiosk, the box's silent mode on the box's own
-// clock, and the REM notice's recording. A test steers them through `voiceControls(box)`.
+// Speech: synthesis for a signed-in user and for the kiosk, transcription of a recording, the box's
+// silent mode on the box's own clock, and the REM notice's recording. A test steers them through `voiceControls(box)`.
 import {
   detail,
   isAnswer,
@@ -16,7 +16,19 @@ export interface SynthesisRecord {
   at: number;
 }
 
+export interface TranscriptionRecord {
+  /** The multipart part's file name and type, as the page sent them. */
+  fileName: string;
+  type: string;
+  bytes: number;
+  language: string;
+}
+
 export interface VoiceControls {
+  /** Every transcription request, in the order they reached the box. */
+  readonly transcriptions: TranscriptionRecord[];
+  /** The next transcription answers: a status and a body; the demo text once they run out. */
+  transcribeReplies: { status: number; body: unknown }[];
   /** Every synthesis request's text, in the order they reached the box. */
   readonly texts: SynthesisRecord[];
   /** Each synthesis answer waits this long. */
@@ -71,24 +83,74 @@ export function voiceControls(box: FakeBox): VoiceControls {
   return found;
 }
 
-async function formField(ctx: RequestContext, name: string): Promise<string | null> {
+/** What the demo transcription hears in any recording. */
+export const TRANSCRIPT_TEXT = "Recuérdame comprar pan";
+
+async function readForm(ctx: RequestContext): Promise<FormData | null> {
   const type = ctx.headers["content-type"];
   if (typeof type !== "string" || !type.startsWith("multipart/form-data")) return null;
   try {
-    const form = await new Response(new Uint8Array(ctx.rawBody), {
+    return await new Response(new Uint8Array(ctx.rawBody), {
       headers: { "Content-Type": type },
     }).formData();
-    const value = form.get(name);
-    return typeof value === "string" ? value : null;
   } catch {
     return null;
   }
+}
+
+interface MultipartPart {
+  name: string;
+  /** null for a plain field. */
+  fileName: string | null;
+  type: string;
+  data: Buffer;
+}
+
+/**
+ * The parts of a multipart body, read by hand: Node's own reader cannot take a file part while
+ * the box runs inside a jsdom test, and the routes need each part's name, file name and type.
+ */
+function multipartParts(ctx: RequestContext): MultipartPart[] | null {
+  const type = ctx.headers["content-type"];
+  const boundary =
+    typeof type === "string" ? /boundary=("?)([^";]+)\1/i.exec(type)?.[2] : undefined;
+  if (!boundary || !String(type).startsWith("multipart/form-data")) return null;
+  const body = ctx.rawBody;
+  const marker = Buffer.from(`--${boundary}`);
+  const parts: MultipartPart[] = [];
+  let at = body.indexOf(marker);
+  while (at >= 0) {
+    const start = at + marker.length;
+    if (body.subarray(start, start + 2).toString() === "--") break;
+    const next = body.indexOf(marker, start);
+    if (next < 0) return null;
+    const chunk = body.subarray(start + 2, next - 2);
+    const split = chunk.indexOf("\r\n\r\n");
+    if (split < 0) return null;
+    const headers = chunk.subarray(0, split).toString("utf8");
+    const disposition = /content-disposition:([^\r\n]*)/i.exec(headers)?.[1] ?? "";
+    parts.push({
+      name: /\bname="([^"]*)"/.exec(disposition)?.[1] ?? "",
+      fileName: /\bfilename="([^"]*)"/.exec(disposition)?.[1] ?? null,
+      type: /content-type:\s*([^\r\n]*)/i.exec(headers)?.[1]?.trim() ?? "",
+      data: chunk.subarray(split + 4),
+    });
+    at = next;
+  }
+  return parts;
+}
+
+async function formField(ctx: RequestContext, name: string): Promise<string | null> {
+  const value = (await readForm(ctx))?.get(name);
+  return typeof value === "string" ? value : null;
 }
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function installVoiceRoutes(box: FakeBox): void {
   const voice: VoiceControls = {
+    transcriptions: [],
+    transcribeReplies: [],
     texts: [],
     synthDelayMs: 0,
     synthClipMs: 200,
@@ -133,6 +195,29 @@ export function installVoiceRoutes(box: FakeBox): void {
     }
     return { engaged: true, until: new Date(voice.silence).toISOString(), seconds_left: left };
   }
+
+  // Recorders give webm or, in WebKitGTK, mp4; anything else is refused as the box would.
+  box.route("POST", "voice/transcribe", async (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    const parts = multipartParts(ctx);
+    const audio = parts?.find((part) => part.name === "audio" && part.fileName !== null);
+    if (!parts || !audio) return { status: 422, body: detail.list("Falta el audio") };
+    const type = audio.type.split(";")[0].trim();
+    if (type !== "audio/webm" && type !== "audio/mp4") {
+      return { status: 415, body: detail.text("Formato de audio no admitido") };
+    }
+    const language = parts.find((part) => part.name === "language" && part.fileName === null);
+    voice.transcriptions.push({
+      fileName: audio.fileName ?? "",
+      type: audio.type,
+      bytes: audio.data.length,
+      language: language ? language.data.toString("utf8") : "",
+    });
+    const next = voice.transcribeReplies.shift();
+    if (next) return { status: next.status, body: next.body };
+    return { body: { text: TRANSCRIPT_TEXT, language: "es" } };
+  });
 
   box.route("GET", "silent-mode", (ctx) => {
     const claims = requireUser(ctx);

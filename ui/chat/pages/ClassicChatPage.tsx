@@ -16,7 +16,7 @@ import { useTtsQueue, type TtsQueue } from "../../voice";
 import { undoItemChange } from "../chatApi";
 import { StudioSplitView } from "../studio/StudioSplitView";
 import { useDocumentStudio } from "../studio/useDocumentStudio";
-import type { ChatFileRef, ConversationSummary } from "../types";
+import type { ConversationSummary } from "../types";
 import type { SendMessage } from "../useChat";
 import { ClassicChatHeader } from "./ClassicChatHeader";
 import { ClassicComposer, TextChips } from "./ClassicComposer";
@@ -26,7 +26,8 @@ import { ItemToastBar } from "./ItemToastBar";
 import { ensureItemsSession } from "./itemsSession";
 import { classicHeader, type ChatTask } from "./pageRules";
 import { useChatPage } from "./useChatPage";
-import { OLDER_PX, useChatScroll } from "./useChatScroll";
+import { usePageScroll } from "./useChatScroll";
+import { usePendingQuery } from "./usePendingQuery";
 import { WaitingLine } from "./WaitingLine";
 
 export const SUGGESTIONS = [
@@ -34,7 +35,6 @@ export const SUGGESTIONS = [
   "Cuéntame sobre ti",
   "Ayúdame a organizar mi día",
 ];
-export const QUERY_USED_MS = 100;
 const SHOWN_NOTIFICATIONS = 3;
 
 /** What the voice buttons of the chat get from the page. */
@@ -138,22 +138,9 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   const hasDocument = studio.activeDocument !== null;
   useEffect(() => setExpanded(!hasDocument), [hasDocument]);
 
-  const queryUsed = useRef(props.onQueryUsed);
-  queryUsed.current = props.onQueryUsed;
-  useEffect(() => {
-    if (props.pendingQuery === null) return;
-    setInput(props.pendingQuery);
-    inputRef.current?.focus();
-    const timer = setTimeout(() => queryUsed.current(), QUERY_USED_MS);
-    return () => clearTimeout(timer);
-  }, [props.pendingQuery]);
+  usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
 
-  const scroller = useRef<HTMLDivElement>(null);
-  const { holdForPrepend } = useChatScroll(scroller, chat.messages, page.viewKey);
-  const onScroll = () => {
-    const el = scroller.current;
-    if (el && el.scrollTop <= OLDER_PX && page.hasMore) void page.loadOlder(holdForPrepend);
-  };
+  const { scroller, onScroll } = usePageScroll(page);
 
   const submit = () => {
     if (!page.send(input)) return;
@@ -175,9 +162,6 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   // Stable for every bubble, so a streaming answer redraws only its own bubble.
   const { play } = tts;
   const listen = useCallback((text: string, index: number) => void play(text, index), [play]);
-  const studioNow = useRef(studio);
-  studioNow.current = studio;
-  const openFile = useCallback((file: ChatFileRef) => studioNow.current.openDocument(file), []);
   const select = (summary: ConversationSummary) => {
     if (narrow) setListOpen(false);
     void page.openConversation(summary);
@@ -253,7 +237,7 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
                   playing={tts.playingIndex === index}
                   showTokens={page.showTokens}
                   onListen={listen}
-                  onOpenInStudio={openFile}
+                  onOpenInStudio={page.openInStudio}
                 />
               ),
             )}

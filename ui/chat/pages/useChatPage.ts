@@ -72,6 +72,8 @@ export interface ChatPage {
    */
   loadOlder(beforePrepend?: () => void): Promise<number>;
   startTaskChat(task: ChatTask): void;
+  /** Opens a file in the studio; the same function on every render, so bubbles need not redraw. */
+  openInStudio(file: ChatFileRef): void;
 }
 
 export function useChatPage(options: ChatPageOptions): ChatPage {
@@ -273,6 +275,11 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
     studio.openDocument(created.file);
     latest.current.onCreatedOpened?.(created.file);
   }, []);
+  const openInStudio = useCallback(
+    (file: ChatFileRef) => latest.current.studio.openDocument(file),
+    [],
+  );
+
   const onChange = options.openCreated === "messages" ? chat.messages : null;
   const onAnswerEnd = options.openCreated === "answer-end" ? chat.lastAssistantMsg : null;
   useEffect(() => {
@@ -296,5 +303,6 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
     renameConversation,
     loadOlder,
     startTaskChat,
+    openInStudio,
   };
 }

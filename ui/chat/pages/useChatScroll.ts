@@ -1,6 +1,7 @@
 // The classic chat's scrolling: another conversation opens at its end; new content follows only a
 // reader who is already at the end; an older page put above keeps what the reader looks at still.
 import { useCallback, useLayoutEffect, useRef, type RefObject } from "react";
+import type { ChatPage } from "./useChatPage";
 
 export const FOLLOW_PX = 120;
 export const OLDER_PX = 150;
@@ -45,4 +46,18 @@ export function useChatScroll(
   }, [scroller]);
 
   return { holdForPrepend };
+}
+
+/**
+ * The message list's scroller for a chat page: it follows the rules above and asks for the next
+ * older page once the reader is within reach of the top.
+ */
+export function usePageScroll(page: Pick<ChatPage, "chat" | "viewKey" | "hasMore" | "loadOlder">) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const { holdForPrepend } = useChatScroll(scroller, page.chat.messages, page.viewKey);
+  const onScroll = () => {
+    const el = scroller.current;
+    if (el && el.scrollTop <= OLDER_PX && page.hasMore) void page.loadOlder(holdForPrepend);
+  };
+  return { scroller, onScroll };
 }
