@@ -378,8 +378,8 @@ describe("files sent to the cloud", () => {
     expect(screen.getByTestId("upload-row").textContent).toContain("Subiendo 50 %");
     await act(async () => calls[0].done());
     expect(screen.getByTestId("upload-row").textContent).toContain("Guardado en Mi Nube");
-    expect(screen.getByText("Guardé «informe.pdf» en Mi Nube")).toBeTruthy();
-    fireEvent.click(within(screen.getByTestId("upload-row")).getByRole("button", { name: "Ver" }));
+    const saved = screen.getByText("Guardé «informe.pdf» en Mi Nube").closest("[role=status]");
+    fireEvent.click(within(saved as HTMLElement).getByRole("button", { name: "Ver" }));
     expect(onTab).toHaveBeenCalledWith("myfiles");
     expect(chatRequests()).toHaveLength(0);
   });

@@ -94,6 +94,9 @@ export function V3ChatPage(props: V3ChatPageProps) {
   const studio = useDocumentStudio();
   const tts = useTtsQueue();
   const toasts = useV3Toasts({ abajo: V3_TOAST_BOTTOM_PX });
+  // A toast's "Ver" may be pressed after a later render handed a new tab switcher.
+  const onTabRef = useRef(props.onTab);
+  onTabRef.current = props.onTab;
   const [deep, setDeep] = useState(deepThinkingOn);
   const [readAloud, setReadAloud] = useState(readAloudOn);
   const [listShown, setListShown] = useState(true);
@@ -146,7 +149,14 @@ export function V3ChatPage(props: V3ChatPageProps) {
   // Uploads to the cloud: files dropped or handed over by the desktop, and files chosen here.
   const uploads = mounts.uploads;
   const { rows: uploadRows, track } = useUploadRows(
-    useCallback((name: string) => avisa(`Guardé «${name}» en Mi Nube`, { cls: "ok" }), [avisa]),
+    useCallback(
+      (name: string) =>
+        avisa(`Guardé «${name}» en Mi Nube`, {
+          cls: "ok",
+          accion: { etiqueta: "Ver", hacer: () => onTabRef.current("myfiles") },
+        }),
+      [avisa],
+    ),
   );
   const uploaderRef = useRef(uploads);
   uploaderRef.current = uploads;
@@ -376,15 +386,6 @@ export function V3ChatPage(props: V3ChatPageProps) {
                 <span style={row.phase === "failed" ? { color: "var(--mal-tx)" } : quiet}>
                   {uploadRowText(row)}
                 </span>
-                {row.phase === "done" && (
-                  <button
-                    type="button"
-                    className="cf-btn text-xs"
-                    onClick={() => props.onTab("myfiles")}
-                  >
-                    Ver
-                  </button>
-                )}
               </li>
             ))}
           </ul>

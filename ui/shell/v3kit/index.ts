@@ -33,5 +33,6 @@ export { V3ConfirmCard } from "./ConfirmCard";
 export type { V3ConfirmCardProps } from "./ConfirmCard";
 export { useV3Toasts, TOAST_BOTTOM_PX } from "./useV3Toasts";
 export type { V3ToastOptions, V3Toasts, V3ToastsPlacement } from "./useV3Toasts";
+export type { V3ToastAction } from "./toasts";
 export { TOAST_MS, UNDO_TOAST_MS } from "./toasts";
 export type { V3Avatar, V3Confirmation, V3Field, V3Insignia, V3Option, V3Tone } from "./types";

@@ -63,6 +63,20 @@ describe("useV3Toasts", () => {
     expect(shown()).toBeNull();
   });
 
+  it("gives a toast with its own button the longer time, and runs the button once", () => {
+    const see = vi.fn();
+    render(<Page />);
+    act(() =>
+      toasts.avisa("Guardé «a.pdf» en Mi Nube", { accion: { etiqueta: "Ver", hacer: see } }),
+    );
+    advance(7_999);
+    const button = screen.getByRole("button", { name: "Ver" });
+    fireEvent.click(button);
+    fireEvent.click(button);
+    expect(see).toHaveBeenCalledTimes(1);
+    expect(shown()).toBeNull();
+  });
+
   it.each([
     [undefined, "26px"],
     [{ abajo: 100 }, "100px"],

@@ -1,12 +1,20 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { V3Notice } from "./layout";
-import { toastLifetime, withoutToast, type V3Toast } from "./toasts";
+import {
+  toastButton,
+  toastLifetime,
+  withoutToast,
+  type V3Toast,
+  type V3ToastAction,
+} from "./toasts";
 import type { V3Tone } from "./types";
 
 export interface V3ToastOptions {
   cls?: V3Tone;
   /** Offers "Deshacer", which runs this once. */
   deshacer?: () => unknown;
+  /** Offers a button of another name, run once; "Deshacer" wins when both are given. */
+  accion?: V3ToastAction;
 }
 
 export interface V3ToastsPlacement {
@@ -22,7 +30,7 @@ export interface V3Toasts {
 
 export const TOAST_BOTTOM_PX = 26;
 
-/** Short notices shown one at a time, centred near the bottom: 4 s, or 8 s with "Deshacer". */
+/** Short notices shown one at a time, centred near the bottom: 4 s, or 8 s with a button. */
 export function useV3Toasts({ abajo = TOAST_BOTTOM_PX }: V3ToastsPlacement = {}): V3Toasts {
   const [queue, setQueue] = useState<V3Toast[]>([]);
   const nextId = useRef(1);
@@ -44,21 +52,22 @@ export function useV3Toasts({ abajo = TOAST_BOTTOM_PX }: V3ToastsPlacement = {})
     return () => window.clearTimeout(timer);
   }, [head]);
 
-  const undo = (toast: V3Toast) => {
+  const press = (toast: V3Toast) => {
     if (undone.current.has(toast.id)) return;
     undone.current.add(toast.id);
     setQueue((now) => withoutToast(now, toast.id));
-    toast.deshacer?.();
+    toastButton(toast)?.hacer();
   };
+  const button = head ? toastButton(head) : null;
 
   const vista = (
     <div className="cf-toasts" aria-live="polite" style={{ bottom: abajo }}>
       {head && (
         <div key={head.id} className="cf-toast" role="status">
           <V3Notice t={head.t} tono={head.cls} />
-          {head.deshacer && (
-            <button type="button" className="cf-toast-undo" onClick={() => undo(head)}>
-              Deshacer
+          {button && (
+            <button type="button" className="cf-toast-undo" onClick={() => press(head)}>
+              {button.etiqueta}
             </button>
           )}
         </div>
