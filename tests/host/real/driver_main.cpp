@@ -107,8 +107,8 @@ void run_line(std::string const& line)
         return;
     }
     std::string body = line.substr(second + 1);
-    webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        on_evaluated, new std::string(id));
+    webkit_web_view_call_async_javascript_function(
+        view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr, on_evaluated, new std::string(id));
 }
 
 gboolean on_input(GIOChannel* channel, GIOCondition condition, gpointer)
