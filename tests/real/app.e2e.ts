@@ -62,7 +62,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await box?.stop();
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 200 });
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
 });
 
 describe("the real program", () => {
@@ -155,5 +155,68 @@ describe("the real program", () => {
     ).toBe(true);
     expect(box.requests("POST", "chat/stream")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
+  });
+
+  it("shows a notification the box sends in main", async () => {
+    await box.waitForSocket(1, 30_000);
+    box.notify({
+      type: "info",
+      id: "real-1",
+      content: "Aviso de la caja en el programa",
+      sender_name: "Velmora",
+      created_at: new Date().toISOString(),
+    });
+    await program.waitFor(
+      "main",
+      `return !![...document.querySelectorAll('[role="status"]')].some((e) => e.textContent.includes("Aviso de la caja en el programa"));`,
+      "the notification's toast",
+    );
+  });
+
+  it("runs a desktop command through the real bridge and refuses island one it may not call", async () => {
+    const call = (args: string) => `
+      try {
+        return { value: await window.__VELMORA_BRIDGE__.invoke("desktop_set_tray_icon", ${args}) };
+      } catch (error) {
+        return { error };
+      }`;
+    const icon = "{ rgba: new Array(64 * 64 * 4).fill(200), width: 64, height: 64 }";
+    expect(await program.run("main", call(icon))).toEqual({ value: null });
+    expect(await program.run("island", call(icon))).toEqual({
+      error: "Command desktop_set_tray_icon not allowed by ACL",
+    });
+  });
+
+  it("restores the session on a second start without asking", async () => {
+    const logins = box.requests("POST", "auth/login/admin").length;
+    await program.stop();
+    program = await startProgram(DRIVER, environment());
+    await program.waitFor(
+      "main",
+      `${HELPERS} return !!byText("button", "Asistente IA");`,
+      "the classic shell",
+    );
+    expect(box.requests("POST", "auth/login/admin")).toHaveLength(logins);
+    expect(await pageErrors(program)).toEqual([]);
+  });
+
+  it("reports a page's own uncaught error and CSP violation", async () => {
+    await program.run(
+      "stage",
+      `setTimeout(() => { throw new Error("fallo de prueba"); });
+      const refused = document.createElement("script");
+      refused.textContent = "window.ranInline = true;";
+      document.head.append(refused);`,
+    );
+    await program.waitFor(
+      "stage",
+      "return window.__velmoraRealErrors.length >= 2;",
+      "the collected errors",
+    );
+    const errors = await pageErrors(program);
+    expect(errors).toEqual([
+      expect.stringMatching(/^stage: uncaught: .*fallo de prueba/),
+      expect.stringMatching(/^stage: CSP: script-src/),
+    ]);
   });
 });

@@ -16,7 +16,12 @@ export interface Program {
 const WAIT_LIMIT_MS = 30_000;
 
 export async function startProgram(path: string, env: NodeJS.ProcessEnv): Promise<Program> {
-  const child: ChildProcessWithoutNullStreams = spawn(path, [], { env, stdio: "pipe" });
+  const child: ChildProcessWithoutNullStreams = spawn(path, [], {
+    env,
+    stdio: "pipe",
+    // A group of its own, so the web engine's helper processes can be waited for as well.
+    detached: true,
+  });
   let stderr = "";
   child.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
   const pending = new Map<string, (line: string) => void>();
@@ -78,11 +83,26 @@ export async function startProgram(path: string, env: NodeJS.ProcessEnv): Promis
       await new Promise((resolve) => setTimeout(resolve, 200));
     }
   };
+  const group = child.pid === undefined ? undefined : -child.pid;
+  const groupAlive = () => {
+    if (group === undefined) return false;
+    try {
+      process.kill(group, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  };
   const stop = async () => {
     child.stdin.end();
     const timer = setTimeout(() => child.kill("SIGKILL"), 10_000);
     await end;
     clearTimeout(timer);
+    // The helpers end on their own once the program has gone; a stuck one is ended with its group.
+    const deadline = Date.now() + 10_000;
+    while (groupAlive() && Date.now() < deadline)
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    if (group !== undefined && groupAlive()) process.kill(group, "SIGKILL");
   };
   return { run, waitFor, log, stop };
 }

@@ -24,12 +24,13 @@ using namespace velmora;
 constexpr char const* error_collector = R"js((() => {
   const errors = [];
   Object.defineProperty(window, "__velmoraRealErrors", { value: errors });
+  // WebKit's stack holds only the frames, never the message, so both go in.
+  const described = (value) => String(value) + (value && value.stack ? " at " + value.stack : "");
   window.addEventListener("error", (event) => {
-    errors.push("uncaught: " + ((event.error && event.error.stack) || event.message));
+    errors.push("uncaught: " + event.message + (event.error && event.error.stack ? " at " + event.error.stack : ""));
   });
   window.addEventListener("unhandledrejection", (event) => {
-    const reason = event.reason;
-    errors.push("unhandled rejection: " + String((reason && reason.stack) || reason));
+    errors.push("unhandled rejection: " + described(event.reason));
   });
   document.addEventListener("securitypolicyviolation", (event) => {
     errors.push("CSP: " + event.violatedDirective + " blocked " + event.blockedURI + " (" + event.sourceFile + ":" + event.lineNumber + ")");
