@@ -18,19 +18,5 @@ unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 export VELMORA_REAL_DRIVER="$PWD/$build_dir/real/velmora_real_driver" VELMORA_REAL_BOX_PORT="$port"
 export XDG_RUNTIME_DIR="$scratch" HOME="$scratch"
 chmod 700 "$scratch"
-exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" dbus-run-session -- bash -c '
-    set -euo pipefail
-    # A password on stdin creates the login keyring already unlocked, with no prompt; the daemon
-    # outlives the bus for a while, so it is ended by the pid that owns its name.
-    eval "$(printf "velmora-test" | gnome-keyring-daemon --unlock --components=secrets)"
-    keyring_pid=""
-    for _ in $(seq 50); do
-        if keyring_pid="$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus \
-            /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
-            string:org.freedesktop.secrets 2>/dev/null | awk "{print \$2}")" && [ -n "$keyring_pid" ]; then
-            break
-        fi
-        sleep 0.1
-    done
-    trap "[ -n \"$keyring_pid\" ] && kill $keyring_pid 2>/dev/null || true" EXIT
-    npx vitest run --config tests/real/vitest.config.ts'
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" dbus-run-session -- \
+    scripts/with-unlocked-keyring.sh npx vitest run --config tests/real/vitest.config.ts
