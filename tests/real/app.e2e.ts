@@ -200,6 +200,27 @@ describe("the real program", () => {
     expect(await pageErrors(program)).toEqual([]);
   });
 
+  it("switches to Luis with his PIN and the socket reconnects with his token", async () => {
+    const nextSocket = box.waitForSocket(box.sockets().length + 1, 30_000);
+    await program.run(
+      "main",
+      `document.querySelector('button[title="Cambiar de perfil"]').click();`,
+    );
+    const luis = `${HELPERS} const luis = () => byText('[aria-label="Otros perfiles"] button', "Luis");`;
+    await program.waitFor(
+      "main",
+      `${luis} return !!luis() && !luis().disabled;`,
+      "Luis among the profiles",
+    );
+    await program.run("main", `${luis} luis().click();`);
+    const pin = `document.querySelector('[role="dialog"] input[inputmode="numeric"]')`;
+    await program.waitFor("main", `return !!${pin};`, "the PIN pad");
+    await program.run("main", `${HELPERS} type(${pin}, "1234");`);
+    await program.run("main", `${pin}.form.requestSubmit();`);
+    expect((await nextSocket).profileId).toBe("p-luis");
+    expect(await pageErrors(program)).toEqual([]);
+  });
+
   it("reports a page's own uncaught error and CSP violation", async () => {
     await program.run(
       "stage",
