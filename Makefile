@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 
-.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e test-windows windows-installer lint bench fuzz clean
+.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e test-real test-windows windows-installer lint bench fuzz clean
 
 deps: deps-debian deps-npm
 
@@ -49,7 +49,7 @@ run: deps
 	done; \
 	$(BUILD_DIR)/velmora
 
-test: build lint test-host test-ui test-e2e fuzz test-windows
+test: build lint test-host test-ui test-e2e test-real fuzz test-windows
 
 test-host:
 	ctest --preset $(PRESET)
@@ -60,6 +60,11 @@ test-ui:
 # The pages in Debian's Chromium under the fake host, served from a fresh dist/.
 test-e2e: ui
 	npm run test:e2e
+
+# The real web UI in a test-only build of the real program under Xvfb, against the fake box on a
+# free loopback port, with a private session bus and keyring (scripts/run-real-suite.sh).
+test-real: deps host
+	scripts/run-real-suite.sh $(PRESET)
 
 # The Windows program and services cross-built with MinGW-w64 and their tests run under Wine (fresh
 # prefix, Xvfb); the windows, the program's among them, once more at a scale of 150 %.

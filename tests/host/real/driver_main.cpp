@@ -1,0 +1,174 @@
+// The real program for the end-to-end suite: the real start-up, context and callbacks over the web
+// UI embedded from the suite's own build, plus a line protocol on stdin and stdout that the shipped
+// program never has. Each input line is "<id> <window label> <function body>"; the body runs in that
+// window's page (an async function, so it may await) and the answer is "<id> ok <JSON>" or
+// "<id> error <message>". "ready" follows the setup. Closing stdin ends the program.
+//
+// Every page also collects its uncaught errors, unhandled rejections and CSP violations from its
+// first script on, in `window.__velmoraRealErrors`, so the suite can fail with the page's own message.
+
+#include "platform/asset_server.h"
+#include "startup/app_context.h"
+#include "startup/embedded_assets.h"
+#include "startup/run_app.h"
+
+#include <cstdio>
+#include <gtk/gtk.h>
+#include <string>
+#include <webkit2/webkit2.h>
+
+namespace {
+
+using namespace velmora;
+
+constexpr char const* error_collector = R"js((() => {
+  const errors = [];
+  Object.defineProperty(window, "__velmoraRealErrors", { value: errors });
+  // WebKit's stack holds only the frames, never the message, so both go in.
+  const described = (value) => String(value) + (value && value.stack ? " at " + value.stack : "");
+  window.addEventListener("error", (event) => {
+    errors.push("uncaught: " + event.message + (event.error && event.error.stack ? " at " + event.error.stack : ""));
+  });
+  window.addEventListener("unhandledrejection", (event) => {
+    errors.push("unhandled rejection: " + described(event.reason));
+  });
+  document.addEventListener("securitypolicyviolation", (event) => {
+    errors.push("CSP: " + event.violatedDirective + " blocked " + event.blockedURI + " (" + event.sourceFile + ":" + event.lineNumber + ")");
+  });
+})();)js";
+
+App* driven_app = nullptr;
+SetupHook program_setup = nullptr;
+
+void answer(std::string const& id, std::string const& kind, std::string text)
+{
+    for (auto& c : text) {
+        if (c == '\n')
+            c = ' ';
+    }
+    std::printf("%s %s %s\n", id.c_str(), kind.c_str(), text.c_str());
+    std::fflush(stdout);
+}
+
+WebKitWebView* view_of(std::string const& label)
+{
+    if (!driven_app)
+        return nullptr;
+    std::string page;
+    for (auto const& definition : driven_app->context().windows) {
+        if (definition.label == label)
+            page = app_url(definition.page);
+    }
+    if (page.empty())
+        return nullptr;
+    WebKitWebView* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item && !found; item = item->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+        if (!child || !WEBKIT_IS_WEB_VIEW(child))
+            continue;
+        auto const* own = static_cast<std::string const*>(g_object_get_data(G_OBJECT(child), "velmora-own-page"));
+        if (own && *own == page)
+            found = WEBKIT_WEB_VIEW(child);
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
+void on_evaluated(GObject* source, GAsyncResult* result, gpointer data)
+{
+    auto* id = static_cast<std::string*>(data);
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (!value) {
+        answer(*id, "error", error ? error->message : "no value");
+        g_clear_error(&error);
+    } else {
+        char* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+        answer(*id, "ok", json ? json : "null");
+        g_free(json);
+        g_object_unref(value);
+    }
+    delete id;
+}
+
+void run_line(std::string const& line)
+{
+    auto first = line.find(' ');
+    auto second = first == std::string::npos ? std::string::npos : line.find(' ', first + 1);
+    if (second == std::string::npos) {
+        answer(first == std::string::npos ? line : line.substr(0, first), "error", "expected: <id> <label> <body>");
+        return;
+    }
+    std::string id = line.substr(0, first);
+    std::string label = line.substr(first + 1, second - first - 1);
+    WebKitWebView* view = view_of(label);
+    if (!view) {
+        answer(id, "error", "no window " + label);
+        return;
+    }
+    std::string body = line.substr(second + 1);
+    webkit_web_view_call_async_javascript_function(
+        view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr, on_evaluated, new std::string(id));
+}
+
+gboolean on_input(GIOChannel* channel, GIOCondition condition, gpointer)
+{
+    if (condition & G_IO_IN) {
+        gchar* text = nullptr;
+        gsize length = 0;
+        GIOStatus status = g_io_channel_read_line(channel, &text, &length, nullptr, nullptr);
+        if (status == G_IO_STATUS_NORMAL && text) {
+            std::string line(text, length);
+            g_free(text);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            if (!line.empty())
+                run_line(line);
+            return TRUE;
+        }
+        g_free(text);
+        if (status == G_IO_STATUS_AGAIN)
+            return TRUE;
+    }
+    if (driven_app)
+        driven_app->exit(0);
+    return FALSE;
+}
+
+// The collector goes into every window's content manager before the pages load again from scratch,
+// so nothing they do at start-up escapes it.
+Result<void> driver_setup(App& app)
+{
+    static App kept = app;
+    driven_app = &kept;
+    auto result = program_setup(app);
+    for (auto const& definition : app.context().windows) {
+        if (WebKitWebView* view = view_of(definition.label)) {
+            WebKitUserScript* script = webkit_user_script_new(error_collector, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+            webkit_user_script_unref(script);
+            webkit_web_view_reload(view);
+        }
+    }
+    GIOChannel* input = g_io_channel_unix_new(0);
+    g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);
+    g_io_channel_unref(input);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return result;
+}
+
+Result<AppContext> real_context(AssetTable table) { return create_app_context(table); }
+
+} // namespace
+
+int main()
+{
+    StartupCallbacks callbacks = desktop_callbacks();
+    program_setup = callbacks.setup_hook;
+    callbacks.setup_hook = driver_setup;
+    run_app_with(embedded_asset_table, real_context, callbacks);
+    return 0;
+}
