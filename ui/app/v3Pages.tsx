@@ -1,5 +1,5 @@
-// The v3 shell hands its pages only what its own frame knows (the tab switch and the pending
-// question); the rest of a page's props (the session, the look, the home's notices) come from
+// The v3 shell hands its pages only what its own frame knows (the tab switch, the pending
+// question, the nightly processing and the silence it already watches); the rest of a page's props (the session, the look, the home's notices) come from
 // the app around it. Each table of pages is adapted once, so a page keeps its identity across
 // renders and is not mounted afresh.
 import {
@@ -12,8 +12,6 @@ import {
 } from "react";
 import type { UseAuth } from "../shell/client";
 import type { V3PageProps, V3Pages } from "../shell/frame";
-import { useNceStatus } from "../shell/notifications";
-import { useSilentMode } from "../voice";
 import type { TabPagePropsById, V3PageTab, V3TabPages } from "./slots";
 
 interface V3PageContext {
@@ -62,14 +60,12 @@ function adapt(pages: V3TabPages): V3Pages {
   const adapted: V3Pages = {
     landing: function V3Landing(props: V3PageProps) {
       const { auth } = usePageContext();
-      const nce = useNceStatus();
-      const silencio = useSilentMode();
       return (
         <Home
           nombre={auth.profile?.name ?? ""}
           agente={auth.agentName}
-          nce={nce}
-          silencio={silencio}
+          nce={props.nce}
+          silencio={props.silencio}
           onChat={askIn(props)}
         />
       );

@@ -1,9 +1,9 @@
 import { Fragment, useState, type ComponentType, type ReactNode } from "react";
 import type { UseAuth } from "../client";
 import { v3RoleLabel } from "../login";
-import { useNceStatus } from "../notifications";
+import { useNceStatus, type NceStatus } from "../notifications";
 import { setV3Mode, useV3ModeSync } from "../theme";
-import { useSilentMode, useVoice } from "../../voice";
+import { useSilentMode, useVoice, type SilentMode } from "../../voice";
 import { titleBarNotices } from "./notices";
 import { TITLE_BAR_HEIGHT, V3TitleBar } from "./V3TitleBar";
 import { V3Nav } from "./V3Nav";
@@ -23,6 +23,9 @@ export interface V3PageProps {
   onConsultaHecha(): void;
   /** Asks the assistant from any page: the chat page opens and sends it. */
   onPregunta(text: string): void;
+  /** The shell's own nightly-processing and silence state, so a page starts no second watch. */
+  nce: NceStatus;
+  silencio: SilentMode;
 }
 
 /** The v3 pages by tab; a tab without one shows the shell's children. */
@@ -134,6 +137,8 @@ export function V3Shell(props: V3ShellProps) {
                 consulta={props.consulta}
                 onConsultaHecha={props.onConsultaHecha}
                 onPregunta={props.onPregunta}
+                nce={nce}
+                silencio={silent}
               />
             </Fragment>
           ) : (
