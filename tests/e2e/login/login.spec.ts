@@ -93,6 +93,8 @@ test.describe("the classic login page", () => {
     const identity = JSON.parse(
       (await page.evaluate(() => localStorage.getItem("desktop_identity_v1"))) ?? "null",
     ) as { id: string };
+    // The trust is asked for after the sign-in shows, so wait for it to reach the box.
+    await expect.poll(() => box.requests("POST", "auth/2fa/trust-device").length).toBe(1);
     const [trust] = box.requests("POST", "auth/2fa/trust-device");
     expect(trust.headers).toMatchObject({
       "x-device-id": identity.id,
