@@ -19,7 +19,17 @@ bool is_valid_event_name(std::string_view name)
     });
 }
 
-bool is_host_event_name(std::string_view name) { return name.starts_with("desktop:") || name.starts_with("shell:"); }
+bool is_host_event_name(std::string_view name)
+{
+    // In any letter case: a page's listener may compare names without case, and "Desktop:file-intent"
+    // must not pass for the program's own.
+    auto begins = [name](std::string_view prefix) {
+        return name.size() >= prefix.size()
+            && std::equal(prefix.begin(), prefix.end(), name.begin(),
+                [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b); });
+    };
+    return begins("desktop:") || begins("shell:");
+}
 
 std::string host_event_refusal_text(std::string_view name)
 {

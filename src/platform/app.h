@@ -125,8 +125,8 @@ private:
 // Letters, digits, '-', '/', ':' and '_'; at least one.
 bool is_valid_event_name(std::string_view name);
 
-// Names only the program itself sends ("desktop:…", "shell:…"): a page that could emit one could make
-// another window act on a hotkey, a file hand-over or a drop that never happened.
+// Names only the program itself sends ("desktop:…", "shell:…", in any letter case): a page that could emit one could
+// make another window act on a hotkey, a file hand-over or a drop that never happened.
 bool is_host_event_name(std::string_view name);
 
 // The refusal a page's emit of such a name gets.

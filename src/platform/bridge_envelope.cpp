@@ -274,6 +274,21 @@ Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_vie
     }
 }
 
+bool is_capture_announcement(std::string_view message, std::string_view process_token)
+{
+    // An announcement is a few dozen bytes; a call with a payload is never read twice for it.
+    constexpr std::size_t longest = 512;
+    if (message.size() > longest)
+        return false;
+    auto envelope = Json::parse(message.begin(), message.end(), nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object() || envelope.contains("name"))
+        return false;
+    auto capture = envelope.find("capture");
+    auto token = envelope.find("token");
+    return capture != envelope.end() && *capture == "audio" && token != envelope.end() && token->is_string()
+        && tokens_equal(token->get_ref<std::string const&>(), process_token);
+}
+
 std::string write_reply_envelope(CommandResult const& result)
 {
     if (result.ok) {

@@ -43,6 +43,11 @@ bool tokens_equal(std::string_view presented, std::string_view expected);
 // the name when one could be read. Never throws, whatever the bytes.
 Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_view process_token);
 
+// True for a page's announcement that a microphone request of its own follows at once:
+// {"token": "<process token>", "capture": "audio"}, with any "id" its answer carries. No call is
+// one, and neither is an announcement with a wrong token. Never throws.
+bool is_capture_announcement(std::string_view message, std::string_view process_token);
+
 std::string write_reply_envelope(CommandResult const& result);
 
 } // namespace velmora

@@ -1,63 +1,106 @@
 // The host's side of the page bridge on every system, spliced by the host into its backend's script
 // (linux/webkit_bridge_world.js, windows/webview2_bridge_relay.js) in place of its placeholder,
-// before any page script runs. It offers the page side
-// (platform/page_bridge.js) one private message port and writes each call the page sends through
-// it as the envelope the host reads, with the call token, which never leaves this closure.
-// `send(message, id)` hands one envelope to the host and resolves with the host's reply text. The
-// function gives the way in for the host's events: `deliver(event, payload)`.
+// before any page script runs. It hears the page side's calls (platform/page_bridge.js) as events on
+// our document whose payloads are strings, writes each as the envelope the host reads, with the call
+// token, and answers with an event of the same kind. On Windows this runs in the page's own world,
+// so it too works only through intrinsics taken now, and it writes the token only into text it
+// builds itself: no object a page could reach ever holds it.
+//
+// `send(text, id)` hands one envelope to the host. Where it returns a promise of the host's reply
+// text, the answer goes back by itself; otherwise the backend passes the reply to `answer(id,
+// reply)` when it arrives. `deliver(event, payload)` is the way in for the host's events.
 // eslint-disable-next-line @typescript-eslint/no-unused-vars -- called by the backend script it is spliced into
 function connectBridgeHost(token, send) {
-  const unreadable = JSON.stringify({ ok: false, error: "respuesta ilegible del host" });
+  "use strict";
+  const apply = Reflect.apply;
+  const listen = EventTarget.prototype.addEventListener;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const detailOf = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get;
+  const then = Promise.prototype.then;
+  const CustomEventOf = CustomEvent;
+  const EventOf = Event;
   const parse = JSON.parse;
   const stringify = JSON.stringify;
-  const tagOf = Function.prototype.call.bind(Object.prototype.toString);
+  const doc = document;
+  const tokenText = stringify(String(token));
+  const unwritable = "los argumentos no se pueden enviar al programa";
+  const unreadable = stringify({ ok: false, error: "respuesta ilegible del host" });
 
-  const toBase64 = (bytes) => {
-    let binary = "";
-    for (let i = 0; i < bytes.length; i += 0x8000) {
-      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    }
-    return btoa(binary);
+  const raise = (type, detail) =>
+    apply(dispatch, doc, [new CustomEventOf(type, { __proto__: null, detail })]);
+
+  // Ids are the page side's; only whole numbers are written back into text.
+  const isId = (id) => typeof id === "number" && id >= 0 && id <= 9007199254740991 && id % 1 === 0;
+
+  const answer = (id, reply) => {
+    if (!isId(id)) return;
+    raise(
+      "velmora-bridge-reply",
+      '{"id":' + id + ',"reply":' + stringify(typeof reply === "string" ? reply : "") + "}",
+    );
   };
 
-  let port = null;
+  // The envelope for one request of the page side, or null when it is none. A call's JSON payload
+  // is read once to know it is one whole value, then written as the page sent it.
+  const envelope = (request) => {
+    const head = '{"token":' + tokenText + ',"id":' + request.id;
+    if (request.capture === "audio") return head + ',"capture":"audio"}';
+    if (typeof request.name !== "string") return null;
+    const named = head + ',"name":' + stringify(request.name);
+    if (typeof request.bytes === "string")
+      return named + ',"bytes":' + stringify(request.bytes) + "}";
+    if (typeof request.json !== "string") return null;
+    parse(request.json);
+    return named + ',"payload":' + request.json + "}";
+  };
 
-  // One call from the page: its arguments as JSON text or as bytes.
-  const call = ({ id, name, json, bytes }) => {
-    const answer = (reply) => port.postMessage({ id, reply: String(reply) });
-    const message = { token, name: String(name) };
+  const onCall = (event) => {
+    let request;
     try {
-      if (tagOf(bytes) === "[object Uint8Array]") message.bytes = toBase64(bytes);
-      else message.payload = parse(json);
-    } catch (error) {
-      answer(
-        stringify({ ok: false, error: String(error && error.message ? error.message : error) }),
-      );
+      const detail = apply(detailOf, event, []);
+      request = typeof detail === "string" ? parse(detail) : null;
+    } catch {
       return;
     }
-    new Promise((resolve) => resolve(send(message, id))).then(answer, () => answer(unreadable));
-  };
-
-  // Offers the page side its end of the channel; true when it took it. The event is cancelable so
-  // that taking it is the answer, in the same turn.
-  const offer = () => {
-    const channel = new MessageChannel();
-    const taken = !document.dispatchEvent(
-      new MessageEvent("velmora-bridge-port", { ports: [channel.port2], cancelable: true }),
-    );
-    if (taken) {
-      port = channel.port1;
-      port.onmessage = (event) => call(event.data);
+    if (!request || typeof request !== "object" || !isId(request.id)) return;
+    const id = request.id;
+    let text;
+    try {
+      text = envelope(request);
+    } catch {
+      answer(id, stringify({ ok: false, error: unwritable }));
+      return;
     }
-    return taken;
+    if (text === null) return;
+    let sent;
+    try {
+      sent = send(text, id);
+    } catch {
+      answer(id, unreadable);
+      return;
+    }
+    if (sent && typeof sent.then === "function") {
+      apply(then, sent, [(reply) => answer(id, String(reply)), () => answer(id, unreadable)]);
+    }
   };
+  apply(listen, doc, ["velmora-bridge-call", onCall]);
+
+  // Tells the page side it may install its globals; true when it did. The event is cancelable so
+  // that taking it is the answer, in the same turn.
+  const offer = () =>
+    !apply(dispatch, doc, [
+      new EventOf("velmora-bridge-offer", { __proto__: null, cancelable: true }),
+    ]);
   // Whichever of the two scripts runs second completes the hand-over; the first "ready" is the page
   // side's, sent before any page script, so listening for it once is enough.
   if (!offer()) {
-    document.addEventListener("velmora-bridge-ready", () => offer(), { once: true });
+    apply(listen, doc, ["velmora-bridge-ready", () => offer(), { __proto__: null, once: true }]);
   }
 
-  return (event, payload) => {
-    if (port) port.postMessage({ event: String(event), payload: String(payload) });
-  };
+  const deliver = (event, payload) =>
+    raise(
+      "velmora-bridge-event",
+      '{"event":' + stringify(String(event)) + ',"payload":' + stringify(String(payload)) + "}",
+    );
+  return { deliver, answer };
 }

@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createContext, runInContext } from "node:vm";
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const read = (path: string) => readFileSync(resolve(here, "../../src/platform/", path), "utf8");
@@ -27,7 +27,6 @@ interface PageGlobals {
   __VELMORA_EVENTS__?: Events;
   __VELMORA_DELIVER__?: unknown;
   webkit?: unknown;
-  MessagePort?: unknown;
   document: Document;
   eval(code: string): unknown;
   setTimeout: typeof setTimeout;
@@ -40,17 +39,21 @@ interface WorldGlobals {
 
 type Answer = (message: Record<string, unknown>) => string;
 
-function page(answer?: Answer, order: "world first" | "page first" = "world first") {
+function page(
+  answer?: Answer,
+  order: "world first" | "page first" = "world first",
+  media?: new () => unknown,
+) {
   const sent: Array<Record<string, unknown>> = [];
   const dom = new JSDOM("<!doctype html><body></body>", { runScripts: "outside-only" });
   const win = dom.window as unknown as PageGlobals;
-  win.MessagePort = MessagePort;
+  if (media) (win as unknown as { MediaDevices: unknown }).MediaDevices = media;
+  // The DOM is shared, the JavaScript built-ins are the world's own.
   const world = {
     document: win.document,
-    MessageChannel,
-    MessageEvent: dom.window.MessageEvent,
-    MutationObserver: dom.window.MutationObserver,
-    btoa,
+    EventTarget: dom.window.EventTarget,
+    Event: dom.window.Event,
+    CustomEvent: dom.window.CustomEvent,
   } as unknown as WorldGlobals;
   world.window = world;
   if (answer) {
@@ -104,7 +107,9 @@ describe("the injected bridge", () => {
       await expect(
         installed(win.__VELMORA_BRIDGE__).invoke("desktop_take_pending_file"),
       ).resolves.toEqual({ path: "/a", name: "a" });
-      expect(sent).toEqual([{ token: "t0k3n", name: "desktop_take_pending_file", payload: {} }]);
+      expect(sent).toEqual([
+        { token: "t0k3n", id: 1, name: "desktop_take_pending_file", payload: {} },
+      ]);
       expect(installed(win.__VELMORA_BRIDGE__).label).toBe("main");
     },
   );
@@ -140,25 +145,46 @@ describe("the injected bridge", () => {
     );
     const big = new Uint8Array(100_000).fill(7);
     await installed(win.__VELMORA_BRIDGE__).invoke("x", big.buffer);
-    expect(sent[0]).toEqual({ token: "t0k3n", name: "desktop_set_tray_icon", bytes: "AP8Q" });
+    expect(sent[0]).toEqual({
+      token: "t0k3n",
+      id: 1,
+      name: "desktop_set_tray_icon",
+      bytes: "AP8Q",
+    });
     expect(Buffer.from(sent[1].bytes as string, "base64")).toEqual(Buffer.from(big));
   });
 
-  it("rejects a payload that cannot be written as JSON without calling the host", async () => {
+  it("rejects, never throws, with a Spanish text for arguments it cannot send, calling no host", async () => {
     const { win, sent } = page(ok(null));
     const cyclic: Record<string, unknown> = {};
     cyclic.self = cyclic;
-    await expect(installed(win.__VELMORA_BRIDGE__).invoke("x", cyclic)).rejects.toEqual(
-      expect.any(String),
-    );
+    const buffer = new ArrayBuffer(8);
+    const view = new Uint8Array(buffer);
+    structuredClone(buffer, { transfer: [buffer] });
+    const bridge = installed(win.__VELMORA_BRIDGE__);
+    const failures = [];
+    for (const args of [cyclic, view, buffer, { big: 10n }]) {
+      let outcome: Promise<unknown> | undefined;
+      expect(() => (outcome = bridge.invoke("x", args))).not.toThrow();
+      failures.push(await outcome?.catch((e: unknown) => e));
+    }
+    expect(failures).toEqual([
+      "los argumentos no se pueden enviar al programa",
+      "los datos ya no se pueden leer (el búfer se transfirió o se liberó)",
+      "los datos ya no se pueden leer (el búfer se transfirió o se liberó)",
+      "los argumentos no se pueden enviar al programa",
+    ]);
     expect(sent).toEqual([]);
   });
 
   it("delivers the host's events to every subscriber until it unsubscribes, past a throwing one", async () => {
     const { win, world } = page(ok(null));
     const seen: unknown[] = [];
-    const timers = vi.fn();
-    win.setTimeout = timers as unknown as typeof setTimeout;
+    const thrown: string[] = [];
+    (win as unknown as Window).addEventListener("error", (event) => {
+      thrown.push((event.error as Error).message);
+      event.preventDefault();
+    });
     installed(win.__VELMORA_EVENTS__).subscribe(() => {
       throw new Error("listener bug");
     });
@@ -171,7 +197,8 @@ describe("the injected bridge", () => {
     installed(world.__VELMORA_DELIVER__)("island:hot", "false");
     await settle();
     expect(seen).toEqual([["island:hot", true]]);
-    expect(timers).toHaveBeenCalledTimes(2); // the listener's error is rethrown outside delivery
+    // The listener's error is thrown again outside delivery, where the page's error handlers see it.
+    expect(thrown).toEqual(["listener bug", "listener bug"]);
   });
 
   it("cannot be replaced by the page or injected twice", () => {
@@ -199,35 +226,57 @@ describe("what the page can reach", () => {
     ]);
   });
 
-  it("learns nothing of a call through what it replaces after the start, and calls still work", async () => {
+  it("catches no object that reaches the host, whatever it replaces, and calls still work", async () => {
     const { win, sent } = page(ok(7));
-    const seen = win.eval(`
-      const seen = [];
-      const write = JSON.stringify;
+    const caught = win.eval(`
+      const caught = { texts: [], objects: [] };
+      const reflect = Reflect.apply;
+      const keep = (value) => {
+        if (value && (typeof value === "object" || typeof value === "function")) caught.objects.push(value);
+        else if (value !== undefined) caught.texts.push(String(value));
+      };
       const wrap = (owner, key) => {
         const original = owner[key];
-        owner[key] = function (...args) { seen.push(key + ":" + write(args[0])); return original.apply(this, args); };
+        owner[key] = function (...args) { keep(this); args.forEach(keep); return reflect(original, this, args); };
+      };
+      const wrapGetter = (owner, key) => {
+        const descriptor = Object.getOwnPropertyDescriptor(owner, key);
+        Object.defineProperty(owner, key, { ...descriptor, get() { keep(this); return reflect(descriptor.get, this, []); } });
       };
       wrap(JSON, "stringify");
       wrap(JSON, "parse");
-      wrap(MessagePort.prototype, "postMessage");
       wrap(EventTarget.prototype, "addEventListener");
       wrap(EventTarget.prototype, "dispatchEvent");
-      seen;
-    `) as string[];
-    await expect(installed(win.__VELMORA_BRIDGE__).invoke("x", { secret: 1 })).resolves.toBe(7);
-    expect(sent).toEqual([{ token: "t0k3n", name: "x", payload: { secret: 1 } }]);
-    // (This test's two worlds share one message port class, so the world's own reply shows up.)
-    expect(seen.filter((entry) => entry.includes("secret"))).toEqual([]);
-  });
-
-  it("gets no channel of its own by asking for the hand-over again", async () => {
-    const { win, document } = page(ok(null));
-    const offered = vi.fn();
-    document.addEventListener("velmora-bridge-port", offered);
-    document.dispatchEvent(new (win as unknown as typeof globalThis).Event("velmora-bridge-ready"));
-    await settle();
-    expect(offered).not.toHaveBeenCalled();
+      wrap(Event.prototype, "preventDefault");
+      wrap(Map.prototype, "get");
+      wrap(Map.prototype, "set");
+      wrap(Promise.prototype, "then");
+      wrap(Function.prototype, "call");
+      wrap(Function.prototype, "apply");
+      wrapGetter(CustomEvent.prototype, "detail");
+      wrapGetter(Event.prototype, "target");
+      wrapGetter(MessageEvent.prototype, "data");
+      Object.defineProperty(Object.prototype, "toJSON", {
+        value() { keep(this); return this; }, configurable: true, writable: true,
+      });
+      Array.prototype[Symbol.iterator] = function () { keep(this); return [][Symbol.iterator].call([]); };
+      document.dispatchEvent(new Event("velmora-bridge-ready"));
+      caught;
+    `) as { texts: string[]; objects: unknown[] };
+    const bridge = installed(win.__VELMORA_BRIDGE__);
+    await expect(bridge.invoke("x", { secret: 1 })).resolves.toBe(7);
+    await expect(bridge.invoke("y", new Uint8Array([1, 2]))).resolves.toBe(7);
+    expect(sent).toEqual([
+      { token: "t0k3n", id: 1, name: "x", payload: { secret: 1 } },
+      { token: "t0k3n", id: 2, name: "y", bytes: "AQI=" },
+    ]);
+    expect(
+      caught.texts.filter((text) => text.includes("t0k3n") || text.includes("secret")),
+    ).toEqual([]);
+    const Port = (win as unknown as { MessagePort?: unknown }).MessagePort;
+    expect(
+      caught.objects.filter((value) => value instanceof MessagePort || value === Port),
+    ).toEqual([]);
   });
 });
 
@@ -266,5 +315,84 @@ describe("frames of the page", () => {
     frame.setAttribute("allow", "microphone");
     await settle();
     expect(frame.getAttribute("allow")).toBe(closed);
+  });
+
+  it("closes them in shadow roots, past a namespaced allow, and inside a frame filled in one task", async () => {
+    const { document } = page(ok(null));
+    const frame = (allow: string) => {
+      const made = document.createElement("iframe");
+      made.setAttribute("allow", allow);
+      return made;
+    };
+    const open = document.createElement("div");
+    document.body.append(open);
+    const inOpen = frame("microphone *");
+    open.attachShadow({ mode: "open" }).append(inOpen);
+    const closedHost = document.createElement("div");
+    const inClosed = frame("microphone *");
+    closedHost.attachShadow({ mode: "closed" }).append(inClosed);
+    document.body.append(closedHost);
+    // A second allow in another namespace, which the engine ignores, written as the guard would.
+    const namespaced = frame("microphone *");
+    namespaced.setAttributeNS("urn:x", "allow", closed);
+    document.body.append(namespaced);
+    const outer = frame("microphone *");
+    document.body.append(outer);
+    const inner = (outer.contentDocument as Document).createElement("iframe");
+    inner.setAttribute("allow", "microphone *");
+    (outer.contentDocument as Document).body.append(inner);
+    await settle();
+    for (const guarded of [inOpen, inClosed, namespaced, outer, inner])
+      expect(guarded.getAttributeNS(null, "allow")).toBe(closed);
+    expect(namespaced.getAttributeNS("urn:x", "allow")).toBe(closed);
+  });
+});
+
+describe("the microphone", () => {
+  // A stand-in for the engine's MediaDevices: records when it is asked, after what the host heard.
+  function devices() {
+    const order: string[] = [];
+    class MediaDevices {
+      getUserMedia(constraints: unknown) {
+        order.push("asked " + JSON.stringify(constraints));
+        return Promise.resolve("stream");
+      }
+    }
+    return { order, MediaDevices };
+  }
+
+  it("announces an audio request to the host before the engine is asked, and nothing else", async () => {
+    const { order, MediaDevices } = devices();
+    const { win, sent } = page(
+      (message) => {
+        order.push("host heard " + JSON.stringify(message));
+        return JSON.stringify({ ok: true, value: null });
+      },
+      "world first",
+      MediaDevices,
+    );
+    const media = new (win as unknown as { MediaDevices: typeof MediaDevices }).MediaDevices();
+    await expect(media.getUserMedia({ audio: true })).resolves.toBe("stream");
+    await expect(media.getUserMedia({ audio: true, video: true })).resolves.toBe("stream");
+    await expect(media.getUserMedia({ video: true })).resolves.toBe("stream");
+    expect(order).toEqual([
+      'host heard {"token":"t0k3n","id":1,"capture":"audio"}',
+      'asked {"audio":true}',
+      'asked {"audio":true,"video":true}',
+      'asked {"video":true}',
+    ]);
+    expect(sent).toHaveLength(1);
+  });
+
+  it("still asks the engine when the host refuses the announcement, which then denies it", async () => {
+    const { order, MediaDevices } = devices();
+    const { win } = page(
+      () => JSON.stringify({ ok: false, error: "Command  not allowed by ACL" }),
+      "world first",
+      MediaDevices,
+    );
+    const media = new (win as unknown as { MediaDevices: typeof MediaDevices }).MediaDevices();
+    await expect(media.getUserMedia({ audio: true })).resolves.toBe("stream");
+    expect(order).toEqual(['asked {"audio":true}']);
   });
 });

@@ -121,6 +121,85 @@ describe("the Windows relay", () => {
   });
 });
 
+describe("what a page of ours can catch of the relay", () => {
+  it("holds no token, port or handle, whatever it replaces, while calls, drags and events go on", async () => {
+    const { win, posted, send } = page();
+    const caught = win.eval(`
+      const caught = { texts: [], objects: [] };
+      const reflect = Reflect.apply;
+      const keep = (value) => {
+        if (value && (typeof value === "object" || typeof value === "function")) caught.objects.push(value);
+        else if (value !== undefined) caught.texts.push(String(value));
+      };
+      const wrap = (owner, key) => {
+        const original = owner[key];
+        owner[key] = function (...args) { keep(this); args.forEach(keep); return reflect(original, this, args); };
+      };
+      wrap(JSON, "stringify");
+      wrap(JSON, "parse");
+      wrap(EventTarget.prototype, "dispatchEvent");
+      wrap(Map.prototype, "set");
+      wrap(Promise.prototype, "then");
+      const detail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail");
+      Object.defineProperty(CustomEvent.prototype, "detail", {
+        ...detail, get() { keep(this); return reflect(detail.get, this, []); },
+      });
+      Object.defineProperty(Object.prototype, "toJSON", {
+        value() { keep(this); return this; }, configurable: true, writable: true,
+      });
+      caught;
+    `) as { texts: string[]; objects: unknown[] };
+    const bridge = win.__VELMORA_BRIDGE__;
+    if (!bridge) throw new Error("the bridge is not installed");
+    const answer = bridge.invoke("mesh_status", { a: 1 });
+    send({ id: 1, reply: JSON.stringify({ ok: true, value: "hecho" }) });
+    await expect(answer).resolves.toBe("hecho");
+    drag(win, "dragenter", { x: 3, y: 4 });
+    send({ event: "island:hot", payload: "true" });
+    await settle();
+    expect(posted).toEqual([
+      { token: "t0k3n", id: 1, name: "mesh_status", payload: { a: 1 } },
+      { token: "t0k3n", fileDrag: "enter", x: 3, y: 4 },
+    ]);
+    expect(caught.texts.filter((text) => text.includes("t0k3n"))).toEqual([]);
+    expect(
+      caught.objects.filter(
+        (value) =>
+          value instanceof MessagePort ||
+          (typeof value === "object" && JSON.stringify(value)?.includes("t0k3n")),
+      ),
+    ).toEqual([]);
+  });
+
+  it("passes our top page's announcement of a microphone request on with the token", async () => {
+    const dom = new JSDOM("<!doctype html><body></body>", {
+      url: `${origin}/index.html`,
+      runScripts: "outside-only",
+    });
+    const win = dom.window as unknown as Scripted & Window;
+    const asked: string[] = [];
+    class MediaDevices {
+      getUserMedia() {
+        asked.push("asked");
+        return Promise.resolve("stream");
+      }
+    }
+    Object.assign(win, { MediaDevices });
+    const { posted, send } = fakeWebView(win);
+    inject(win);
+    const media = new (win as unknown as { MediaDevices: typeof MediaDevices }).MediaDevices();
+    const stream = media.getUserMedia();
+    const audio = (media.getUserMedia as (c: unknown) => Promise<unknown>)({ audio: true });
+    await settle();
+    expect(posted).toEqual([{ token: "t0k3n", id: 1, capture: "audio" }]);
+    expect(asked).toEqual(["asked"]);
+    send({ id: 1, reply: JSON.stringify({ ok: true, value: null }) });
+    await expect(audio).resolves.toBe("stream");
+    await expect(stream).resolves.toBe("stream");
+    expect(asked).toEqual(["asked", "asked"]);
+  });
+});
+
 interface Drag {
   types?: string[];
   x?: number;

@@ -96,7 +96,8 @@ export class FakeHost {
     // window act on a hotkey, a file hand-over or a drop that never happened.
     const fromPage = (event: unknown) => {
       const name = String(event);
-      if (name.startsWith("desktop:") || name.startsWith("shell:"))
+      const lower = name.toLowerCase();
+      if (lower.startsWith("desktop:") || lower.startsWith("shell:"))
         throw fillText(this.contract.texts.host_event, name);
       return name;
     };

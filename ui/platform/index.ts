@@ -131,19 +131,20 @@ export type DragDropEvent =
   | { type: "drop"; paths: string[]; position: PhysicalPosition }
   | { type: "leave"; paths: string[]; position: PhysicalPosition };
 
-const DRAG_EVENTS: Record<string, DragDropEvent["type"]> = {
-  "shell:drag-enter": "enter",
-  "shell:drag-over": "over",
-  "shell:drag-drop": "drop",
-  "shell:drag-leave": "leave",
-};
+// A Map, so that no event name ("__proto__", "constructor", ...) finds Object.prototype's members.
+const DRAG_EVENTS = new Map<string, DragDropEvent["type"]>([
+  ["shell:drag-enter", "enter"],
+  ["shell:drag-over", "over"],
+  ["shell:drag-drop", "drop"],
+  ["shell:drag-leave", "leave"],
+]);
 
 /** Files dragged onto this page's web view from outside, with their paths. */
 export function onDragDropEvent(handler: (event: DragDropEvent) => void): Promise<() => void> {
   const events = hostEvents();
   if (!events) return Promise.reject(NO_HOST_TEXT);
   const unsubscribe = events.subscribe((name, payload) => {
-    const type = DRAG_EVENTS[name];
+    const type = DRAG_EVENTS.get(name);
     if (!type) return;
     const data = (payload ?? {}) as { paths?: unknown; position?: { x?: unknown; y?: unknown } };
     const paths = Array.isArray(data.paths)

@@ -74,4 +74,15 @@ describe("inside the desktop host", () => {
       { type: "leave", paths: [], position: { x: 0, y: 0 } },
     ]);
   });
+
+  it.each(["__proto__", "constructor", "toString", "hasOwnProperty", "valueOf", ""])(
+    "passes an event named %j by every drag listener without a throw or a drag",
+    async (name) => {
+      const host = installHost();
+      const seen: unknown[] = [];
+      await onDragDropEvent((e) => seen.push(e));
+      expect(() => host.deliver(name, { paths: ["/etc/passwd"] })).not.toThrow();
+      expect(seen).toEqual([]);
+    },
+  );
 });

@@ -15,6 +15,7 @@
 #include "platform/linux/webkit_bridge_script.h"
 #include "platform/linux/webkit_ptr.h"
 #include "platform/log.h"
+#include "platform/timed_grants.h"
 
 namespace velmora {
 
@@ -46,7 +47,10 @@ struct TransportTarget {
     std::weak_ptr<AppCore> core;
     std::string label;
     WebKitWebView* view; // weak: cleared when the view goes
+    TimedGrants grants { capture_grant_lifetime };
 };
+
+constexpr char const* transport_key = "velmora-transport";
 
 gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
@@ -60,7 +64,15 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
         return TRUE;
     }
     GCharPtr raw(jsc_value_to_string(message));
-    auto parsed = parse_call_envelope(raw ? raw.get() : "", page_bridge_token());
+    std::string_view text = raw ? raw.get() : "";
+    if (is_capture_announcement(text, page_bridge_token())) {
+        char const* uri = webkit_web_view_get_uri(target->view);
+        if (uri && is_app_url(uri))
+            target->grants.grant(TimedGrants::Clock::now());
+        pending->send(write_reply_envelope(CommandResult::success("null")));
+        return TRUE;
+    }
+    auto parsed = parse_call_envelope(text, page_bridge_token());
     if (!parsed) {
         refuse(parsed.error().text);
         return TRUE;
@@ -208,9 +220,9 @@ void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserCont
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
     webkit_user_content_manager_add_script(content, page_script.get());
 
-    auto* target = new TransportTarget { core, label, view };
+    auto* target = new TransportTarget { core, label, view, TimedGrants(capture_grant_lifetime) };
     g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&target->view));
-    g_object_set_data_full(G_OBJECT(content), "velmora-transport", target, [](gpointer data) {
+    g_object_set_data_full(G_OBJECT(content), transport_key, target, [](gpointer data) {
         auto* target = static_cast<TransportTarget*>(data);
         if (target->view)
             g_object_remove_weak_pointer(G_OBJECT(target->view), reinterpret_cast<gpointer*>(&target->view));
@@ -223,13 +235,21 @@ void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserCont
 
 void move_page_transport(WebKitUserContentManager* content, WebKitWebView* view)
 {
-    auto* target = static_cast<TransportTarget*>(g_object_get_data(G_OBJECT(content), "velmora-transport"));
+    auto* target = static_cast<TransportTarget*>(g_object_get_data(G_OBJECT(content), transport_key));
     if (!target)
         return;
     if (target->view)
         g_object_remove_weak_pointer(G_OBJECT(target->view), reinterpret_cast<gpointer*>(&target->view));
     target->view = view;
     g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&target->view));
+}
+
+bool take_capture_grant(WebKitWebView* view)
+{
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    auto* target
+        = content ? static_cast<TransportTarget*>(g_object_get_data(G_OBJECT(content), transport_key)) : nullptr;
+    return target && target->view == view && target->grants.take(TimedGrants::Clock::now());
 }
 
 } // namespace velmora

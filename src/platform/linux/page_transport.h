@@ -25,6 +25,10 @@ void install_page_transport(std::shared_ptr<AppCore> const& core, WebKitUserCont
 // that install_page_transport was given.
 void move_page_transport(WebKitUserContentManager* content, WebKitWebView* view);
 
+// Loop thread only. True, once for each, when the bridge of the view's own top page announced a
+// microphone request a moment ago (platform/timed_grants.h); the grant is used up.
+bool take_capture_grant(WebKitWebView* view);
+
 // Loop thread only. Reports files dragged onto the view from outside the program to the page of the
 // window `label` as its "shell:drag-*" events. The view stays the drop target, so its page keeps
 // its own HTML drag-and-drop.

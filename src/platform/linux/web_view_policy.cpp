@@ -9,6 +9,8 @@
 
 #include "platform/asset_server.h"
 #include "platform/linux/glib_ptr.h"
+#include "platform/linux/page_downloads.h"
+#include "platform/linux/page_transport.h"
 #include "platform/log.h"
 
 #include <gtk/gtk.h>
@@ -66,11 +68,13 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     webkit_web_view_load_uri(view, static_cast<std::string const*>(data)->c_str());
 }
 
-// The microphone for our own top-level page only; everything else is refused. A frame never gets as
-// far as asking for the microphone: the bridge's world closes every frame's delegation of it, so
-// the engine refuses a frame before the host is asked. Notifications were granted to our origin
-// before any page loaded and the page's side answers our top frame's requests from that, so a
-// request that still arrives comes from elsewhere.
+// The microphone for our own top-level page only; everything else is refused. The engine does not
+// say which frame asks, so a request is granted only when our top page's bridge announced it a
+// moment before (page_transport.h), one request for each announcement: a frame cannot announce.
+// The bridge also closes every frame's delegation of the devices, so the engine refuses most frames
+// before the host is asked. Notifications were granted to our origin before any page loaded and the
+// page's side answers our top frame's requests from that, so a request that still arrives comes
+// from elsewhere.
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer)
 {
     bool own_page = is_app_url(view_uri(view));
@@ -79,7 +83,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
         auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
         allow = own_page && webkit_user_media_permission_is_for_audio_device(media)
             && !webkit_user_media_permission_is_for_video_device(media)
-            && !webkit_user_media_permission_is_for_display_device(media);
+            && !webkit_user_media_permission_is_for_display_device(media) && take_capture_grant(view);
     }
     log_debug(std::string("permission request ") + G_OBJECT_TYPE_NAME(request) + (allow ? " allowed" : " denied"));
     if (allow)
@@ -90,12 +94,19 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 }
 
 // The permissions API of a foreign origin (a frame of another site) always reads "denied"; our own
-// origin gets the default answer and then asks as above.
+// origin reads its notifications as granted, as they are, and gets the default answer for the
+// rest, then asks as above.
 gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer)
 {
     WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
     GCharPtr text(origin ? webkit_security_origin_to_string(origin) : nullptr);
     bool own = text && std::string_view(text.get()) == app_origin;
+    char const* name = webkit_permission_state_query_get_name(query);
+    log_debug(std::string("permission query ") + (name ? name : "") + " from " + (text ? text.get() : "(none)"));
+    if (own && name && std::string_view(name) == "notifications") {
+        webkit_permission_state_query_finish(query, WEBKIT_PERMISSION_STATE_GRANTED);
+        return TRUE;
+    }
     if (own)
         return FALSE;
     webkit_permission_state_query_finish(query, WEBKIT_PERMISSION_STATE_DENIED);
@@ -120,8 +131,11 @@ gboolean decide_pop_up_response(WebKitResponsePolicyDecision* decision)
 
 // A pop-up opens as a plain browser window: same storage, but its own content manager, so nothing of
 // the bridge ever reaches it.
-void open_pop_up(WebKitWebContext* context, std::string const& uri)
+// The user's click in the opener that asked for the pop-up goes with it: the pop-up may save one
+// download on it (the box's file it was opened for), and further ones only on clicks of its own.
+void open_pop_up(WebKitWebView* opener, std::string const& uri)
 {
+    WebKitWebContext* context = webkit_web_view_get_context(opener);
     GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager.get(), nullptr));
@@ -156,6 +170,8 @@ void open_pop_up(WebKitWebContext* context, std::string const& uri)
             gtk_window_set_title(GTK_WINDOW(w), title);
     }),
         window);
+    watch_download_gestures(view);
+    pass_download_grant(opener, view);
     webkit_web_view_load_uri(view, uri.c_str());
     gtk_widget_show_all(window);
 }
@@ -164,7 +180,7 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpoint
 {
     char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (uri && is_web_scheme(uri))
-        open_pop_up(webkit_web_view_get_context(view), uri);
+        open_pop_up(view, uri);
     // No related view: the opener gets no handle on the pop-up and the pop-up none on the opener.
     return nullptr;
 }
@@ -180,6 +196,7 @@ std::string view_uri(WebKitWebView* view)
 void install_web_view_policy(WebKitWebView* view, std::string const* own_page)
 {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    watch_download_gestures(view);
     g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
     g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);

@@ -15,43 +15,43 @@
   if (window.__VELMORA_RELAY__) return;
   Object.defineProperty(window, "__VELMORA_RELAY__", { value: true });
 
-  // Taken now, before any page script can replace them.
+  // Taken now, before any page script can replace them. This relay runs in the page's own world,
+  // so it reads events only through these, and writes the token only into text it builds itself.
+  const apply = Reflect.apply;
+  const getter = (owner, key) => Object.getOwnPropertyDescriptor(owner, key).get;
   const post = webview.postMessage.bind(webview);
   const postWithObjects =
     typeof webview.postMessageWithAdditionalObjects === "function"
       ? webview.postMessageWithAdditionalObjects.bind(webview)
       : null;
   const stringify = JSON.stringify;
-  const includes = Function.prototype.call.bind(Array.prototype.includes);
-  const from = Array.from;
-  const waiting = new Map();
+  const tokenText = stringify(String(token));
+  const intrinsic = {
+    listen: EventTarget.prototype.addEventListener,
+    messageData: getter(MessageEvent.prototype, "data"),
+    indexOf: Array.prototype.indexOf,
+  };
+  const watch = (type, listener) => apply(intrinsic.listen, window, [type, listener, true]);
 
   // eslint-disable-next-line @typescript-eslint/no-unused-expressions -- the host splices the shared host side in here
   __VELMORA_HOST_SIDE__;
   // The host answers a call with a message carrying the call's id.
-  const deliver = connectBridgeHost(
-    token,
-    (message, id) =>
-      new Promise((resolve) => {
-        waiting.set(id, resolve);
-        post(stringify({ ...message, id }));
-      }),
-  );
+  const host = connectBridgeHost(token, (text) => {
+    post(text);
+  });
 
   // Replies and events from the host, both as JSON objects: {"id", "reply"} or {"event", "payload"}.
-  webview.addEventListener("message", ({ data }) => {
-    if (!data || typeof data !== "object") return;
-    if (typeof data.event === "string") {
-      deliver(data.event, data.payload);
-    } else if (
-      typeof data.id === "number" &&
-      typeof data.reply === "string" &&
-      waiting.has(data.id)
-    ) {
-      const resolve = waiting.get(data.id);
-      waiting.delete(data.id);
-      resolve(data.reply);
+  webview.addEventListener("message", (event) => {
+    let data;
+    try {
+      data = apply(intrinsic.messageData, event, []);
+    } catch {
+      data = event && event.data;
     }
+    if (!data || typeof data !== "object") return;
+    if (typeof data.event === "string") host.deliver(data.event, data.payload);
+    else if (typeof data.id === "number" && typeof data.reply === "string")
+      host.answer(data.id, data.reply);
   });
 
   // Files dragged from other programs. WebView2 takes drops into its own window, so the host hears
@@ -63,16 +63,26 @@
   let inPage = false;
   let reported = false;
   let last = "";
+  // What a drag carries is the page's own to see; only the token is kept from it.
   const carriesFiles = (event) => {
     const types = event.dataTransfer && event.dataTransfer.types;
-    return !inPage && !!types && includes(from(types), "Files");
+    return !inPage && !!types && apply(intrinsic.indexOf, types, ["Files"]) >= 0;
   };
+  const coordinate = (value) => (typeof value === "number" && value === value ? value : 0);
   const report = (step, event, files) => {
-    const message = stringify({ token, fileDrag: step, x: event.clientX, y: event.clientY });
+    const message =
+      '{"token":' +
+      tokenText +
+      ',"fileDrag":' +
+      stringify(step) +
+      ',"x":' +
+      coordinate(event.clientX) +
+      ',"y":' +
+      coordinate(event.clientY) +
+      "}";
     if (files && postWithObjects) postWithObjects(message, files);
     else post(message);
   };
-  const watch = (type, listener) => window.addEventListener(type, listener, true);
   watch("dragstart", () => {
     inPage = true;
   });
@@ -84,7 +94,7 @@
     // Without this the document refuses the drop and the view opens the file instead.
     event.preventDefault();
     // The document repeats its dragover while the pointer rests; the host hears of moves only.
-    const at = `${event.clientX},${event.clientY}`;
+    const at = coordinate(event.clientX) + "," + coordinate(event.clientY);
     if (reported && at === last) return;
     last = at;
     // Over the page again after a leave, or a first step that was missed: the drag starts anew.

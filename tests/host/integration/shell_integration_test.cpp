@@ -374,6 +374,18 @@ private:
         if (path == "/frame")
             return reporting("r('frame-bridge/' + typeof window.__VELMORA_BRIDGE__);"
                              "Notification.requestPermission().then((p) => r('frame-notification/' + p));");
+        // Files saved without anyone asking: an attachment of the site, a blob of its own.
+        if (path == "/drive-by")
+            return reporting("r('drive-by/attachment'); location.href = '/attachment';");
+        if (path == "/drive-by-blob")
+            return reporting(R"js(
+                const link = document.createElement('a');
+                link.href = URL.createObjectURL(new Blob(['del marco'], { type: 'text/markdown' }));
+                link.download = 'marco.md';
+                document.documentElement.append(link);
+                r('drive-by/blob');
+                setTimeout(() => link.click(), 300);
+            )js");
         if (path == "/away")
             return reporting("r('away-loaded');");
         // Everything the top page could take is handed in by message; each way to the host is tried
@@ -388,6 +400,13 @@ private:
                   const texts = (event.data && event.data.texts) || [];
                   r('attack/loot-ports/' + event.ports.length);
                   const call = { name: 'mesh_status', json: '{"from":"cross-origin-frame"}' };
+                  // The page side's own way to the host, tried from here: on the parent's document,
+                  // which this origin cannot reach, and on this frame's own.
+                  const detail = JSON.stringify({ id: 7, ...call });
+                  for (const target of [() => parent.document, () => document]) {
+                    try { target().dispatchEvent(new CustomEvent('velmora-bridge-call', { detail })); }
+                    catch (error) { r('attack/dispatch/' + error.name); }
+                  }
                   for (const port of event.ports) {
                     port.onmessage = (m) => r('attack/port-answer/' + e(JSON.stringify(m.data)));
                     port.postMessage({ id: 1, ...call });
@@ -412,6 +431,16 @@ private:
                 });
                 parent.postMessage('attack-ready', '*');
             )js");
+        // A frame asking for the microphone from where a guard of the page's frames might not look.
+        if (path.starts_with("/mic?")) {
+            std::string name = path.substr(5);
+            return reporting("const name = '" + name + R"js(';
+                navigator.mediaDevices.getUserMedia({ audio: true }).then(
+                  () => r('attack/mic-' + name + '/granted'), (error) => r('attack/mic-' + name + '/' + error.name));
+                navigator.permissions.query({ name: 'microphone' }).then(
+                  (state) => r('attack/mic-state-' + name + '/' + state.state), (error) => r('attack/mic-state-' + name + '/' + error.name));
+            )js");
+        }
         return "";
     }
 
@@ -632,17 +661,41 @@ TEST_F(ShellUnderX, AFrameOfAnotherOriginGetsNoCallNoDeviceAndNoPermissionWhatev
     EXPECT_NE(text.find("call main mesh_status {\"from\":\"top-wrapped\"}"), std::string::npos) << text;
     EXPECT_NE(text.find("call main mesh_status {\"from\":\"same-origin-frame\"}"), std::string::npos) << text;
     EXPECT_EQ(text.find("cross-origin-frame"), std::string::npos) << text;
-    for (auto const& line : { "/__probe/top-call/answered", "/__probe/same-frame/answered",
-             "/__probe/same-frame/own-bridge/undefined", "/__probe/loot-ports/0", "/__probe/top-mic/granted",
-             "/__probe/notification/granted", "/__probe/notification-request/granted" })
+    for (auto const& line :
+        { "/__probe/top-call/answered", "/__probe/same-frame/answered", "/__probe/same-frame/own-bridge/undefined",
+            "/__probe/loot-ports/0", "/__probe/top-mic/granted", "/__probe/notification/granted",
+            "/__probe/notification-request/granted", "/__probe/notification-query/granted" })
         EXPECT_TRUE(has_line_starting(requests, line)) << line << "\n" << seen;
 
-    for (auto const& path :
-        { "/report/attack/webkit/undefined", "/report/attack/loot-ports/0", "/report/attack/mic/NotAllowedError",
-            "/report/attack/notification/denied", "/report/attack/microphone-state/denied" })
+    std::vector<std::string> expected_site
+        = { "/report/attack/webkit/undefined", "/report/attack/loot-ports/0", "/report/attack/mic/NotAllowedError",
+              "/report/attack/notification/denied", "/report/attack/microphone-state/denied" };
+    // The frames a guard could miss: in an open and a closed shadow root, with a second allow in
+    // another namespace, inside a frame of ours made and filled in one task.
+    for (auto const* name : { "open-shadow", "closed-shadow", "namespaced", "nested" }) {
+        expected_site.push_back(std::string("/report/attack/mic-") + name + "/NotAllowedError");
+        expected_site.push_back(std::string("/report/attack/mic-state-") + name + "/denied");
+    }
+    // One the page hid from the guard on purpose: the host still refuses it.
+    expected_site.push_back("/report/attack/mic-unguarded/NotAllowedError");
+    bool frames_done = wait_until(
+        [&] {
+            site_paths = site.paths();
+            return std::all_of(expected_site.begin(), expected_site.end(), [&](auto const& path) {
+                return std::find(site_paths.begin(), site_paths.end(), path) != site_paths.end();
+            });
+        },
+        10s);
+    seen.clear();
+    for (auto const& path : site_paths)
+        seen += path + "\n";
+    EXPECT_TRUE(frames_done) << seen;
+    for (auto const& path : expected_site)
         EXPECT_NE(std::find(site_paths.begin(), site_paths.end(), path), site_paths.end()) << path << "\n" << seen;
-    for (auto const& prefix :
-        { "/report/attack/parent-bridge/object", "/report/attack/port-answer/", "/report/attack/handler-answer/" })
+    for (auto const& prefix : { "/report/attack/parent-bridge/object", "/report/attack/port-answer/",
+             "/report/attack/handler-answer/", "/report/attack/mic-open-shadow/granted",
+             "/report/attack/mic-closed-shadow/granted", "/report/attack/mic-namespaced/granted",
+             "/report/attack/mic-nested/granted", "/report/attack/mic-unguarded/granted" })
         EXPECT_FALSE(has_line_starting(site_paths, prefix)) << prefix << "\n" << seen;
 }
 
@@ -946,4 +999,47 @@ TEST_F(ShellUnderX, DownloadsAPageStartsLandInTheDownloadFolderUnderTheirBaseNam
     EXPECT_EQ(files.size(), names.size()) << seen;
     EXPECT_FALSE(fs::exists(m_sandbox.root / "x.md"));
     EXPECT_FALSE(fs::exists(m_sandbox.root / "caja.md"));
+}
+
+TEST_F(ShellUnderX, AFrameOfAnotherSiteSavesNothingUnaskedAndFilesGoToDownloadsInTheHomeFolder)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    fs::path home = m_sandbox.root / "home";
+    fs::path config = m_sandbox.root / "config";
+    fs::create_directories(home);
+    fs::create_directories(config);
+    LoopbackSite site;
+    auto env = m_sandbox.environment(log.string());
+    std::erase_if(env, [](std::string const& entry) { return entry.starts_with("HOME="); });
+    env.push_back("HOME=" + home.string());
+    // No user-dirs.dirs: the user has named no download folder.
+    env.push_back("XDG_CONFIG_HOME=" + config.string());
+    env.push_back("VELMORA_PROBE_PORT=" + std::to_string(site.port()));
+    env.push_back("VELMORA_PROBE_MODE=drive-by");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+
+    fs::path downloads = home / "Downloads";
+    std::map<std::string, std::string> files;
+    bool saved = wait_until(
+        [&] {
+            files = folder_files(downloads);
+            auto paths = site.paths();
+            return files["propio.md"] == "nuestro"
+                && std::find(paths.begin(), paths.end(), "/attachment") != paths.end()
+                && std::find(paths.begin(), paths.end(), "/report/drive-by/blob") != paths.end();
+        },
+        40s);
+    std::string asked;
+    for (auto const& path : site.paths())
+        asked += path + "\n";
+    ASSERT_TRUE(saved) << asked << read_file(log) << probe.stderr_text();
+    // Time for a download the frame started to land, had it been let through.
+    std::this_thread::sleep_for(2s);
+    files = folder_files(downloads);
+    std::string seen;
+    for (auto const& [name, text] : files)
+        seen += "[" + name + "] " + text + "\n";
+    EXPECT_EQ(files.size(), 1u) << seen << read_file(log);
+    for (auto const& entry : fs::directory_iterator(home))
+        EXPECT_TRUE(entry.is_directory()) << entry.path() << " was saved in the home folder itself";
 }

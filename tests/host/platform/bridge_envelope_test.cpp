@@ -171,3 +171,32 @@ TEST(ReplyEnvelope, ValueSplicedAndFailureQuoted)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CaptureAnnouncement, OnlyOursWithThisProcesssTokenAndNoCall)
+{
+    struct Case {
+        std::string message;
+        bool announcement;
+    };
+    Case const cases[] = {
+        { envelope(R"(,"capture":"audio")"), true },
+        { envelope(R"(,"id":4,"capture":"audio")"), true },
+        { envelope(R"(,"capture":"video")"), false },
+        { envelope(R"(,"capture":true)"), false },
+        { envelope(""), false },
+        // A call is never an announcement, whatever else it carries.
+        { envelope(R"(,"name":"mesh_status","capture":"audio")"), false },
+        { R"({"capture":"audio"})", false },
+        { R"({"token":"","capture":"audio"})", false },
+        { R"({"token":")" + std::string(token.substr(1)) + R"(0","capture":"audio"})", false },
+        { envelope(R"(,"capture":"audio","pad":")" + std::string(600, 'x') + "\""), false },
+        { "not json", false },
+        { "[]", false },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(is_capture_announcement(c.message, token), c.announcement) << c.message.substr(0, 120);
+}
+
+} // namespace

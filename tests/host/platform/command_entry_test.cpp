@@ -188,8 +188,14 @@ TEST(Events, APageCannotSendTheProgramsOwnEventsToAnyWindow)
         { "shell.event.emit", "desktop:hotkey-mic", true },
         { "shell.event.emit_to", "shell:drag-drop", true },
         { "shell.event.emit", "shell:", true },
+        { "shell.event.emit", "desktop:", true },
+        // In any letter case.
+        { "shell.event.emit_to", "Desktop:file-intent", true },
+        { "shell.event.emit_to", "SHELL:drag-drop", true },
+        { "shell.event.emit", "dEsKtOp:hotkey-mic", true },
         // Only the prefix is the program's: look-alikes and the windows' own protocol pass.
         { "shell.event.emit_to", "desktops:x", false },
+        { "shell.event.emit_to", "Desktop-file-intent", false },
         { "shell.event.emit_to", "island:file", false },
         { "shell.event.emit", "stage:closed", false },
     };
@@ -205,7 +211,8 @@ TEST(Events, APageCannotSendTheProgramsOwnEventsToAnyWindow)
     std::vector<std::string> received;
     for (auto const& event : shell.window("main").delivered)
         received.push_back(event.name);
-    EXPECT_EQ(received, (std::vector<std::string> { "desktops:x", "island:file", "stage:closed" }));
+    EXPECT_EQ(
+        received, (std::vector<std::string> { "desktops:x", "Desktop-file-intent", "island:file", "stage:closed" }));
 
     // The program itself still sends them.
     shell.app().emit_to("main", "desktop:file-intent", Json::object());
