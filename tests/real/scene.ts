@@ -47,7 +47,9 @@ export function freshProfile(): Profile {
       XDG_CACHE_HOME: join(home, "cache"),
       NO_AT_BRIDGE: "1",
     }),
-    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 }),
+    // The web engine's helper processes outlive the program by a moment and may still be writing
+    // their caches here, longer on a loaded machine.
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 }),
   };
 }
 

@@ -380,24 +380,44 @@ TEST_F(WebView2Views, ANewWindowForAnythingButAWebAddressOpensNothing)
     EXPECT_EQ(FindWindowW(L"VelmoraPopUp", nullptr), nullptr);
 }
 
-TEST_F(WebView2Views, TheMicrophoneIsGrantedToOurOriginOnly)
+TEST_F(WebView2Views, TheMicrophoneGoesOnlyToARequestOurTopPageAnnouncedAndNeverToAFrame)
 {
     using namespace webview2;
-    struct Case {
-        wchar_t const* uri;
-        PermissionKind kind;
-        PermissionState state;
+    wchar_t const* ours = L"http://velmora.localhost/index.html";
+    std::wstring const announcement
+        = win::to_wide(R"({"token":")" + std::string(token) + R"(","id":31,"capture":"audio"})");
+    auto announce = [&](wchar_t const* source = L"http://velmora.localhost/index.html") {
+        driver().message(0, source, announcement.c_str());
     };
-    Case const cases[] = {
-        { L"http://velmora.localhost/index.html", permission_microphone, permission_state_allow },
-        { L"https://example.com/", permission_microphone, permission_state_deny },
-        { L"http://velmora.localhost/index.html", permission_camera, permission_state_deny },
-        { L"http://velmora.localhost/index.html", permission_geolocation, permission_state_deny },
-        { L"http://velmora.localhost/index.html", permission_clipboard_read, permission_state_deny },
-        { L"http://velmora.localhost/index.html", permission_notifications, permission_state_deny },
+    auto ask = [&](wchar_t const* uri, PermissionKind kind, bool from_frame = false) {
+        return PermissionState(driver().permission(0, uri, kind, from_frame ? 1 : 0));
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(driver().permission(0, c.uri, c.kind), c.state) << win::to_utf8(c.uri) << " " << int(c.kind);
+
+    // Unannounced, then announced once and asked twice: the second is denied.
+    EXPECT_EQ(ask(ours, permission_microphone), permission_state_deny);
+    announce();
+    EXPECT_NE(driver().text("posted", 0).find(R"({"id":31,"reply":"{\"ok\":true,\"value\":null}"})"), std::string::npos)
+        << driver().text("posted", 0);
+    EXPECT_EQ(ask(ours, permission_microphone), permission_state_allow);
+    EXPECT_EQ(ask(ours, permission_microphone), permission_state_deny);
+
+    // A frame is denied even right after an announcement, which stays for our page's own request.
+    announce();
+    EXPECT_EQ(ask(L"https://example.com/frame", permission_microphone, true), permission_state_deny);
+    EXPECT_EQ(ask(ours, permission_microphone, true), permission_state_deny);
+    EXPECT_EQ(ask(ours, permission_microphone), permission_state_allow);
+
+    // An announcement of another origin, or with a wrong token, grants nothing; nor is any other
+    // permission granted after one.
+    announce(L"https://example.com/");
+    driver().message(0, ours, L"{\"token\":\"nope\",\"id\":32,\"capture\":\"audio\"}");
+    EXPECT_EQ(ask(ours, permission_microphone), permission_state_deny);
+    for (auto kind :
+        { permission_camera, permission_geolocation, permission_clipboard_read, permission_notifications }) {
+        announce();
+        EXPECT_EQ(ask(ours, kind), permission_state_deny) << int(kind);
+        EXPECT_EQ(ask(L"https://example.com/", permission_microphone), permission_state_deny) << int(kind);
+    }
 }
 
 // What the program answered for one download: the file it is to go to, and whether the runtime's
@@ -545,7 +565,7 @@ TEST_F(WebView2Views, AWebAddressOpensInAPlainBrowserWindowOfItsOwn)
     using namespace webview2;
     for (auto kind : { permission_microphone, permission_camera, permission_geolocation, permission_notifications,
              permission_clipboard_read })
-        EXPECT_EQ(driver().permission(pop_up.view, L"https://accounts.example.com/", kind), permission_state_deny)
+        EXPECT_EQ(driver().permission(pop_up.view, L"https://accounts.example.com/", kind, 0), permission_state_deny)
             << int(kind);
     int const views = driver().view_count();
     EXPECT_EQ(driver().new_window(pop_up.view, L"https://example.com/other"), 1);

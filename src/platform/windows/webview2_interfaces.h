@@ -70,6 +70,9 @@ struct ICoreWebView2WebResourceRequestedEventArgs;
 struct ICoreWebView2NavigationStartingEventArgs;
 struct ICoreWebView2NewWindowRequestedEventArgs;
 struct ICoreWebView2PermissionRequestedEventArgs;
+struct ICoreWebView2PermissionRequestedEventArgs2;
+struct ICoreWebView2Frame;
+struct ICoreWebView2FrameCreatedEventArgs;
 struct ICoreWebView2DownloadStartingEventArgs;
 struct ICoreWebView2DownloadOperation;
 
@@ -106,6 +109,18 @@ struct ICoreWebView2NewWindowRequestedEventHandler : IUnknown {
 
 struct ICoreWebView2PermissionRequestedEventHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2PermissionRequestedEventArgs* args)
+        = 0;
+};
+
+// A frame of the page came to be; its own events are reached through the frame.
+struct ICoreWebView2FrameCreatedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender, ICoreWebView2FrameCreatedEventArgs* args) = 0;
+};
+
+// A frame (or a frame inside it) asks for a permission; raised on the frame before the view.
+struct ICoreWebView2FramePermissionRequestedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(
+        ICoreWebView2Frame* sender, ICoreWebView2PermissionRequestedEventArgs2* args)
         = 0;
 };
 
@@ -322,13 +337,52 @@ struct ICoreWebView2_3 : ICoreWebView2_2 {
     virtual HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR host) = 0;
 };
 
-// Downloads a page starts, which the program names and places itself.
+// The page's frames, whose permission requests the program answers itself, and the downloads a page
+// starts, which the program names and places itself.
 struct ICoreWebView2_4 : ICoreWebView2_3 {
-    virtual HRESULT STDMETHODCALLTYPE add_FrameCreated(IUnknown* handler, Token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* handler, Token* token)
+        = 0;
     virtual HRESULT STDMETHODCALLTYPE remove_FrameCreated(Token token) = 0;
     virtual HRESULT STDMETHODCALLTYPE add_DownloadStarting(
         ICoreWebView2DownloadStartingEventHandler* handler, Token* token)
         = 0;
+};
+
+// One frame of a page, any depth below the top document.
+struct ICoreWebView2Frame : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_NameChanged(IUnknown* handler, Token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_NameChanged(Token token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddHostObjectToScriptWithOrigins(
+        LPCWSTR name, VARIANT* object, UINT32 count, LPCWSTR* origins)
+        = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveHostObjectFromScript(LPCWSTR name) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_Destroyed(IUnknown* handler, Token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_Destroyed(Token token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE IsDestroyed(BOOL* destroyed) = 0;
+};
+
+struct ICoreWebView2Frame2 : ICoreWebView2Frame {
+    virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(IUnknown* handler, Token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_NavigationStarting(Token token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_ContentLoading(IUnknown* handler, Token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_ContentLoading(Token token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(IUnknown* handler, Token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(Token token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(IUnknown* handler, Token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(Token token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, IUnknown* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) = 0;
+    virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(IUnknown* handler, Token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(Token token) = 0;
+};
+
+struct ICoreWebView2Frame3 : ICoreWebView2Frame2 {
+    virtual HRESULT STDMETHODCALLTYPE add_PermissionRequested(
+        ICoreWebView2FramePermissionRequestedEventHandler* handler, Token* token)
+        = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_PermissionRequested(Token token) = 0;
 };
 
 // --- Event arguments ----------------------------------------------------------------------------
@@ -393,6 +447,17 @@ struct ICoreWebView2PermissionRequestedEventArgs : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_State(PermissionState* state) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_State(PermissionState state) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDeferral(IUnknown** deferral) = 0;
+};
+
+// A frame's request: handled there, the view does not hear of it.
+struct ICoreWebView2PermissionRequestedEventArgs2 : ICoreWebView2PermissionRequestedEventArgs {
+    virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+};
+
+struct ICoreWebView2FrameCreatedEventArgs : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** frame) = 0;
 };
 
 // The result file path reads, before any handler sets it, as the runtime's own choice: the full path
@@ -456,6 +521,10 @@ VELMORA_WEBVIEW2_IID(ICoreWebView2NewWindowRequestedEventHandler, 0xd4c185fe, 0x
     0xa7, 0xab, 0x56, 0x51)
 VELMORA_WEBVIEW2_IID(ICoreWebView2PermissionRequestedEventHandler, 0x15e1c6a3, 0xc72a, 0x4df3, 0x91, 0xd7, 0xd0, 0x97,
     0xfb, 0xec, 0x6b, 0xfd)
+VELMORA_WEBVIEW2_IID(
+    ICoreWebView2FrameCreatedEventHandler, 0x38059770, 0x9baa, 0x11eb, 0xa8, 0xb3, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03)
+VELMORA_WEBVIEW2_IID(ICoreWebView2FramePermissionRequestedEventHandler, 0x845d0edd, 0x8bd8, 0x429b, 0x99, 0x15, 0x48,
+    0x21, 0x78, 0x9f, 0x23, 0xe9)
 VELMORA_WEBVIEW2_IID(ICoreWebView2DownloadStartingEventHandler, 0xefedc989, 0xc396, 0x41ca, 0x83, 0xf7, 0x07, 0xf8,
     0x45, 0xa5, 0x57, 0x24)
 VELMORA_WEBVIEW2_IID(
@@ -495,6 +564,12 @@ VELMORA_WEBVIEW2_IID(ICoreWebView2NewWindowRequestedEventArgs, 0x34acb11c, 0xfc3
     0x1e, 0xaf, 0xb9)
 VELMORA_WEBVIEW2_IID(ICoreWebView2PermissionRequestedEventArgs, 0x973ae2ef, 0xff18, 0x4894, 0x8f, 0xb2, 0x3c, 0x75,
     0x8f, 0x04, 0x68, 0x10)
+VELMORA_WEBVIEW2_IID(ICoreWebView2PermissionRequestedEventArgs2, 0x74d7127f, 0x9de6, 0x4200, 0x87, 0x34, 0x42, 0xd6,
+    0xfb, 0x4f, 0xf7, 0x41)
+VELMORA_WEBVIEW2_IID(
+    ICoreWebView2FrameCreatedEventArgs, 0x4d6e7b5e, 0x9baa, 0x11eb, 0xa8, 0xb3, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03)
+VELMORA_WEBVIEW2_IID(ICoreWebView2Frame, 0xf1131a5e, 0x9ba9, 0x11eb, 0xa8, 0xb3, 0x02, 0x42, 0xac, 0x13, 0x00, 0x03)
+VELMORA_WEBVIEW2_IID(ICoreWebView2Frame3, 0xb50d82cc, 0xcc28, 0x481d, 0x96, 0x14, 0xcb, 0x04, 0x88, 0x95, 0xe6, 0xa0)
 VELMORA_WEBVIEW2_IID(
     ICoreWebView2DownloadOperation, 0x3d6b6cf2, 0xafe1, 0x44c7, 0xa9, 0x95, 0xc6, 0x51, 0x17, 0x71, 0x43, 0x36)
 VELMORA_WEBVIEW2_IID(

@@ -12,6 +12,7 @@
 #include "platform/bridge_script.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/timed_grants.h"
 #include "platform/windows/webview2_downloads.h"
 #include "platform/windows/webview2_file_drops.h"
 #include "platform/windows/webview2_pop_ups.h"
@@ -132,6 +133,12 @@ struct WebView2View::State {
             return;
         }
         Json const call_id = *id;
+        // Our top page is about to ask for the microphone: the next request may have it.
+        if (is_capture_announcement(text, token)) {
+            capture_grants.grant(TimedGrants::Clock::now());
+            answer(call_id, CommandResult::success("null"));
+            return;
+        }
         auto parsed = parse_call_envelope(text, token);
         if (!parsed) {
             answer(call_id, CommandResult::failure(parsed.error().text));
@@ -199,16 +206,45 @@ struct WebView2View::State {
         answer_webview2_new_window(environment, args);
     }
 
-    // The microphone for our own origin, for the voice features; nothing else for anyone.
+    // The microphone for our own top page, for the voice features, and only for a request its bridge
+    // announced a moment before, one request for each announcement; nothing else for anyone. Frames
+    // never get this far (on_frame_created), and the announcement keeps a request that still comes
+    // from one, had the runtime not raised it on the frame, from passing.
     void on_permission(ICoreWebView2PermissionRequestedEventArgs* args)
     {
         RuntimeText uri;
         PermissionKind kind = permission_unknown;
         args->get_Uri(uri.out());
         args->get_PermissionKind(&kind);
-        bool allow = kind == permission_microphone && is_webview2_app_url(uri.utf8());
+        bool allow = kind == permission_microphone && is_webview2_app_url(uri.utf8())
+            && capture_grants.take(TimedGrants::Clock::now());
         log_debug("permission " + std::to_string(int(kind)) + (allow ? " allowed" : " denied"));
         args->put_State(allow ? permission_state_allow : permission_state_deny);
+    }
+
+    // Every request of a frame, and of the frames inside it, is denied where the runtime raises it
+    // first, whatever the frame's origin and whatever its allow attribute says.
+    void on_frame_created(ICoreWebView2FrameCreatedEventArgs* args)
+    {
+        Ref<ICoreWebView2Frame> frame;
+        if (FAILED(args->get_Frame(frame.out())) || !frame)
+            return;
+        auto requests = frame.query<ICoreWebView2Frame3>();
+        if (!requests)
+            return;
+        Token token_out {};
+        requests->add_PermissionRequested(
+            make_handler<ICoreWebView2FramePermissionRequestedEventHandler>(
+                [](ICoreWebView2Frame*, ICoreWebView2PermissionRequestedEventArgs2* asked) {
+                    if (asked) {
+                        asked->put_State(permission_state_deny);
+                        asked->put_Handled(TRUE);
+                        log_debug("permission of a frame denied");
+                    }
+                    return S_OK;
+                })
+                .get(),
+            &token_out);
     }
 
     Result<void> set_up(WindowDefinition const& definition)
@@ -254,6 +290,10 @@ struct WebView2View::State {
             make_handler<ICoreWebView2NewWindowRequestedEventHandler>(on(&State::on_new_window)).get(), &token_out);
         view->add_PermissionRequested(
             make_handler<ICoreWebView2PermissionRequestedEventHandler>(on(&State::on_permission)).get(), &token_out);
+        if (auto frames = view.query<ICoreWebView2_4>()) {
+            frames->add_FrameCreated(
+                make_handler<ICoreWebView2FrameCreatedEventHandler>(on(&State::on_frame_created)).get(), &token_out);
+        }
         install_webview2_downloads(view.get());
         std::wstring filter = win::to_wide(std::string(webview2_app_origin) + "/*");
         if (FAILED(result = view->AddWebResourceRequestedFilter(filter.c_str(), resource_context_all)))
@@ -285,6 +325,7 @@ struct WebView2View::State {
     }
 
     WebView2FileDrops file_drops;
+    TimedGrants capture_grants { capture_grant_lifetime };
     std::weak_ptr<State> self;
 };
 

@@ -145,6 +145,9 @@ TEST(PageCall, ShellOperationArgumentsAreChecked)
         { "shell.window.set_ignore_cursor_events", Json { { "ignore", "yes" } },
             "invalid args `ignore` for command `shell.window.set_ignore_cursor_events`: expected a boolean" },
         { "shell.event.emit", Json { { "event", "a b" } }, "nombre de evento no válido: a b" },
+        { "shell.event.emit", Json { { "event", "" } }, "nombre de evento no válido: " },
+        { "shell.event.emit", Json { { "event", " desktop:file-intent" } },
+            "nombre de evento no válido:  desktop:file-intent" },
         { "shell.event.emit", Json::array(),
             "invalid args `event` for command `shell.event.emit`: command arguments must be a JSON object" },
     };
@@ -178,6 +181,7 @@ TEST(Events, EmitReachesEveryWindowAndEmitToOnlyItsTarget)
 TEST(Events, APageCannotSendTheProgramsOwnEventsToAnyWindow)
 {
     FakeShell shell;
+    std::string const long_name(10000, 'a');
     struct Case {
         char const* op;
         char const* event;
@@ -196,6 +200,7 @@ TEST(Events, APageCannotSendTheProgramsOwnEventsToAnyWindow)
         // Only the prefix is the program's: look-alikes and the windows' own protocol pass.
         { "shell.event.emit_to", "desktops:x", false },
         { "shell.event.emit_to", "Desktop-file-intent", false },
+        { "shell.event.emit_to", long_name.c_str(), false },
         { "shell.event.emit_to", "island:file", false },
         { "shell.event.emit", "stage:closed", false },
     };
@@ -211,8 +216,8 @@ TEST(Events, APageCannotSendTheProgramsOwnEventsToAnyWindow)
     std::vector<std::string> received;
     for (auto const& event : shell.window("main").delivered)
         received.push_back(event.name);
-    EXPECT_EQ(
-        received, (std::vector<std::string> { "desktops:x", "Desktop-file-intent", "island:file", "stage:closed" }));
+    EXPECT_EQ(received,
+        (std::vector<std::string> { "desktops:x", "Desktop-file-intent", long_name, "island:file", "stage:closed" }));
 
     // The program itself still sends them.
     shell.app().emit_to("main", "desktop:file-intent", Json::object());

@@ -131,8 +131,8 @@ struct Handlers {
         added[next++] = handler;
         return S_OK;
     }
-    template<typename Args>
-    int run(ICoreWebView2* sender, Args* args)
+    template<typename Sender, typename Args>
+    int run(Sender* sender, Args* args)
     {
         int ran = 0;
         for (auto& [token, handler] : added) {
@@ -377,10 +377,11 @@ public:
     bool given_window { false };
 };
 
-class FakePermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs> {
+class FakePermissionArgs final : public Object<ICoreWebView2PermissionRequestedEventArgs2> {
 public:
     FakePermissionArgs(std::wstring uri, PermissionKind kind)
-        : Object({ interface_id<ICoreWebView2PermissionRequestedEventArgs>() })
+        : Object({ interface_id<ICoreWebView2PermissionRequestedEventArgs>(),
+            interface_id<ICoreWebView2PermissionRequestedEventArgs2>() })
         , uri(std::move(uri))
         , kind(kind)
     { }
@@ -405,9 +406,73 @@ public:
         state = value;
         return S_OK;
     }
+    NOT_USED(GetDeferral(IUnknown**))
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override
+    {
+        *value = handled;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override
+    {
+        handled = value;
+        return S_OK;
+    }
     std::wstring uri;
     PermissionKind kind;
     PermissionState state { permission_state_default };
+    BOOL handled { FALSE };
+};
+
+// One frame of a page, as the runtime raises its permission requests on it first.
+class FakeFrame final : public Object<ICoreWebView2Frame3> {
+public:
+    FakeFrame()
+        : Object({ interface_id<ICoreWebView2Frame>(), interface_id<ICoreWebView2Frame3>() })
+    { }
+    NOT_USED(get_Name(LPWSTR*))
+    NOT_USED(add_NameChanged(IUnknown*, Token*))
+    NOT_USED(remove_NameChanged(Token))
+    NOT_USED(AddHostObjectToScriptWithOrigins(LPCWSTR, VARIANT*, UINT32, LPCWSTR*))
+    NOT_USED(RemoveHostObjectFromScript(LPCWSTR))
+    NOT_USED(add_Destroyed(IUnknown*, Token*))
+    NOT_USED(remove_Destroyed(Token))
+    NOT_USED(IsDestroyed(BOOL*))
+    NOT_USED(add_NavigationStarting(IUnknown*, Token*))
+    NOT_USED(remove_NavigationStarting(Token))
+    NOT_USED(add_ContentLoading(IUnknown*, Token*))
+    NOT_USED(remove_ContentLoading(Token))
+    NOT_USED(add_NavigationCompleted(IUnknown*, Token*))
+    NOT_USED(remove_NavigationCompleted(Token))
+    NOT_USED(add_DOMContentLoaded(IUnknown*, Token*))
+    NOT_USED(remove_DOMContentLoaded(Token))
+    NOT_USED(ExecuteScript(LPCWSTR, IUnknown*))
+    NOT_USED(PostWebMessageAsJson(LPCWSTR))
+    NOT_USED(PostWebMessageAsString(LPCWSTR))
+    NOT_USED(add_WebMessageReceived(IUnknown*, Token*))
+    NOT_USED(remove_WebMessageReceived(Token))
+    HRESULT STDMETHODCALLTYPE add_PermissionRequested(
+        ICoreWebView2FramePermissionRequestedEventHandler* h, Token* t) override
+    {
+        return permission.add(h, t);
+    }
+    NOT_USED(remove_PermissionRequested(Token))
+
+    Handlers<ICoreWebView2FramePermissionRequestedEventHandler> permission;
+};
+
+class FakeFrameCreatedArgs final : public Object<ICoreWebView2FrameCreatedEventArgs> {
+public:
+    explicit FakeFrameCreatedArgs(FakeFrame* frame)
+        : Object({ interface_id<ICoreWebView2FrameCreatedEventArgs>() })
+        , frame(frame)
+    { }
+    HRESULT STDMETHODCALLTYPE get_Frame(ICoreWebView2Frame** value) override
+    {
+        frame->AddRef();
+        *value = frame;
+        return S_OK;
+    }
+    FakeFrame* frame;
 };
 
 class FakeDownloadOperation final : public Object<ICoreWebView2DownloadOperation> {
@@ -647,7 +712,10 @@ public:
     NOT_USED(get_IsSuspended(BOOL*))
     NOT_USED(SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, int))
     NOT_USED(ClearVirtualHostNameToFolderMapping(LPCWSTR))
-    NOT_USED(add_FrameCreated(IUnknown*, Token*))
+    HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler* h, Token* t) override
+    {
+        return frame_created.add(h, t);
+    }
     NOT_USED(remove_FrameCreated(Token))
     HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* h, Token* t) override
     {
@@ -693,6 +761,7 @@ public:
     Handlers<ICoreWebView2DocumentTitleChangedEventHandler> title_changed;
     Handlers<ICoreWebView2WindowCloseRequestedEventHandler> close_requested;
     Handlers<ICoreWebView2DownloadStartingEventHandler> download;
+    Handlers<ICoreWebView2FrameCreatedEventHandler> frame_created;
     FakeDownloadOperation* last_download { nullptr };
 };
 
@@ -955,13 +1024,24 @@ __declspec(dllexport) int fake_new_window(int index, wchar_t const* uri)
     return refused;
 }
 
-__declspec(dllexport) int fake_permission(int index, wchar_t const* uri, int kind)
+__declspec(dllexport) int fake_permission(int index, wchar_t const* uri, int kind, int from_frame)
 {
     auto* view = view_at(index);
     if (!view)
         return -1;
     auto* args = new FakePermissionArgs(uri, PermissionKind(kind));
-    view->permission.run(view, args);
+    // A frame's request goes first to the frame, which the program heard of when it came to be;
+    // the view hears of it only when no handler of the frame took it.
+    if (from_frame) {
+        auto* frame = new FakeFrame;
+        auto* created = new FakeFrameCreatedArgs(frame);
+        view->frame_created.run(view, created);
+        created->Release();
+        frame->permission.run(frame, static_cast<ICoreWebView2PermissionRequestedEventArgs2*>(args));
+        frame->Release();
+    }
+    if (!args->handled)
+        view->permission.run(view, args);
     int state = args->state;
     args->Release();
     return state;

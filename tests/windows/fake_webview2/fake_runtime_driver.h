@@ -42,8 +42,9 @@ using FakeNavigateFunction = int (*)(int view, wchar_t const* uri);
 // fake_new_window: the page asks for a new window; answers 1 when a handler marked it handled with no window.
 using FakeNewWindowFunction = int (*)(int view, wchar_t const* uri);
 
-// fake_permission: a document at `uri` asks for a permission of `kind`; answers the state a handler set.
-using FakePermissionFunction = int (*)(int view, wchar_t const* uri, int kind);
+// fake_permission: a document at `uri` asks for a permission of `kind`, the top one or, with
+// `from_frame`, a frame's (a new frame of the page each time); answers the state a handler set.
+using FakePermissionFunction = int (*)(int view, wchar_t const* uri, int kind, int from_frame);
 
 // fake_set_source: the top document is now `uri`, with no navigation the program saw.
 using FakeSetSourceFunction = int (*)(int view, wchar_t const* uri);
