@@ -7,6 +7,7 @@ import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { createContext, runInContext } from "node:vm";
 import { describe, expect, it } from "vitest";
+import { catchEverything, type Caught } from "./hostilePage";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const read = (path: string) => readFileSync(resolve(here, "../../src/platform/", path), "utf8");
@@ -228,41 +229,7 @@ describe("what the page can reach", () => {
 
   it("catches no object that reaches the host, whatever it replaces, and calls still work", async () => {
     const { win, sent } = page(ok(7));
-    const caught = win.eval(`
-      const caught = { texts: [], objects: [] };
-      const reflect = Reflect.apply;
-      const keep = (value) => {
-        if (value && (typeof value === "object" || typeof value === "function")) caught.objects.push(value);
-        else if (value !== undefined) caught.texts.push(String(value));
-      };
-      const wrap = (owner, key) => {
-        const original = owner[key];
-        owner[key] = function (...args) { keep(this); args.forEach(keep); return reflect(original, this, args); };
-      };
-      const wrapGetter = (owner, key) => {
-        const descriptor = Object.getOwnPropertyDescriptor(owner, key);
-        Object.defineProperty(owner, key, { ...descriptor, get() { keep(this); return reflect(descriptor.get, this, []); } });
-      };
-      wrap(JSON, "stringify");
-      wrap(JSON, "parse");
-      wrap(EventTarget.prototype, "addEventListener");
-      wrap(EventTarget.prototype, "dispatchEvent");
-      wrap(Event.prototype, "preventDefault");
-      wrap(Map.prototype, "get");
-      wrap(Map.prototype, "set");
-      wrap(Promise.prototype, "then");
-      wrap(Function.prototype, "call");
-      wrap(Function.prototype, "apply");
-      wrapGetter(CustomEvent.prototype, "detail");
-      wrapGetter(Event.prototype, "target");
-      wrapGetter(MessageEvent.prototype, "data");
-      Object.defineProperty(Object.prototype, "toJSON", {
-        value() { keep(this); return this; }, configurable: true, writable: true,
-      });
-      Array.prototype[Symbol.iterator] = function () { keep(this); return [][Symbol.iterator].call([]); };
-      document.dispatchEvent(new Event("velmora-bridge-ready"));
-      caught;
-    `) as { texts: string[]; objects: unknown[] };
+    const caught = win.eval(catchEverything) as Caught;
     const bridge = installed(win.__VELMORA_BRIDGE__);
     await expect(bridge.invoke("x", { secret: 1 })).resolves.toBe(7);
     await expect(bridge.invoke("y", new Uint8Array([1, 2]))).resolves.toBe(7);

@@ -7,6 +7,7 @@ import { readFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { describe, expect, it } from "vitest";
+import { catchEverything, type Caught } from "./hostilePage";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const read = (path: string) => readFileSync(resolve(here, "../../src/platform/", path), "utf8");
@@ -124,31 +125,7 @@ describe("the Windows relay", () => {
 describe("what a page of ours can catch of the relay", () => {
   it("holds no token, port or handle, whatever it replaces, while calls, drags and events go on", async () => {
     const { win, posted, send } = page();
-    const caught = win.eval(`
-      const caught = { texts: [], objects: [] };
-      const reflect = Reflect.apply;
-      const keep = (value) => {
-        if (value && (typeof value === "object" || typeof value === "function")) caught.objects.push(value);
-        else if (value !== undefined) caught.texts.push(String(value));
-      };
-      const wrap = (owner, key) => {
-        const original = owner[key];
-        owner[key] = function (...args) { keep(this); args.forEach(keep); return reflect(original, this, args); };
-      };
-      wrap(JSON, "stringify");
-      wrap(JSON, "parse");
-      wrap(EventTarget.prototype, "dispatchEvent");
-      wrap(Map.prototype, "set");
-      wrap(Promise.prototype, "then");
-      const detail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail");
-      Object.defineProperty(CustomEvent.prototype, "detail", {
-        ...detail, get() { keep(this); return reflect(detail.get, this, []); },
-      });
-      Object.defineProperty(Object.prototype, "toJSON", {
-        value() { keep(this); return this; }, configurable: true, writable: true,
-      });
-      caught;
-    `) as { texts: string[]; objects: unknown[] };
+    const caught = win.eval(catchEverything) as Caught;
     const bridge = win.__VELMORA_BRIDGE__;
     if (!bridge) throw new Error("the bridge is not installed");
     const answer = bridge.invoke("mesh_status", { a: 1 });
