@@ -119,11 +119,11 @@ export function ClassicShell({
           {brandOrb("brand-orb-sidebar", 40)}
           <div className="min-w-0">
             <p className="truncate font-semibold">{config.name}</p>
-            <p className="truncate text-xs capitalize text-vel-text-tertiary">{personaType}</p>
+            <p className="truncate text-xs capitalize text-vel-text-secondary">{personaType}</p>
           </div>
         </div>
         <nav aria-label="Navegación" className="flex-1 overflow-y-auto px-3">
-          <h2 className="px-2 pb-2 text-xs font-medium uppercase tracking-wide text-vel-text-tertiary">
+          <h2 className="px-2 pb-2 text-xs font-medium uppercase tracking-wide text-vel-text-secondary">
             Navegación
           </h2>
           <ul className="space-y-0.5">
@@ -173,7 +173,7 @@ export function ClassicShell({
             </span>
             <span className="min-w-0">
               <span className="block truncate font-medium">{name}</span>
-              <span className="block truncate text-xs text-vel-text-tertiary">
+              <span className="block truncate text-xs text-vel-text-secondary">
                 {roleLabel({ workspace_role: workspaceRole })}
               </span>
             </span>

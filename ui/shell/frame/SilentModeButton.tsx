@@ -54,7 +54,7 @@ export function SilentModeButton() {
                   }}
                 >
                   <span className="font-medium">{duration.label}</span>
-                  <span className="text-xs text-vel-text-tertiary">{duration.hint}</span>
+                  <span className="text-xs text-vel-text-secondary">{duration.hint}</span>
                 </button>
               </li>
             ))}
