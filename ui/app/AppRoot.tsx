@@ -243,7 +243,12 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
   const shell = v3 ? (
     <>
       <slots.IslandFileHandler />
-      <V3PageContextProvider auth={auth} dark={dark} closeSettings={closeSettings}>
+      <V3PageContextProvider
+        auth={auth}
+        dark={dark}
+        closeSettings={closeSettings}
+        chatMounts={slots.v3ChatMounts}
+      >
         <slots.V3Shell
           dark={dark}
           toggleDark={toggleDark}

@@ -3,7 +3,7 @@
 // its own component in its one entry (usually a `lazy` import of its index.ts), so the shell and
 // the other entries stay as they are. Until then each entry is a placeholder that names itself.
 import { lazy, type ComponentType, type ReactNode } from "react";
-import type { ClassicChatMounts } from "../chat";
+import type { ClassicChatMounts, V3ChatMounts } from "../chat";
 import type { UseAuth } from "../shell/client";
 import { useOwnTitleBar, type ClassicShellProps, type V3ShellProps } from "../shell/frame";
 import type { ClassicLoginPageProps, SignedOutV3Props } from "../shell/login";
@@ -125,6 +125,8 @@ export interface ChatPageProps extends PageProps {
   onLock?: () => void;
   /** The classic page's places for the voice buttons, the drop overlay and the header's panels. */
   mounts?: ClassicChatMounts;
+  /** The v3 page's places for the uploads to the user's cloud and the notifications feed. */
+  v3Mounts?: V3ChatMounts;
 }
 
 export interface SettingsPageProps extends PageProps {
@@ -236,6 +238,8 @@ export interface AppSlots {
 
   /** What the classic chat page places for other areas; each entry empty until its area lands. */
   chatMounts: ClassicChatMounts;
+  /** What the v3 chat page places for other areas (files: uploads; organiser: notifications). */
+  v3ChatMounts: V3ChatMounts;
 
   // One page per tab.
   pages: TabPages;
@@ -277,6 +281,7 @@ export const APP_SLOTS: AppSlots = {
   DesktopSection: placeholder("DesktopSection"),
 
   chatMounts: {},
+  v3ChatMounts: {},
 
   pages: {
     landing: page("ClassicHomePage"),
