@@ -17,7 +17,7 @@ import type {
   TabPages,
   V3ConnectionScreenProps,
 } from "./slots";
-import type { TabId } from "./screens";
+import type { TabId } from "../shell/frame";
 
 let box: FakeBox;
 const realFetch = globalThis.fetch;
