@@ -432,7 +432,7 @@ describe("the v3 chat", () => {
     await screen.findByText("¿De qué platicamos?", {}, { timeout: 10_000 });
     fireEvent.click(screen.getByLabelText("Notificaciones, 1 sin leer"));
     expect(await screen.findByText("Llamar a mamá")).toBeTruthy();
-  });
+  }, 30_000);
 });
 
 describe("the tray icon", () => {

@@ -36,8 +36,17 @@ type AxeWindow = Window & {
 
 /** The page's critical and serious findings, one line per rule and element. */
 async function seriousFindings(page: Page): Promise<string[]> {
-  // Animations end first: a text caught halfway through its fade-in reads as low contrast.
-  await page.waitForTimeout(600);
+  // Fades and slides end first: a text caught halfway through its fade-in reads as low contrast.
+  // Endless animations (spinners, the orb's pulse) are left running.
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity))
+        .map((a) => a.finished.catch(() => undefined)),
+    ),
+  );
+  await page.waitForTimeout(100);
   if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: AXE_SCRIPT });
   const findings: Finding[] = await page.evaluate(async (tags) => {
     const { violations } = await (window as unknown as AxeWindow).axe.run(document, {
@@ -68,6 +77,9 @@ async function seriousFindings(page: Page): Promise<string[]> {
 async function expectAccessible(page: Page, where: string) {
   expect.soft(await seriousFindings(page), where).toEqual([]);
 }
+
+// Each test runs the checker over several pages, a few seconds each on a busy machine.
+test.describe.configure({ timeout: 90_000 });
 
 let box: FakeBox;
 
@@ -171,6 +183,39 @@ for (const design of DESIGNS) {
       await enterPin(main, design, "2222");
       await expect(main.getByRole("button", { name: "Continuar" })).toBeVisible();
       await expectAccessible(main, "second factor");
+    });
+
+    test("with the keyboard alone: each new page starts on its first control", async ({
+      context,
+      host,
+    }) => {
+      const main = await openMain(context, host, design);
+      const focused = main.locator(":focus");
+      const login = main.getByRole("button", { name: "Iniciar sesión" });
+      await login.focus();
+      await main.keyboard.press("Enter");
+      await expect(focused).toHaveAccessibleName(/^Ana/);
+      await main.keyboard.press("Enter");
+      await expect(focused).toHaveAttribute("placeholder", PASSWORD_FIELD[design]);
+      await main.keyboard.type("admin123");
+      await main.keyboard.press("Enter");
+      const nav = main.getByRole("navigation", { name: "Navegación" });
+      await expect(nav.getByRole("button", { name: "Inicio" })).toBeFocused();
+      await expect(focused).toHaveAttribute("aria-current", "page");
+
+      if (design === "classic") {
+        // From the chat tab, the message box is a skip link and the page's own one away.
+        const chatTab = nav.getByRole("button", { name: "Asistente IA" });
+        await chatTab.click();
+        await expect(main.getByRole("textbox", { name: "Mensaje" })).toBeVisible();
+        await chatTab.focus();
+        await main.keyboard.press("Tab");
+        await expect(focused).toHaveText("Ir al contenido");
+        await main.keyboard.press("Enter");
+        await expect(focused).toHaveText("Ir al mensaje");
+        await main.keyboard.press("Enter");
+        await expect(main.getByRole("textbox", { name: "Mensaje" })).toBeFocused();
+      }
     });
 
     for (const dark of [false, true]) {

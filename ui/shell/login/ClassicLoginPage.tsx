@@ -1,5 +1,6 @@
 import { ArrowLeft, Eye, EyeOff, Lock } from "lucide-react";
 import { useRef, useState, type FormEvent, type ReactNode } from "react";
+import { useArrivalFocus } from "../dialogs";
 import { Orb } from "../orbs";
 import { codeInput, digitsOnly, errorMessage, secondFactorOf } from "./inputs";
 import { DeleteKey, Keypad } from "./Keypad";
@@ -53,6 +54,11 @@ export function ClassicLoginPage({
   const [busy, setBusy] = useState(false);
   const running = useRef(false);
   const wide = useWindowWidth() >= 768;
+  // The profile step opens on its first row, as listed; the other steps focus their own field.
+  const firstProfile = CLASSIC_GROUPS.flatMap((group) =>
+    list.filter((profile) => classicGroup(profile) === group.id),
+  )[0];
+  const firstRow = useArrivalFocus<HTMLButtonElement>(step === "profiles" && !!firstProfile);
 
   const forgetSecrets = () => {
     setPin("");
@@ -160,6 +166,7 @@ export function ClassicLoginPage({
                     {members.map((profile, at) => (
                       <li key={`${profile.id}-${at}`}>
                         <button
+                          ref={profile === firstProfile ? firstRow : undefined}
                           type="button"
                           onClick={() => choose(profile)}
                           className="flex w-full items-center gap-3 rounded-2xl border border-white/5 bg-white/[0.03] px-4 py-3 text-left transition-colors hover:border-white/15 hover:bg-white/[0.06]"
