@@ -2,7 +2,7 @@
 // choice gives, the role guard on every way onto a tab, the lock, the pending chat question and the
 // tray icon per theme. The slot placeholders are the real ones unless a case needs to drive a page.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { lazy, useEffect, useState } from "react";
+import { lazy, useEffect, useState, type ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "../../tests/fakebox";
 import { fakeHostForTest } from "../testing/fakeHost";
@@ -17,7 +17,7 @@ import type {
   TabPages,
   V3ConnectionScreenProps,
 } from "./slots";
-import type { TabId } from "./screens";
+import type { TabId } from "../shell/frame";
 
 let box: FakeBox;
 const realFetch = globalThis.fetch;
@@ -411,6 +411,28 @@ describe("the tabs", () => {
     await act(async () => arrive({ default: () => <p>agentes</p> }));
     expect(await within(shell).findByText("agentes")).toBeTruthy();
   });
+});
+
+describe("the v3 chat", () => {
+  it("shows what the slot table's v3 chat mounts give it: the notifications feed", async () => {
+    const markAsRead = vi.fn();
+    const feed = {
+      notifications: [
+        { id: 7, type: "event_reminder", content: "Llamar a mamá", created_at: "", read_at: null },
+      ],
+      markAsRead,
+    };
+    const NotificationsFeed = ({ children }: { children(given: typeof feed): ReactNode }) => (
+      <>{children(feed)}</>
+    );
+    await mount({ v3: true, signedIn: "p-ana", slots: { v3ChatMounts: { NotificationsFeed } } });
+    const nav = await screen.findByRole("navigation", { name: "Navegación" });
+    fireEvent.click(within(nav).getByRole("button", { name: /^Asistente/ }));
+    // The chat area loads on demand; role queries over the whole app are slow in jsdom.
+    await screen.findByText("¿De qué platicamos?", {}, { timeout: 10_000 });
+    fireEvent.click(screen.getByLabelText("Notificaciones, 1 sin leer"));
+    expect(await screen.findByText("Llamar a mamá")).toBeTruthy();
+  }, 30_000);
 });
 
 describe("the tray icon", () => {

@@ -12,12 +12,17 @@ import {
 import { syncTrayIcon, useTitlebarTheme } from "../desktop";
 import { listen, readSession, removeSession, writeSession } from "../platform";
 import { hasMeshBase, useAuth, type UseAuth } from "../shell/client";
-import { roleTabs, TITLE_BAR_HEIGHT, V3TitleBar, workspaceRoleOf } from "../shell/frame";
+import {
+  roleTabs,
+  TITLE_BAR_HEIGHT,
+  V3TitleBar,
+  workspaceRoleOf,
+  type TabId,
+} from "../shell/frame";
 import { NotificationProvider } from "../shell/notifications";
 import { useDarkMode, useThemePreset } from "../shell/theme";
 import { SpeechQueueKeeper } from "../voice";
 import { isV3Design } from "./design";
-import type { TabId } from "./screens";
 import { APP_SLOTS, type AppSlots, type TabPagePropsById } from "./slots";
 import { guardTab, isTabId, tabOfIslandPath } from "./tabs";
 import { v3DesktopPanel, V3PageContextProvider, v3ShellPages } from "./v3Pages";
@@ -243,7 +248,12 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
   const shell = v3 ? (
     <>
       <slots.IslandFileHandler />
-      <V3PageContextProvider auth={auth} dark={dark} closeSettings={closeSettings}>
+      <V3PageContextProvider
+        auth={auth}
+        dark={dark}
+        closeSettings={closeSettings}
+        chatMounts={slots.v3ChatMounts}
+      >
         <slots.V3Shell
           dark={dark}
           toggleDark={toggleDark}

@@ -1,16 +1,23 @@
-// The slot table: every screen, provider and start-up hook that the app shell places but another
-// area builds. The shell names only the slot and the props it hands over; an area that lands puts
-// its own component in its one entry (usually a `lazy` import of its index.ts), so the shell and
-// the other entries stay as they are. Until then each entry is a placeholder that names itself.
+// The slot table, the app's one table of screens: every screen, provider and start-up hook that
+// the app shell places but another area builds. The shell names only the slot and the props it
+// hands over; an area that lands puts its own component in its one entry (usually a `lazy` import
+// of its index.ts), so the shell and the other entries stay as they are. Until then each entry is
+// a placeholder that names itself. Which tabs exist, their labels and who sees them is the shells'
+// tab table (ui/shell/frame/tabs.ts); the pieces a shell always shows beside its tabs (the nightly
+// processing's overlay and pill, the silent-mode button) the shell imports itself.
 import { lazy, type ComponentType, type ReactNode } from "react";
-import type { ClassicChatMounts } from "../chat";
+import type { ClassicChatMounts, V3ChatMounts } from "../chat";
 import type { UseAuth } from "../shell/client";
-import { useOwnTitleBar, type ClassicShellProps, type V3ShellProps } from "../shell/frame";
+import {
+  useOwnTitleBar,
+  type ClassicShellProps,
+  type TabId,
+  type V3ShellProps,
+} from "../shell/frame";
 import type { ClassicLoginPageProps, SignedOutV3Props } from "../shell/login";
 import { VoiceBusyProvider } from "../voice";
 import type { NceStatus } from "../shell/notifications";
 import type { SilentMode } from "../voice";
-import type { TabId } from "./screens";
 import {
   EmptyRoute,
   IslandRoutePlaceholder,
@@ -125,6 +132,8 @@ export interface ChatPageProps extends PageProps {
   onLock?: () => void;
   /** The classic page's places for the voice buttons, the drop overlay and the header's panels. */
   mounts?: ClassicChatMounts;
+  /** The v3 page's places for the uploads to the user's cloud and the notifications feed. */
+  v3Mounts?: V3ChatMounts;
 }
 
 export interface SettingsPageProps extends PageProps {
@@ -236,6 +245,8 @@ export interface AppSlots {
 
   /** What the classic chat page places for other areas; each entry empty until its area lands. */
   chatMounts: ClassicChatMounts;
+  /** What the v3 chat page places for other areas (files: uploads; organiser: notifications). */
+  v3ChatMounts: V3ChatMounts;
 
   // One page per tab.
   pages: TabPages;
@@ -277,6 +288,7 @@ export const APP_SLOTS: AppSlots = {
   DesktopSection: placeholder("DesktopSection"),
 
   chatMounts: {},
+  v3ChatMounts: {},
 
   pages: {
     landing: page("ClassicHomePage"),

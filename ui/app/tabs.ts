@@ -1,8 +1,7 @@
 // The signed-in app's tabs as a view of the workspace role: which tabs a role may stay on, and the
 // deeplinks of the other windows that select a tab. Every access check is still the box's; a tab
 // that is not shown only spares the user a page whose requests the box would refuse.
-import { roleTabs } from "../shell/frame";
-import type { TabId, WorkspaceRole } from "./screens";
+import { roleTabs, type TabId, type WorkspaceRole } from "../shell/frame";
 
 export const TAB_IDS: readonly TabId[] = [
   "landing",

@@ -1,7 +1,8 @@
 // The v3 shell hands its pages only what its own frame knows (the tab switch, the pending
-// question, the nightly processing and the silence it already watches); the rest of a page's props (the session, the look, the home's notices) come from
-// the app around it. Each table of pages is adapted once, so a page keeps its identity across
-// renders and is not mounted afresh.
+// question, the nightly processing and the silence it already watches); the rest of a page's props
+// (the session, the look, the chat's mounts from the slot table) come from the app around it.
+// Each table of pages is adapted once, so a page keeps its identity across renders and is not
+// mounted afresh.
 import {
   createContext,
   lazy,
@@ -12,6 +13,7 @@ import {
 } from "react";
 import type { UseAuth } from "../shell/client";
 import type { V3PageProps, V3Pages } from "../shell/frame";
+import type { V3ChatMounts } from "../chat";
 import type { TabPagePropsById, V3PageTab, V3TabPages } from "./slots";
 
 interface V3PageContext {
@@ -19,6 +21,8 @@ interface V3PageContext {
   dark: boolean;
   /** Closing the settings returns to landing. */
   closeSettings(): void;
+  /** What the slot table gives the v3 chat page for other areas. */
+  chatMounts: V3ChatMounts;
 }
 
 const PageContext = createContext<V3PageContext | null>(null);
@@ -74,7 +78,7 @@ function adapt(pages: V3TabPages): V3Pages {
   for (const tab of V3_PAGE_TABS) {
     const Page = pages[tab] as ComponentType<AnyPageProps>;
     adapted[tab] = function V3Page(props: V3PageProps) {
-      const { auth, dark, closeSettings } = usePageContext();
+      const { auth, dark, closeSettings, chatMounts } = usePageContext();
       return (
         <Page
           auth={auth}
@@ -85,6 +89,7 @@ function adapt(pages: V3TabPages): V3Pages {
           onQueryUsed={props.onConsultaHecha}
           initialSection="profiles"
           onClose={closeSettings}
+          v3Mounts={chatMounts}
         />
       );
     };

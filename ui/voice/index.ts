@@ -15,6 +15,14 @@ export {
 } from "./speechText";
 export { useSilentMode } from "./useSilentMode";
 export type { SilentMode } from "./useSilentMode";
+export { sharedSilentMode, SilentModeStore } from "./silentModeStore";
+export type {
+  SilentModeSnapshot,
+  SilentModeStoreOptions,
+  SilentModeTimers,
+} from "./silentModeStore";
+export { createSilentModeApi } from "./silentModeApi";
+export type { SilentChange, SilentModeApi } from "./silentModeApi";
 export { SILENCE_DURATIONS, SILENT_OFF } from "./silentMode";
 export type { SilenceDuration, SilentModeState } from "./silentMode";
 export {

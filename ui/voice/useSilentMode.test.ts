@@ -1,11 +1,22 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "../../tests/fakebox";
-import { voiceControls } from "../../tests/fakebox/routes/voice";
+import { makeWavBase64, voiceControls } from "../../tests/fakebox/routes/voice";
 import { clearSession, setMeshBase, setSessionTokens } from "../shell/client";
+import type { AudioOutput } from "./audioOutput";
 import { useSilentMode } from "./useSilentMode";
+import { useTtsQueue } from "./useTtsQueue";
 
 let box: FakeBox;
+let played = 0;
+const quietSpeakers = (): AudioOutput => ({
+  play() {
+    played += 1;
+    return { done: new Promise(() => undefined), stop: () => undefined };
+  },
+  level: () => 0,
+  release: () => undefined,
+});
 const gets = () => box.requests("GET", "silent-mode").length;
 const tick = (ms: number) => act(() => vi.advanceTimersByTime(ms));
 // Testing Library's own waitFor polls on setInterval, which these tests fake.
@@ -18,6 +29,10 @@ const waitFor = (check: () => void) =>
 beforeEach(async () => {
   // Only the hook's intervals are faked: the requests to the box run on real sockets.
   vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+  played = 0;
+  // jsdom has no object URLs; these speakers never read them.
+  URL.createObjectURL = () => "blob:test/1";
+  URL.revokeObjectURL = () => undefined;
   box = await startFakeBox();
   setMeshBase(box.url);
   const reply = box.state.sessionReply("p-ana", null);
@@ -116,5 +131,62 @@ describe("useSilentMode", () => {
     box.script("GET", "silent-mode", step);
     await act(() => result.current.refresh());
     expect(result.current).toMatchObject({ engaged: true, until: null });
+  });
+});
+
+describe("one silent mode for every screen of the page", () => {
+  // Three readers as the signed-in app holds them: a page's button, the title bar, a speech queue.
+  function readers() {
+    return renderHook(() => ({
+      button: useSilentMode(),
+      titleBar: useSilentMode(),
+      queue: useTtsQueue({ output: quietSpeakers }),
+    }));
+  }
+
+  it("asks the box once at mount and once every 30 s however many screens read it", async () => {
+    const { unmount } = readers();
+    await waitFor(() => expect(gets()).toBe(1));
+    await tick(30_000);
+    await waitFor(() => expect(gets()).toBe(2));
+    await tick(60_000);
+    await waitFor(() => expect(gets()).toBe(4));
+    unmount();
+    await tick(60_000);
+    expect(gets()).toBe(4);
+  });
+
+  it("shows a silence engaged or lifted through one reader in every other at once", async () => {
+    const { result } = readers();
+    await waitFor(() => expect(gets()).toBe(1));
+    await act(() => result.current.button.engage("5min"));
+    expect(result.current.titleBar).toMatchObject({ engaged: true, seconds_left: 300 });
+    // The speech queue is quiet at once: a streamed chunk is dropped, not played.
+    act(() => result.current.queue.addToQueue(makeWavBase64(100)));
+    expect(played).toBe(0);
+    await tick(1_000);
+    expect(result.current.button.seconds_left).toBe(299);
+    expect(result.current.titleBar.seconds_left).toBe(299);
+
+    await act(() => result.current.titleBar.disengage());
+    expect(result.current.button).toMatchObject({ engaged: false, seconds_left: 0 });
+    expect(gets()).toBe(1);
+  });
+
+  it("keeps the last of two changes made at once, on the box and in every reader", async () => {
+    const { result } = readers();
+    await waitFor(() => expect(gets()).toBe(1));
+    box.script("POST", "silent-mode", { delayMs: 150, passthrough: true });
+    await act(() =>
+      Promise.all([result.current.button.engage("5min"), result.current.titleBar.engage("1h")]),
+    );
+    expect(box.requests("POST", "silent-mode").map((r) => r.body)).toEqual([
+      { duration: "5min" },
+      { duration: "1h" },
+    ]);
+    expect(result.current.button).toMatchObject({ engaged: true, seconds_left: 3600 });
+    expect(result.current.titleBar).toMatchObject({ engaged: true, seconds_left: 3600 });
+    await act(() => result.current.button.refresh());
+    expect(result.current.titleBar.seconds_left).toBe(3600);
   });
 });

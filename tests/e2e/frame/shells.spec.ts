@@ -45,12 +45,15 @@ function call<K extends keyof Controls>(page: Page, name: K, ...args: Parameters
 }
 
 const sidebar = (page: Page) => page.getByRole("navigation", { name: "Navegación" });
+// The tab buttons, without the skip link that follows the tab on show.
+const tabButtons = (page: Page) =>
+  sidebar(page).getByRole("button").filter({ hasNotText: "Ir al contenido" });
 
 test("the classic shell: the owner's tabs of a home box, the dark row, lock and sign out", async ({
   host,
 }) => {
   const page = await signedIn(host, "Ana");
-  const tabs = sidebar(page).getByRole("button");
+  const tabs = tabButtons(page);
   await expect(tabs.first()).toHaveText("Inicio");
   await expect(tabs).toHaveCount(15);
   await expect(sidebar(page).getByRole("button", { name: "Mi Hogar" })).toBeVisible();
@@ -158,7 +161,7 @@ test("an operator's narrow classic window: the top bar, the sliding sidebar and 
   await expect(page.locator('[data-orb-anchor="brand-orb-mobile"]')).toBeVisible();
   await expect(page.getByText("Empleado")).not.toBeInViewport();
   await page.getByRole("button", { name: "Menu" }).click();
-  await expect(sidebar(page).getByRole("button")).toHaveText([
+  await expect(tabButtons(page)).toHaveText([
     "Inicio",
     "Asistente IA",
     "Calendario",

@@ -67,7 +67,7 @@ export function ClassicChatHeader(props: ClassicChatHeaderProps) {
       </span>
       <div className="min-w-0 flex-1">
         <h1 className="truncate text-sm font-semibold">{props.title}</h1>
-        <p data-testid="chat-subtitle" className="truncate text-xs text-vel-text-tertiary">
+        <p data-testid="chat-subtitle" className="truncate text-xs text-vel-text-secondary">
           {props.subtitle}
         </p>
       </div>

@@ -285,6 +285,14 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
 
   return (
     <div className="relative flex h-full min-h-0">
+      {/* The keyboard's short way past the list and the header to the message box. */}
+      <button
+        type="button"
+        onClick={() => inputRef.current?.focus()}
+        className="sr-only left-2 top-2 z-50 rounded-vel-md bg-vel-surface-3 px-3 py-2 text-sm text-vel-text-primary shadow-vel-md focus:not-sr-only focus:absolute"
+      >
+        Ir al mensaje
+      </button>
       {narrow && listOpen && (
         <div
           aria-hidden

@@ -262,7 +262,7 @@ export function ClassicComposer(props: ClassicComposerProps) {
           </button>
         </div>
       </div>
-      <p className="mt-1.5 flex items-center justify-center gap-2 text-center text-xs text-vel-text-tertiary">
+      <p className="mt-1.5 flex items-center justify-center gap-2 text-center text-xs text-vel-text-secondary">
         {props.lastDocument && !props.documentOpen ? (
           <>
             <span className="truncate">{props.lastDocument.name} — última sesión</span>

@@ -77,7 +77,7 @@ export const ClassicMessage = memo(function ClassicMessage({
         </div>
         {files.length > 0 && <Files files={files} open={onOpenInStudio} />}
         {!streaming && split.answer !== "" && kind === "answer" && (
-          <div className="mt-2 flex items-center gap-3 text-xs text-vel-text-tertiary">
+          <div className="mt-2 flex items-center gap-3 text-xs text-vel-text-secondary">
             <button
               type="button"
               onClick={() => onListen(split.answer, index)}

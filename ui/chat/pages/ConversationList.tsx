@@ -88,7 +88,7 @@ function Entry({
         >
           {briefing && <Sun aria-hidden className="h-3.5 w-3.5 flex-none text-amber-500" />}
           <span className="min-w-0 flex-1 truncate">{title}</span>
-          <span className="flex-none text-xs text-vel-text-tertiary">
+          <span className={`flex-none text-xs ${open ? "" : "text-vel-text-secondary"}`}>
             {shortDate(summary.savedAt)}
           </span>
         </button>
@@ -166,7 +166,7 @@ export function ConversationList(props: ConversationListProps) {
       </div>
       {wide ? (
         count === 0 ? (
-          <p className="px-4 py-6 text-center text-sm text-vel-text-tertiary">
+          <p className="px-4 py-6 text-center text-sm text-vel-text-secondary">
             Sin conversaciones aún
           </p>
         ) : (

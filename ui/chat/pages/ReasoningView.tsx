@@ -48,7 +48,7 @@ export function ReasoningView({ reasoning, running, streaming }: ReasoningViewPr
             </span>
           </span>
         )}
-        {!thinking && !streaming && <span className="opacity-70">· {wordCount(reasoning)} p</span>}
+        {!thinking && !streaming && <span>· {wordCount(reasoning)} p</span>}
       </button>
       {open && (
         <p className="whitespace-pre-wrap border-t border-vel-border px-3 py-2">{reasoning}</p>

@@ -165,7 +165,7 @@ export const PathMentionDropdown = forwardRef<PathMentionHandle, PathMentionDrop
             );
           })}
         </ul>
-        <div className="border-t border-vel-border px-3 py-1.5 text-[11px] text-vel-text-tertiary">
+        <div className="border-t border-vel-border px-3 py-1.5 text-[11px] text-vel-text-secondary">
           {FOOTER}
         </div>
       </div>

@@ -1,14 +1,6 @@
 // Tab and Shift+Tab go round inside an open dialog instead of reaching the page behind it.
 import type { KeyboardEvent } from "react";
-
-const FOCUSABLE = [
-  "a[href]",
-  "button:not([disabled])",
-  "input:not([disabled])",
-  "select:not([disabled])",
-  "textarea:not([disabled])",
-  '[tabindex]:not([tabindex="-1"])',
-].join(",");
+import { FOCUSABLE } from "./pageFocus";
 
 /** A dialog's onKeyDown: wraps the focus at either end of the dialog's focusable elements. */
 export function keepTabInside(event: KeyboardEvent<HTMLElement>): void {

@@ -9,3 +9,4 @@ export type { PathMentionDropdownProps, PathMentionHandle } from "./PathMentionD
 export { MENTION_LIMIT } from "./mention";
 export type { MentionRow } from "./mention";
 export { keepTabInside } from "./focusTrap";
+export { firstFocusable, focusIsFree, useArrivalFocus } from "./pageFocus";

@@ -1,6 +1,7 @@
 import { Lock, LogOut, Menu, Moon, Sun, type LucideIcon } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
 import { useAssistantConfig, type Profile, type UseAuth } from "../client";
+import { firstFocusable, useArrivalFocus } from "../dialogs";
 import { ProfileSwitchDialog, roleLabel } from "../login";
 import { NceOverlay, RemPill, useNceStatus } from "../notifications";
 import { BrandOrb } from "../orbs";
@@ -68,6 +69,16 @@ export function ClassicShell({
   const letter = (config.name.trim()[0] ?? "A").toUpperCase();
   const showOverlay = nce.isRunning && (activeTab === "chat" || activeTab === "landing");
   const sidebarShown = !narrow || menuOpen;
+  // Signed in, the keyboard starts on the tab on show; right after it, a skip link leads past the
+  // rest of the sidebar to the page's first control.
+  const currentTab = useArrivalFocus<HTMLButtonElement>(sidebarShown);
+  const content = useRef<HTMLElement>(null);
+  const skipToContent = () => {
+    const main = content.current;
+    if (!main) return;
+    (firstFocusable(main) ?? main).focus();
+    setMenuOpen(false);
+  };
 
   const brandOrb = (anchorId: string, size: number) => (
     <BrandOrb
@@ -119,17 +130,18 @@ export function ClassicShell({
           {brandOrb("brand-orb-sidebar", 40)}
           <div className="min-w-0">
             <p className="truncate font-semibold">{config.name}</p>
-            <p className="truncate text-xs capitalize text-vel-text-tertiary">{personaType}</p>
+            <p className="truncate text-xs capitalize text-vel-text-secondary">{personaType}</p>
           </div>
         </div>
         <nav aria-label="Navegación" className="flex-1 overflow-y-auto px-3">
-          <h2 className="px-2 pb-2 text-xs font-medium uppercase tracking-wide text-vel-text-tertiary">
+          <h2 className="px-2 pb-2 text-xs font-medium uppercase tracking-wide text-vel-text-secondary">
             Navegación
           </h2>
           <ul className="space-y-0.5">
             {tabs.map((tab) => (
               <li key={tab.id}>
                 <button
+                  ref={tab.id === activeTab ? currentTab : undefined}
                   type="button"
                   aria-current={tab.id === activeTab ? "page" : undefined}
                   onClick={() => choose(tab.id)}
@@ -141,6 +153,15 @@ export function ClassicShell({
                 >
                   {tab.label}
                 </button>
+                {tab.id === activeTab && (
+                  <button
+                    type="button"
+                    onClick={skipToContent}
+                    className="sr-only rounded-vel-md px-3 py-2 text-left text-sm text-vel-text-primary underline focus:not-sr-only focus:block focus:w-full"
+                  >
+                    Ir al contenido
+                  </button>
+                )}
               </li>
             ))}
           </ul>
@@ -173,7 +194,7 @@ export function ClassicShell({
             </span>
             <span className="min-w-0">
               <span className="block truncate font-medium">{name}</span>
-              <span className="block truncate text-xs text-vel-text-tertiary">
+              <span className="block truncate text-xs text-vel-text-secondary">
                 {roleLabel({ workspace_role: workspaceRole })}
               </span>
             </span>
@@ -188,7 +209,11 @@ export function ClassicShell({
           </div>
         </footer>
       </aside>
-      <main className={`relative min-w-0 flex-1 overflow-y-auto ${narrow ? "pt-14" : ""}`}>
+      <main
+        ref={content}
+        tabIndex={-1}
+        className={`relative min-w-0 flex-1 overflow-y-auto outline-none ${narrow ? "pt-14" : ""}`}
+      >
         {showOverlay ? <NceOverlay status={nce} /> : children}
       </main>
       {nce.isRunning && (

@@ -54,7 +54,7 @@ export function SilentModeButton() {
                   }}
                 >
                   <span className="font-medium">{duration.label}</span>
-                  <span className="text-xs text-vel-text-tertiary">{duration.hint}</span>
+                  <span className="text-xs text-vel-text-secondary">{duration.hint}</span>
                 </button>
               </li>
             ))}
@@ -74,7 +74,7 @@ export function SilentModeButton() {
         }}
         className={`flex h-11 min-w-11 items-center justify-center gap-1.5 rounded-full px-3 text-sm font-medium shadow-vel-md ${
           silent.engaged
-            ? "bg-amber-500 text-white"
+            ? "bg-amber-500 text-amber-950"
             : "border border-vel-border bg-vel-surface text-vel-text-secondary"
         }`}
       >

@@ -1,5 +1,6 @@
 import { Mic, Search } from "lucide-react";
 import { useRef, useState } from "react";
+import { useArrivalFocus } from "../dialogs";
 import { V3AccountMenu, type V3AccountEntry } from "./V3AccountMenu";
 import type { PendingCounts } from "./usePendingCounts";
 import { visibleV3Tabs, type TabId } from "./tabs";
@@ -36,6 +37,8 @@ export function V3Nav(props: V3NavProps) {
   const { tab, onTab, permitidas, counts, agente, nombre, rol, onTalk, account } = props;
   const [menuOpen, setMenuOpen] = useState(false);
   const accountButton = useRef<HTMLButtonElement>(null);
+  // Signed in, the keyboard starts on the tab on show.
+  const currentTab = useArrivalFocus<HTMLButtonElement>();
   const entries = visibleV3Tabs(permitidas);
 
   return (
@@ -70,6 +73,7 @@ export function V3Nav(props: V3NavProps) {
                 />
               )}
               <button
+                ref={entry.id === tab ? currentTab : undefined}
                 type="button"
                 aria-current={entry.id === tab ? "page" : undefined}
                 onClick={() => onTab(entry.id)}

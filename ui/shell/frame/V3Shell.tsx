@@ -23,8 +23,9 @@ export interface V3PageProps {
   onConsultaHecha(): void;
   /** Asks the assistant from any page: the chat page opens and sends it. */
   onPregunta(text: string): void;
-  /** The shell's own nightly-processing and silence state, so a page starts no second watch. */
+  /** The shell's own nightly-processing state, so a page starts no second watch. */
   nce: NceStatus;
+  /** The page's one silent mode, as the shell reads it. */
   silencio: SilentMode;
 }
 

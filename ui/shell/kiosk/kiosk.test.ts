@@ -155,3 +155,35 @@ describe("accessOrKioskToken", () => {
     await expect(kiosk.quickRenderPdf("JVBE")).rejects.toThrow("No se pudo renderizar el PDF");
   });
 });
+
+describe("a kiosk session reply that is not one", () => {
+  const session = { access_token: "kt-1", expires_in: 600, kiosk_id: "k_1" };
+  it.each([
+    ["no token", { expires_in: 600 }],
+    ["an empty token", { ...session, access_token: "" }],
+    ["a token that is not a text", { ...session, access_token: 42 }],
+    ["no lifetime", { access_token: "kt-1" }],
+    ["a lifetime as text", { ...session, expires_in: "600" }],
+    ["a lifetime of zero", { ...session, expires_in: 0 }],
+    ["a list", [session]],
+    ["a text", "kt-1"],
+  ])("with %s fails as a refusal and stores nothing", async (_, body) => {
+    writeSession("_kt", "old-token");
+    writeSession("_kt_exp", String(Date.now() + 10_000));
+    box.script("POST", "quick/session", { body }, { body });
+    await expect(kiosk.ensureKioskToken()).rejects.toThrow(/^Quick session failed: /);
+    await expect(kiosk.quickGetSession()).rejects.toThrow();
+    expect(readSession("_kt")).toBe("old-token");
+    expect(readSession("_kt_exp")).not.toBe("NaN");
+  });
+
+  it("keeps a workspace's names only when they are texts", () => {
+    expect(
+      kiosk.readQuickSession({
+        ...session,
+        kiosk_id: 7,
+        workspace: { name: 3, agent_name: "Vel" },
+      }),
+    ).toEqual({ access_token: "kt-1", expires_in: 600, workspace: { agent_name: "Vel" } });
+  });
+});

@@ -22,6 +22,28 @@ export interface QuickSession {
   workspace?: { name?: string; agent_name?: string } & Record<string, unknown>;
 }
 
+/**
+ * The box's kiosk session from its reply, or null when it is not one: a token that is a non-empty
+ * text and a lifetime that is a positive number of seconds are required; an id, a workspace or its
+ * two names of another kind are left out.
+ */
+export function readQuickSession(body: unknown): QuickSession | null {
+  if (!body || typeof body !== "object" || Array.isArray(body)) return null;
+  const reply = body as Record<string, unknown>;
+  const { access_token: token, expires_in: lifetime, kiosk_id: id, workspace } = reply;
+  if (typeof token !== "string" || token === "") return null;
+  if (typeof lifetime !== "number" || !Number.isFinite(lifetime) || lifetime <= 0) return null;
+  const session: QuickSession = { access_token: token, expires_in: lifetime };
+  if (typeof id === "string" && id !== "") session.kiosk_id = id;
+  if (workspace && typeof workspace === "object" && !Array.isArray(workspace)) {
+    const { name, agent_name: agent, ...rest } = workspace as Record<string, unknown>;
+    session.workspace = { ...rest };
+    if (typeof name === "string") session.workspace.name = name;
+    if (typeof agent === "string") session.workspace.agent_name = agent;
+  }
+  return session;
+}
+
 async function readJson(response: Response): Promise<Record<string, unknown>> {
   try {
     const body: unknown = await response.json();
@@ -60,7 +82,10 @@ export const getKioskId = () => kioskId ?? readSession(ID_KEY);
 async function requestSession(failurePrefix: string): Promise<QuickSession> {
   const response = await fetch(apiUrl("quick/session"), { method: "POST" });
   if (!response.ok) throw await failure(response, failurePrefix);
-  const reply = (await response.json()) as QuickSession;
+  const body = await readJson(response);
+  const reply = readQuickSession(body);
+  // A reply that is not a session is refused like a failure; nothing of it is kept.
+  if (!reply) throw new Error(`${failurePrefix}${detailText(body) ?? response.statusText}`);
   token = reply.access_token;
   expiresAt = Date.now() + Number(reply.expires_in) * 1000;
   kioskId = reply.kiosk_id ?? null;

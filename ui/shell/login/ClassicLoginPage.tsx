@@ -1,5 +1,6 @@
 import { ArrowLeft, Eye, EyeOff, Lock } from "lucide-react";
 import { useRef, useState, type FormEvent, type ReactNode } from "react";
+import { useArrivalFocus } from "../dialogs";
 import { Orb } from "../orbs";
 import { codeInput, digitsOnly, errorMessage, secondFactorOf } from "./inputs";
 import { DeleteKey, Keypad } from "./Keypad";
@@ -25,7 +26,7 @@ export interface ClassicLoginPageProps extends SignInCallbacks {
 type Step = "profiles" | "pin" | "password" | "2fa";
 
 const FIELD =
-  "w-full rounded-xl border border-white/10 bg-white/5 px-4 py-3 text-white outline-none placeholder:text-white/30 focus:border-white/30";
+  "w-full rounded-xl border border-white/10 bg-white/5 px-4 py-3 text-white outline-none placeholder:text-white/50 focus:border-white/30";
 const PRIMARY =
   "w-full rounded-xl bg-white py-3 font-semibold text-black transition-opacity disabled:cursor-not-allowed disabled:opacity-40";
 const GHOST =
@@ -53,6 +54,11 @@ export function ClassicLoginPage({
   const [busy, setBusy] = useState(false);
   const running = useRef(false);
   const wide = useWindowWidth() >= 768;
+  // The profile step opens on its first row, as listed; the other steps focus their own field.
+  const firstProfile = CLASSIC_GROUPS.flatMap((group) =>
+    list.filter((profile) => classicGroup(profile) === group.id),
+  )[0];
+  const firstRow = useArrivalFocus<HTMLButtonElement>(step === "profiles" && !!firstProfile);
 
   const forgetSecrets = () => {
     setPin("");
@@ -153,13 +159,14 @@ export function ClassicLoginPage({
               if (members.length === 0) return null;
               return (
                 <section key={group.id} aria-label={group.title}>
-                  <h2 className="mb-2 px-1 text-[11px] font-semibold uppercase tracking-[0.18em] text-white/40">
+                  <h2 className="mb-2 px-1 text-[11px] font-semibold uppercase tracking-[0.18em] text-white/60">
                     {group.title}
                   </h2>
                   <ul className="flex flex-col gap-2">
                     {members.map((profile, at) => (
                       <li key={`${profile.id}-${at}`}>
                         <button
+                          ref={profile === firstProfile ? firstRow : undefined}
                           type="button"
                           onClick={() => choose(profile)}
                           className="flex w-full items-center gap-3 rounded-2xl border border-white/5 bg-white/[0.03] px-4 py-3 text-left transition-colors hover:border-white/15 hover:bg-white/[0.06]"
@@ -169,7 +176,7 @@ export function ClassicLoginPage({
                             <span className="block truncate font-medium text-white">
                               {displayName(profile)}
                             </span>
-                            <span className="block truncate text-xs text-white/45">
+                            <span className="block truncate text-xs text-white/60">
                               {classicSubtitle(profile)}
                             </span>
                           </span>
@@ -250,7 +257,7 @@ export function ClassicLoginPage({
               type="button"
               aria-label={showPassword ? "Ocultar contraseña" : "Mostrar contraseña"}
               onClick={() => setShowPassword((shown) => !shown)}
-              className="absolute inset-y-0 right-0 flex w-12 items-center justify-center text-white/40 hover:text-white"
+              className="absolute inset-y-0 right-0 flex w-12 items-center justify-center text-white/60 hover:text-white"
             >
               {showPassword ? <EyeOff aria-hidden size={18} /> : <Eye aria-hidden size={18} />}
             </button>
@@ -258,7 +265,7 @@ export function ClassicLoginPage({
           <button type="submit" className={PRIMARY} disabled={busy || password.length < 1}>
             {busy ? "Verificando..." : "Entrar"}
           </button>
-          <p className="text-center text-xs text-white/40">Acceso de nivel administrador</p>
+          <p className="text-center text-xs text-white/60">Acceso de nivel administrador</p>
           <BackButton onClick={toProfiles} disabled={busy} />
         </form>
       </>
@@ -271,7 +278,7 @@ export function ClassicLoginPage({
         <form onSubmit={submitCode} className="flex w-full max-w-xs flex-col gap-4">
           <div className="text-center text-sm text-white/60">
             <p>Ingresa el código de 6 dígitos de tu app autenticadora</p>
-            <p className="text-white/40">O usa un código de respaldo (XXXX-XXXX)</p>
+            <p className="text-white/60">O usa un código de respaldo (XXXX-XXXX)</p>
           </div>
           <input
             type="text"
@@ -297,7 +304,7 @@ export function ClassicLoginPage({
               <span className="block text-sm text-white/80">
                 Confiar en este navegador durante 30 días
               </span>
-              <span className="block text-xs text-white/40">
+              <span className="block text-xs text-white/60">
                 No se pedirá 2FA en futuros inicios de sesión desde este dispositivo. Solo márcalo
                 si es tu navegador personal.
               </span>
@@ -316,7 +323,7 @@ export function ClassicLoginPage({
 
   return (
     <div className="fixed inset-0 overflow-y-auto text-white" style={{ background: "#050608" }}>
-      <div className="absolute left-5 top-4 text-xs font-medium tracking-[0.2em] text-white/40">
+      <div className="absolute left-5 top-4 text-xs font-medium tracking-[0.2em] text-white/60">
         myvelmora
       </div>
       <main className="mx-auto flex min-h-full w-full max-w-md flex-col items-center px-6 pb-8 pt-10">
@@ -325,8 +332,8 @@ export function ClassicLoginPage({
         </div>
         <div className="flex w-full flex-1 flex-col items-center">{body}</div>
         <footer className="mt-10 text-center">
-          <p className="text-[11px] font-semibold tracking-[0.3em] text-white/30">VELMORA 1 · t1</p>
-          <p className="mt-1 text-xs text-white/30">La privacidad es un derecho, no una opción.</p>
+          <p className="text-[11px] font-semibold tracking-[0.3em] text-white/55">VELMORA 1 · t1</p>
+          <p className="mt-1 text-xs text-white/55">La privacidad es un derecho, no una opción.</p>
         </footer>
       </main>
     </div>

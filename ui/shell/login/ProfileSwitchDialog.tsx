@@ -249,7 +249,7 @@ export function ProfileSwitchDialog({ isOpen, onClose, auth }: ProfileSwitchDial
                 </button>
               </div>
               <section aria-label="Perfil activo">
-                <h3 className="mb-1.5 text-[11px] font-semibold uppercase tracking-[0.14em] text-[color:var(--vel-text-tertiary)]">
+                <h3 className="mb-1.5 text-[11px] font-semibold uppercase tracking-[0.14em] text-[color:var(--vel-text-secondary)]">
                   Perfil activo
                 </h3>
                 <div className="flex items-center gap-3 rounded-xl bg-[var(--vel-surface-2)] px-3 py-2.5">
@@ -264,7 +264,7 @@ export function ProfileSwitchDialog({ isOpen, onClose, auth }: ProfileSwitchDial
               </section>
               {alert}
               <section aria-label="Otros perfiles">
-                <h3 className="mb-1.5 text-[11px] font-semibold uppercase tracking-[0.14em] text-[color:var(--vel-text-tertiary)]">
+                <h3 className="mb-1.5 text-[11px] font-semibold uppercase tracking-[0.14em] text-[color:var(--vel-text-secondary)]">
                   Otros perfiles
                 </h3>
                 {rules === null ? (
@@ -295,7 +295,7 @@ export function ProfileSwitchDialog({ isOpen, onClose, auth }: ProfileSwitchDial
                   </ul>
                 )}
               </section>
-              <p className="flex items-center justify-center gap-1.5 text-xs text-[color:var(--vel-text-tertiary)]">
+              <p className="flex items-center justify-center gap-1.5 text-xs text-[color:var(--vel-text-secondary)]">
                 <Lock aria-hidden size={12} />
                 Sesión cifrada · 100% local
               </p>

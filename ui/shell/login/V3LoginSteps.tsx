@@ -1,6 +1,7 @@
 // The v3 login page's steps: they render the page's state and hand every change back to it.
 import { Eye, EyeOff } from "lucide-react";
 import { useState, type Dispatch, type FormEvent, type ReactNode, type RefObject } from "react";
+import { useArrivalFocus } from "../dialogs";
 import { V3Switch } from "../v3kit";
 import { Keypad } from "./Keypad";
 import { ProfileAvatar } from "./ProfileAvatar";
@@ -41,6 +42,11 @@ export function WhoStep({
   espacio: string;
   onChoose(profile: LoginProfile): void;
 }) {
+  // The step opens on its first card, as listed, once the profiles are there.
+  const first = V3_GROUPS.flatMap((group) =>
+    profiles.filter((profile) => v3RoleGroup(profile) === group),
+  )[0];
+  const firstCard = useArrivalFocus<HTMLButtonElement>(!!first);
   return (
     <div className="flex w-full flex-col items-center gap-7">
       <StepTitle
@@ -66,6 +72,7 @@ export function WhoStep({
                 {members.map((profile, at) => (
                   <button
                     key={`${profile.id}-${at}`}
+                    ref={profile === first ? firstCard : undefined}
                     type="button"
                     onClick={() => onChoose(profile)}
                     className={`flex w-[212px] items-center gap-3 rounded-2xl px-3.5 py-3 text-left transition-colors hover:bg-[rgba(var(--velo),0.1)] ${SURFACE}`}

@@ -1,6 +1,7 @@
 // The v3 pages' request function and their kit of blocks: cards, rows, controls, notices, the
 // confirmation card for dangerous actions and the queue of short notices with undo.
 export {
+  v3Read,
   v3Request,
   v3ErrorText,
   V3RequestError,

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { detail, startFakeBox, type FakeBox, type ScriptStep } from "../../../tests/fakebox";
 import { clearSession, getAccessToken, setMeshBase, setSessionTokens } from "../client";
-import { UNREACHABLE_TEXT, UNREADABLE_TEXT, V3RequestError, v3Request } from "./request";
+import { UNREACHABLE_TEXT, UNREADABLE_TEXT, V3RequestError, v3Read, v3Request } from "./request";
 
 const ROUTE = "prueba/eco";
 const METHODS = ["GET", "POST", "PUT", "PATCH", "DELETE"] as const;
@@ -138,5 +138,36 @@ describe("v3Request", () => {
     expect(box.requests("POST", ROUTE)).toHaveLength(2);
     expect(answer?.auth).toBe(`Bearer ${getAccessToken()}`);
     expect(answer?.body).toEqual({ n: 1 });
+  });
+});
+
+describe("v3Read", () => {
+  // The shape a caller expects: `{ method }` as a text, else not this answer.
+  const readMethod = (answer: unknown) =>
+    answer &&
+    typeof answer === "object" &&
+    typeof (answer as { method?: unknown }).method === "string"
+      ? { method: (answer as { method: string }).method }
+      : null;
+
+  it("gives what the caller's parser reads from the answer", async () => {
+    expect(await v3Read(ROUTE, readMethod, { metodo: "PATCH" })).toEqual({ method: "PATCH" });
+  });
+
+  it.each<[string, ScriptStep]>([
+    ["an object of another shape", { body: { access_token: "x" } }],
+    ["a text answer", { chunks: ["hola"], headers: { "Content-Type": "text/plain" } }],
+    ["no content", { status: 204 }],
+  ])("rejects %s as unreadable, with its status", async (_case, step) => {
+    box.script("GET", ROUTE, step);
+    const error = await rejection(v3Read(ROUTE, readMethod));
+    expect(error.message).toBe(UNREADABLE_TEXT);
+    expect(error.status).toBe(step.status ?? 200);
+  });
+
+  it("keeps the box's own text for a refusal", async () => {
+    box.script("GET", ROUTE, { status: 400, body: detail.text("Nombre repetido") });
+    const error = await rejection(v3Read(ROUTE, readMethod));
+    expect([error.status, error.message]).toEqual([400, "Nombre repetido"]);
   });
 });

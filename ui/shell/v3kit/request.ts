@@ -47,15 +47,12 @@ function parseOrNull(text: string): unknown {
   }
 }
 
-/**
- * Sends one request to `apiBase` + path and gives the parsed answer: nothing for 204, the JSON
- * when the answer says it is JSON, else its text. The type parameter only names what the caller
- * expects; nothing checks it.
- */
-export async function v3Request<T = unknown>(
-  path: string,
-  { metodo, body }: V3RequestOptions = {},
-): Promise<T | undefined> {
+interface Exchange {
+  status: number;
+  value: unknown;
+}
+
+async function exchange(path: string, { metodo, body }: V3RequestOptions): Promise<Exchange> {
   const hasBody = body !== undefined;
   const init: RequestInit = { method: metodo ?? (hasBody ? "POST" : "GET") };
   if (hasBody) {
@@ -69,23 +66,52 @@ export async function v3Request<T = unknown>(
     // fetch rejects only when no answer came at all; its own text is English and says nothing.
     throw new V3RequestError(UNREACHABLE_TEXT, 0);
   }
+  const { status } = response;
   if (!response.ok) {
     const text = await response.text().catch(() => "");
-    throw new V3RequestError(v3ErrorText(parseOrNull(text), response.status), response.status);
+    throw new V3RequestError(v3ErrorText(parseOrNull(text), status), status);
   }
-  if (response.status === 204) return undefined;
+  if (status === 204) return { status, value: undefined };
   const type = response.headers.get("Content-Type") ?? "";
   let text: string;
   try {
     text = await response.text();
   } catch {
-    throw new V3RequestError(UNREADABLE_TEXT, response.status);
+    throw new V3RequestError(UNREADABLE_TEXT, status);
   }
-  if (!type.toLowerCase().includes("json")) return text as T;
+  if (!type.toLowerCase().includes("json")) return { status, value: text };
   try {
-    return JSON.parse(text) as T;
+    return { status, value: JSON.parse(text) as unknown };
   } catch {
     // A JSON answer that does not parse must not pass for "no value".
-    throw new V3RequestError(UNREADABLE_TEXT, response.status);
+    throw new V3RequestError(UNREADABLE_TEXT, status);
   }
+}
+
+/**
+ * Sends one request to `apiBase` + path and gives the parsed answer: nothing for 204, the JSON
+ * when the answer says it is JSON, else its text. The type parameter only names what the caller
+ * expects and nothing checks it: a caller that uses the answer's fields reads it with its area's
+ * parser instead, through `v3Read`.
+ */
+export async function v3Request<T = unknown>(
+  path: string,
+  options: V3RequestOptions = {},
+): Promise<T | undefined> {
+  return (await exchange(path, options)).value as T | undefined;
+}
+
+/**
+ * `v3Request` with the answer read by the caller's parser, which gives null for an answer of
+ * another shape: that answer fails like an unreadable one, so a page never works on half a reply.
+ */
+export async function v3Read<T>(
+  path: string,
+  read: (answer: unknown) => T | null,
+  options: V3RequestOptions = {},
+): Promise<T> {
+  const { status, value } = await exchange(path, options);
+  const parsed = read(value);
+  if (parsed === null) throw new V3RequestError(UNREADABLE_TEXT, status);
+  return parsed;
 }

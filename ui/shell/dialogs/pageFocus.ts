@@ -1,0 +1,37 @@
+// Where the keyboard focus goes when a page arrives. A page that replaces another (the login page
+// after the kiosk, the shell after a sign-in) would leave the focus on the document's body, so the
+// next Tab starts from the top; the page instead places it on its first control, unless something
+// (a dialog, a field the page focused itself) already holds it.
+import { useEffect, useRef, type RefObject } from "react";
+
+export const FOCUSABLE = [
+  "a[href]",
+  "button:not([disabled])",
+  "input:not([disabled])",
+  "select:not([disabled])",
+  "textarea:not([disabled])",
+  '[tabindex]:not([tabindex="-1"])',
+].join(",");
+
+/** True when nothing holds the focus: the body, no element, or an element that left the page. */
+export function focusIsFree(doc: Document = document): boolean {
+  const active = doc.activeElement;
+  return active === null || active === doc.body || !active.isConnected;
+}
+
+/** The first element inside `root` that the Tab key reaches, or null. */
+export function firstFocusable(root: ParentNode): HTMLElement | null {
+  return root.querySelector<HTMLElement>(FOCUSABLE);
+}
+
+/**
+ * A ref for the page's first control: focused when `ready` turns true while the focus is free.
+ * `ready` says the control is there (the profiles have arrived, the step shows them).
+ */
+export function useArrivalFocus<T extends HTMLElement>(ready = true): RefObject<T> {
+  const ref = useRef<T>(null);
+  useEffect(() => {
+    if (ready && focusIsFree()) ref.current?.focus();
+  }, [ready]);
+  return ref;
+}
