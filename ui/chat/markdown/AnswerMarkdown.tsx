@@ -1,11 +1,20 @@
 // The assistant's Markdown as the pages show it. The text is the box's, so it is shown as text:
 // raw HTML stays literal, addresses go through the library's default filter, and a link never
 // navigates the program's own page; only web links leave it, through the system's browser.
-import type { ComponentProps, MouseEvent, ReactNode } from "react";
+import {
+  Fragment,
+  memo,
+  useMemo,
+  useRef,
+  type ComponentProps,
+  type MouseEvent,
+  type ReactNode,
+} from "react";
 import ReactMarkdown, { type Components } from "react-markdown";
 import remarkGfm from "remark-gfm";
 import { openExternal } from "../../desktop";
 import { CodeBlock } from "./CodeBlock";
+import { plainFencedCode, splitMarkdownBlocks, type EarlierSplit } from "./markdownBlocks";
 
 const PLUGINS = [remarkGfm];
 const LANGUAGE = /(?:^|\s)language-(\S+)/;
@@ -49,13 +58,36 @@ export interface AnswerMarkdownProps {
   className?: string;
 }
 
+/** One parse of the whole text, without the wrapper. */
+export function ParsedMarkdown({ text }: { text: string }) {
+  return (
+    <ReactMarkdown remarkPlugins={PLUGINS} components={components}>
+      {text}
+    </ReactMarkdown>
+  );
+}
+
+// Kept by its text: while an answer streams, every block but the last stays as it was drawn.
+const Block = memo(function Block({ text }: { text: string }) {
+  const code = plainFencedCode(text);
+  if (code) return <Code className={code.className}>{code.text}</Code>;
+  return <ParsedMarkdown text={text} />;
+});
+
 /** Markdown with tables and task lists; links open outside, code blocks copy. */
 export function AnswerMarkdown({ text, className }: AnswerMarkdownProps) {
+  const earlier = useRef<EarlierSplit | undefined>(undefined);
+  const blocks = useMemo(() => splitMarkdownBlocks(text, earlier.current), [text]);
+  earlier.current = { text, blocks };
   return (
     <div className={className ?? "prose prose-sm max-w-none dark:prose-invert"}>
-      <ReactMarkdown remarkPlugins={PLUGINS} components={components}>
-        {text}
-      </ReactMarkdown>
+      {blocks.map((block, i) => (
+        // The parser puts a line break between top-level blocks; the cut ones get it here.
+        <Fragment key={i}>
+          {i > 0 && "\n"}
+          <Block text={block} />
+        </Fragment>
+      ))}
     </div>
   );
 }
