@@ -72,6 +72,19 @@ describe("the real program", () => {
       `return !!document.querySelector('textarea[aria-label="Mensaje"]');`,
       "the chat's input",
     );
+    // Typed where the keyboard is, with no click first: the chat opened with its composer ready.
+    await program.waitFor(
+      "main",
+      `return document.activeElement?.getAttribute("aria-label") === "Mensaje";`,
+      "the composer holding the keyboard",
+    );
+    await program.run("main", `${HELPERS} type(document.activeElement, "Hola");`);
+    expect(
+      await program.run(
+        "main",
+        `return document.querySelector('textarea[aria-label="Mensaje"]').value;`,
+      ),
+    ).toBe("Hola");
     expect(await pageErrors(program)).toEqual([]);
   });
 
