@@ -171,13 +171,26 @@ async function streamLongAnswer(program: Program): Promise<StreamingFrames> {
 async function measureV3Streaming(sharing: Sharing): Promise<StreamingFrames> {
   const program = await startProgram(DRIVER, environment(sharing));
   try {
-    await program.waitFor("main", "return document.readyState === 'complete';", "main loaded");
+    const assistant = `byText('[aria-label="Navegación"] button', "Asistente")`;
+    // The restored session's shell, classic on the first of these starts, v3 on the next.
+    await program.waitFor(
+      "main",
+      `${HELPERS} return !!byText("button", "Asistente IA") || !!${assistant};`,
+      "the shell",
+    );
+    // The reload waits for the answer to go out, so the script's own call is not cut.
     await program.run(
       "main",
-      `localStorage.setItem("ui_v3", "1"); setTimeout(() => location.reload());`,
+      `if (localStorage.getItem("ui_v3") !== "1") {
+        localStorage.setItem("ui_v3", "1");
+        setTimeout(() => location.reload());
+      }`,
     );
-    const assistant = `byText('[aria-label="Navegación"] button', "Asistente")`;
-    await program.waitFor("main", `${HELPERS} return !!${assistant};`, "the v3 shell");
+    await program.waitFor(
+      "main",
+      `${HELPERS} return !!document.querySelector('[aria-label="Navegación"]') && !!${assistant};`,
+      "the v3 shell",
+    );
     await program.run("main", `${HELPERS} ${assistant}.click();`);
     await program.waitFor(
       "main",

@@ -56,6 +56,8 @@ export interface AnswerMarkdownProps {
   text: string;
   /** Extra classes of the wrapper (the studio's document styles, a compact answer). */
   className?: string;
+  /** The text is an answer still arriving. */
+  streaming?: boolean;
 }
 
 /** One parse of the whole text, without the wrapper. */
@@ -75,10 +77,18 @@ const Block = memo(function Block({ text }: { text: string }) {
 });
 
 /** Markdown with tables and task lists; links open outside, code blocks copy. */
-export function AnswerMarkdown({ text, className }: AnswerMarkdownProps) {
+export function AnswerMarkdown({ text, className, streaming = false }: AnswerMarkdownProps) {
+  // A text shown whole is parsed once, as one; an answer that streamed here keeps its blocks to
+  // the end, so that its last change costs its last block and not all of it again.
+  const streamed = useRef(false);
+  if (streaming) streamed.current = true;
+  const byBlocks = streamed.current;
   const earlier = useRef<EarlierSplit | undefined>(undefined);
-  const blocks = useMemo(() => splitMarkdownBlocks(text, earlier.current), [text]);
-  earlier.current = { text, blocks };
+  const blocks = useMemo(
+    () => (byBlocks ? splitMarkdownBlocks(text, earlier.current) : [text]),
+    [text, byBlocks],
+  );
+  earlier.current = byBlocks ? { text, blocks } : undefined;
   return (
     <div className={className ?? "prose prose-sm max-w-none dark:prose-invert"}>
       {blocks.map((block, i) => (

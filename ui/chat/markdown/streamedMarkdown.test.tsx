@@ -19,10 +19,11 @@ function oneParse(text: string): string {
 }
 
 function streamed(text: string, chunk: number): string {
-  const { container, rerender, unmount } = render(<AnswerMarkdown text="" />);
+  const { container, rerender, unmount } = render(<AnswerMarkdown text="" streaming />);
   for (let at = chunk; at < text.length + chunk; at += chunk) {
-    rerender(<AnswerMarkdown text={text.slice(0, at)} />);
+    rerender(<AnswerMarkdown text={text.slice(0, at)} streaming />);
   }
+  rerender(<AnswerMarkdown text={text} />);
   const html = container.innerHTML;
   unmount();
   return html;
@@ -110,7 +111,7 @@ describe("a streamed answer", () => {
   it("renders every prefix of its text as one parse of that prefix", () => {
     for (let at = 0; at <= TRICKY.length; at += 1) {
       const prefix = TRICKY.slice(0, at);
-      const { container, unmount } = render(<AnswerMarkdown text={prefix} />);
+      const { container, unmount } = render(<AnswerMarkdown text={prefix} streaming />);
       expect(container.innerHTML, JSON.stringify(prefix.slice(-40))).toBe(oneParse(prefix));
       unmount();
     }
