@@ -164,27 +164,28 @@ async function streamLongAnswer(program: Program): Promise<StreamingFrames> {
 }
 
 /**
- * The same long answer in the v3 design: the session the classic starts restored, the design
- * chosen in main's storage and the page loaded again, the chat opened from the v3 navigation and
- * one short answer first, as in the classic start.
+ * The same long answer in the v3 design: the session a classic start restored, the design chosen
+ * in main's storage and the page loaded again, the chat opened from the v3 navigation and one short
+ * answer first, as in the classic start.
  */
 async function measureV3Streaming(sharing: Sharing): Promise<StreamingFrames> {
   const program = await startProgram(DRIVER, environment(sharing));
   try {
     const assistant = `byText('[aria-label="Navegación"] button', "Asistente")`;
-    // The restored session's shell, classic on the first of these starts, v3 on the next.
+    // The session a v3 start left may not be restored; then Ana signs in again in the classic.
+    const shell = `byText("button", "Asistente IA")`;
     await program.waitFor(
       "main",
-      `${HELPERS} return !!byText("button", "Asistente IA") || !!${assistant};`,
-      "the shell",
+      `${HELPERS} return !!${shell} || !!byText("button", "Iniciar sesión");`,
+      "the classic shell or its kiosk",
     );
+    if (!(await program.run<boolean>("main", `${HELPERS} return !!${shell};`))) {
+      await signInAna(program);
+    }
     // The reload waits for the answer to go out, so the script's own call is not cut.
     await program.run(
       "main",
-      `if (localStorage.getItem("ui_v3") !== "1") {
-        localStorage.setItem("ui_v3", "1");
-        setTimeout(() => location.reload());
-      }`,
+      `localStorage.setItem("ui_v3", "1"); setTimeout(() => location.reload());`,
     );
     await program.waitFor(
       "main",
@@ -202,6 +203,8 @@ async function measureV3Streaming(sharing: Sharing): Promise<StreamingFrames> {
     await sleep(1_000);
     return await streamLongAnswer(program);
   } finally {
+    // The next measured start goes through the classic design again.
+    await program.run("main", `localStorage.removeItem("ui_v3");`).catch(() => undefined);
     await program.stop();
   }
 }
