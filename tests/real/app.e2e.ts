@@ -3,7 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { storedItems, storedSession } from "./keyring";
-import { signInAna } from "./page";
+import { signInAna, typeWhereTheKeyboardIs } from "./page";
 import {
   DRIVER,
   HELPERS,
@@ -72,6 +72,8 @@ describe("the real program", () => {
       `return !!document.querySelector('textarea[aria-label="Mensaje"]');`,
       "the chat's input",
     );
+    // The chat opened with its composer ready: typing needs no click first.
+    expect(await typeWhereTheKeyboardIs(program, "Hola")).toBe("Hola");
     expect(await pageErrors(program)).toEqual([]);
   });
 

@@ -1,19 +1,20 @@
 // Figures of the real program, printed as one table and never held against a time (the machines are
 // shared and noisy): how soon after its start the chat takes a message and shows the first word of
 // an answer, how much memory the program and the web engine's helpers hold with the three windows
-// open, and how evenly the island draws while main streams a long answer. Each with one web process
-// per window, as shipped, and with the windows' pages in one web process for all; beside them a
-// bare WebKitGTK program (tests/host/bench/bare_webkit_main.cpp) showing the same three pages.
+// open, and how evenly the island and main itself draw while main streams a long answer, in the
+// classic and the v3 design. Each with one web process per window, as shipped, and with the
+// windows' pages in one web process for all; beside them a bare WebKitGTK program
+// (tests/host/bench/bare_webkit_main.cpp) showing the same three pages.
 import { spawn } from "node:child_process";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
 import type { FakeBox } from "../fakebox/server";
-import { startProgram, type Program } from "./driver";
+import { startProgram, type Program, type WindowLabel } from "./driver";
 import { chatUsableAt, sendAndWatch, signInAna } from "./page";
 import { describeMemory, memoryOf, totalMiB, webProcesses, type ProcessMemory } from "./processes";
-import { DRIVER, WINDOWS, closeScene, openScene, type Profile } from "./scene";
+import { DRIVER, HELPERS, WINDOWS, closeScene, openScene, type Profile } from "./scene";
 
 // Built beside the driver, and the bundle the driver embeds.
 const BARE = join(dirname(DRIVER), "velmora_bare_webkit");
@@ -41,7 +42,13 @@ interface ProgramFigures {
   memory: ProcessMemory[];
   webProcesses: number;
   idle: FrameTimes;
-  streaming: FrameTimes;
+  streaming: StreamingFrames;
+}
+
+/** How evenly the island and main draw while main streams the long answer. */
+interface StreamingFrames {
+  island: FrameTimes;
+  main: FrameTimes;
 }
 
 interface BareFigures {
@@ -71,10 +78,10 @@ function frameTimes(intervals: number[]): FrameTimes {
   return { median: at(0.5), p95: at(0.95), longest: sorted.at(-1) ?? NaN, frames: sorted.length };
 }
 
-// The intervals between the island's animation frames over `ms`, from its own clock.
-function islandFrames(program: Program, ms: number): Promise<number[]> {
+// The intervals between a window's animation frames over `ms`, from its page's own clock.
+function windowFrames(program: Program, label: WindowLabel, ms: number): Promise<number[]> {
   return program.run<number[]>(
-    "island",
+    label,
     `const intervals = [];
     let last = 0;
     return await new Promise((resolve) => {
@@ -108,28 +115,13 @@ async function measureProgram(sharing: Sharing): Promise<ProgramFigures> {
         ),
       )),
     );
-    const words = ["Una ", "respuesta ", "breve."];
-    box.script("POST", "chat/stream", {
-      chunks: words.map((content) => chatLine({ type: "text", content })),
-      chunkDelayMs: 20,
-    });
+    scriptShortAnswer();
     const short = await sendAndWatch(program, "Hola", "Una", "breve.");
     // What the pages hold once they have settled after the answer, not while they still lay it out.
     await sleep(1_000);
     const memory = memoryOf(program.pid);
-    const idle = await islandFrames(program, IDLE_FRAMES_MS);
-
-    const long = Array.from({ length: LONG_WORDS }, (_, i) =>
-      i === LONG_WORDS - 1 ? "final." : `palabra${i}${i % 15 === 14 ? ".\n\n" : " "}`,
-    );
-    box.script("POST", "chat/stream", {
-      chunks: long.map((content) => chatLine({ type: "text", content })),
-      chunkDelayMs: LONG_PACE_MS,
-    });
-    const [streaming] = await Promise.all([
-      islandFrames(program, LONG_WORDS * LONG_PACE_MS),
-      sendAndWatch(program, "Cuéntame algo largo", "palabra0", "final."),
-    ]);
+    const idle = await windowFrames(program, "island", IDLE_FRAMES_MS);
+    const streaming = await streamLongAnswer(program);
     return {
       loadedMs: loadedAt - startedAt,
       usableMs: usableAt - startedAt,
@@ -138,9 +130,81 @@ async function measureProgram(sharing: Sharing): Promise<ProgramFigures> {
       memory,
       webProcesses: webProcesses(program.pid).length,
       idle: frameTimes(idle),
-      streaming: frameTimes(streaming),
+      streaming,
     };
   } finally {
+    await program.stop();
+  }
+}
+
+const SHORT_ANSWER = ["Una ", "respuesta ", "breve."];
+
+function scriptShortAnswer() {
+  box.script("POST", "chat/stream", {
+    chunks: SHORT_ANSWER.map((content) => chatLine({ type: "text", content })),
+    chunkDelayMs: 20,
+  });
+}
+
+// Main streams the long answer while the island and main time their own frames.
+async function streamLongAnswer(program: Program): Promise<StreamingFrames> {
+  const long = Array.from({ length: LONG_WORDS }, (_, i) =>
+    i === LONG_WORDS - 1 ? "final." : `palabra${i}${i % 15 === 14 ? ".\n\n" : " "}`,
+  );
+  box.script("POST", "chat/stream", {
+    chunks: long.map((content) => chatLine({ type: "text", content })),
+    chunkDelayMs: LONG_PACE_MS,
+  });
+  const [island, main] = await Promise.all([
+    windowFrames(program, "island", LONG_WORDS * LONG_PACE_MS),
+    windowFrames(program, "main", LONG_WORDS * LONG_PACE_MS),
+    sendAndWatch(program, "Cuéntame algo largo", "palabra0", "final."),
+  ]);
+  return { island: frameTimes(island), main: frameTimes(main) };
+}
+
+/**
+ * The same long answer in the v3 design: the session a classic start restored, the design chosen
+ * in main's storage and the page loaded again, the chat opened from the v3 navigation and one short
+ * answer first, as in the classic start.
+ */
+async function measureV3Streaming(sharing: Sharing): Promise<StreamingFrames> {
+  const program = await startProgram(DRIVER, environment(sharing));
+  try {
+    const assistant = `byText('[aria-label="Navegación"] button', "Asistente")`;
+    // The session a v3 start left may not be restored; then Ana signs in again in the classic.
+    const shell = `byText("button", "Asistente IA")`;
+    await program.waitFor(
+      "main",
+      `${HELPERS} return !!${shell} || !!byText("button", "Iniciar sesión");`,
+      "the classic shell or its kiosk",
+    );
+    if (!(await program.run<boolean>("main", `${HELPERS} return !!${shell};`))) {
+      await signInAna(program);
+    }
+    // The reload waits for the answer to go out, so the script's own call is not cut.
+    await program.run(
+      "main",
+      `localStorage.setItem("ui_v3", "1"); setTimeout(() => location.reload());`,
+    );
+    await program.waitFor(
+      "main",
+      `${HELPERS} return !!document.querySelector('[aria-label="Navegación"]') && !!${assistant};`,
+      "the v3 shell",
+    );
+    await program.run("main", `${HELPERS} ${assistant}.click();`);
+    await program.waitFor(
+      "main",
+      `return !!document.querySelector('[aria-label="Chat"] textarea[aria-label="Mensaje"]');`,
+      "the v3 chat's input",
+    );
+    scriptShortAnswer();
+    await sendAndWatch(program, "Hola", "Una", "breve.");
+    await sleep(1_000);
+    return await streamLongAnswer(program);
+  } finally {
+    // The next measured start goes through the classic design again.
+    await program.run("main", `localStorage.removeItem("ui_v3");`).catch(() => undefined);
     await program.stop();
   }
 }
@@ -193,6 +257,7 @@ const ratio = (a: ProcessMemory[], b: ProcessMemory[], kind: "pssKiB" | "dirtyKi
 
 function table(
   program: Record<Sharing, ProgramFigures>,
+  v3: Record<Sharing, StreamingFrames>,
   bare: Record<Sharing, BareFigures>,
 ): string {
   const shared = program["one web process"];
@@ -209,7 +274,22 @@ function table(
     ["program: PSS, three windows", mib(shared.memory), mib(separate.memory)],
     ["  PSS by process (MiB)", describeMemory(shared.memory), describeMemory(separate.memory)],
     ["island frames, idle: median/p95/max", frames(shared.idle), frames(separate.idle)],
-    ["island frames, main streaming", frames(shared.streaming), frames(separate.streaming)],
+    [
+      "island frames, main streaming",
+      frames(shared.streaming.island),
+      frames(separate.streaming.island),
+    ],
+    ["main frames, main streaming", frames(shared.streaming.main), frames(separate.streaming.main)],
+    [
+      "v3: island frames, main streaming",
+      frames(v3["one web process"].island),
+      frames(v3["one per window"].island),
+    ],
+    [
+      "v3: main frames, main streaming",
+      frames(v3["one web process"].main),
+      frames(v3["one per window"].main),
+    ],
     ["bare WebKitGTK: start to loaded", ms(bareShared.readyMs), ms(bareSeparate.readyMs)],
     [
       "bare WebKitGTK: web processes",
@@ -241,7 +321,7 @@ beforeAll(async () => {
 afterAll(() => closeScene({ box, profile }));
 
 describe("figures", () => {
-  it("prints the start, memory and island frame times with one web process and with one per window", async () => {
+  it("prints the start, memory and frame times with one web process and with one per window", async () => {
     // Signed in once, so that every measured start restores the session as a user's does.
     const first = await startProgram(DRIVER, environment("one web process"));
     try {
@@ -253,11 +333,15 @@ describe("figures", () => {
       "one web process": await measureProgram("one web process"),
       "one per window": await measureProgram("one per window"),
     };
+    const v3 = {
+      "one web process": await measureV3Streaming("one web process"),
+      "one per window": await measureV3Streaming("one per window"),
+    };
     const bare = {
       "one web process": await measureBare("one web process"),
       "one per window": await measureBare("one per window"),
     };
-    console.log(table(program, bare));
+    console.log(table(program, v3, bare));
     // The counts say the two ways were what they claim to be; the times and sizes are only shown.
     expect(program["one web process"].webProcesses).toBe(1);
     expect(program["one per window"].webProcesses).toBe(3);

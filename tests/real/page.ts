@@ -108,3 +108,20 @@ export async function sendAndWatch(
     });`,
   );
 }
+
+/**
+ * Types into whatever holds main's keyboard, once the chat's composer does, with no click first,
+ * and answers what the composer then holds.
+ */
+export async function typeWhereTheKeyboardIs(program: Program, text: string): Promise<string> {
+  await program.waitFor(
+    "main",
+    `return document.activeElement?.getAttribute("aria-label") === "Mensaje";`,
+    "the composer holding the keyboard",
+  );
+  await program.run("main", `${HELPERS} type(document.activeElement, ${JSON.stringify(text)});`);
+  return program.run<string>(
+    "main",
+    `return document.querySelector('textarea[aria-label="Mensaje"]').value;`,
+  );
+}

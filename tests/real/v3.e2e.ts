@@ -3,6 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
+import { typeWhereTheKeyboardIs } from "./page";
 import {
   DRIVER,
   HELPERS,
@@ -69,6 +70,8 @@ describe("the real program in the v3 design", () => {
       `return !!document.querySelector('[aria-label="Chat"] textarea[aria-label="Mensaje"]');`,
       "the v3 chat's input",
     );
+    // The chat opened with its composer ready: typing needs no click first.
+    expect(await typeWhereTheKeyboardIs(program, "Hola")).toBe("Hola");
     expect(box.requests("POST", "auth/login/admin")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });

@@ -10,6 +10,7 @@ import { buildChatRequest } from "./chatRequest";
 import { errorBubble, restBubble } from "./failures";
 import { clockStamp, isUuid, newMessageId } from "./ids";
 import { withAttachmentMarker } from "./markers";
+import { onNextFrame } from "./nextFrame";
 import type {
   ActiveDocument,
   ChatAttachment,
@@ -198,11 +199,15 @@ export function useChat(options: UseChatOptions = {}): UseChat {
             return next ? [next] : [];
           }),
         );
-      // One answer state per request; the message is rewritten at most once per chunk read.
+      // One answer state per request; the message is rewritten at most once per frame, however
+      // many chunks arrive within it, so a fast stream costs one commit a frame.
       let answer = emptyAnswer();
       let dirty = false;
       let statusShown = false;
+      let cancelFrame: (() => void) | null = null;
       const flush = () => {
+        cancelFrame?.();
+        cancelFrame = null;
         if (!dirty) return;
         dirty = false;
         const current = answer;
@@ -253,7 +258,7 @@ export function useChat(options: UseChatOptions = {}): UseChat {
         answer = next;
         if (!dirty) {
           dirty = true;
-          queueMicrotask(flush);
+          cancelFrame = onNextFrame(flush);
         }
       };
 

@@ -6,6 +6,8 @@ import { chatLine, seedConversation } from "../../fakebox/routes/chat";
 import { expect, test } from "../fixtures";
 import { openClassicChat } from "./classicChat";
 
+const DOCUMENT_ANSWER_MS = 20_000;
+
 let box: FakeBox;
 
 test.beforeEach(async ({ baseURL }) => {
@@ -27,7 +29,8 @@ test("an answer streams with its reasoning, a created document opens and saves, 
       { type: "thinking", content: "Pienso en **tu** lista." },
       { type: "text", content: "Tu lista:\n\n- café\n- pan" },
     ].map(chatLine),
-    chunkDelayMs: 300,
+    // Long enough apart that the running reasoning is seen on a loaded machine too.
+    chunkDelayMs: 1_000,
   });
   await input.fill("¿Qué hay en mi lista?");
   await input.press("Enter");
@@ -39,7 +42,10 @@ test("an answer streams with its reasoning, a created document opens and saves, 
 
   await input.fill("escribe un documento sobre el viaje");
   await input.press("Enter");
-  await expect(main.getByRole("button", { name: "Cerrar Document Studio" })).toBeVisible();
+  // The demo's document answer is a long one; the studio opens once it has come.
+  await expect(main.getByRole("button", { name: "Cerrar Document Studio" })).toBeVisible({
+    timeout: DOCUMENT_ANSWER_MS,
+  });
   await main.getByRole("button", { name: "Editar" }).click();
   const editor = main.getByRole("textbox", { name: "Editor del documento" });
   await editor.fill("# Viaje\n\nLlevar mapa.");

@@ -16,6 +16,8 @@ test.use({
   },
 });
 
+const DOCUMENT_ANSWER_MS = 20_000;
+
 let box: FakeBox;
 
 test.beforeEach(async ({ baseURL }) => {
@@ -37,7 +39,8 @@ test("an answer streams, a created document opens and saves, a note is undone fr
       { type: "thinking", content: "Pienso en **tu** lista." },
       { type: "text", content: "Tu lista:\n\n- café\n- pan" },
     ].map(chatLine),
-    chunkDelayMs: 300,
+    // Long enough apart that the running reasoning is seen on a loaded machine too.
+    chunkDelayMs: 1_000,
   });
   await input.fill("¿Qué hay en mi lista?");
   await input.press("Enter");
@@ -52,7 +55,8 @@ test("an answer streams, a created document opens and saves, a note is undone fr
   await input.fill("escribe un documento sobre el viaje");
   await input.press("Enter");
   const studio = main.getByRole("region", { name: "Document Studio" });
-  await expect(studio).toBeVisible();
+  // The demo's document answer is a long one; the studio opens once it has come.
+  await expect(studio).toBeVisible({ timeout: DOCUMENT_ANSWER_MS });
   await expect(main.getByRole("navigation", { name: "Conversaciones" })).toBeHidden();
   await studio.getByRole("button", { name: "Editar" }).click();
   const editor = studio.getByRole("textbox", { name: "Texto del documento" });

@@ -95,6 +95,33 @@ const folded = (text: string) =>
     .replace(/[\u0300-\u036f]/g, "")
     .toLowerCase();
 
+// A demo document answer long enough to show how the chat holds up while a long answer streams:
+// about 15 KB of Markdown (headings, paragraphs with links, lists, tables, code) in small pieces,
+// paced quicker than the short answers so that it still ends in a few seconds.
+const DRAFT_SECTIONS = 32;
+const DRAFT_PIECE_CHARS = 30;
+const DRAFT_PACE_MS = 3;
+const ANSWER_PACE_MS = 30;
+
+function draftPieces(message: string): string[] {
+  let text = `\n\n# Borrador: ${message}\n\n`;
+  for (let n = 1; n <= DRAFT_SECTIONS; n += 1) {
+    text +=
+      `## Parte ${n}\n\nEsta parte cuenta lo **esencial** del tema y enlaza a ` +
+      `[una referencia](https://example.org/parte/${n}) para leer más. Sigue un párrafo corrido ` +
+      `con _matices_, \`código en línea\` y una frase más para que pese como un texto real.\n\n` +
+      `- primer punto de la parte ${n}\n- segundo punto\n  1. un detalle\n  2. otro detalle\n\n` +
+      `| paso | quién | cuándo |\n| - | - | - |\n| ${n} | Ana | lunes |\n| ${n + 1} | Luis | martes |\n\n` +
+      "```js\nconst parte = " +
+      n +
+      ";\nconsole.log(`parte ${parte}`);\n```\n\n";
+  }
+  const pieces: string[] = [];
+  for (let at = 0; at < text.length; at += DRAFT_PIECE_CHARS)
+    pieces.push(text.slice(at, at + DRAFT_PIECE_CHARS));
+  return pieces;
+}
+
 /**
  * The demo answer: reasoning, a status and the echoed text with its token counts; a message that
  * asks for a document, a note or a memory also gets the line that does it, so a person trying the
@@ -114,7 +141,8 @@ export function demoAnswer(box: FakeBox, profileId: string, message: string) {
     const relPath = `documentos/${name}`;
     const content = `# Borrador ${n}\n\n${message}\n`;
     box.state.userFiles.set(relPath, storedText(name, content));
-    lines.push({ type: "text", content: " Te dejé un borrador." });
+    for (const piece of draftPieces(message)) lines.push({ type: "text", content: piece });
+    lines.push({ type: "text", content: "Te dejé un borrador." });
     lines.push({
       type: "file_created",
       content: { name, ext: ".md", size: Buffer.byteLength(content), rel_path: relPath },
@@ -167,7 +195,8 @@ export function installChatRoutes(box: FakeBox): void {
     if (typeof body.voice === "string" && body.voice !== "") {
       lines.push({ type: "audio", content: makeWavBase64(700) });
     }
-    return { chunks: lines.map(chatLine), chunkDelayMs: 30 };
+    const draft = folded(message).includes("documento");
+    return { chunks: lines.map(chatLine), chunkDelayMs: draft ? DRAFT_PACE_MS : ANSWER_PACE_MS };
   });
 
   box.route("GET", "conversations/", (ctx) => {

@@ -27,6 +27,7 @@ import { ensureItemsSession } from "./itemsSession";
 import { classicHeader, type ChatTask } from "./pageRules";
 import { useChatPage } from "./useChatPage";
 import { usePageScroll } from "./useChatScroll";
+import { useComposerFocus } from "./useComposerFocus";
 import { usePendingQuery } from "./usePendingQuery";
 import { WaitingLine } from "./WaitingLine";
 
@@ -139,6 +140,7 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   useEffect(() => setExpanded(!hasDocument), [hasDocument]);
 
   usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
+  const takeFocus = useComposerFocus(inputRef, page.viewKey);
 
   const { scroller, onScroll } = usePageScroll(page);
 
@@ -146,6 +148,7 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
     if (!page.send(input)) return;
     vibrate(8);
     setInput("");
+    takeFocus();
   };
   const stop = () => {
     vibrate(12);

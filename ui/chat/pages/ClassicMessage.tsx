@@ -73,7 +73,10 @@ export const ClassicMessage = memo(function ClassicMessage({
           />
         )}
         <div data-part="text" className="break-words">
-          <AnswerMarkdown text={streaming ? `${split.answer}▋` : split.answer} />
+          <AnswerMarkdown
+            text={streaming ? `${split.answer}▋` : split.answer}
+            streaming={streaming}
+          />
         </div>
         {files.length > 0 && <Files files={files} open={onOpenInStudio} />}
         {!streaming && split.answer !== "" && kind === "answer" && (

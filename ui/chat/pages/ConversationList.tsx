@@ -28,8 +28,9 @@ export interface ConversationListProps {
   onDelete(summary: ConversationSummary): void;
 }
 
-const shortDate = (ms: number) =>
-  new Date(ms).toLocaleDateString("es", { day: "numeric", month: "short" });
+// One formatter for every entry: the list is drawn again with each frame of a streaming answer.
+const SHORT_DATE = new Intl.DateTimeFormat("es", { day: "numeric", month: "short" });
+const shortDate = (ms: number) => SHORT_DATE.format(ms);
 
 /** The briefing first, under its own name, then the others as the store orders them. */
 function ordered(conversations: ConversationSummary[]) {

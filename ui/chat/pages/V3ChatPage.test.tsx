@@ -71,12 +71,21 @@ const searches = () => fakeBox.current.requests("GET", "files/search").map((r) =
 const browses = () => fakeBox.current.requests("GET", "files/browse").map((r) => r.query.path);
 const rows = () => screen.queryAllByRole("option").map((row) => row.textContent);
 
+// The demo's document answer is a long one, streamed for a few seconds; its end is awaited with a
+// plain selector, since a query by role over that much Markdown on every change takes longer still.
+const ANSWER_WAIT_MS = 15_000;
+
 async function sendAndWait(text: string) {
   const before = chatRequests().length;
   type(text);
   press("Enter");
   await waitFor(() => expect(chatRequests()).toHaveLength(before + 1));
-  await screen.findByRole("button", { name: "Enviar" });
+  await waitFor(
+    () => expect(document.querySelector('button[aria-label="Enviar"]')).not.toBeNull(),
+    {
+      timeout: ANSWER_WAIT_MS,
+    },
+  );
 }
 
 describe("the cloud mention", () => {

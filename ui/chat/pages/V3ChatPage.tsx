@@ -23,6 +23,7 @@ import type { ChatFileRef, ConversationSummary } from "../types";
 import { ensureItemsSession } from "./itemsSession";
 import { useChatPage } from "./useChatPage";
 import { usePageScroll } from "./useChatScroll";
+import { useComposerFocus } from "./useComposerFocus";
 import { usePendingQuery } from "./usePendingQuery";
 import { useDictation } from "./useDictation";
 import { useUploadRows, uploadRowText, type CloudUploader } from "./useUploadRows";
@@ -117,6 +118,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
   useEffect(() => void ensureItemsSession(), []);
 
   usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
+  const takeFocus = useComposerFocus(inputRef, page.viewKey);
 
   // Each finished answer is read once, without its reasoning, while the switch is on.
   const readTs = useRef<number | null>(null);
@@ -195,7 +197,9 @@ export function V3ChatPage(props: V3ChatPageProps) {
   const { scroller, onScroll } = usePageScroll(page);
 
   const submit = () => {
-    if (page.send(input.trim())) setInput("");
+    if (!page.send(input.trim())) return;
+    setInput("");
+    takeFocus();
   };
   const quickEdit = (text: string) => void page.send(text);
 

@@ -124,7 +124,7 @@ export const V3Message = memo(function V3Message(props: V3MessageProps) {
         )}
         {split.answer !== "" && (
           <div data-part="text" className="break-words">
-            <AnswerMarkdown text={split.answer} />
+            <AnswerMarkdown text={split.answer} streaming={streaming} />
           </div>
         )}
         {files.length > 0 && (

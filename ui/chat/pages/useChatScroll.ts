@@ -1,6 +1,10 @@
-// The classic chat's scrolling: another conversation opens at its end; new content follows only a
-// reader who is already at the end; an older page put above keeps what the reader looks at still.
-import { useCallback, useLayoutEffect, useRef, type RefObject } from "react";
+// The chat's scrolling: another conversation opens at its end; new content follows only a reader
+// who is at the end; an older page put above keeps what the reader looks at still. While an
+// answer streams, the follow waits for the next frame, so it scrolls once a frame whatever the
+// number of changes, and nothing here reads the layout on a change: whether the reader is at the
+// end is learnt from the scroll events.
+import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from "react";
+import { onNextFrame } from "../nextFrame";
 import type { ChatPage } from "./useChatPage";
 
 export const FOLLOW_PX = 120;
@@ -9,6 +13,8 @@ export const OLDER_PX = 150;
 export interface ChatScroll {
   /** Call right before older messages are put above, so the view can be held still. */
   holdForPrepend(): void;
+  /** Call from the scroller's scroll events. */
+  noteScroll(): void;
 }
 
 export function useChatScroll(
@@ -17,8 +23,9 @@ export function useChatScroll(
   viewKey: number,
 ): ChatScroll {
   const shownKey = useRef<number | null>(null);
-  const lastHeight = useRef(0);
+  const atEnd = useRef(true);
   const prepend = useRef<{ height: number; top: number } | null>(null);
+  const pendingFollow = useRef<(() => void) | null>(null);
 
   useLayoutEffect(() => {
     const el = scroller.current;
@@ -27,25 +34,37 @@ export function useChatScroll(
     prepend.current = null;
     if (shownKey.current !== viewKey) {
       shownKey.current = viewKey;
+      atEnd.current = true;
       el.scrollTop = el.scrollHeight;
     } else if (held) {
       el.scrollTop = held.top + (el.scrollHeight - held.height);
-    } else {
-      // Measured against the height before this change: was the reader within reach of the end?
-      const distance = lastHeight.current - el.scrollTop - el.clientHeight;
-      if (distance <= FOLLOW_PX && el.scrollHeight !== lastHeight.current) {
-        el.scrollTo({ top: el.scrollHeight, behavior: "smooth" });
-      }
+    } else if (atEnd.current && !pendingFollow.current) {
+      pendingFollow.current = onNextFrame(() => {
+        pendingFollow.current = null;
+        if (atEnd.current) el.scrollTop = el.scrollHeight;
+      });
     }
-    lastHeight.current = el.scrollHeight;
   }, [scroller, content, viewKey]);
+
+  useEffect(
+    () => () => {
+      pendingFollow.current?.();
+      pendingFollow.current = null;
+    },
+    [],
+  );
 
   const holdForPrepend = useCallback(() => {
     const el = scroller.current;
     if (el) prepend.current = { height: el.scrollHeight, top: el.scrollTop };
   }, [scroller]);
 
-  return { holdForPrepend };
+  const noteScroll = useCallback(() => {
+    const el = scroller.current;
+    if (el) atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= FOLLOW_PX;
+  }, [scroller]);
+
+  return { holdForPrepend, noteScroll };
 }
 
 /**
@@ -54,8 +73,9 @@ export function useChatScroll(
  */
 export function usePageScroll(page: Pick<ChatPage, "chat" | "viewKey" | "hasMore" | "loadOlder">) {
   const scroller = useRef<HTMLDivElement>(null);
-  const { holdForPrepend } = useChatScroll(scroller, page.chat.messages, page.viewKey);
+  const { holdForPrepend, noteScroll } = useChatScroll(scroller, page.chat.messages, page.viewKey);
   const onScroll = () => {
+    noteScroll();
     const el = scroller.current;
     if (el && el.scrollTop <= OLDER_PX && page.hasMore) void page.loadOlder(holdForPrepend);
   };

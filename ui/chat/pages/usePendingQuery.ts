@@ -18,7 +18,7 @@ export function usePendingQuery(
   useEffect(() => {
     if (pendingQuery === null) return;
     latest.current.setInput(pendingQuery);
-    inputRef.current?.focus();
+    inputRef.current?.focus({ preventScroll: true });
     const timer = setTimeout(() => latest.current.onQueryUsed(), QUERY_USED_MS);
     return () => clearTimeout(timer);
   }, [pendingQuery, inputRef]);

@@ -1,0 +1,140 @@
+// A streamed answer is cut into top-level Markdown blocks so that each finished block is parsed
+// once and only the block still growing is parsed again. A cut is made only where the parser
+// itself could not join the two sides: after a blank line, before a line that starts at the
+// margin, outside fenced code and the HTML blocks that run over blank lines, and never between
+// two items of one list (a blank line there makes the whole list loose). Reference definitions
+// reach back over the whole text, so a text that may hold one stays whole.
+
+const BLANK = /^[ \t\r]*$/;
+const AT_MARGIN = /^\S/;
+const LIST_ITEM = /^ {0,3}(?:[-+*]|\d{1,9}[.)])(?:[ \t]|\r?$)/;
+const FENCE_OPEN = /^( {0,3})(`{3,}|~{3,})(.*)$/;
+const FENCE_CLOSE = /^ {0,3}(`{3,}|~{3,})[ \t\r]*$/;
+const HTML_OPEN: readonly [RegExp, RegExp][] = [
+  [/^ {0,3}<(?:pre|script|style|textarea)(?:[\s>]|$)/i, /<\/(?:pre|script|style|textarea)>/i],
+  [/^ {0,3}<!--/, /-->/],
+  [/^ {0,3}<\?/, /\?>/],
+  [/^ {0,3}<!\[CDATA\[/, /\]\]>/],
+  [/^ {0,3}<![A-Za-z]/, />/],
+];
+
+interface Fence {
+  char: string;
+  length: number;
+}
+
+function openedFence(line: string): Fence | null {
+  const m = FENCE_OPEN.exec(line);
+  if (!m) return null;
+  const marker = m[2] ?? "";
+  // A backtick fence's info string may not hold a backtick; such a line is inline code.
+  if (marker[0] === "`" && (m[3] ?? "").includes("`")) return null;
+  return { char: marker[0] ?? "`", length: marker.length };
+}
+
+function closesFence(line: string, fence: Fence): boolean {
+  const m = FENCE_CLOSE.exec(line);
+  const marker = m?.[1] ?? "";
+  return marker[0] === fence.char && marker.length >= fence.length;
+}
+
+/**
+ * The text cut into blocks; joined they give the text back. Given the blocks of an earlier text
+ * that this one continues, only its last two are cut again, so a growing answer costs the length
+ * of its open blocks, not of all of it. Two, because the cut before the last block was chosen by
+ * a first line that may have been still arriving ("2" of "2. punto").
+ */
+export function splitMarkdownBlocks(text: string, earlier?: EarlierSplit): string[] {
+  if (text.includes("]:")) return [text];
+  if (earlier && earlier.blocks.length > 2 && text.startsWith(earlier.text)) {
+    const kept = earlier.blocks.slice(0, -2);
+    const from = kept.reduce((n, block) => n + block.length, 0);
+    return [...kept, ...cut(text.slice(from))];
+  }
+  return cut(text);
+}
+
+export interface EarlierSplit {
+  text: string;
+  blocks: string[];
+}
+
+function cut(text: string): string[] {
+  const blocks: string[] = [];
+  let start = 0;
+  let at = 0;
+  let fence: Fence | null = null;
+  let htmlEnd: RegExp | null = null;
+  let hasList = false;
+  let previousBlank = false;
+  while (at < text.length) {
+    const newline = text.indexOf("\n", at);
+    const end = newline === -1 ? text.length : newline + 1;
+    const line = text.slice(at, newline === -1 ? text.length : newline);
+    if (fence) {
+      if (closesFence(line, fence)) fence = null;
+      previousBlank = false;
+    } else if (htmlEnd) {
+      if (htmlEnd.test(line)) htmlEnd = null;
+      previousBlank = BLANK.test(line);
+    } else if (BLANK.test(line)) {
+      previousBlank = true;
+    } else {
+      const listItem = LIST_ITEM.test(line);
+      if (previousBlank && at > start && AT_MARGIN.test(line) && !(listItem && hasList)) {
+        blocks.push(text.slice(start, at));
+        start = at;
+        hasList = false;
+      }
+      previousBlank = false;
+      if (listItem) hasList = true;
+      fence = openedFence(line);
+      if (!fence) {
+        const html = HTML_OPEN.find(([open]) => open.test(line));
+        if (html && !html[1].test(line.replace(html[0], ""))) htmlEnd = html[1];
+      }
+    }
+    at = end;
+  }
+  if (start < text.length || blocks.length === 0) blocks.push(text.slice(start));
+  return blocks;
+}
+
+export interface FencedCode {
+  /** The code element's class, as the parser would give it. */
+  className: string | undefined;
+  /** The code element's text: the lines inside the fence, each followed by a line break. */
+  text: string;
+}
+
+/**
+ * A block that is one fenced code block at the margin and nothing else (closed or still open),
+ * read without the Markdown parser: code is shown as it stands, so a long block costs no parse.
+ * Null for anything less plain (tabs, escapes or entities in the info string), which goes to the
+ * parser.
+ */
+export function plainFencedCode(block: string): FencedCode | null {
+  if (block.includes("\t") || block.includes("\r")) return null;
+  const lines = block.split("\n");
+  const first = lines[0] ?? "";
+  const opened = FENCE_OPEN.exec(first);
+  const fence = openedFence(first);
+  if (!opened || !fence) return null;
+  const info = (opened[3] ?? "").trim();
+  if (/[\\&]/.test(info)) return null;
+  const indent = (opened[1] ?? "").length;
+  // The line break that ends the text belongs to no line of its own.
+  if (lines.length > 1 && lines[lines.length - 1] === "") lines.pop();
+  let body = lines.slice(1);
+  const closing = body.findIndex((line) => closesFence(line, fence));
+  if (closing !== -1) {
+    if (!body.slice(closing + 1).every((line) => BLANK.test(line))) return null;
+    body = body.slice(0, closing);
+  }
+  const code = body.map((line) => line.replace(new RegExp(`^ {0,${indent}}`), "")).join("\n");
+  const language = info.split(/[ \t]/)[0] ?? "";
+  return {
+    className: language === "" ? undefined : `language-${language}`,
+    text: code === "" ? "" : `${code}\n`,
+  };
+}
