@@ -28,5 +28,6 @@ export default defineConfig({
     // starts servers or bundles code can take several seconds.
     testTimeout: 20_000,
     hookTimeout: 20_000,
+    setupFiles: ["ui/testing/setup.ts"],
   },
 });
