@@ -55,7 +55,91 @@ interface StoredMessage {
 interface MemorySample {
   at: number;
   processes: { role: string; pid: number; pssKiB: number; dirtyKiB: number }[];
+  pages: Partial<Record<WindowLabel, PageCounts | null>>;
 }
+
+interface PageCounts {
+  nodes: number;
+  listeners: number;
+  timeouts: number;
+  intervals: number;
+}
+
+/**
+ * Counts a page keeps of itself from the moment this runs: elements in the document, event
+ * listeners added and not removed (nor gone with their target), timeouts pending and intervals
+ * running. What grows here while the session stays the same is what holds memory.
+ */
+const COUNTER = `if (!window.__soakCounts) {
+  const byTarget = new WeakMap();
+  const gone = new FinalizationRegistry((held) => (live -= held.n));
+  let live = 0;
+  const proto = EventTarget.prototype;
+  const add = proto.addEventListener;
+  const remove = proto.removeEventListener;
+  const key = (type, options) => type + (options === true || (options && options.capture) ? "/capture" : "");
+  proto.addEventListener = function (type, listener, options) {
+    if (listener && !(options && typeof options === "object" && (options.once || options.signal))) {
+      let entry = byTarget.get(this);
+      if (!entry) {
+        entry = { keys: new Map(), held: { n: 0 } };
+        byTarget.set(this, entry);
+        gone.register(this, entry.held);
+      }
+      const k = key(type, options);
+      let set = entry.keys.get(k);
+      if (!set) entry.keys.set(k, (set = new Set()));
+      if (!set.has(listener)) {
+        set.add(listener);
+        entry.held.n += 1;
+        live += 1;
+      }
+    }
+    return add.call(this, type, listener, options);
+  };
+  proto.removeEventListener = function (type, listener, options) {
+    const entry = byTarget.get(this);
+    const set = entry && entry.keys.get(key(type, options));
+    if (set && set.delete(listener)) {
+      entry.held.n -= 1;
+      live -= 1;
+    }
+    return remove.call(this, type, listener, options);
+  };
+  const timeouts = new Set();
+  const intervals = new Set();
+  const setT = window.setTimeout, clearT = window.clearTimeout;
+  const setI = window.setInterval, clearI = window.clearInterval;
+  window.setTimeout = function (callback, ms, ...rest) {
+    const id = setT.call(window, (...args) => {
+      timeouts.delete(id);
+      if (typeof callback === "function") callback(...args);
+    }, ms, ...rest);
+    timeouts.add(id);
+    return id;
+  };
+  window.setInterval = function (callback, ms, ...rest) {
+    const id = setI.call(window, callback, ms, ...rest);
+    intervals.add(id);
+    return id;
+  };
+  window.clearTimeout = function (id) {
+    timeouts.delete(id);
+    intervals.delete(id);
+    return clearT.call(window, id);
+  };
+  window.clearInterval = function (id) {
+    timeouts.delete(id);
+    intervals.delete(id);
+    return clearI.call(window, id);
+  };
+  window.__soakCounts = () => ({
+    nodes: document.getElementsByTagName("*").length,
+    listeners: live,
+    timeouts: timeouts.size,
+    intervals: intervals.size,
+  });
+}`;
 
 interface FaultRecord {
   name: string;
@@ -164,7 +248,14 @@ export async function runSoak(
       pssKiB: p.pssKiB,
       dirtyKiB: p.dirtyKiB,
     }));
-    samples.push({ at: since(), processes });
+    const taken: MemorySample = { at: since(), processes, pages: {} };
+    samples.push(taken);
+    // Read beside the load's own scripts; a page that is loading again has none to give.
+    for (const label of WINDOWS)
+      void program
+        .run<PageCounts | null>(label, "return window.__soakCounts ? window.__soakCounts() : null;")
+        .catch(() => null)
+        .then((counts) => (taken.pages[label] = counts));
   };
 
   // --- what the box holds against what the session sent -------------------------------------------
@@ -209,6 +300,7 @@ export async function runSoak(
 
   const harvest = async (labels: readonly WindowLabel[] = WINDOWS) => {
     for (const label of labels) {
+      await program.run(label, COUNTER);
       const found = await program.run<string[]>(
         label,
         "return window.__velmoraRealErrors ? window.__velmoraRealErrors.splice(0) : ['no collector'];",
@@ -576,37 +668,36 @@ export async function runSoak(
   const sampler = setInterval(sample, SAMPLE_EVERY_MS);
   const notifier = setInterval(notify, NOTIFY_EVERY_MS);
   const agenda = agendaFor(options.minutes);
-  let nextChat = 0;
-  let nextTab = TAB_EVERY_MS;
-  let nextBurst = BURST_EVERY_MS / 2;
-  let nextHarvest = HARVEST_EVERY_MS;
+  // Earliest due first, so that on a slow machine every kind of load keeps its turn.
+  const jobs = [
+    { due: 0, every: CHAT_EVERY_MS, run: () => chat(), ready: () => true },
+    { due: BURST_EVERY_MS / 2, every: BURST_EVERY_MS, run: burst, ready: () => true },
+    { due: TAB_EVERY_MS, every: TAB_EVERY_MS, run: changeTab, ready: () => !mustSendBeforeLeaving },
+    {
+      due: HARVEST_EVERY_MS,
+      every: HARVEST_EVERY_MS,
+      run: async () => {
+        await harvest();
+        box.clearLog();
+      },
+      ready: () => true,
+    },
+  ];
   try {
     while (since() < total) {
       const now = since();
       if (agenda.length > 0 && agenda[0].at <= now) {
         const due = agenda.shift();
         if (due) await step(due.name);
-      } else if (now >= nextChat) {
-        nextChat = Math.max(nextChat + CHAT_EVERY_MS, now);
-        await chat();
-      } else if (now >= nextBurst) {
-        nextBurst = Math.max(nextBurst + BURST_EVERY_MS, now);
-        await burst();
-      } else if (now >= nextTab && !mustSendBeforeLeaving) {
-        nextTab = Math.max(nextTab + TAB_EVERY_MS, now);
-        await changeTab();
-      } else if (now >= nextHarvest) {
-        nextHarvest = Math.max(nextHarvest + HARVEST_EVERY_MS, now);
-        await harvest();
-        box.clearLog();
-      } else {
-        await sleep(
-          Math.max(
-            10,
-            Math.min(nextChat, nextBurst, nextTab, nextHarvest, agenda[0]?.at ?? Infinity) - now,
-          ),
-        );
+        continue;
       }
+      const [job] = jobs.filter((j) => j.ready()).sort((a, b) => a.due - b.due);
+      if (job.due <= now) {
+        job.due = Math.max(job.due + job.every, now);
+        await job.run();
+        continue;
+      }
+      await sleep(Math.max(10, Math.min(job.due, agenda[0]?.at ?? Infinity) - now));
     }
     // Whatever is still on its way: one last answer, and the box must hold all of it.
     if (mustSendBeforeLeaving) await chat();
@@ -761,6 +852,22 @@ function soakTable(input: TableInput): string {
     ),
   ]);
   lines.push(...columns(rows));
+
+  lines.push(
+    "",
+    "The pages' own counts (elements / listeners / pending timeouts / intervals), from the soak's start",
+    "or the page's load:",
+  );
+  const countRows = [["at", ...WINDOWS]];
+  for (const s of samples)
+    countRows.push([
+      clock(s.at),
+      ...WINDOWS.map((label) => {
+        const c = s.pages[label];
+        return c ? `${c.nodes} / ${c.listeners} / ${c.timeouts} / ${c.intervals}` : "-";
+      }),
+    ]);
+  lines.push(...columns(countRows));
 
   lines.push(
     "",
