@@ -63,6 +63,8 @@ interface PageCounts {
   listeners: number;
   timeouts: number;
   intervals: number;
+  /** The kinds of listener most added and not removed: "Window:resize" and the like. */
+  kinds: [string, number][];
 }
 
 /**
@@ -72,7 +74,15 @@ interface PageCounts {
  */
 const COUNTER = `if (!window.__soakCounts) {
   const byTarget = new WeakMap();
-  const gone = new FinalizationRegistry((held) => (live -= held.n));
+  // By the target's kind and the event, so a count that grows names what adds it.
+  const kinds = new Map();
+  const count = (kind, n) => kinds.set(kind, (kinds.get(kind) || 0) + n);
+  const gone = new FinalizationRegistry((held) => {
+    for (const [kind, n] of held) {
+      count(kind, -n);
+      live -= n;
+    }
+  });
   let live = 0;
   const proto = EventTarget.prototype;
   const add = proto.addEventListener;
@@ -82,7 +92,7 @@ const COUNTER = `if (!window.__soakCounts) {
     if (listener && !(options && typeof options === "object" && (options.once || options.signal))) {
       let entry = byTarget.get(this);
       if (!entry) {
-        entry = { keys: new Map(), held: { n: 0 } };
+        entry = { keys: new Map(), held: new Map() };
         byTarget.set(this, entry);
         gone.register(this, entry.held);
       }
@@ -91,7 +101,9 @@ const COUNTER = `if (!window.__soakCounts) {
       if (!set) entry.keys.set(k, (set = new Set()));
       if (!set.has(listener)) {
         set.add(listener);
-        entry.held.n += 1;
+        const kind = (this.constructor && this.constructor.name) + ":" + k;
+        entry.held.set(kind, (entry.held.get(kind) || 0) + 1);
+        count(kind, 1);
         live += 1;
       }
     }
@@ -101,7 +113,9 @@ const COUNTER = `if (!window.__soakCounts) {
     const entry = byTarget.get(this);
     const set = entry && entry.keys.get(key(type, options));
     if (set && set.delete(listener)) {
-      entry.held.n -= 1;
+      const kind = (this.constructor && this.constructor.name) + ":" + key(type, options);
+      entry.held.set(kind, entry.held.get(kind) - 1);
+      count(kind, -1);
       live -= 1;
     }
     return remove.call(this, type, listener, options);
@@ -138,6 +152,7 @@ const COUNTER = `if (!window.__soakCounts) {
     listeners: live,
     timeouts: timeouts.size,
     intervals: intervals.size,
+    kinds: [...kinds].filter(([, n]) => n > 0).sort((a, b) => b[1] - a[1]).slice(0, 6),
   });
 }`;
 
@@ -868,6 +883,14 @@ function soakTable(input: TableInput): string {
       }),
     ]);
   lines.push(...columns(countRows));
+  const last = [...samples].reverse().find((s) => WINDOWS.some((label) => s.pages[label]));
+  for (const label of WINDOWS) {
+    const kinds = last?.pages[label]?.kinds ?? [];
+    if (kinds.length > 0)
+      lines.push(
+        `  ${label}'s listeners at ${clock(last?.at ?? 0)}: ${kinds.map(([k, n]) => `${k} ${n}`).join(", ")}`,
+      );
+  }
 
   lines.push(
     "",
