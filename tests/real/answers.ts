@@ -57,8 +57,12 @@ export interface PlannedAnswer {
   /** The first and the last word, for a page to tell the answer began and ended. */
   firstWord: string;
   lastWord: string;
-  /** What the box sends before it cuts the stream, when it does; else the whole text. */
-  sent: string;
+  /**
+   * What the page may keep of an answer the box cuts: the text of its first line, of its first two,
+   * and so on up to all it sent (a reset throws away what the page had not read yet). Empty for a
+   * whole answer.
+   */
+  partials: string[];
 }
 
 /** An answer of 1 to 5 KB for question `n`: paragraphs of words, ending in a word of its own. */
@@ -100,6 +104,7 @@ export interface Answers {
 }
 
 const CHUNK_DELAY_MS = 25;
+const CUT_LINE_DELAY_MS = 200;
 
 export function planAnswers(box: FakeBox): Answers {
   const planned = new Map<string, Answer>();
@@ -124,15 +129,16 @@ export function planAnswers(box: FakeBox): Answers {
       const parts = pieces(text, next);
       if (options.cut) {
         const kept = parts.slice(0, Math.ceil(parts.length / 2));
-        // Whole lines only, so what the page kept is exactly what was sent before the cut.
+        // Whole lines only, far enough apart for the page to read each before the next.
         planned.set(question, {
           chunks: kept.map((content) => chatLine({ type: "text", content })),
-          chunkDelayMs: CHUNK_DELAY_MS,
+          chunkDelayMs: CUT_LINE_DELAY_MS,
           // A reset, as a connection that breaks on the way: WebKit reads a stream the box
           // closes cleanly before its end as an answer that ended.
           cutOff: "reset",
         });
-        return { text, firstWord, lastWord, sent: kept.join("") };
+        const partials = kept.map((_, i) => kept.slice(0, i + 1).join(""));
+        return { text, firstWord, lastWord, partials };
       }
       const lines = parts.map((content) => chatLine({ type: "text", content }));
       if (options.badLines) {
@@ -146,7 +152,7 @@ export function planAnswers(box: FakeBox): Answers {
         (a, b) => a - b,
       );
       planned.set(question, { chunks: cutBytes(ndjson, offsets), chunkDelayMs: CHUNK_DELAY_MS });
-      return { text, firstWord, lastWord, sent: text };
+      return { text, firstWord, lastWord, partials: [] };
     },
   };
 }

@@ -52,6 +52,11 @@ interface StoredMessage {
   content: string;
 }
 
+/** A message the box must hold: its content, or for a cut answer any of the parts it may keep. */
+interface ExpectedMessage extends StoredMessage {
+  partials?: string[];
+}
+
 interface MemorySample {
   at: number;
   processes: { role: string; pid: number; pssKiB: number; dirtyKiB: number }[];
@@ -70,11 +75,12 @@ interface PageCounts {
 /**
  * Counts a page keeps of itself from the moment this runs: elements in the document, event
  * listeners added and not removed (nor gone with their target), timeouts pending and intervals
- * running. What grows here while the session stays the same is what holds memory.
+ * running, the listeners also by the target's kind and the event, so a count that grows names what
+ * adds it. What grows here while the session stays the same is what holds memory. (No comments
+ * inside: the driver sends a script as one line.)
  */
 const COUNTER = `if (!window.__soakCounts) {
   const byTarget = new WeakMap();
-  // By the target's kind and the event, so a count that grows names what adds it.
   const kinds = new Map();
   const count = (kind, n) => kinds.set(kind, (kinds.get(kind) || 0) + n);
   const gone = new FinalizationRegistry((held) => {
@@ -224,7 +230,7 @@ export async function runSoak(
   const warmUp = Math.min(5 * MINUTE, total / 3);
   const bucket = Math.min(5 * MINUTE, total / 3);
   const answers: Answers = planAnswers(box);
-  const ledger: StoredMessage[] = [];
+  const ledger: ExpectedMessage[] = [];
   const conversationIds = new Set<string>();
   const faults: FaultRecord[] = [];
   const errors: string[] = [];
@@ -284,11 +290,12 @@ export async function runSoak(
     for (let i = 0; i < Math.max(stored.length, ledger.length); i += 1) {
       const a = stored[i];
       const b = ledger[i];
-      if (a?.role !== b?.role || a?.content !== b?.content)
+      const same = b?.partials ? b.partials.includes(a?.content ?? "") : a?.content === b?.content;
+      if (a?.role !== b?.role || !same)
         return (
           `message ${i + 1} of ${ledger.length} sent, ${stored.length} held: the box holds ` +
-          `${a ? `${a.role} "${a.content.slice(0, 60)}…"` : "nothing"}, the session sent ` +
-          `${b ? `${b.role} "${b.content.slice(0, 60)}…"` : "nothing"}`
+          `${a ? `${a.role} "${a.content.slice(0, 60)}…" (${a.content.length} characters)` : "nothing"}, ` +
+          `the session sent ${b ? `${b.role} "${b.content.slice(0, 60)}…" (${b.content.length} characters)` : "nothing"}`
         );
     }
     return null;
@@ -431,7 +438,11 @@ export async function runSoak(
     expect(outcome.state, seen).toBe("error");
     if (kind === "cut") {
       expect(outcome.shown, seen).toHaveLength(3);
-      ledger.push({ role: "assistant", content: plan.sent });
+      ledger.push({
+        role: "assistant",
+        content: plan.partials.at(-1) ?? "",
+        partials: plan.partials,
+      });
       cutAnswers += 1;
     } else {
       expect(outcome.shown, seen).toHaveLength(2);
