@@ -226,6 +226,12 @@ export async function runSoak(
   box: FakeBox,
   options: SoakOptions,
 ): Promise<string> {
+  // A failing script says which one it was: the driver's own error names only the window.
+  const run = <T = unknown>(label: WindowLabel, script: string) =>
+    program.run<T>(label, script).catch((error: Error) => {
+      const shown = script.replace(/\s+/g, " ").slice(0, 240);
+      throw new Error(`running ${shown}\n${error.message}`);
+    });
   const total = options.minutes * MINUTE;
   const warmUp = Math.min(5 * MINUTE, total / 3);
   const bucket = Math.min(5 * MINUTE, total / 3);
@@ -255,6 +261,7 @@ export async function runSoak(
   let mustSendBeforeLeaving = false;
   const startedAt = Date.now();
   const since = () => Date.now() - startedAt;
+  let failure: unknown = null;
 
   const rolesNow = async () => {
     roles.clear();
@@ -311,7 +318,7 @@ export async function runSoak(
         throw new Error(`${what}: the box does not hold what was sent: ${wrong}`);
       await sleep(200);
     }
-    const open = await program.run<string | null>(
+    const open = await run<string | null>(
       "main",
       `return localStorage.getItem("ai_active_chat_id");`,
     );
@@ -322,14 +329,14 @@ export async function runSoak(
 
   const harvest = async (labels: readonly WindowLabel[] = WINDOWS) => {
     for (const label of labels) {
-      await program.run(label, COUNTER);
-      const found = await program.run<string[]>(
+      await run(label, COUNTER);
+      const found = await run<string[]>(
         label,
         "return window.__velmoraRealErrors ? window.__velmoraRealErrors.splice(0) : ['no collector'];",
       );
       errors.push(...found.map((error) => `${label}, ${Math.round(since() / 1000)} s: ${error}`));
     }
-    const notices = await program.run<{ n: number | null; length: number }[]>(
+    const notices = await run<{ n: number | null; length: number }[]>(
       "island",
       `if (!window.__soakNotices) {
         window.__soakNotices = [];
@@ -415,10 +422,7 @@ export async function runSoak(
     const n = sentMessages;
     const question = `Pregunta ${n} de la sesión larga`;
     const plan = answers.plan(question, n, { cut: kind === "cut", badLines: n % 10 === 0 });
-    const outcome = await program.run<Outcome>(
-      "main",
-      sendScript(question, plan.firstWord, plan.lastWord),
-    );
+    const outcome = await run<Outcome>("main", sendScript(question, plan.firstWord, plan.lastWord));
     const seen = `${question}: ${outcome.state}, the page shows ${JSON.stringify(outcome.shown)}`;
     if (["no input", "input disabled", "no send button"].includes(outcome.state))
       throw new Error(`the chat took no message at ${Math.round(since() / 1000)} s: ${seen}`);
@@ -479,7 +483,7 @@ export async function runSoak(
 
   const burst = async () => {
     const tiny = { rgba: new Array(16 * 16 * 4).fill(120), width: 16, height: 16 };
-    const { times, failures, failed } = await program.run<{
+    const { times, failures, failed } = await run<{
       times: number[];
       failures: string[];
       failed: number;
@@ -501,7 +505,7 @@ export async function runSoak(
       throw new Error(`${failed} of main's desktop calls failed: ${failures.join("; ")}`);
     const at = since();
     for (const ms of times) bridgeTimes.push({ at, ms });
-    const refused = await program.run<{ failures: string[]; failed: number }>(
+    const refused = await run<{ failures: string[]; failed: number }>(
       "island",
       callsScript(
         [
@@ -522,7 +526,7 @@ export async function runSoak(
 
   /** Opens the chat tab and waits for the conversation to show what the box holds of it. */
   const backToChat = async () => {
-    await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
+    await run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
     const last = lastCompletedWord;
     await program.waitFor(
       "main",
@@ -533,16 +537,22 @@ export async function runSoak(
     );
   };
 
-  const tabs = await program.run<string[]>(
-    "main",
-    `return [...document.querySelectorAll('nav[aria-label="Navegación"] button')].map((b) => b.textContent.trim());`,
-  );
-  const elsewhere = tabs.filter((tab) => tab !== "Asistente IA");
+  // The tabs the shell shows now, the chat's aside; a tab the sidebar does not show is a fault.
   const changeTab = async () => {
     await boxHoldsAll("before a tab change");
+    const { tabs, shown } = await run<{ tabs: string[]; shown: string }>(
+      "main",
+      `${HELPERS}
+      const tabs = [...document.querySelectorAll('nav[aria-label="Navegación"] button')]
+        .filter((b) => visible(b)).map((b) => b.textContent.trim());
+      return { tabs, shown: document.body.innerText.slice(0, 300) };`,
+    );
+    const elsewhere = tabs.filter((tab) => tab !== "Asistente IA");
+    if (elsewhere.length === 0 || !tabs.includes("Asistente IA"))
+      throw new Error(`no tabs to change to at ${clock(since())}; the page shows: ${shown}`);
     const tab = elsewhere[tabChanges % elsewhere.length];
     tabChanges += 1;
-    await program.run(
+    await run(
       "main",
       `${HELPERS} byText('nav[aria-label="Navegación"] button', ${JSON.stringify(tab)}).click();`,
     );
@@ -560,31 +570,28 @@ export async function runSoak(
 
   const switchProfile = async (name: "Luis" | "Ana", profileId: string) => {
     const nextSocket = box.waitForSocket(box.sockets().length + 1, BACK_LIMIT_MS);
-    await program.run(
-      "main",
-      `document.querySelector('button[title="Cambiar de perfil"]').click();`,
-    );
+    await run("main", `document.querySelector('button[title="Cambiar de perfil"]').click();`);
     const target = `${HELPERS} const target = () => byText('[aria-label="Otros perfiles"] button', ${JSON.stringify(name)});`;
     await program.waitFor(
       "main",
       `${target} return !!target() && !target().disabled;`,
       `${name} among the profiles`,
     );
-    await program.run("main", `${target} target().click();`);
+    await run("main", `${target} target().click();`);
     if (name === "Luis") {
       const pin = `document.querySelector('[role="dialog"] input[inputmode="numeric"]')`;
       await program.waitFor("main", `return !!${pin};`, "the PIN pad");
-      await program.run("main", `${HELPERS} type(${pin}, "1234"); ${pin}.form.requestSubmit();`);
+      await run("main", `${HELPERS} type(${pin}, "1234"); ${pin}.form.requestSubmit();`);
     } else {
       const password = `document.querySelector('[role="dialog"] input[aria-label="Contraseña"]')`;
       await program.waitFor("main", `return !!${password};`, "the password");
-      await program.run("main", `${HELPERS} type(${password}, "admin123");`);
+      await run("main", `${HELPERS} type(${password}, "admin123");`);
       await program.waitFor(
         "main",
         `return !!${password} && !${password}.form.querySelector('button[type="submit"]').disabled;`,
         "Continuar",
       );
-      await program.run("main", `${password}.form.requestSubmit();`);
+      await run("main", `${password}.form.requestSubmit();`);
     }
     const socket = await nextSocket;
     expect(socket.profileId, `the socket after the switch to ${name}`).toBe(profileId);
@@ -647,7 +654,7 @@ export async function runSoak(
         const loginsBefore = logins();
         const socketsBefore = box.sockets().length;
         const openId = `return localStorage.getItem("ai_active_chat_id");`;
-        const openBefore = await program.run<string | null>("main", openId);
+        const openBefore = await run<string | null>("main", openId);
         const { killed, replacement, backMs } = await killWebProcess(program, "main");
         await program.waitFor(
           "main",
@@ -660,7 +667,7 @@ export async function runSoak(
         expect(logins(), "sign-ins after the kill").toBe(loginsBefore);
         roles.delete(killed);
         roles.set(replacement, "web main");
-        const openAfter = await program.run<string | null>("main", openId);
+        const openAfter = await run<string | null>("main", openId);
         // The conversation open before comes back when the page stored it as open; else the
         // chat starts a new one and the next answer opens it.
         if (openAfter !== openBefore || openAfter === null) lastCompletedWord = null;
@@ -730,6 +737,8 @@ export async function runSoak(
     await boxHoldsAll("at the end");
     await sleep(DELIVERY_MARGIN_MS);
     await harvest();
+  } catch (error) {
+    failure = error;
   } finally {
     clearInterval(sampler);
     clearInterval(notifier);
@@ -779,8 +788,11 @@ export async function runSoak(
       ["switches to Luis and back", switches],
     ],
   });
-  console.log(table);
-  if (options.tableFile) writeFileSync(options.tableFile, `${table}\n`);
+  // Printed when the session failed too, with what it had measured up to then.
+  const ended = failure === null ? table : `${table}\n\nThe session failed at ${clock(since())}.`;
+  console.log(ended);
+  if (options.tableFile) writeFileSync(options.tableFile, `${ended}\n`);
+  if (failure !== null) throw failure;
 
   expect(errors, "uncaught errors, unhandled rejections and CSP violations").toEqual([]);
   expect(answers.unplanned, "questions the session did not send").toEqual([]);
