@@ -30,9 +30,11 @@ const ticksOf = (pids: number[]) => new Map(pids.map((pid) => [pid, cpuTicks(pid
  * loaded machine only slows it; the idle pace first, since a page that animates is never still.
  */
 export async function webProcessOf(program: Program, label: WindowLabel): Promise<number> {
-  const BUSY_MS = 500;
+  const BUSY_MS = 700;
+  // Summed over the rounds, so that a machine busy with other work only takes more of them.
+  const total = new Map<number, number>();
   let seen = "";
-  for (let attempt = 0; attempt < 5; attempt += 1) {
+  for (let round = 0; round < 8; round += 1) {
     const pids = webProcesses(program.pid);
     if (pids.length === 1) return pids[0];
     const start = ticksOf(pids);
@@ -43,19 +45,21 @@ export async function webProcessOf(program: Program, label: WindowLabel): Promis
       `const end = performance.now() + ${BUSY_MS}; while (performance.now() < end) {}`,
     );
     const busy = ticksOf(pids);
-    const excess = pids
-      .map((pid) => {
-        const still = (idle.get(pid) ?? NaN) - (start.get(pid) ?? NaN);
-        return { pid, ticks: (busy.get(pid) ?? NaN) - (idle.get(pid) ?? NaN) - still };
-      })
-      .filter(({ ticks }) => !Number.isNaN(ticks))
-      .sort((a, b) => b.ticks - a.ticks);
-    const [first, second] = excess;
-    seen += ` ${JSON.stringify(excess)}`;
-    if (first && first.ticks >= 20 && first.ticks >= 2 * Math.max(1, second?.ticks ?? 0))
-      return first.pid;
+    for (const pid of pids) {
+      const still = (idle.get(pid) ?? NaN) - (start.get(pid) ?? NaN);
+      const excess = (busy.get(pid) ?? NaN) - (idle.get(pid) ?? NaN) - still;
+      if (!Number.isNaN(excess)) total.set(pid, (total.get(pid) ?? 0) + excess);
+    }
+    const ranked = [...total.entries()]
+      .filter(([pid]) => pids.includes(pid))
+      .sort((a, b) => b[1] - a[1]);
+    seen = JSON.stringify(ranked);
+    const [first, second] = ranked;
+    if (first && first[1] >= 25 && first[1] >= 2 * Math.max(1, second?.[1] ?? 0)) return first[0];
   }
-  throw new Error(`no web process stood out as the one of ${label}; CPU ticks beyond idle:${seen}`);
+  throw new Error(
+    `no web process stood out as the one of ${label}; CPU ticks beyond idle: ${seen}`,
+  );
 }
 
 /**
