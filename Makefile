@@ -4,7 +4,7 @@ SHELL := /bin/bash
 PRESET ?= $(if $(CI),ci,default)
 BUILD_DIR := build
 
-.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e test-real test-windows windows-installer lint bench fuzz clean
+.PHONY: deps deps-debian deps-npm build ui host run test test-host test-ui test-e2e test-real soak test-windows windows-installer lint bench fuzz clean
 
 deps: deps-debian deps-npm
 
@@ -63,9 +63,16 @@ test-e2e: ui
 
 # The real web UI in a test-only build of the real program under Xvfb, against the fake box on a
 # loopback port held for the whole run, with a private session bus and keyring
-# (scripts/run-real-suite.sh).
+# (scripts/run-real-suite.sh). Its soak (tests/real/soak.ts) runs for 3 minutes here.
 test-real: deps ui host
-	scripts/run-real-suite.sh $(PRESET)
+	VELMORA_SOAK_MINUTES=3 scripts/run-real-suite.sh $(PRESET)
+
+# The soak alone, for SOAK_MINUTES: a long session under load with faults on the way, ending with
+# its table of memory, bridge round trips, messages and page errors (also in
+# build/real/soak-<minutes>min.txt).
+SOAK_MINUTES ?= 30
+soak: deps ui host
+	VELMORA_SOAK_MINUTES=$(SOAK_MINUTES) scripts/run-real-suite.sh $(PRESET) tests/real/soak.e2e.ts
 
 # The Windows program and services cross-built with MinGW-w64 and their tests run under Wine (fresh
 # prefix, Xvfb); the windows and their web views, the program's among them, once more at a scale

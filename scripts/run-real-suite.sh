@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The end-to-end suite (tests/real/): the web UI built into build/real/dist with the fake box on a
 # loopback port held for the whole run as its default box, the test-only program embedding it, then
-# the suite under Xvfb with a private session bus and an unlocked GNOME Keyring of its own.
+# the suite under Xvfb with a private session bus and an unlocked GNOME Keyring of its own. Arguments
+# after the preset go to Vitest (`make soak` names the soak's file).
 set -euo pipefail
 # The box's port is bound before the build names it and stays bound to the end, relayed to the
 # suite's fake box (scripts/with-box-relay.mjs), so no other process can take it in between.
@@ -10,6 +11,7 @@ if [[ -z "${VELMORA_REAL_BOX_BACKEND:-}" ]]; then
 fi
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
+shift || true
 build_dir=build
 port="$VELMORA_REAL_BOX_PORT"
 env -u VITE_UI_V3 VITE_BOX_URL="http://127.0.0.1:$port" npx vite build --logLevel warn \
@@ -23,4 +25,4 @@ export VELMORA_REAL_DRIVER="$PWD/$build_dir/real/velmora_real_driver"
 export XDG_RUNTIME_DIR="$scratch" HOME="$scratch"
 chmod 700 "$scratch"
 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" dbus-run-session -- \
-    scripts/with-unlocked-keyring.sh npx vitest run --config tests/real/vitest.config.ts
+    scripts/with-unlocked-keyring.sh npx vitest run --config tests/real/vitest.config.ts "$@"

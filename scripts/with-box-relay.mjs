@@ -31,9 +31,12 @@ const relay = createServer({ allowHalfOpen: true }, (client) => {
   const port = backendPort();
   if (port === null) return client.destroy();
   const box = connect({ host: "127.0.0.1", port, allowHalfOpen: true });
-  // One side gone is the other side gone, so a connection the box drops is dropped for the page.
-  client.on("error", () => box.destroy());
-  box.on("error", () => client.destroy());
+  // One side gone is the other side gone, so a connection the box drops is dropped for the page;
+  // a reset stays a reset, since a page tells a broken answer from a finished one by it.
+  const passOn = (to) => (error) =>
+    error.code === "ECONNRESET" ? to.resetAndDestroy() : to.destroy();
+  client.on("error", passOn(box));
+  box.on("error", passOn(client));
   client.on("close", () => box.destroy());
   box.on("close", () => client.destroy());
   client.pipe(box).pipe(client);

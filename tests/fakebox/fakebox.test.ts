@@ -1,6 +1,7 @@
 // The fake box must refuse what the real box (or a browser talking to it) would refuse, or the
 // client's tests prove nothing; these cases pin the strict parts down.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { WebSocket } from "ws";
 import { startFakeBox, type FakeBox } from "./index";
 
 let box: FakeBox;
@@ -112,5 +113,26 @@ describe("fake box paths", () => {
     await response.body?.getReader().read();
     controller.abort();
     await vi.waitFor(() => expect(box.requests("POST", "chat/stream")[0].closedEarly).toBe(true));
+  });
+});
+
+describe("fake box outage", () => {
+  it("drops the open socket, resets every request while it lasts and answers again after", async () => {
+    const token = box.state.issueAccess("p-ana", null);
+    const client = new WebSocket(
+      `ws://127.0.0.1:${box.port}/api/v1/notifications/ws?token=${token}`,
+    );
+    const closed = new Promise<number>((resolve) => client.on("close", resolve));
+    const socket = await box.waitForSocket(1);
+    expect(socket.closedAt).toBeUndefined();
+    const live = () => fetch(`${box.url}/api/v1/health/live`).then((r) => r.status);
+    const startedAt = Date.now();
+    const over = box.outage(400);
+    expect(await closed).toBe(1006);
+    expect(socket.open).toBe(false);
+    expect(socket.closedAt).toBeGreaterThanOrEqual(startedAt);
+    await expect(live()).rejects.toThrow();
+    await over;
+    expect(await live()).toBe(200);
   });
 });

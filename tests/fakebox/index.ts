@@ -10,3 +10,4 @@ export type {
   SocketRecord,
 } from "./server";
 export { DEMO_PROFILES, type FakeProfile } from "./state";
+export * from "./faults";

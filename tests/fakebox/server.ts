@@ -30,8 +30,11 @@ export interface Answer {
   /** Written one after another, `chunkDelayMs` apart, then the response ends. */
   chunks?: (string | Uint8Array)[];
   chunkDelayMs?: number;
-  /** After the chunks, drop the connection instead of ending the stream (a broken answer). */
-  cutOff?: boolean;
+  /**
+   * After the chunks, drop the connection instead of ending the stream (a broken answer): closed
+   * (`true`), or reset (`"reset"`), as a connection that breaks on the way does.
+   */
+  cutOff?: boolean | "reset";
 }
 
 export interface ScriptStep extends Answer {
@@ -86,6 +89,8 @@ export interface SocketRecord {
   /** Ends the TCP connection without a close frame (the client sees 1006). */
   drop(): void;
   readonly open: boolean;
+  /** When the socket closed, on the machine's clock (`Date.now()`), or undefined while open. */
+  readonly closedAt: number | undefined;
 }
 
 export interface FakeBoxOptions extends BoxStateOptions {
@@ -138,6 +143,11 @@ export interface FakeBox {
   /** While true, WebSocket upgrades are answered 403 and no socket opens. */
   refuseUpgrades(flag: boolean): void;
   readonly refusedUpgrades: number;
+  /**
+   * Drops every open connection (HTTP and sockets, with no close frame) and resets each new one as
+   * it arrives for `ms`, as a box that went away; resolves once it answers again.
+   */
+  outage(ms: number): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -207,6 +217,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   const openConnections = new Set<Socket>();
   let refusing = false;
   let refusedUpgrades = 0;
+  let unreachableUntil = 0;
   const allowed = options.allowedOrigins ?? "*";
 
   const scriptKey = (method: string, path: string) =>
@@ -282,7 +293,8 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
         res.write(chunk);
         if (answer.chunkDelayMs) await sleep(answer.chunkDelayMs);
       }
-      if (answer.cutOff) res.destroy();
+      if (answer.cutOff === "reset") res.socket?.resetAndDestroy();
+      else if (answer.cutOff) res.destroy();
       else res.end();
       return status;
     }
@@ -384,6 +396,10 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
     });
   });
   server.on("connection", (socket) => {
+    if (Date.now() < unreachableUntil) {
+      socket.destroy();
+      return;
+    }
     openConnections.add(socket);
     socket.on("close", () => openConnections.delete(socket));
   });
@@ -417,6 +433,8 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   });
 
   function attachSocket(ws: WebSocket, claims: AccessClaims): void {
+    let closedAt: number | undefined;
+    ws.on("close", () => (closedAt = Date.now()));
     const record: SocketRecord = {
       profileId: claims.sub,
       kind: claims.kind,
@@ -429,6 +447,9 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       drop: () => ws.terminate(),
       get open() {
         return ws.readyState === ws.OPEN;
+      },
+      get closedAt() {
+        return closedAt;
       },
     };
     ws.on("message", (data) => {
@@ -525,6 +546,12 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
     },
     get refusedUpgrades() {
       return refusedUpgrades;
+    },
+    async outage(ms) {
+      unreachableUntil = Date.now() + ms;
+      for (const client of wss.clients) client.terminate();
+      for (const socket of openConnections) socket.destroy();
+      await sleep(ms);
     },
     async stop() {
       for (const client of wss.clients) client.terminate();
