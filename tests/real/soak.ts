@@ -537,13 +537,14 @@ export async function runSoak(
     );
   };
 
-  // The tabs the shell shows now, the chat's aside; a tab the sidebar does not show is a fault.
+  // The tabs the shell shows now, the chat's aside; a tab the sidebar does not show is a fault. A
+  // tab is the first button of its item: the current tab's skip link follows it.
   const changeTab = async () => {
     await boxHoldsAll("before a tab change");
     const { tabs, shown } = await run<{ tabs: string[]; shown: string }>(
       "main",
       `${HELPERS}
-      const tabs = [...document.querySelectorAll('nav[aria-label="Navegación"] button')]
+      const tabs = [...document.querySelectorAll('nav[aria-label="Navegación"] li > button:first-child')]
         .filter((b) => visible(b)).map((b) => b.textContent.trim());
       return { tabs, shown: document.body.innerText.slice(0, 300) };`,
     );
@@ -825,6 +826,8 @@ const clock = (ms: number) => {
 };
 
 function columns(rows: string[][]): string[] {
+  // A session that failed early has no faults or samples yet: its table still prints.
+  if (rows.length === 0) return ["(none)"];
   const widths = rows[0].map((_, i) => Math.max(...rows.map((row) => (row[i] ?? "").length)));
   return rows.map((row) =>
     row
