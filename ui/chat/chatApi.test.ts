@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeBox } from "../../tests/fakebox";
 import { writeSession } from "../platform";
 import { createConversationsApi, undoItemChange } from "./chatApi";
-import { closeBox, signedInBox } from "./testing/signedInBox";
+import { closeBox, signedInBox } from "../testing/signedInBox";
 
 let box: FakeBox;
 

@@ -6,7 +6,7 @@ import { ConversationStore } from "./conversationStore";
 import { errorBubble } from "./failures";
 import { isUuid } from "./ids";
 import { withFileMarkers } from "./markers";
-import { closeBox, signedInBox } from "./testing/signedInBox";
+import { closeBox, signedInBox } from "../testing/signedInBox";
 import type { ChatMessage } from "./types";
 
 let box: FakeBox;

@@ -6,7 +6,7 @@ import { writeStorage } from "../platform";
 import { ACTIVE_CHAT_KEY } from "./activeChat";
 import { CONNECTION_ERROR_TEXT, REST_TEXT } from "./failures";
 import { requestKeysWithout } from "./testing/requestKeys";
-import { closeBox, signedInBox } from "./testing/signedInBox";
+import { closeBox, signedInBox } from "../testing/signedInBox";
 import type { ChatMessage, DocumentUpdate } from "./types";
 import { GHOST_CLOSED_TEXT, useChat } from "./useChat";
 

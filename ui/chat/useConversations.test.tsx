@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeBox } from "../../tests/fakebox";
 import { readStorage, writeStorage } from "../platform";
 import { ACTIVE_CHAT_KEY } from "./activeChat";
-import { closeBox, signedInBox } from "./testing/signedInBox";
+import { closeBox, signedInBox } from "../testing/signedInBox";
 import type { ChatMessage } from "./types";
 import { useConversations, useSaveBeforeLogout, VOICE_TURN_SAVED_EVENT } from "./useConversations";
 

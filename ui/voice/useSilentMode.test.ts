@@ -1,8 +1,8 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { startFakeBox, type FakeBox } from "../../tests/fakebox";
+import type { FakeBox } from "../../tests/fakebox";
 import { makeWavBase64, voiceControls } from "../../tests/fakebox/routes/voice";
-import { clearSession, setMeshBase, setSessionTokens } from "../shell/client";
+import { closeBox, signedInBox } from "../testing/signedInBox";
 import type { AudioOutput } from "./audioOutput";
 import { useSilentMode } from "./useSilentMode";
 import { useTtsQueue } from "./useTtsQueue";
@@ -33,18 +33,14 @@ beforeEach(async () => {
   // jsdom has no object URLs; these speakers never read them.
   URL.createObjectURL = () => "blob:test/1";
   URL.revokeObjectURL = () => undefined;
-  box = await startFakeBox();
-  setMeshBase(box.url);
-  const reply = box.state.sessionReply("p-ana", null);
-  await setSessionTokens(String(reply.access_token), String(reply.refresh_token));
+  box = await signedInBox();
 });
 
 afterEach(async () => {
   cleanup();
   vi.useRealTimers();
   vi.restoreAllMocks();
-  await clearSession();
-  await box.stop();
+  await closeBox(box);
 });
 
 async function mounted() {

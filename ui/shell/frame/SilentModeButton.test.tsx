@@ -10,25 +10,21 @@ import {
   within,
 } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
+import type { FakeBox } from "../../../tests/fakebox";
 import { voiceControls } from "../../../tests/fakebox/routes/voice";
 import { useSilentMode } from "../../voice";
-import { clearSession, setMeshBase, setSessionTokens } from "../client";
+import { closeBox, signedInBox } from "../../testing/signedInBox";
 import { SilentModeButton } from "./SilentModeButton";
 
 let box: FakeBox;
 
 beforeEach(async () => {
-  box = await startFakeBox();
-  setMeshBase(box.url);
-  const reply = box.state.sessionReply("p-ana", null);
-  await setSessionTokens(String(reply.access_token), String(reply.refresh_token));
+  box = await signedInBox();
 });
 
 afterEach(async () => {
   cleanup();
-  await clearSession();
-  await box.stop();
+  await closeBox(box);
 });
 
 describe("SilentModeButton", () => {

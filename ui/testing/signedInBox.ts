@@ -1,6 +1,6 @@
-// The fake box started and signed in to as Ana, for the chat's tests that talk to it.
-import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { clearSession, setMeshBase, setSessionTokens } from "../../shell/client";
+// The fake box started and signed in to as Ana, for the tests of every area that talk to it.
+import { startFakeBox, type FakeBox } from "../../tests/fakebox";
+import { clearSession, setMeshBase, setSessionTokens } from "../shell/client";
 
 export async function signedInBox(): Promise<FakeBox> {
   const box = await startFakeBox();
