@@ -111,10 +111,28 @@ void App::exit(int code) const
 
 void App::dispatch_window_event(Window& window, WindowEvent const& event)
 {
+    tell_page_of_geometry(window, event.kind());
     // A copy: a listener may add windows or listeners while it runs.
     auto listeners = m_core->window_event_listeners;
     for (auto listener : listeners)
         listener(*this, window, event);
+}
+
+void App::tell_page_of_geometry(Window& window, WindowEventKind kind)
+{
+    auto& watches = m_core->window_geometry;
+    if (kind == WindowEventKind::destroyed) {
+        if (auto found = watches.find(window.label()); found != watches.end())
+            watches.erase(found);
+        return;
+    }
+    if (kind != WindowEventKind::moved && kind != WindowEventKind::resized)
+        return;
+    auto& watch = watches[window.label()];
+    auto notice = kind == WindowEventKind::moved ? watch.moved(window.native().outer_position())
+                                                 : watch.resized(window.native().inner_size());
+    if (notice)
+        (void)window.native().deliver_event(std::string(notice->event), notice->payload_json);
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "platform/command_call.h"
 #include "platform/result.h"
 #include "platform/window.h"
+#include "platform/window_geometry.h"
 
 #include <functional>
 #include <map>
@@ -73,6 +74,7 @@ struct AppCore {
     CommandHandler command_handler { nullptr };
     SetupHook setup_hook { nullptr };
     std::vector<WindowEventHandler> window_event_listeners;
+    std::map<std::string, WindowGeometryWatch, std::less<>> window_geometry; // by window label
     SecondInstanceHandler second_instance_handler { nullptr };
     bool single_instance { false };
     std::optional<std::vector<std::string>> autostart_arguments; // set when the autostart service is on
@@ -113,12 +115,15 @@ public:
         return m_core->state.get<T>();
     }
 
-    // Loop thread only: hands the event to every window-event listener, in order.
+    // Loop thread only: hands the event to every window-event listener, in order, after telling the
+    // window's own page of a changed position or size.
     void dispatch_window_event(Window& window, WindowEvent const& event);
 
     AppCore& core() const { return *m_core; }
 
 private:
+    void tell_page_of_geometry(Window& window, WindowEventKind kind);
+
     std::shared_ptr<AppCore> m_core;
 };
 

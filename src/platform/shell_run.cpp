@@ -69,6 +69,9 @@ Result<void> run_shell(std::shared_ptr<AppCore> core, ShellBackend& backend)
         if (App(core).window(definition.label))
             fail_setup("a window with the label `" + definition.label + "` already exists");
         core->windows.push_back(backend.create_window(definition));
+        auto& native = core->windows.back()->native();
+        core->window_geometry.insert_or_assign(
+            definition.label, WindowGeometryWatch(native.outer_position(), native.inner_size()));
     }
 
     if (core->setup_hook) {

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,95 @@ TEST(ProgramWebViews, EachWindowGetsAViewOnItsOwnPageInTheUserDataFolder)
         ++controllers;
     EXPECT_EQ(controllers, 3u) << calls;
     EXPECT_NE(calls.find("filter http://velmora.localhost/* 0\n"), std::string::npos);
+}
+
+// The program's stage: its borderless window titled "Velmora" (main's has a caption).
+HWND stage_of(DWORD process_id)
+{
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search { process_id, nullptr };
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[32] {}, title[32] {};
+            GetClassNameW(window, name, 32);
+            GetWindowTextW(window, title, 32);
+            bool captioned = (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+            if (owner == search.process && std::wstring(name) == L"VelmoraWindow" && std::wstring(title) == L"Velmora"
+                && !captioned) {
+                search.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// What the program posted to the stage's page, in order, from the stand-in's log.
+std::vector<std::string> posted_to_stage(fs::path const& log)
+{
+    std::string const prefix = "posted http://velmora.localhost/index.html#stage ";
+    std::vector<std::string> posted;
+    std::istringstream lines(read_all(log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(prefix))
+            posted.push_back(line.substr(prefix.size()));
+    }
+    return posted;
+}
+
+// Moves and resizes as the system makes them when the user drags the stage or its edge: its page
+// hears each with the new values in physical pixels, and only what changed.
+TEST(ProgramWebViews, MovingAndResizingTheStageReachItsPageAsTheWindowsNewPlaceAndSize)
+{
+    velmora::test::TemporaryFolder folder;
+    fs::path const log = folder.path() / "runtime.log";
+    PROCESS_INFORMATION process = start_program(L"VELMORA_FAKE_WEBVIEW2_LOG", log.wstring());
+    ASSERT_TRUE(process.hProcess);
+    HWND stage = nullptr;
+    // The stage's view is in its window once the window has fitted it again after its navigation
+    // (the stage is the one window of 720 x 520).
+    bool const ready = eventually([&] {
+        stage = stage_of(process.dwProcessId);
+        auto calls = read_all(log);
+        auto navigated = calls.find("navigate http://velmora.localhost/index.html#stage\n");
+        return stage && navigated != std::string::npos
+            && calls.find("bounds 720x520\n", navigated) != std::string::npos;
+    });
+    if (!ready)
+        end_program(process);
+    ASSERT_TRUE(ready) << read_all(log);
+
+    std::string const moved_to = R"({"event":"shell:window-moved","payload":"{\"x\":420,\"y\":260}"})";
+    std::string const moved_on = R"({"event":"shell:window-moved","payload":"{\"x\":510,\"y\":330}"})";
+    std::string const resized = R"({"event":"shell:window-resized","payload":"{\"height\":400,\"width\":560}"})";
+    struct Step {
+        char const* what;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    };
+    UINT const quietly = SWP_NOZORDER | SWP_NOACTIVATE;
+    Step const steps[] = {
+        { "the first move", [&] { SetWindowPos(stage, nullptr, 420, 260, 0, 0, quietly | SWP_NOSIZE); }, { moved_to } },
+        { "a move alone", [&] { SetWindowPos(stage, nullptr, 510, 330, 0, 0, quietly | SWP_NOSIZE); }, { moved_on } },
+        { "the same place again", [&] { SetWindowPos(stage, nullptr, 510, 330, 0, 0, quietly | SWP_NOSIZE); }, {} },
+        { "a resize alone", [&] { SetWindowPos(stage, nullptr, 0, 0, 560, 400, quietly | SWP_NOMOVE); }, { resized } },
+    };
+    for (auto const& step : steps) {
+        std::size_t const before = posted_to_stage(log).size();
+        step.act();
+        // The window is the program's: its messages are handled on the program's own thread, before
+        // SetWindowPos returns here. What it posts is in the log by then.
+        auto posted = posted_to_stage(log);
+        posted.erase(posted.begin(), posted.begin() + std::ptrdiff_t(before));
+        EXPECT_EQ(posted, step.heard) << step.what;
+    }
+    end_program(process);
 }
 
 // The message box the program shows, found among the process's windows.

@@ -462,9 +462,23 @@ gboolean make_view_again(gpointer data)
 // that shared the first window's process gets a new view related to the first, so the pages share
 // one process again (a reload would give each a process of its own). The view is not replaced
 // inside its own signal.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer data)
+std::string_view termination_reason(WebKitWebProcessTerminationReason reason)
+{
+    switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+        return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+        return "exceeded its memory limit";
+    default:
+        return "was ended by the program";
+    }
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
 {
     auto* slot = static_cast<ViewSlot*>(data);
+    // The page comes back either way; why it went is worth keeping for a crash or a leak.
+    log_warn("the web process of " + slot->definition.label + " " + std::string(termination_reason(reason)));
     if (!slot->views->joins_first(view)) {
         log_debug("web process ended; reloading the page of " + slot->definition.label);
         webkit_web_view_reload(view);

@@ -89,13 +89,18 @@ WindowViews::~WindowViews()
 
 WebKitWebView* WindowViews::create_view(WebKitUserContentManager* content, WebKitSettings* settings)
 {
+    // Our own pages start sound unasked: the wake word's microphone listens from the start and a
+    // spoken answer or notice plays with no click. WebKit's default policy holds audible media and
+    // audio contexts until a user gesture, which a voice turn started by voice never brings.
+    GObjectPtr<WebKitWebsitePolicies> policies(
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     if (m_sharing == WebProcessSharing::one_for_all_windows && m_first) {
         // The related view decides the context too, so the context is not named again here.
         return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", m_first, "user-content-manager",
-            content, "settings", settings, nullptr));
+            content, "settings", settings, "website-policies", policies.get(), nullptr));
     }
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "user-content-manager",
-        content, "settings", settings, nullptr));
+        content, "settings", settings, "website-policies", policies.get(), nullptr));
     if (!m_first) {
         m_first = view;
         g_object_add_weak_pointer(G_OBJECT(m_first), reinterpret_cast<gpointer*>(&m_first));

@@ -160,13 +160,19 @@ TEST(DesktopContract, ShellTextsAndEventsAreTheContracts)
     EXPECT_EQ(texts.at("not_allowed").get<std::string>(), not_allowed_text("{}"));
     EXPECT_EQ(texts.at("host_event").get<std::string>(), host_event_refusal_text("{}"));
 
+    // The desktop events first, then the shell's own that each window hears of itself.
     auto const& events = contract().at("events");
-    ASSERT_EQ(events.size(), desktop_event_routes.size());
-    for (std::size_t i = 0; i < events.size(); ++i) {
+    ASSERT_EQ(events.size(), desktop_event_routes.size() + window_geometry_events.size());
+    for (std::size_t i = 0; i < desktop_event_routes.size(); ++i) {
         EXPECT_EQ(events[i].at("name").get<std::string>(), desktop_event_routes[i].name);
         auto to = events[i].at("to").get<std::string>();
         EXPECT_EQ(
             to, desktop_event_routes[i].only_window.empty() ? "every window" : desktop_event_routes[i].only_window);
+    }
+    for (std::size_t i = 0; i < window_geometry_events.size(); ++i) {
+        auto const& event = events[desktop_event_routes.size() + i];
+        EXPECT_EQ(event.at("name").get<std::string>(), window_geometry_events[i]);
+        EXPECT_EQ(event.at("to").get<std::string>(), "its own window");
     }
 }
 

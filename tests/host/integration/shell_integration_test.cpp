@@ -94,6 +94,19 @@ public:
         XSync(m_display, False);
     }
 
+    // What a window manager does when the user drags a window or its edge: the window itself is
+    // moved or resized, and its program hears of it from the configure that follows.
+    void move(::Window window, int x, int y) const
+    {
+        XMoveWindow(m_display, window, x, y);
+        XSync(m_display, False);
+    }
+    void resize(::Window window, int width, int height) const
+    {
+        XResizeWindow(m_display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(m_display, False);
+    }
+
     // True when the keyboard focus is on the window or on a window inside it.
     bool has_focus(::Window window) const
     {
@@ -638,10 +651,19 @@ TEST_F(ShellUnderX, AFrameOfAnotherOriginGetsNoCallNoDeviceAndNoPermissionWhatev
     env.push_back("VELMORA_PROBE_MODE=attack");
     Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
 
+    // The top page's own reports travel on their own requests, which a loaded machine can serve
+    // after the foreign frames are done.
+    auto const own_lines
+        = { "/__probe/top-call/answered", "/__probe/same-frame/answered", "/__probe/same-frame/own-bridge/undefined",
+              "/__probe/loot-ports/0", "/__probe/top-mic/granted", "/__probe/notification/granted",
+              "/__probe/notification-request/granted", "/__probe/notification-query/granted" };
     bool done = wait_until(
         [&] {
             auto paths = site.paths();
-            return std::find(paths.begin(), paths.end(), "/report/attack/done") != paths.end();
+            auto own = served(log);
+            return std::find(paths.begin(), paths.end(), "/report/attack/done") != paths.end()
+                && std::all_of(
+                    own_lines.begin(), own_lines.end(), [&](auto const* line) { return has_line_starting(own, line); });
         },
         40s);
     std::this_thread::sleep_for(1s);
@@ -661,10 +683,7 @@ TEST_F(ShellUnderX, AFrameOfAnotherOriginGetsNoCallNoDeviceAndNoPermissionWhatev
     EXPECT_NE(text.find("call main mesh_status {\"from\":\"top-wrapped\"}"), std::string::npos) << text;
     EXPECT_NE(text.find("call main mesh_status {\"from\":\"same-origin-frame\"}"), std::string::npos) << text;
     EXPECT_EQ(text.find("cross-origin-frame"), std::string::npos) << text;
-    for (auto const& line :
-        { "/__probe/top-call/answered", "/__probe/same-frame/answered", "/__probe/same-frame/own-bridge/undefined",
-            "/__probe/loot-ports/0", "/__probe/top-mic/granted", "/__probe/notification/granted",
-            "/__probe/notification-request/granted", "/__probe/notification-query/granted" })
+    for (auto const* line : own_lines)
         EXPECT_TRUE(has_line_starting(requests, line)) << line << "\n" << seen;
 
     std::vector<std::string> expected_site
@@ -816,6 +835,76 @@ TEST_F(ShellUnderX, ALaterStartsRelativeFileReachesEveryPageAbsoluteAndBringsMai
     EXPECT_FALSE(after->has_state("_NET_WM_STATE_HIDDEN"));
     EXPECT_TRUE(m_display.has_focus(main->id));
     EXPECT_EQ(first.wait(0ms), std::nullopt) << "the first instance ended";
+}
+
+// The stage's page hears its window's moves and resizes with the new values, each only when it
+// changed: a move alone sends no resize, a resize alone no move.
+TEST_F(ShellUnderX, MovingAndResizingTheStageReachItsPageAsTheWindowsNewPlaceAndSize)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_MODE=stage");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+
+    // The stage is the transparent window titled "Velmora"; main has no alpha channel.
+    auto shown_stage = [&]() -> std::optional<XWindowFacts> {
+        auto titled = m_display.program_windows();
+        for (auto [it, end] = titled.equal_range("Velmora"); it != end; ++it) {
+            if (it->second.depth == 32 && it->second.mapped)
+                return it->second;
+        }
+        return std::nullopt;
+    };
+    std::optional<XWindowFacts> stage;
+    bool shown = wait_until(
+        [&] {
+            stage = shown_stage();
+            return stage && has_line_starting(served(log), "/__probe/stage-shown");
+        },
+        40s);
+    ASSERT_TRUE(shown) << read_file(log) << probe.stderr_text();
+
+    std::string const moved = "/__probe/event/stage/shell:window-moved/";
+    std::string const resized = "/__probe/event/stage/shell:window-resized/";
+    auto heard = [&](std::string const& kind) {
+        std::vector<std::string> payloads;
+        for (auto const& request : served(log)) {
+            if (request.starts_with(kind))
+                payloads.push_back(request.substr(kind.size()));
+        }
+        return payloads;
+    };
+    auto hears = [&](std::string const& kind, std::string const& payload) {
+        return wait_until(
+            [&] {
+                auto payloads = heard(kind);
+                return std::find(payloads.begin(), payloads.end(), payload) != payloads.end();
+            },
+            10s);
+    };
+
+    // The first move also settles whatever the show itself told.
+    m_display.move(stage->id, 420, 260);
+    ASSERT_TRUE(hears(moved, R"({"x":420,"y":260})")) << read_file(log);
+    auto resizes_before = heard(resized);
+
+    m_display.move(stage->id, 510, 330);
+    ASSERT_TRUE(hears(moved, R"({"x":510,"y":330})")) << read_file(log);
+    auto moves_before = heard(moved);
+
+    m_display.resize(stage->id, 560, 400);
+    ASSERT_TRUE(hears(resized, R"({"height":400,"width":560})")) << read_file(log);
+    auto after = shown_stage();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->width, 560);
+    EXPECT_EQ(after->height, 400);
+
+    // The resize was heard after the moves' reports had all been served, so none of them can
+    // still be on its way.
+    resizes_before.push_back(R"({"height":400,"width":560})");
+    EXPECT_EQ(heard(resized), resizes_before) << "a move alone sent a resize";
+    EXPECT_EQ(heard(moved), moves_before) << "a resize alone sent a move";
+    EXPECT_EQ(probe.wait(0ms), std::nullopt) << probe.stderr_text();
 }
 
 } // namespace

@@ -83,6 +83,36 @@ TEST(ShellRun, CreatesTheStartWindowsInOrderThenSetsUpThenRunsTheLoop)
     EXPECT_TRUE(core->windows.empty()) << "the windows go before the backend stops";
 }
 
+// Where each window was made is its starting point, so its first move and resize are told even
+// when the backend raised nothing for the start; a value that did not change tells nothing.
+std::vector<velmora::testing::DeliveredEvent> heard_at_setup;
+
+Result<void> move_and_resize_the_stage(App& app)
+{
+    Window& stage = *app.window("stage");
+    auto& native = static_cast<FakeWindowBackend&>(stage.native());
+    native.position = { 420, 260 };
+    app.dispatch_window_event(stage, WindowEvent(WindowEventKind::moved));
+    app.dispatch_window_event(stage, WindowEvent(WindowEventKind::resized));
+    native.size = { 560, 400 };
+    app.dispatch_window_event(stage, WindowEvent(WindowEventKind::moved));
+    app.dispatch_window_event(stage, WindowEvent(WindowEventKind::resized));
+    heard_at_setup = native.delivered;
+    return {};
+}
+
+TEST(ShellRun, AWindowsFirstMoveAndResizeAfterItWasMadeReachItsPage)
+{
+    auto core = core_with({ window("stage") }, move_and_resize_the_stage);
+    RecordingBackend backend;
+    ASSERT_TRUE(run_shell(core, backend).ok());
+    EXPECT_EQ(heard_at_setup,
+        (std::vector<velmora::testing::DeliveredEvent> {
+            { "shell:window-moved", Json { { "x", 420 }, { "y", 260 } } },
+            { "shell:window-resized", Json { { "width", 560 }, { "height", 400 } } },
+        }));
+}
+
 TEST(ShellRun, ABackendThatCannotStartIsAnErrorWithNoWindow)
 {
     auto core = core_with({ window("main") }, record_setup);

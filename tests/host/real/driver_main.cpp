@@ -8,6 +8,7 @@
 // first script on, in `window.__velmoraRealErrors`, so the suite can fail with the page's own message.
 
 #include "platform/asset_server.h"
+#include "platform/log.h"
 #include "startup/app_context.h"
 #include "startup/embedded_assets.h"
 #include "startup/run_app.h"
@@ -138,6 +139,33 @@ gboolean on_input(GIOChannel* channel, GIOCondition condition, gpointer)
     return FALSE;
 }
 
+void add_start_script(WebKitUserContentManager* content, char const* source)
+{
+    WebKitUserScript* script = webkit_user_script_new(
+        source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+// A scenario's own script for every load of main (a stand-in microphone, say), from the file that
+// VELMORA_REAL_MAIN_SCRIPT names: the page is replaced on a sign-in, and what a test ran in the old
+// one is gone, while what the page opened at its start has already been asked for.
+std::string main_start_script()
+{
+    char const* path = std::getenv("VELMORA_REAL_MAIN_SCRIPT");
+    if (!path || !*path)
+        return {};
+    gchar* text = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path, &text, &length, nullptr)) {
+        std::fprintf(stderr, "velmora error: the main script %s cannot be read\n", path);
+        return {};
+    }
+    std::string script(text, length);
+    g_free(text);
+    return script;
+}
+
 // The collector goes into every window's content manager before the pages load again from scratch,
 // so nothing they do at start-up escapes it.
 Result<void> driver_setup(App& app)
@@ -145,12 +173,13 @@ Result<void> driver_setup(App& app)
     static App kept = app;
     driven_app = &kept;
     auto result = program_setup(app);
+    std::string main_script = main_start_script();
     for (auto const& definition : app.context().windows) {
         if (WebKitWebView* view = view_of(definition.label)) {
-            WebKitUserScript* script = webkit_user_script_new(error_collector, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-            webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
-            webkit_user_script_unref(script);
+            auto* content = webkit_web_view_get_user_content_manager(view);
+            add_start_script(content, error_collector);
+            if (definition.label == "main" && !main_script.empty())
+                add_start_script(content, main_script.c_str());
             webkit_web_view_reload(view);
         }
     }
@@ -177,6 +206,12 @@ Result<AppContext> real_context(AssetTable table)
 
 int main()
 {
+    // The suite shows the program's stderr when a step fails: the host's warnings belong there.
+    set_log_sink([](LogRecord const& record) {
+        if (record.level <= LogLevel::warn)
+            std::fprintf(stderr, "velmora %s: %.*s\n", std::string(log_level_name(record.level)).c_str(),
+                static_cast<int>(record.message.size()), record.message.data());
+    });
     StartupCallbacks callbacks = desktop_callbacks();
     program_setup = callbacks.setup_hook;
     callbacks.setup_hook = driver_setup;

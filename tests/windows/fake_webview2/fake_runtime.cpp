@@ -44,7 +44,7 @@ std::vector<std::string> s_calls;
 
 // In a program the tests started, what it asked is also written to the file that
 // VELMORA_FAKE_WEBVIEW2_LOG names, where the test reads it.
-void record(std::string line)
+void append_to_log(std::string const& line)
 {
     static std::wstring const log = [] {
         wchar_t path[MAX_PATH] {};
@@ -61,6 +61,11 @@ void record(std::string line)
             CloseHandle(file);
         }
     }
+}
+
+void record(std::string line)
+{
+    append_to_log(line);
     s_calls.push_back(std::move(line));
 }
 
@@ -642,6 +647,9 @@ public:
     NOT_USED(Reload())
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override
     {
+        // Only in the log, as "posted <page> <message>": the tests in this process read a view's
+        // own list, and its calls stay what the program asked.
+        append_to_log("posted " + utf8(source) + " " + utf8(json));
         posted.push_back(utf8(json));
         return S_OK;
     }

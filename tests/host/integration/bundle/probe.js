@@ -100,6 +100,7 @@ if (bridge && bridge.label === "main") {
     bridge.invoke("mesh_status", { from: "top" }).then(({ port, mode }) => {
       // The window-frame page: the title bar's window operations and the page's dialogs.
       if (mode === "frame") return location.replace("/frame.html");
+      if (mode === "stage") return showStage();
       const foreign = "http://127.0.0.1:" + port;
       if (mode === "attack") {
         attack(foreign);
@@ -133,6 +134,45 @@ if (bridge && bridge.label === "main") {
       }, 1500);
     });
   }
+}
+
+// The stage shown by its own page, as the viewer shows it, so that the test can move and resize a
+// mapped window. The stage's page may not have loaded yet when main asks: main asks again until
+// the stage says it is shown.
+function showStage() {
+  let shown = false;
+  events.subscribe((name) => {
+    if (name === "probe:stage-shown") shown = true;
+  });
+  const ask = () => {
+    if (shown) return;
+    bridge.invoke("shell.event.emit_to", {
+      target: "stage",
+      event: "probe:show-stage",
+      payload: 1,
+    });
+    setTimeout(ask, 300);
+  };
+  ask();
+}
+
+if (bridge && events && bridge.label === "stage") {
+  let asked = false;
+  events.subscribe((name) => {
+    if (name !== "probe:show-stage" || asked) return;
+    asked = true;
+    bridge.invoke("stage_show", { width: 640, height: 480, x: 300, y: 200 }).then(
+      () => {
+        report("stage-shown");
+        bridge.invoke("shell.event.emit_to", {
+          target: "main",
+          event: "probe:stage-shown",
+          payload: 1,
+        });
+      },
+      (error) => report("stage-show-refused/" + encodeURIComponent(error)),
+    );
+  });
 }
 
 // The page's own HTML drag-and-drop, which the host's drag reports must leave working: a drop is
