@@ -1,0 +1,248 @@
+// The classic tab's box data read from `unknown`: agents of both models, templates, tables and
+// their rows, models and their memory figures, Telegram bots and a proposal from a description.
+import { readAgentRecord, type AgentRecord } from "../api";
+import { readIssues, type ReplyIssue } from "../errors";
+import { isObject, readSpec, type AgentSpec, type JsonObject } from "../spec";
+import { DEFAULT_COLOUR } from "./choices";
+
+const text = (value: unknown): string => (typeof value === "string" ? value : "");
+const num = (value: unknown, fallback = 0): number =>
+  typeof value === "number" && Number.isFinite(value) ? value : fallback;
+const numOrNull = (value: unknown): number | null =>
+  typeof value === "number" && Number.isFinite(value) ? value : null;
+const textOrNull = (value: unknown): string | null => (typeof value === "string" ? value : null);
+const strings = (value: unknown): string[] =>
+  Array.isArray(value) ? value.filter((v): v is string => typeof v === "string") : [];
+const listOf = (value: unknown, key: string): unknown[] =>
+  Array.isArray(value) ? value : isObject(value) && Array.isArray(value[key]) ? value[key] : [];
+
+export interface ClassicAgent extends AgentRecord {
+  description: string;
+  icon: string;
+  color: string;
+  status: string;
+  is_enabled: boolean;
+  trigger_type: string;
+  cron_expression: string | null;
+  interval_minutes: number | null;
+  event_source: string | null;
+  event_topic: string | null;
+  event_config: JsonObject;
+  system_prompt: string;
+  model: string;
+  temperature: number;
+  max_tokens: number;
+  think: boolean;
+  tools_enabled: string[];
+  output_channel: string;
+  output_config: JsonObject;
+  run_count: number;
+  error_count: number;
+  last_run_at: string | null;
+  last_error: string | null;
+  created_at: string;
+}
+
+export function readClassicAgent(value: unknown): ClassicAgent {
+  const base = readAgentRecord(value);
+  return {
+    ...base,
+    description: text(base.description),
+    icon: text(base.icon) || "bot",
+    color: text(base.color) || DEFAULT_COLOUR,
+    status: text(base.status),
+    is_enabled: base.is_enabled !== false,
+    trigger_type: text(base.trigger_type) || "manual",
+    cron_expression: textOrNull(base.cron_expression),
+    interval_minutes: numOrNull(base.interval_minutes),
+    event_source: textOrNull(base.event_source),
+    event_topic: textOrNull(base.event_topic),
+    event_config: isObject(base.event_config) ? base.event_config : {},
+    system_prompt: text(base.system_prompt),
+    model: text(base.model) || "default",
+    temperature: num(base.temperature, 0.7),
+    max_tokens: num(base.max_tokens, 2048),
+    think: base.think === true,
+    tools_enabled: strings(base.tools_enabled),
+    output_channel: text(base.output_channel) || "log",
+    output_config: isObject(base.output_config) ? base.output_config : {},
+    run_count: num(base.run_count),
+    error_count: num(base.error_count),
+    last_run_at: textOrNull(base.last_run_at),
+    last_error: textOrNull(base.last_error),
+    created_at: text(base.created_at),
+  };
+}
+
+export const readAgentList = (value: unknown): ClassicAgent[] =>
+  listOf(value, "agents").filter(isObject).map(readClassicAgent);
+
+export interface TemplateParam {
+  name: string;
+  label: string;
+  type: string;
+  required: boolean;
+  default: string;
+  choices: string[];
+}
+
+export interface AgentTemplate {
+  id: string;
+  name: string;
+  description: string;
+  params: TemplateParam[];
+}
+
+const asText = (value: unknown): string =>
+  value === null || value === undefined ? "" : typeof value === "string" ? value : String(value);
+
+export const readTemplates = (value: unknown): AgentTemplate[] =>
+  listOf(value, "templates")
+    .filter(isObject)
+    .map((entry) => ({
+      id: asText(entry.id),
+      name: text(entry.name),
+      description: text(entry.description),
+      params: (Array.isArray(entry.params) ? entry.params : [])
+        .filter(isObject)
+        .map((param) => ({
+          name: text(param.name),
+          label: text(param.label) || text(param.name),
+          type: text(param.type) || "string",
+          required: param.required === true,
+          default: asText(param.default),
+          choices: strings(param.choices),
+        }))
+        .filter((param) => param.name !== ""),
+    }))
+    .filter((template) => template.id !== "");
+
+export interface AgentTable {
+  name: string;
+  row_count: number;
+  columns: { name: string }[];
+}
+
+export const readTables = (value: unknown): AgentTable[] =>
+  listOf(value, "tables")
+    .filter(isObject)
+    .map((entry) => ({
+      name: text(entry.name),
+      row_count: num(entry.row_count),
+      columns: (Array.isArray(entry.columns) ? entry.columns : [])
+        .map((c) => (isObject(c) ? text(c.name) : text(c)))
+        .filter((name) => name !== "")
+        .map((name) => ({ name })),
+    }))
+    .filter((table) => table.name !== "");
+
+export interface TableRows {
+  columns: string[];
+  rows: Record<string, unknown>[];
+  total: number;
+}
+
+export function readRows(value: unknown): TableRows {
+  const record = isObject(value) ? value : {};
+  const rows = (Array.isArray(record.rows) ? record.rows : []).filter(isObject);
+  const columns = (Array.isArray(record.columns) ? record.columns : [])
+    .map((c) => (isObject(c) ? text(c.name) : text(c)))
+    .filter((name) => name !== "");
+  return { columns, rows, total: num(record.total, rows.length) };
+}
+
+export interface ModelEntry {
+  name: string;
+  size: number;
+}
+
+export const readModels = (value: unknown): ModelEntry[] =>
+  listOf(value, "models")
+    .filter(isObject)
+    .map((m) => ({ name: text(m.name), size: num(m.size) }))
+    .filter((m) => m.name !== "");
+
+export interface ModelInfo {
+  recommended_max_output: number | null;
+  model_max_ctx: number | null;
+  effective_max_ctx: number | null;
+  kv_cache_mb_per_1k_tokens: number | null;
+  parameters_b: number | null;
+  gpu: {
+    name: string;
+    vram_free_mb: number;
+    vram_total_mb: number;
+    usable_for_ctx_mb: number;
+  } | null;
+}
+
+export function readModelInfo(value: unknown): ModelInfo {
+  const record = isObject(value) ? value : {};
+  const gpu = isObject(record.gpu) ? record.gpu : null;
+  const max = numOrNull(record.recommended_max_output);
+  return {
+    recommended_max_output: max !== null && max >= 64 ? max : null,
+    model_max_ctx: numOrNull(record.model_max_ctx),
+    effective_max_ctx: numOrNull(record.effective_max_ctx),
+    kv_cache_mb_per_1k_tokens: numOrNull(record.kv_cache_mb_per_1k_tokens),
+    parameters_b: numOrNull(record.parameters_b),
+    gpu: gpu && {
+      name: text(gpu.name),
+      vram_free_mb: num(gpu.vram_free_mb),
+      vram_total_mb: num(gpu.vram_total_mb),
+      usable_for_ctx_mb: num(gpu.usable_for_ctx_mb),
+    },
+  };
+}
+
+export interface TelegramBot {
+  id: string;
+  name: string;
+  username: string;
+  is_default: boolean;
+}
+
+export const readBots = (value: unknown): TelegramBot[] =>
+  listOf(value, "bots")
+    .filter(isObject)
+    .map((b) => ({
+      id: asText(b.id),
+      name: text(b.name),
+      username: text(b.username),
+      is_default: b.is_default === true,
+    }))
+    .filter((b) => b.id !== "");
+
+export interface Proposal {
+  spec: AgentSpec;
+  issues: ReplyIssue[];
+  warnings: ReplyIssue[];
+  trigger: { type: string; cron: string; folder: string };
+  steps: number;
+  outputs: string[];
+  needsApproval: boolean;
+  retried: boolean;
+}
+
+export function readProposal(value: unknown): Proposal {
+  const record = isObject(value) ? value : {};
+  const spec = readSpec(isObject(record.spec) ? record.spec : {});
+  const proposal = isObject(record.proposal) ? record.proposal : {};
+  const trigger = isObject(proposal.trigger) ? proposal.trigger : {};
+  return {
+    spec,
+    issues: readIssues(record.issues),
+    warnings: readIssues(record.warnings),
+    trigger: {
+      type: text(trigger.type) || spec.trigger?.type || "manual",
+      cron: text(trigger.cron),
+      folder: text(trigger.folder),
+    },
+    steps: Array.isArray(proposal.steps)
+      ? proposal.steps.length
+      : num(proposal.steps, spec.graph.length),
+    outputs: strings(proposal.outputs),
+    needsApproval: proposal.needs_approval === true,
+    retried: record.retried === true,
+  };
+}

@@ -1,0 +1,50 @@
+// "Copiar" for the snippets, keys and secrets of both designs: the text goes through the program's
+// clipboard inside the desktop host, and the button says "Copiado" with a check for a moment.
+import { Check } from "lucide-react";
+import { useEffect, useRef, useState } from "react";
+import { copyText } from "../../chat";
+
+export const COPIED_MS = 1500;
+
+export interface CopyButtonProps {
+  text: string;
+  className?: string;
+  /** The accessible name while it offers to copy ("Copiar" by default). */
+  label?: string;
+  /** Told each time the text reached the clipboard (the v3 tabs' toast). */
+  onCopied?: () => void;
+}
+
+export function CopyButton({
+  text,
+  className = "cf-btn",
+  label = "Copiar",
+  onCopied,
+}: CopyButtonProps) {
+  const [copied, setCopied] = useState(false);
+  const timer = useRef<number | null>(null);
+  useEffect(
+    () => () => {
+      if (timer.current !== null) window.clearTimeout(timer.current);
+    },
+    [],
+  );
+  const copy = async () => {
+    if (!(await copyText(text))) return;
+    setCopied(true);
+    onCopied?.();
+    if (timer.current !== null) window.clearTimeout(timer.current);
+    timer.current = window.setTimeout(() => setCopied(false), COPIED_MS);
+  };
+  return (
+    <button type="button" className={className} onClick={() => void copy()}>
+      {copied ? (
+        <>
+          <Check aria-hidden size={14} className="inline" /> Copiado
+        </>
+      ) : (
+        label
+      )}
+    </button>
+  );
+}

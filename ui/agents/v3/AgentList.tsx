@@ -1,0 +1,195 @@
+// The list of agents: counters, filters and search, and one card per agent with its state, its
+// trigger, its last error and the strip of its last 14 runs.
+import { useState } from "react";
+import { V3Button, V3ErrorRow, V3Loading, V3Segmented } from "../../shell/v3kit";
+import type { AgentRun } from "../runs/records";
+import { triggerLabel } from "../runs/rules";
+import { describeTrigger } from "./recipe";
+import {
+  agentState,
+  durationText,
+  lastErrorText,
+  ownRuns,
+  runStrip,
+  STATE_LABELS,
+  stripTone,
+  whenText,
+  type AgentState,
+} from "./texts";
+import type { AgentsPageData } from "./useAgentsPage";
+import type { V3Agent } from "./v3AgentsApi";
+
+type Filter = "todos" | "activos" | "pausa" | "error";
+const FILTERS = [
+  ["todos", "Todos"],
+  ["activos", "Activos"],
+  ["pausa", "En pausa"],
+  ["error", "Con error"],
+] as const;
+
+const inFilter = (filter: Filter, state: AgentState) =>
+  filter === "todos" ||
+  (filter === "activos" && state === "on") ||
+  (filter === "pausa" && (state === "off" || state === "paused")) ||
+  (filter === "error" && state === "err");
+
+export interface AgentListProps {
+  data: AgentsPageData;
+  paused: boolean;
+  running: ReadonlySet<string>;
+  canCreate: boolean;
+  onCreate(): void;
+  onOpen(id: string): void;
+  onToggle(agent: V3Agent): void;
+  onRun(agent: V3Agent): void;
+}
+
+export function AgentList({
+  data,
+  paused,
+  running,
+  canCreate,
+  onCreate,
+  onOpen,
+  onToggle,
+  onRun,
+}: AgentListProps) {
+  const [filter, setFilter] = useState<Filter>("todos");
+  const [search, setSearch] = useState("");
+  const agents = data.agents;
+  if (agents === null && data.failed)
+    return (
+      <div className="ag3-empty">
+        <h2 className="fd">No pude cargar tus agentes</h2>
+        <p>La caja no respondió. Los que están activos siguen corriendo en ella.</p>
+        <V3Button t="Reintentar" onClick={data.reload} />
+      </div>
+    );
+  if (agents === null) return <V3Loading />;
+  if (agents.length === 0)
+    return (
+      <div className="ag3-empty">
+        <h2 className="fd">Todavía no tienes agentes</h2>
+        <p>
+          Un agente hace algo que se repite, con tus reglas; lo que no se deshace te lo pregunta
+          antes.
+        </p>
+        <V3Button t="Crear el primero" tipo="primary" disabled={!canCreate} onClick={onCreate} />
+      </div>
+    );
+
+  const states = new Map(
+    agents.map((a) => [a.id, agentState(a, paused, data.runs.get(a.id) ?? [])] as const),
+  );
+  const count = (state: AgentState) => [...states.values()].filter((s) => s === state).length;
+  const query = search.trim().toLowerCase();
+  const shown = agents.filter(
+    (a) =>
+      inFilter(filter, states.get(a.id) ?? "on") &&
+      (query === "" || `${a.name}\n${a.description}`.toLowerCase().includes(query)),
+  );
+
+  return (
+    <>
+      {data.failed && <V3ErrorRow t="No pude cargar tus agentes" onReintentar={data.reload} />}
+      <dl className="ag3-counters">
+        <div>
+          <dt>activos</dt>
+          <dd>{count("on")}</dd>
+        </div>
+        <div>
+          <dt>en pausa</dt>
+          <dd>{count("off") + count("paused")}</dd>
+        </div>
+        <div>
+          <dt>con error</dt>
+          <dd>{count("err")}</dd>
+        </div>
+        <div>
+          <dt>ejecuciones hoy</dt>
+          <dd>{data.usage ? data.usage.runs_today.toLocaleString("es-MX") : "—"}</dd>
+        </div>
+      </dl>
+      <div className="ag3-row">
+        <V3Segmented<Filter> valor={filter} opciones={FILTERS} onChange={setFilter} />
+        <input
+          className="cf-input ag3-search"
+          type="search"
+          aria-label="Buscar agentes"
+          placeholder="Buscar"
+          value={search}
+          onChange={(e) => setSearch(e.target.value)}
+        />
+      </div>
+      {shown.length === 0 ? (
+        <p className="ag3-note">No hay agentes con ese filtro.</p>
+      ) : (
+        <div className="ag3-cards">
+          {shown.map((agent) => (
+            <AgentCard
+              key={agent.id}
+              agent={agent}
+              state={states.get(agent.id) ?? "on"}
+              runs={data.runs.get(agent.id) ?? []}
+              running={running.has(agent.id)}
+              onOpen={() => onOpen(agent.id)}
+              onToggle={() => onToggle(agent)}
+              onRun={() => onRun(agent)}
+            />
+          ))}
+        </div>
+      )}
+    </>
+  );
+}
+
+const STRIP_TIP = "Últimas 14 ejecuciones";
+
+interface CardProps {
+  agent: V3Agent;
+  state: AgentState;
+  runs: AgentRun[];
+  running: boolean;
+  onOpen(): void;
+  onToggle(): void;
+  onRun(): void;
+}
+
+function AgentCard({ agent, state, runs, running, onOpen, onToggle, onRun }: CardProps) {
+  const trigger = agent.spec ? describeTrigger(agent.spec).t : "Cuando tú lo ejecutes";
+  const last = ownRuns(runs)[0];
+  return (
+    <article className={`ag3-card ${state}`} aria-label={agent.name}>
+      <button type="button" className="ag3-card-open" onClick={onOpen}>
+        <span className={`ag3-dot ${state}`} aria-hidden />
+        <span className="ag3-card-name">{agent.name}</span>
+        <span className="ag3-card-state">{running ? "Corriendo…" : STATE_LABELS[state]}</span>
+      </button>
+      {agent.description && <p className="ag3-card-desc">{agent.description}</p>}
+      <p className="ag3-card-trigger">{trigger}</p>
+      {state === "err" && (
+        <p className="ag3-card-error" role="status">
+          {lastErrorText(agent.last_error, runs)}
+        </p>
+      )}
+      <div className="ag3-strip" role="img" aria-label={STRIP_TIP} title={STRIP_TIP}>
+        {runStrip(runs).map((run, at) => (
+          <span
+            key={run ? run.id : `vacio-${at}`}
+            className={`ag3-slot ${run ? stripTone(run.status) : "empty"}`}
+            title={
+              run
+                ? `${triggerLabel(run.trigger)} · ${whenText(run.started_at, Date.now())} · ${durationText(run.duration_ms)}`
+                : undefined
+            }
+          />
+        ))}
+      </div>
+      <div className="ag3-card-foot">
+        <span className="ag3-note">{whenText(last?.started_at, Date.now())}</span>
+        <V3Button t="Ejecutar" disabled={running} onClick={onRun} />
+        <V3Button t={agent.is_enabled ? "Pausar" : "Activar"} onClick={onToggle} />
+      </div>
+    </article>
+  );
+}
