@@ -1,0 +1,231 @@
+// The cloud search, opened from any screen with Ctrl+K or Cmd+K: hits from the box's index, the
+// selected one previewed beside them. Previews are shown by the file's extension, never by the
+// type the answer claims, and each one's object address is released when it is replaced.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { BodyPortal } from "../../shell/dialogs";
+import { defaultCloudApi } from "../api";
+import { readEntries } from "../entries";
+import { blobTypeFor, V3_IMAGES } from "../kinds";
+import { extensionOf } from "../paths";
+import { readSearchHit, type SearchHit } from "../records";
+
+export const PALETTE_DELAY_MS = 250;
+export const PALETTE_FOCUS_MS = 30;
+export const PREVIEW_CHARS = 8000;
+const TEXT_EXTENSIONS = new Set([
+  "txt",
+  "md",
+  "markdown",
+  "csv",
+  "log",
+  "json",
+  "xml",
+  "yaml",
+  "yml",
+]);
+
+type Preview =
+  | { kind: "none" }
+  | { kind: "loading" }
+  | { kind: "image" | "pdf"; url: string }
+  | { kind: "text"; text: string }
+  | { kind: "other"; type: string }
+  | { kind: "error" };
+
+export function CloudSearchPalette() {
+  const api = defaultCloudApi();
+  const [open, setOpen] = useState(false);
+  const [text, setText] = useState("");
+  const [hits, setHits] = useState<SearchHit[] | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [selected, setSelected] = useState(0);
+  const [preview, setPreview] = useState<Preview>({ kind: "none" });
+  const input = useRef<HTMLInputElement>(null);
+  const searchRun = useRef(0);
+  const previewRun = useRef(0);
+  const liveUrl = useRef<string | null>(null);
+
+  const dropPreview = useCallback(() => {
+    previewRun.current += 1;
+    if (liveUrl.current) URL.revokeObjectURL(liveUrl.current);
+    liveUrl.current = null;
+    setPreview({ kind: "none" });
+  }, []);
+
+  const close = useCallback(() => {
+    setOpen(false);
+    searchRun.current += 1;
+    dropPreview();
+  }, [dropPreview]);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === "k") {
+        event.preventDefault();
+        setText("");
+        setHits(null);
+        setError(null);
+        setSelected(0);
+        dropPreview();
+        setOpen(true);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [dropPreview]);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    const timer = window.setTimeout(() => input.current?.focus(), PALETTE_FOCUS_MS);
+    return () => window.clearTimeout(timer);
+  }, [open]);
+
+  useEffect(() => {
+    const q = text.trim();
+    const run = ++searchRun.current;
+    if (!open || !q) return undefined;
+    const timer = window.setTimeout(() => {
+      void api.cloudSearch(q).then((answer) => {
+        if (run !== searchRun.current) return;
+        if (!answer.ok) {
+          setHits([]);
+          setError(answer.failure.detail ?? "Error de búsqueda");
+          return;
+        }
+        setError(null);
+        setHits(readEntries(answer.value, readSearchHit));
+        setSelected(0);
+      });
+    }, PALETTE_DELAY_MS);
+    return () => window.clearTimeout(timer);
+  }, [api, open, text]);
+
+  const hit = hits?.[selected] ?? null;
+  useEffect(() => {
+    dropPreview();
+    if (!hit) return;
+    const run = previewRun.current;
+    setPreview({ kind: "loading" });
+    void api.cloudPreview(hit.rel_path).then(async (answer) => {
+      if (run !== previewRun.current) return;
+      if (!answer.ok) {
+        setPreview({ kind: "error" });
+        return;
+      }
+      const ext = extensionOf(hit.name);
+      if (V3_IMAGES.has(ext) || ext === "pdf") {
+        const url = URL.createObjectURL(new Blob([answer.value], { type: blobTypeFor(ext) }));
+        liveUrl.current = url;
+        setPreview({ kind: ext === "pdf" ? "pdf" : "image", url });
+      } else if (TEXT_EXTENSIONS.has(ext)) {
+        const body = await answer.value.text();
+        if (run === previewRun.current)
+          setPreview({ kind: "text", text: body.slice(0, PREVIEW_CHARS) });
+      } else {
+        setPreview({ kind: "other", type: answer.value.type || ext || "desconocido" });
+      }
+    });
+  }, [api, hit, dropPreview]);
+
+  if (!open) return null;
+  const q = text.trim();
+  return (
+    <BodyPortal>
+      <div
+        className="fixed inset-0 z-[60] flex items-start justify-center bg-black/40 pt-[10vh]"
+        onMouseDown={close}
+      >
+        <div
+          role="dialog"
+          aria-label="Buscar en tu nube"
+          className="flex h-[60vh] w-[min(960px,92vw)] flex-col overflow-hidden rounded-vel-lg bg-vel-surface text-vel-text-primary shadow-vel-lg"
+          onMouseDown={(e) => e.stopPropagation()}
+          onKeyDown={(event) => {
+            if (event.key === "Escape") close();
+            else if (event.key === "ArrowDown" && hits?.length) {
+              event.preventDefault();
+              setSelected((i) => (i + 1) % hits.length);
+            } else if (event.key === "ArrowUp" && hits?.length) {
+              event.preventDefault();
+              setSelected((i) => (i - 1 + hits.length) % hits.length);
+            }
+          }}
+        >
+          <input
+            ref={input}
+            aria-label="Buscar en tu nube"
+            placeholder="Busca por contenido en tu nube"
+            className="border-b border-vel-border bg-transparent px-4 py-3 text-base outline-none"
+            value={text}
+            onChange={(e) => setText(e.target.value)}
+          />
+          <div className="flex min-h-0 flex-1">
+            <ul
+              role="listbox"
+              aria-label="Resultados"
+              className="w-2/5 overflow-auto border-r border-vel-border p-2"
+            >
+              {error && <li className="p-2 text-sm text-red-500">{error}</li>}
+              {!error && hits?.length === 0 && q && (
+                <li className="p-2 text-sm text-vel-text-secondary">
+                  Sin resultados para «{q}». Prueba palabras del contenido.
+                </li>
+              )}
+              {hits?.map((h, i) => (
+                <li
+                  key={h.rel_path}
+                  role="option"
+                  aria-selected={i === selected}
+                  className={`cursor-pointer rounded-vel-sm px-2 py-1 text-sm ${i === selected ? "bg-vel-surface-3" : ""}`}
+                  onMouseDown={() => setSelected(i)}
+                >
+                  <span className="block truncate font-medium">{h.name}</span>
+                  <span className="block truncate text-xs text-vel-text-tertiary">
+                    {h.rel_path} · {h.relevance.toFixed(2)}
+                  </span>
+                </li>
+              ))}
+            </ul>
+            <section
+              aria-label="Vista previa"
+              className="flex min-w-0 flex-1 flex-col gap-2 overflow-auto p-3"
+            >
+              {preview.kind === "loading" && (
+                <p className="text-sm text-vel-text-secondary">Cargando…</p>
+              )}
+              {preview.kind === "error" && (
+                <p className="text-sm text-red-500">No se pudo cargar la vista previa</p>
+              )}
+              {preview.kind === "image" && (
+                <img
+                  src={preview.url}
+                  alt={hit?.name ?? ""}
+                  className="max-h-full object-contain"
+                />
+              )}
+              {preview.kind === "pdf" && (
+                <iframe title={hit?.name ?? "PDF"} src={preview.url} className="h-full w-full" />
+              )}
+              {preview.kind === "text" && (
+                <pre className="whitespace-pre-wrap text-sm">{preview.text}</pre>
+              )}
+              {preview.kind === "other" && (
+                <p className="text-sm">
+                  Tipo {preview.type} — usa el panel de archivos para abrirlo.
+                </p>
+              )}
+              {hit?.snippet && (
+                <div className="mt-auto border-t border-vel-border pt-2">
+                  <h3 className="text-xs font-semibold uppercase text-vel-text-tertiary">
+                    Match indexado
+                  </h3>
+                  <p className="text-sm">{hit.snippet}</p>
+                </div>
+              )}
+            </section>
+          </div>
+        </div>
+      </div>
+    </BodyPortal>
+  );
+}

@@ -1,0 +1,174 @@
+// Both calendars against the fake box: what the classic dialog sends, a refused create, the v3
+// editor's saves and refusals, and the undo of a deletion.
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { organiser, seedEvent } from "../../../tests/fakebox/routes/organiser";
+import { ANA, mountSignedIn as mount, signedInPageBox } from "../../testing/signedInPage";
+import { CalendarPage } from "./CalendarPage";
+import { V3CalendarPage } from "./V3CalendarPage";
+
+const box = signedInPageBox();
+const posted = () =>
+  box.current.requests("POST", "events/").map((r) => r.body as Record<string, unknown>);
+
+async function openClassicDialog() {
+  mount(<CalendarPage />);
+  await waitFor(() => expect(box.current.requests("GET", "events/")).toHaveLength(1));
+  fireEvent.click(screen.getByRole("button", { name: "Nuevo evento" }));
+  return screen.getByRole("dialog");
+}
+
+describe("classic calendar", () => {
+  it("sends a weekly event on L and X as Monday 0 and Wednesday 2, and keeps Guardar off without a day", async () => {
+    const dialog = await openClassicDialog();
+    fireEvent.change(within(dialog).getByPlaceholderText("ej. Tomar medicina, Reunión..."), {
+      target: { value: "Natación" },
+    });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Semanal" }));
+    const save = within(dialog).getByRole("button", { name: "Guardar" });
+    expect(save).toHaveProperty("disabled", true);
+    fireEvent.click(within(dialog).getByRole("button", { name: "L" }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "X" }));
+    fireEvent.click(save);
+    await waitFor(() => expect(posted()).toHaveLength(1));
+    expect(posted()[0]).toEqual({
+      type: "task",
+      title: "Natación",
+      description: "",
+      time: "09:00",
+      recurrence: "weekly",
+      enabled: true,
+      notifyApp: true,
+      notifyVoice: false,
+      notifyTelegram: false,
+      weekDays: [0, 2],
+    });
+    expect((await screen.findAllByText("Natación")).length).toBeGreaterThan(0);
+  });
+
+  it("says so when the box refuses a new event, the dialog closed", async () => {
+    const dialog = await openClassicDialog();
+    box.current.script("POST", "events/", { status: 500, body: { detail: "falla" } });
+    fireEvent.change(within(dialog).getByPlaceholderText("ej. Tomar medicina, Reunión..."), {
+      target: { value: "Pastilla" },
+    });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Guardar" }));
+    expect(await screen.findByRole("alert")).toHaveProperty(
+      "textContent",
+      "No se pudo crear el evento",
+    );
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("brings a deleted event back when the box refuses the deletion", async () => {
+    seedEvent(box.current, "p-ana", { title: "Yoga", recurrence: "daily" });
+    mount(<CalendarPage />);
+    const remove = await screen.findByRole("button", { name: "Eliminar Yoga" });
+    box.current.script("DELETE", "events/:id", { status: 500 });
+    fireEvent.click(remove);
+    await waitFor(() => expect(box.current.requests("GET", "events/")).toHaveLength(2));
+    expect(await screen.findByRole("button", { name: "Eliminar Yoga" })).toBeTruthy();
+  });
+});
+
+describe("v3 calendar", () => {
+  async function mountV3() {
+    mount(<V3CalendarPage auth={ANA} />);
+    await waitFor(() => expect(screen.queryByText("Leyendo tu día…")).toBeNull());
+  }
+
+  it("deletes with an undo that posts the event again without what the box made", async () => {
+    seedEvent(box.current, "p-ana", {
+      type: "appointment",
+      title: "Dentista",
+      recurrence: "daily",
+      time: "17:00",
+      endTime: "18:00",
+      allDay: false,
+      location: "Consultorio",
+      source: "web",
+      remindBefore: 30,
+    });
+    await mountV3();
+    fireEvent.click(await screen.findByRole("button", { name: /Dentista/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Eliminar" }));
+    const toast = await screen.findByText("Eliminé «Dentista»");
+    fireEvent.click(
+      within(toast.closest(".cf-toast") as HTMLElement).getByRole("button", { name: "Deshacer" }),
+    );
+    await screen.findByText("Regresé «Dentista»");
+    const again = posted()[0];
+    expect(Object.keys(again).sort()).toEqual([
+      "description",
+      "enabled",
+      "notifyApp",
+      "notifyTelegram",
+      "notifyVoice",
+      "recurrence",
+      "remindBefore",
+      "time",
+      "title",
+      "type",
+    ]);
+    const [stored] = organiser(box.current).events.get("p-ana") ?? [];
+    expect(stored.id).not.toBe("ev-1");
+  });
+
+  it("shows a phone event's card without Editar or Eliminar, and Escape closes it", async () => {
+    seedEvent(box.current, "p-ana", { title: "Cena", recurrence: "daily", source: "device" });
+    await mountV3();
+    fireEvent.click(await screen.findByRole("button", { name: /Cena/ }));
+    const card = screen.getByRole("dialog", { name: "Cena" });
+    expect(card.textContent).toContain(" · de tu celular");
+    expect(card.textContent).toContain("Se cambia en tu celular");
+    expect(within(card).queryByRole("button", { name: "Editar" })).toBeNull();
+    fireEvent.keyDown(document, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it.each([
+    [405, "Tu caja todavía no sabe cambiar eventos: actualízala y vuelve a intentarlo."],
+    [500, "No pude guardarlo; tu caja no contestó. Vuelve a intentarlo."],
+  ])("says why an edit was refused with %i", async (status, text) => {
+    seedEvent(box.current, "p-ana", { title: "Yoga", recurrence: "daily" });
+    if (status === 405) organiser(box.current).refuseEventChanges = true;
+    else box.current.script("PATCH", "events/:id", { status });
+    await mountV3();
+    fireEvent.click(await screen.findByRole("button", { name: /Yoga/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Editar" }));
+    fireEvent.click(screen.getByRole("button", { name: "Guardar" }));
+    expect(await screen.findByText(text)).toBeTruthy();
+  });
+
+  it("saves a new once event in another month and moves there", async () => {
+    await mountV3();
+    fireEvent.click(screen.getByRole("button", { name: "Nuevo evento" }));
+    const editor = screen.getByRole("dialog", { name: "Nuevo evento" });
+    fireEvent.change(within(editor).getByPlaceholderText("Ej. Dentista"), {
+      target: { value: "Boda" },
+    });
+    const now = new Date();
+    const later = new Date(now.getFullYear(), now.getMonth() + 2, 15);
+    const iso = `${later.getFullYear()}-${String(later.getMonth() + 1).padStart(2, "0")}-15`;
+    fireEvent.change(within(editor).getByLabelText("Qué día"), { target: { value: iso } });
+    fireEvent.click(within(editor).getByRole("button", { name: "Guardar" }));
+    await screen.findByText("Agendé «Boda»");
+    expect(posted()[0]).toMatchObject({
+      title: "Boda",
+      date: iso,
+      recurrence: "once",
+      type: "appointment",
+    });
+    expect(screen.getByRole("gridcell", { name: /^15 de .*, 1 evento$/ })).toHaveProperty(
+      "ariaSelected",
+      "true",
+    );
+  });
+
+  it("shows the load failure, and the hint with the assistant's name", async () => {
+    box.current.scriptAlways("GET", "events/", { status: 500 });
+    mount(<V3CalendarPage auth={ANA} />);
+    expect(await screen.findByText("No pude leer tu calendario")).toBeTruthy();
+    expect(screen.getByText(/También puedes decirle a Velmora/)).toBeTruthy();
+  });
+});

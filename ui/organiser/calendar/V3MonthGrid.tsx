@@ -1,0 +1,65 @@
+import { isoDay, MONTHS, sameDay } from "../common/dates";
+import { occursV3, typeColour, type CalendarEvent } from "./events";
+import { v3MonthCells } from "./month";
+
+const HEADS = ["LUN", "MAR", "MIÉ", "JUE", "VIE", "SÁB", "DOM"];
+
+export interface V3MonthGridProps {
+  month: Date;
+  chosen: Date;
+  today: Date;
+  events: CalendarEvent[];
+  onChoose(day: Date): void;
+}
+
+/** The v3 month: whole weeks, titles of once and monthly events, dots for the repeating ones. */
+export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthGridProps) {
+  return (
+    <div className="org-grid" role="grid" aria-label="Mes">
+      {HEADS.map((h) => (
+        <div key={h} role="columnheader" className="org-grid-head">
+          {h}
+        </div>
+      ))}
+      {v3MonthCells(month).map((day) => {
+        const falling = events.filter((e) => occursV3(e, day));
+        const titled = falling.filter((e) => e.recurrence === "once" || e.recurrence === "monthly");
+        const dotted = falling.filter((e) => e.recurrence === "daily" || e.recurrence === "weekly");
+        const outside = day.getMonth() !== month.getMonth();
+        const count = falling.length;
+        return (
+          <button
+            key={isoDay(day)}
+            type="button"
+            role="gridcell"
+            data-day={isoDay(day)}
+            aria-selected={sameDay(day, chosen)}
+            aria-current={sameDay(day, today) ? "date" : undefined}
+            aria-label={`${day.getDate()} de ${MONTHS[day.getMonth()]}, ${count} ${count === 1 ? "evento" : "eventos"}`}
+            className={`org-cell${outside ? " fuera" : ""}${sameDay(day, chosen) ? " elegido" : ""}${sameDay(day, today) ? " hoy" : ""}`}
+            onClick={() => onChoose(day)}
+          >
+            <span className="org-cell-n">{day.getDate()}</span>
+            {titled.slice(0, 2).map((e) => (
+              <span
+                key={e.id}
+                className="org-cell-t"
+                style={{ color: typeColour(e.type), background: `${typeColour(e.type)}22` }}
+              >
+                {e.title}
+              </span>
+            ))}
+            {titled.length > 2 && <span className="org-cell-mas">+{titled.length - 2}</span>}
+            {dotted.length > 0 && (
+              <span className="org-cell-dots" aria-hidden>
+                {dotted.slice(0, 6).map((e) => (
+                  <span key={e.id} style={{ background: typeColour(e.type) }} />
+                ))}
+              </span>
+            )}
+          </button>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,67 @@
+import { fireEvent, render, screen } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { updateControls } from "../../tests/fakebox";
+import type { UseAuth } from "../shell/client";
+import { signedInPageBox } from "../testing/signedInPage";
+import { untilSettled } from "../testing/untilSettled";
+import { UpdatesPanel } from "./classic/UpdatesPanel";
+import { V3UpdatesSection } from "./v3/V3UpdatesSection";
+
+const box = signedInPageBox();
+const auth = {} as UseAuth;
+
+describe("the update views against the fake box", () => {
+  it("shows the ready update in classic megabytes and starts it after the confirm", async () => {
+    const confirm = vi.spyOn(window, "confirm").mockReturnValue(true);
+    render(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />);
+    await untilSettled(() =>
+      expect(
+        screen.getByText("2.4.1 → 2.5.0 · 700 MB (ya descargada) · ~4 min sin IA"),
+      ).toBeTruthy(),
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Actualizar ahora" }));
+    expect(confirm.mock.calls[0][0]).toBe(
+      "Primero se prepara todo sin interrumpir (tu IA sigue disponible); el corte real dura ~4 min. ¿Actualizar ahora?",
+    );
+    await untilSettled(() => expect(updateControls(box.current).run?.phase).toBe("backup"));
+    confirm.mockRestore();
+  });
+
+  it("alerts the box's refusal and sends nothing when the confirm is declined", async () => {
+    const confirm = vi.spyOn(window, "confirm").mockReturnValueOnce(false);
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    box.current.script("POST", "system/update/apply", {
+      status: 403,
+      body: { detail: "Solo el administrador" },
+    });
+    render(<UpdatesPanel auth={auth} dark={false} isAdmin={false} onClose={() => undefined} />);
+    const now = await untilSettled(() => screen.getByRole("button", { name: "Actualizar ahora" }));
+    fireEvent.click(now);
+    expect(box.current.requests("POST", "system/update/apply")).toHaveLength(0);
+    fireEvent.click(screen.getByRole("button", { name: "Esta noche (2:00 a.m.)" }));
+    await untilSettled(() => expect(alert).toHaveBeenCalledWith("Solo el administrador"));
+    confirm.mockRestore();
+    alert.mockRestore();
+  });
+
+  it("shows the v3 line in decimal megabytes and toasts the apply", async () => {
+    const avisa = vi.fn();
+    render(
+      <V3UpdatesSection
+        agente="Velmora"
+        auth={auth}
+        onTab={() => undefined}
+        avisa={avisa}
+        pide={() => undefined}
+      />,
+    );
+    await untilSettled(() =>
+      expect(
+        screen.getByText("La 2.5.0 está lista · 734 MB · sin Velmora unos 4 min"),
+      ).toBeTruthy(),
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Esta noche · 2:00" }));
+    await untilSettled(() => expect(avisa).toHaveBeenCalledWith("Listo: esta noche a las 2:00"));
+    await untilSettled(() => expect(screen.getByText("Programada")).toBeTruthy());
+  });
+});

@@ -1,0 +1,168 @@
+// What one key talked about, in the classic panel: thirty conversations at a time, one opened with
+// its messages, and deletes that ask for a second press.
+import { useCallback, useEffect, useRef, useState } from "react";
+import {
+  conversationLine,
+  type ApiConversation,
+  type ApiKey,
+  type ApiMessage,
+} from "../../integrations";
+import { Button, mutedClass } from "../classic/ui";
+import type { ClassicKeysApi } from "./api";
+import { classicDate } from "./dates";
+
+export function KeyConversations({
+  apiKey,
+  api,
+  dark,
+  onChanged,
+  onError,
+}: {
+  apiKey: ApiKey;
+  api: ClassicKeysApi;
+  dark: boolean;
+  /** Something was deleted: the keys (their counts) are read again. */
+  onChanged(): void;
+  onError(text: string): void;
+}) {
+  const [list, setList] = useState<ApiConversation[] | null>(null);
+  const [total, setTotal] = useState(0);
+  const [reading, setReading] = useState(false);
+  const [opened, setOpened] = useState<{ c: ApiConversation; messages: ApiMessage[] } | null>(null);
+  const [sure, setSure] = useState<"one" | "all" | null>(null);
+  const generation = useRef(0);
+  const muted = mutedClass(dark);
+
+  const load = useCallback(async () => {
+    generation.current += 1;
+    const mine = generation.current;
+    setReading(true);
+    try {
+      const page = await api.conversations(apiKey.id, 0);
+      if (mine !== generation.current) return;
+      setList(page.conversations);
+      setTotal(page.total);
+    } catch (error) {
+      onError(String((error as Error).message));
+    } finally {
+      if (mine === generation.current) setReading(false);
+    }
+  }, [api, apiKey.id, onError]);
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const more = async () => {
+    setReading(true);
+    try {
+      const page = await api.conversations(apiKey.id, list?.length ?? 0);
+      setList((now) => {
+        const seen = new Set((now ?? []).map((c) => c.id));
+        return [...(now ?? []), ...page.conversations.filter((c) => !seen.has(c.id))];
+      });
+      setTotal(page.total);
+    } catch (error) {
+      onError(String((error as Error).message));
+    } finally {
+      setReading(false);
+    }
+  };
+
+  const open = async (c: ApiConversation) => {
+    setSure(null);
+    try {
+      setOpened({ c, messages: await api.messages(apiKey.id, c.id) });
+    } catch (error) {
+      onError(String((error as Error).message));
+    }
+  };
+
+  const remove = async (which: "one" | "all") => {
+    if (sure !== which) {
+      setSure(which);
+      return;
+    }
+    setSure(null);
+    try {
+      if (which === "one" && opened) await api.deleteConversation(apiKey.id, opened.c.id);
+      else await api.deleteConversations(apiKey.id);
+    } catch (error) {
+      onError(String((error as Error).message));
+    }
+    setOpened(null);
+    await load();
+    onChanged();
+  };
+
+  if (opened) {
+    return (
+      <div className="mt-3 space-y-2" aria-label="Conversación">
+        <div className="flex items-center gap-2">
+          <Button
+            onClick={() => {
+              setOpened(null);
+              setSure(null);
+            }}
+          >
+            ← {total} conversaciones
+          </Button>
+          <Button kind="danger" onClick={() => void remove("one")}>
+            {sure === "one" ? "¿Seguro? Borrar" : "Borrar"}
+          </Button>
+        </div>
+        {opened.messages.length === 0 && <p className={`text-sm ${muted}`}>Sin mensajes</p>}
+        {opened.messages.map((m) => (
+          <div key={m.id} className="text-sm">
+            <p className="font-medium">
+              {m.role === "user" ? `«${apiKey.name}»` : "Velmora"}{" "}
+              <span className={muted}>{classicDate(m.created_at)}</span>
+            </p>
+            <p className="whitespace-pre-wrap">{m.content}</p>
+          </div>
+        ))}
+      </div>
+    );
+  }
+
+  return (
+    <div className="mt-3 space-y-2" aria-label={`Conversaciones de ${apiKey.name}`}>
+      {list !== null && list.length === 0 && (
+        <p className={`text-sm ${muted}`}>
+          No ha abierto conversaciones. Las llamadas sin historial (max_history: 0) no dejan
+          ninguna.
+        </p>
+      )}
+      {list !== null && list.length > 0 && (
+        <>
+          <ul className="divide-y divide-current/10">
+            {list.map((c) => (
+              <li key={c.id}>
+                <button
+                  type="button"
+                  className="w-full py-1.5 text-left text-sm"
+                  onClick={() => void open(c)}
+                >
+                  <span className="block">{conversationLine(c)}</span>
+                  <span className={`block text-xs ${muted}`}>
+                    {c.message_count} msj · {classicDate(c.last_message_at ?? c.created_at)}
+                  </span>
+                </button>
+              </li>
+            ))}
+          </ul>
+          <div className="flex gap-2">
+            {list.length < total && (
+              <Button disabled={reading} onClick={() => void more()}>
+                Ver más
+              </Button>
+            )}
+            <Button kind="danger" onClick={() => void remove("all")}>
+              {sure === "all" ? `¿Seguro? Borrar las ${total}` : "Borrar todas"}
+            </Button>
+          </div>
+        </>
+      )}
+      {reading && <p className={`text-sm ${muted}`}>Leyendo…</p>}
+    </div>
+  );
+}

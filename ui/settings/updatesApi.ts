@@ -1,0 +1,83 @@
+// The update views' calls: the box's status, apply and postpone under the API root, and the
+// updater's progress, read over plain HTTP from its own port on the box's host, with no credentials.
+import { apiFetch, apiUrl, detailText, fetchWithTimeout, getApiBase } from "../shell/client";
+import {
+  readUpdateStatus,
+  readUpdaterProgress,
+  type UpdateStatus,
+  type UpdaterProgress,
+} from "./updates";
+
+type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+
+/** The updater's port; a build can move it (a test run on a shared machine does). */
+export const UPDATER_PORT = Number(import.meta.env.VITE_UPDATER_PORT ?? "") || 8079;
+export const UPDATER_TIMEOUT_MS = 2500;
+
+/** The updater's progress address on the host of the API root. */
+export function updaterUrl(apiRoot = getApiBase(), port = UPDATER_PORT): string {
+  let host = "127.0.0.1";
+  try {
+    host = new URL(apiRoot).hostname || host;
+  } catch {
+    // An API root that is not absolute is the page's own box: the loopback address.
+  }
+  const shown = host.includes(":") && !host.startsWith("[") ? `[${host}]` : host;
+  return `http://${shown}:${port}/update/status`;
+}
+
+async function json(response: Response): Promise<unknown> {
+  try {
+    return await response.json();
+  } catch {
+    return undefined;
+  }
+}
+
+/** The updater's progress, or null for no answer, a failed one or one that is not its JSON. */
+export async function readUpdater(url = updaterUrl()): Promise<UpdaterProgress | null> {
+  try {
+    const response = await fetchWithTimeout(url, {
+      timeout: UPDATER_TIMEOUT_MS,
+      credentials: "omit",
+      cache: "no-store",
+    });
+    if (!response.ok) return null;
+    return readUpdaterProgress(await json(response));
+  } catch {
+    return null;
+  }
+}
+
+export async function readStatus(request: Fetcher = apiFetch): Promise<UpdateStatus | null> {
+  try {
+    const response = await request(apiUrl("system/update/status"), { cache: "no-store" });
+    if (!response.ok) return null;
+    return readUpdateStatus(await json(response));
+  } catch {
+    return null;
+  }
+}
+
+export type UpdateCall = { ok: true } | { ok: false; status: number; text: string | null };
+
+async function post(request: Fetcher, path: string, body: unknown): Promise<UpdateCall> {
+  let response: Response;
+  try {
+    response = await request(apiUrl(path), {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify(body),
+    });
+  } catch (error) {
+    return { ok: false, status: 0, text: error instanceof Error ? error.message : null };
+  }
+  if (response.ok) return { ok: true };
+  return { ok: false, status: response.status, text: detailText(await json(response)) ?? null };
+}
+
+export const applyUpdate = (when: "now" | "tonight", request: Fetcher = apiFetch) =>
+  post(request, "system/update/apply", { when });
+
+export const postponeUpdate = (request: Fetcher = apiFetch) =>
+  post(request, "system/update/postpone", {});
