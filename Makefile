@@ -34,14 +34,20 @@ host: deps-debian
 # dist/ again without it, so no other target ever ships it. `UI=v3` builds with the design setting
 # that stores "ui_v3" = "1" once when the key is absent, so the v3 design can be tried: no screen
 # offers the switch.
+# The fake box's companion, the fake pairing service on $(FAKEPAIRING_PORT), redeems the demo code
+# VLM1-DEMO-2024; `PAIRING_URL=...` names another service. `FAKEBOX_OFFLINE=1` starts the fake box
+# with its API switched off (`curl -X POST http://127.0.0.1:$(FAKEBOX_PORT)/__fake/online`).
 FAKEBOX_PORT ?= 8765
+FAKEPAIRING_PORT ?= 8766
 RUN_BOX_URL = $(or $(BOX_URL),http://127.0.0.1:$(FAKEBOX_PORT))
+RUN_PAIRING_URL = $(or $(PAIRING_URL),$(if $(BOX_URL),,http://127.0.0.1:$(FAKEPAIRING_PORT)))
 RUN_UI_V3 = $(if $(filter v3,$(UI)),1,)
 run: deps
-	env -u VITE_UI_V3 VITE_BOX_URL='$(RUN_BOX_URL)' $(if $(RUN_UI_V3),VITE_UI_V3=1,) npm run build
+	env -u VITE_UI_V3 VITE_BOX_URL='$(RUN_BOX_URL)' VITE_PAIRING_URL='$(RUN_PAIRING_URL)' $(if $(RUN_UI_V3),VITE_UI_V3=1,) npm run build
 	@$(MAKE) --no-print-directory host
 	@if [ -n '$(BOX_URL)' ]; then exec $(BUILD_DIR)/velmora; fi; \
-	FAKEBOX_PORT=$(FAKEBOX_PORT) setsid npm run --silent fakebox & fakebox=$$!; \
+	FAKEBOX_PORT=$(FAKEBOX_PORT) FAKEPAIRING_PORT=$(FAKEPAIRING_PORT) FAKEBOX_OFFLINE='$(FAKEBOX_OFFLINE)' \
+	setsid npm run --silent fakebox & fakebox=$$!; \
 	trap 'kill -TERM -- -'$$fakebox' 2>/dev/null' EXIT; trap 'exit 130' INT TERM; \
 	until (exec 3<>/dev/tcp/127.0.0.1/$(FAKEBOX_PORT)) 2>/dev/null; do \
 		kill -0 $$fakebox 2>/dev/null || { echo "the fake box did not start" >&2; exit 1; }; \

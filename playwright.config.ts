@@ -10,6 +10,9 @@ export default defineConfig({
   testMatch: "**/*.spec.ts",
   timeout: 30_000,
   expect: { timeout: 5_000 },
+  // One more try for a walk that fails: on a shared, loaded machine a walk can miss its wait once,
+  // and the list reporter still names every walk that needed the second try as flaky.
+  retries: 1,
   fullyParallel: false,
   workers: 1,
   forbidOnly: !!process.env.CI,

@@ -171,4 +171,14 @@ export class FakeHost {
   drag(window: string, kind: DragKind, paths: string[] = [], position = { x: 10, y: 10 }): void {
     this.emitTo(window, `shell:drag-${kind}`, { paths, position });
   }
+
+  /** The user (or the system) moved one window: its own page hears the new outer position. */
+  moved(window: string, x: number, y: number): void {
+    this.emitTo(window, "shell:window-moved", { x, y });
+  }
+
+  /** One window's inner size changed: its own page hears it. */
+  resized(window: string, width: number, height: number): void {
+    this.emitTo(window, "shell:window-resized", { width, height });
+  }
 }

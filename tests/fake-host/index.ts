@@ -5,3 +5,4 @@ export type { DragKind, FileIntentPayload, Handler, HostEventListener, RecordedC
 export type { DesktopContract } from "./contract";
 export { createFakeHost, installFakeHost } from "./jsdom";
 export { BrowserFakeHost } from "./browser";
+export { HOST_READ_LIMITS, serveLocalFiles, type FakeDiskFile } from "./files";

@@ -5,12 +5,24 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo, Socket } from "node:net";
 import { WebSocketServer, type WebSocket } from "ws";
+import { installAgentRoutes } from "./routes/agents";
 import { installChatRoutes } from "./routes/chat";
+import { installDesktopRoutes } from "./routes/desktop";
 import { installFileRoutes } from "./routes/files";
+import { installIntegrationRoutes } from "./routes/integrations";
 import { installOrganiserRoutes } from "./routes/organiser";
+import { installSettingsRoutes } from "./routes/settings";
 import { installAuthRoutes, installMiscRoutes, installQuickRoutes } from "./routes/shell";
+import { installHomeRoutes } from "./routes/shell";
 import { installStudioRoutes } from "./routes/studio";
 import { installVoiceRoutes } from "./routes/voice";
+import { installWhatsAppRoutes } from "./routes/whatsapp";
+import { installBusinessRoutes } from "./routes/business";
+import { installUpdateRoutes } from "./routes/boxUpdates";
+import { installMetricsRoutes } from "./routes/boxMetrics";
+import { installPreferenceRoutes } from "./routes/preferences";
+import { installNightlyReportRoutes } from "./routes/nightlyReports";
+import { installApiKeyRoutes } from "./routes/apiKeys";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
 import { verifyJwt, type AccessClaims } from "./tokens";
 
@@ -27,14 +39,22 @@ export interface Answer {
   status?: number;
   body?: unknown;
   headers?: Record<string, string>;
-  /** Written one after another, `chunkDelayMs` apart, then the response ends. */
-  chunks?: (string | Uint8Array)[];
+  /**
+   * Written one after another, `chunkDelayMs` apart, then the response ends; an async source
+   * writes each piece as it comes (a live event stream) and is ended when the client goes.
+   */
+  chunks?: (string | Uint8Array)[] | AsyncIterable<string | Uint8Array>;
   chunkDelayMs?: number;
   /**
    * After the chunks, drop the connection instead of ending the stream (a broken answer): closed
    * (`true`), or reset (`"reset"`), as a connection that breaks on the way does.
    */
   cutOff?: boolean | "reset";
+  /**
+   * Leaves the request to the route registered before this one for the same path: two areas that
+   * share a path, each answering its own kind of request.
+   */
+  next?: boolean;
 }
 
 export interface ScriptStep extends Answer {
@@ -107,8 +127,9 @@ const ALLOWED_HEADERS = [
   "x-device-trust",
   "x-workspace-id",
   "x-refresh-rotation",
+  "x-offset",
 ];
-const EXPOSED_HEADERS = ["Content-Disposition", "X-Request-Id"];
+const EXPOSED_HEADERS = ["Content-Disposition", "X-Request-Id", "X-Offset"];
 const ALLOWED_METHODS = ["GET", "POST", "PUT", "PATCH", "DELETE"];
 const REDACTED = "[redacted]";
 
@@ -125,6 +146,11 @@ export interface FakeBox {
   readonly state: BoxState;
   readonly clock: { now(): number; advance(ms: number): void; set(ms: number): void };
   route(method: string, path: string, handler: RouteHandler): void;
+  /**
+   * Adds a route outside the API root, for the box's other doors: `path` is below the origin
+   * ("velmora/v1/agents/:id/run"), and `ctx.path` is given the same way.
+   */
+  routeOutsideApi(method: string, path: string, handler: RouteHandler): void;
   /** Answers the next requests of one route with these steps, one step per request. */
   script(method: string, path: string, ...steps: ScriptStep[]): void;
   /** Answers every request of one route with this step until `unscript`. */
@@ -142,6 +168,13 @@ export interface FakeBox {
   notify(message: unknown, profileId?: string): void;
   /** While true, WebSocket upgrades are answered 403 and no socket opens. */
   refuseUpgrades(flag: boolean): void;
+  /**
+   * Switches the box's API off (true) or back on: while off, every request under the API root and
+   * every socket is dropped unanswered, as a box that is not there. By hand: POST /__fake/offline
+   * and /__fake/online, outside the API root.
+   */
+  setOffline(flag: boolean): void;
+  readonly offline: boolean;
   readonly refusedUpgrades: number;
   /**
    * Drops every open connection (HTTP and sockets, with no close frame) and resets each new one as
@@ -184,7 +217,10 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function redactQuery(query: URLSearchParams): Record<string, string> {
   const out: Record<string, string> = {};
-  for (const [key, value] of query) out[key] = /token|key|secret/i.test(key) ? REDACTED : value;
+  // "t" carries the stage's view tokens.
+  for (const [key, value] of query) {
+    out[key] = /token|key|secret/i.test(key) || key === "t" ? REDACTED : value;
+  }
   return out;
 }
 
@@ -207,6 +243,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   };
   const state = createBoxState(options, clock.now);
   const routes: Route[] = [];
+  const outsideRoutes: Route[] = [];
   const scripts = new Map<
     string,
     { method: string; parts: string[]; steps: ScriptStep[]; always?: ScriptStep }
@@ -216,6 +253,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   const socketWaiters: { n: number; resolve: (s: SocketRecord) => void }[] = [];
   const openConnections = new Set<Socket>();
   let refusing = false;
+  let offline = false;
   let refusedUpgrades = 0;
   let unreachableUntil = 0;
   const allowed = options.allowedOrigins ?? "*";
@@ -288,7 +326,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
     };
     if (answer.chunks) {
       res.writeHead(status, { "Content-Type": "application/x-ndjson", ...headers });
-      for (const chunk of answer.chunks) {
+      for await (const chunk of answer.chunks) {
         if (res.destroyed) break;
         res.write(chunk);
         if (answer.chunkDelayMs) await sleep(answer.chunkDelayMs);
@@ -317,7 +355,11 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
     }
     const rawBody = await readBody(req);
     let body: unknown = undefined;
-    if (rawBody.length > 0) {
+    const contentType = String(req.headers["content-type"] ?? "");
+    // File bytes and forms are kept by size only: the log is for reading, not for a second copy.
+    if (/^(multipart\/|application\/octet-stream)/i.test(contentType)) {
+      body = { bytes: rawBody.length };
+    } else if (rawBody.length > 0) {
       const text = rawBody.toString("utf8");
       try {
         body = JSON.parse(text);
@@ -339,16 +381,35 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       status: 0,
       at: clock.now(),
     };
+    if (
+      method === "POST" &&
+      (url.pathname === "/__fake/offline" || url.pathname === "/__fake/online")
+    ) {
+      box.setOffline(url.pathname === "/__fake/offline");
+      res.writeHead(204).end();
+      return;
+    }
     log.push(entry);
+    if (offline && url.pathname.startsWith(API_ROOT)) {
+      entry.status = "aborted";
+      req.socket.destroy();
+      return;
+    }
     res.on("close", () => {
       if (!res.writableFinished && entry.status !== "aborted") entry.closedEarly = true;
     });
 
-    if (!url.pathname.startsWith(API_ROOT)) {
+    const insideApi = url.pathname.startsWith(API_ROOT);
+    if (
+      !insideApi &&
+      !outsideRoutes.some((r) => matchRoute(r, method, spelledParts(url.pathname)))
+    ) {
       entry.status = await writeAnswer(req, res, { status: 404, body: detail.text("Not Found") });
       return;
     }
-    const parts = splitPath(url.pathname.slice(API_ROOT.length));
+    const parts = insideApi
+      ? splitPath(url.pathname.slice(API_ROOT.length))
+      : spelledParts(url.pathname);
     const path = parts.join("/");
     const token = bearer(req.headers);
     const ctx: RequestContext = {
@@ -363,6 +424,15 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       box,
     };
 
+    if (!insideApi) {
+      for (const route of outsideRoutes) {
+        const params = matchRoute(route, method, parts);
+        if (!params) continue;
+        ctx.params = params;
+        entry.status = await writeAnswer(req, res, await route.handler(ctx));
+        return;
+      }
+    }
     let step: ScriptStep | undefined;
     const scripted = scriptFor(method, parts);
     if (scripted) step = scripted.steps.shift() ?? scripted.always;
@@ -381,6 +451,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       if (!params) continue;
       ctx.params = params;
       const answer = await route.handler(ctx);
+      if (answer.next) continue;
       entry.status = await writeAnswer(req, res, answer);
       return;
     }
@@ -407,6 +478,10 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   const wss = new WebSocketServer({ noServer: true });
   server.on("upgrade", (req, socket, head) => {
     const url = new URL(req.url ?? "/", "http://127.0.0.1");
+    if (offline) {
+      socket.destroy();
+      return;
+    }
     if (refusing || url.pathname !== `${API_ROOT}notifications/ws`) {
       if (refusing) refusedUpgrades += 1;
       socket.end("HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
@@ -481,6 +556,9 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       // Later routes win, so a test or a later area can replace a built-in one.
       routes.unshift({ method: method.toUpperCase(), parts: spelledParts(path), handler });
     },
+    routeOutsideApi(method, path, handler) {
+      outsideRoutes.unshift({ method: method.toUpperCase(), parts: spelledParts(path), handler });
+    },
     script(method, path, ...steps) {
       const key = scriptKey(method, path);
       const current = scripts.get(key) ?? {
@@ -547,6 +625,14 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
     get refusedUpgrades() {
       return refusedUpgrades;
     },
+    setOffline(flag) {
+      offline = flag;
+      // Open HTTP connections stay: their next request is dropped like any other.
+      if (flag) for (const client of wss.clients) client.terminate();
+    },
+    get offline() {
+      return offline;
+    },
     async outage(ms) {
       unreachableUntil = Date.now() + ms;
       for (const client of wss.clients) client.terminate();
@@ -569,6 +655,18 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installOrganiserRoutes(box);
   installChatRoutes(box);
   installStudioRoutes(box);
+  installDesktopRoutes(box);
+  installSettingsRoutes(box);
+  installHomeRoutes(box);
+  installAgentRoutes(box);
+  installIntegrationRoutes(box);
+  installWhatsAppRoutes(box);
+  installBusinessRoutes(box);
+  installUpdateRoutes(box);
+  installMetricsRoutes(box);
+  installPreferenceRoutes(box);
+  installNightlyReportRoutes(box);
+  installApiKeyRoutes(box);
   return box;
 }
 

@@ -11,7 +11,7 @@ export interface FakeProfile {
   gender: string;
   pin?: string;
   password?: string;
-  /** Asks for a second factor (code "123456") at password or PIN login. */
+  /** Asks for a second factor at password or PIN login: its own TOTP once set up, else "123456". */
   twoFactor?: boolean;
   permissions?: string[];
 }

@@ -1,5 +1,7 @@
 // The real web UI in the real program's WebKitGTK, against the fake box, as a new user meets it.
+import { execFileSync } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chatLine } from "../fakebox/routes/chat";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { storedItems, storedSession } from "./keyring";
@@ -18,6 +20,8 @@ import {
 
 let box: FakeBox;
 let profile: Profile;
+
+const xdotool = (...args: string[]) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
 beforeAll(async () => {
   ({ box, profile } = await openScene());
@@ -89,14 +93,67 @@ describe("the real program", () => {
     expect(await pageErrors(program)).toEqual([]);
   });
 
-  it("shows a notification the box sends in main and announces it to the island", async () => {
+  it("draws a long table answer whole, parsed in the page's worker while it streams", async () => {
+    const rows = Array.from({ length: 600 }, (_, i) => `| ${i} | *${i * 2}* |\n`);
+    box.script("POST", "chat/stream", {
+      chunks: ["| n | doble |\n| - | - |\n", ...rows].map((content) =>
+        chatLine({ type: "text", content }),
+      ),
+      chunkDelayMs: 2,
+    });
+    await program.run(
+      "main",
+      `${HELPERS}
+      type(document.querySelector('textarea[aria-label="Mensaje"]'), "Dame la tabla");
+      await new Promise((resolve) => setTimeout(resolve));
+      document.querySelector('button[aria-label="Enviar"]').click();`,
+    );
+    await program.waitFor(
+      "main",
+      `const rows = document.querySelectorAll('[data-testid="messages"] tbody tr');
+      return rows.length === 600 && rows[599].textContent === "5991198" &&
+        !!document.querySelector('button[aria-label="Enviar"]');`,
+      "the whole table",
+    );
+    // A worker that cannot be fetched, is refused by the policy or fails as it starts reaches the
+    // page as an uncaught error (the page then parses on its own and would still draw the table).
+    expect(await pageErrors(program)).toEqual([]);
+  });
+
+  it("shows a notification the box sends in main and, with main away, on the island's capsule, which brings main back", async () => {
     await box.waitForSocket(1, 30_000);
-    // The island has no screen for it yet: what it was sent is caught where its pages listen.
+    const hadFocus = await program.run<boolean>("main", "return document.hasFocus();");
     await program.run(
       "island",
       `window.__realIslandEvents = [];
       window.__VELMORA_EVENTS__.subscribe((event, payload) => window.__realIslandEvents.push({ event, payload }));`,
     );
+    const heard = (event: string) =>
+      `window.__realIslandEvents.filter((e) => e.event === "${event}").map((e) => e.payload)`;
+    const visibleWindows = () =>
+      xdotool("search", "--onlyvisible", "--name", "^Velmora$")
+        .split("\n")
+        .map((id) => id.trim())
+        .filter((id) => id !== "");
+    // The display's keyboard focus outlives the programs of earlier files: with none on main, main
+    // counts as away from its start and going away would tell the island nothing new.
+    if (!hadFocus) {
+      xdotool("windowfocus", "--sync", visibleWindows()[0]);
+      await program.waitFor(
+        "island",
+        `const seen = ${heard("island:main-visible")}; return seen[seen.length - 1] === true;`,
+        "main in front, as the island hears it",
+      );
+    }
+    // Xvfb has no window manager to minimise with: main goes away by an unmap on the display. The
+    // stage window has main's title too, so every visible one of that title goes, main surely.
+    for (const window of visibleWindows()) xdotool("windowunmap", "--sync", window);
+    await program.waitFor(
+      "island",
+      `const seen = ${heard("island:main-visible")}; return seen[seen.length - 1] === false;`,
+      "main away, as the island hears it",
+    );
+
     box.notify({
       type: "task_assigned",
       id: "real-1",
@@ -110,9 +167,13 @@ describe("the real program", () => {
       `return !![...document.querySelectorAll('[role="status"]')].some((e) => e.textContent.includes("Aviso de la caja en el programa"));`,
       "the notification's toast",
     );
-    const announced = `window.__realIslandEvents.filter((e) => e.event === "island:notify")`;
-    await program.waitFor("island", `return ${announced}.length > 0;`, "the island's notice");
-    expect(await program.run("island", `return ${announced}.map((e) => e.payload);`)).toEqual([
+    const capsule = `document.querySelector("[data-island-capsule]")`;
+    await program.waitFor(
+      "island",
+      `return !!${capsule} && ${capsule}.textContent.includes("Nueva tarea");`,
+      "the notice on the island's capsule",
+    );
+    expect(await program.run("island", `return ${heard("island:notify")};`)).toEqual([
       {
         title: "Nueva tarea",
         body: "Aviso de la caja en el programa",
@@ -121,6 +182,20 @@ describe("the real program", () => {
         signalId: "senal-1",
       },
     ]);
+
+    await program.run("island", `${capsule}.click(); return true;`);
+    await program.waitFor("island", `return !${capsule};`, "the capsule hidden");
+    await program.waitFor(
+      "main",
+      "return document.visibilityState === 'visible';",
+      "main back through desktop_show_main",
+    );
+    await program.waitFor(
+      "island",
+      `const seen = ${heard("island:main-visible")}; return seen[seen.length - 1] === true;`,
+      "main in front again, as the island hears it",
+    );
+    expect(await pageErrors(program)).toEqual([]);
   });
 
   it("runs a desktop command through the real bridge and refuses island one it may not call", async () => {

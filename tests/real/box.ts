@@ -1,5 +1,7 @@
 // The suite's fake box, behind the address the web UI under test was built with as its default box.
 import { writeFileSync } from "node:fs";
+import { startPairingService, type FakePairingService } from "../fakebox/pairing";
+import { startFakeUpdater, type FakeUpdater } from "../fakebox/routes/boxUpdates";
 import { startFakeBox, type FakeBox } from "../fakebox/server";
 
 /**
@@ -15,4 +17,29 @@ export async function startSuiteBox(): Promise<FakeBox> {
   const box = await startFakeBox();
   writeFileSync(backend, String(box.port));
   return box;
+}
+
+/**
+ * Starts the fake pairing service behind the second port the relay holds (the build's pairing
+ * service), as `startSuiteBox` does for the box.
+ */
+export async function startSuitePairing(): Promise<FakePairingService> {
+  const port = Number(process.env.VELMORA_REAL_PAIRING_PORT ?? 0);
+  const backend = process.env.VELMORA_REAL_PAIRING_BACKEND;
+  if (!port) throw new Error("VELMORA_REAL_PAIRING_PORT names the pairing service of the build");
+  if (!backend) return startPairingService({ port });
+  const service = await startPairingService();
+  writeFileSync(backend, String(service.port));
+  return service;
+}
+
+/** Starts the box's updater behind the third port the relay holds (the build's updater port). */
+export async function startSuiteUpdater(box: FakeBox): Promise<FakeUpdater> {
+  const port = Number(process.env.VELMORA_REAL_UPDATER_PORT ?? 0);
+  const backend = process.env.VELMORA_REAL_UPDATER_BACKEND;
+  if (!port) throw new Error("VELMORA_REAL_UPDATER_PORT names the updater port of the build");
+  if (!backend) return startFakeUpdater(box, port);
+  const updater = await startFakeUpdater(box);
+  writeFileSync(backend, String(updater.port));
+  return updater;
 }

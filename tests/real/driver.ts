@@ -17,8 +17,13 @@ export interface Program {
 
 const WAIT_LIMIT_MS = 30_000;
 
-export async function startProgram(path: string, env: NodeJS.ProcessEnv): Promise<Program> {
-  const child: ChildProcessWithoutNullStreams = spawn(path, [], {
+/** Starts the program; `args` is its command line (a file handed over with `--file` and `--action`). */
+export async function startProgram(
+  path: string,
+  env: NodeJS.ProcessEnv,
+  args: string[] = [],
+): Promise<Program> {
+  const child: ChildProcessWithoutNullStreams = spawn(path, args, {
     env,
     stdio: "pipe",
     // A group of its own, so the web engine's helper processes can be waited for as well.

@@ -10,55 +10,49 @@ import { webProcesses } from "./processes";
 
 const BACK_LIMIT_MS = 60_000;
 
-/** CPU time a process has used (user and system, in clock ticks), or NaN once it has ended. */
-function cpuTicks(pid: number): number {
+/** A process's private dirty memory in KiB, or NaN once it has ended. */
+function dirtyKiB(pid: number): number {
   try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    // The name in parentheses may hold spaces; the fields after it are fixed: utime, stime at 11, 12.
-    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-    return Number(fields[11]) + Number(fields[12]);
+    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    return Number(/^Private_Dirty:\s*(\d+) kB/m.exec(rollup)?.[1] ?? NaN);
   } catch {
     return NaN;
   }
 }
 
-const ticksOf = (pids: number[]) => new Map(pids.map((pid) => [pid, cpuTicks(pid)]));
+// Enough to stand out from what the pages' own work moves in a moment, small enough that a page
+// near its web process's memory limit is not pushed over it: four times that much, held across a
+// few rounds before the collector ran, coincided with main's web process ending on a WebKit assertion.
+const PROBE_MIB = 24;
 
 /**
- * The web process that runs a window's page: the one whose CPU time grows most beyond its own idle
- * pace while that page alone keeps its thread busy for a moment. CPU time, not the clock, so a
- * loaded machine only slows it; the idle pace first, since a page that animates is never still.
+ * The web process that runs a window's page: the one whose private memory grows by about
+ * `PROBE_MIB` while that page alone holds a buffer of that size, written through so that every
+ * page of it is real. Memory, not CPU time: a page that animates keeps its process busy, and on a
+ * loaded machine a moment of extra work does not stand out from that, where a held buffer does.
  */
 export async function webProcessOf(program: Program, label: WindowLabel): Promise<number> {
-  const BUSY_MS = 700;
-  // Summed over the rounds, so that a machine busy with other work only takes more of them.
-  const total = new Map<number, number>();
   let seen = "";
-  for (let round = 0; round < 8; round += 1) {
+  for (let round = 0; round < 5; round += 1) {
     const pids = webProcesses(program.pid);
     if (pids.length === 1) return pids[0];
-    const start = ticksOf(pids);
-    await new Promise((resolve) => setTimeout(resolve, BUSY_MS));
-    const idle = ticksOf(pids);
+    const before = new Map(pids.map((pid) => [pid, dirtyKiB(pid)]));
     await program.run(
       label,
-      `const end = performance.now() + ${BUSY_MS}; while (performance.now() < end) {}`,
+      `window.__velmoraProbe = new Uint8Array(${PROBE_MIB} * 1024 * 1024).fill(1); return 1;`,
     );
-    const busy = ticksOf(pids);
-    for (const pid of pids) {
-      const still = (idle.get(pid) ?? NaN) - (start.get(pid) ?? NaN);
-      const excess = (busy.get(pid) ?? NaN) - (idle.get(pid) ?? NaN) - still;
-      if (!Number.isNaN(excess)) total.set(pid, (total.get(pid) ?? 0) + excess);
-    }
-    const ranked = [...total.entries()]
-      .filter(([pid]) => pids.includes(pid))
+    const grown = pids
+      .map((pid) => [pid, Math.round((dirtyKiB(pid) - (before.get(pid) ?? NaN)) / 1024)] as const)
+      .filter(([, mib]) => !Number.isNaN(mib))
       .sort((a, b) => b[1] - a[1]);
-    seen = JSON.stringify(ranked);
-    const [first, second] = ranked;
-    if (first && first[1] >= 25 && first[1] >= 2 * Math.max(1, second?.[1] ?? 0)) return first[0];
+    await program.run(label, "delete window.__velmoraProbe; return 1;");
+    seen = JSON.stringify(grown);
+    const [first, second] = grown;
+    if (first && first[1] >= (PROBE_MIB * 2) / 3 && (second?.[1] ?? 0) < PROBE_MIB / 3)
+      return first[0];
   }
   throw new Error(
-    `no web process stood out as the one of ${label}; CPU ticks beyond idle: ${seen}`,
+    `no web process stood out as the one of ${label}; private memory grown (MiB): ${seen}`,
   );
 }
 

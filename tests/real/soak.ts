@@ -253,6 +253,7 @@ export async function runSoak(
   let offlineAnswers = 0;
   let hugeShown = 0;
   let tabChanges = 0;
+  const chatClickedAgain: string[] = [];
   let switches = 0;
   let bursts = 0;
   let refusedInIsland = 0;
@@ -425,7 +426,9 @@ export async function runSoak(
     const outcome = await run<Outcome>("main", sendScript(question, plan.firstWord, plan.lastWord));
     const seen = `${question}: ${outcome.state}, the page shows ${JSON.stringify(outcome.shown)}`;
     if (["no input", "input disabled", "no send button"].includes(outcome.state))
-      throw new Error(`the chat took no message at ${Math.round(since() / 1000)} s: ${seen}`);
+      throw new Error(
+        `the chat took no message at ${Math.round(since() / 1000)} s: ${seen}\n--- the program's log ---\n${program.log()}`,
+      );
     if ((outcome.waited ?? 0) > 100) inputWaits.push(outcome.waited ?? 0);
     ledger.push({ role: "user", content: question });
     if (kind === "whole") {
@@ -524,17 +527,33 @@ export async function runSoak(
     bursts += 1;
   };
 
-  /** Opens the chat tab and waits for the conversation to show what the box holds of it. */
+  /**
+   * Opens the chat tab and waits for the conversation to show what the box holds of it. A page
+   * just loaded again after a kill has once been seen back on the landing after the click; a user
+   * would click again, so the soak does too, and counts it in its table with what the page showed.
+   */
   const backToChat = async () => {
-    await run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
     const last = lastCompletedWord;
-    await program.waitFor(
-      "main",
-      `const input = document.querySelector('textarea[aria-label="Mensaje"]');
+    const chatShown = `const input = document.querySelector('textarea[aria-label="Mensaje"]');
       if (!input || input.disabled || !document.querySelector('button[aria-label="Enviar"]')) return false;
-      ${last === null ? "return true;" : `return [...document.querySelectorAll('[data-testid="messages"] > li')].some((li) => li.textContent.includes(${JSON.stringify(last)}));`}`,
-      "the chat with its conversation loaded again",
-    );
+      ${last === null ? "return true;" : `return [...document.querySelectorAll('[data-testid="messages"] > li')].some((li) => li.textContent.includes(${JSON.stringify(last)}));`}`;
+    for (let attempt = 1; ; attempt += 1) {
+      await run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
+      const final = attempt === 3;
+      try {
+        await program.waitFor(
+          "main",
+          chatShown,
+          "the chat with its conversation loaded again",
+          final ? undefined : 10_000,
+        );
+        return;
+      } catch (error) {
+        if (final) throw error;
+        const shown = await run<string>("main", "return document.body.innerText.slice(0, 80);");
+        chatClickedAgain.push(`${clock(since())}: ${shown.replace(/\s+/g, " ")}`);
+      }
+    }
   };
 
   // The tabs the shell shows now, the chat's aside; a tab the sidebar does not show is a fault. A
@@ -736,6 +755,8 @@ export async function runSoak(
     // Whatever is still on its way: one last answer, and the box must hold all of it.
     if (mustSendBeforeLeaving) await chat();
     await boxHoldsAll("at the end");
+    // A notice sent during the last margin would be judged before it had its margin to arrive.
+    clearInterval(notifier);
     await sleep(DELIVERY_MARGIN_MS);
     await harvest();
   } catch (error) {
@@ -786,11 +807,16 @@ export async function runSoak(
       ["calls refused to island", refusedInIsland],
       ["bursts", bursts],
       ["tab changes", tabChanges],
+      ["chat tab clicked again", chatClickedAgain.length],
       ["switches to Luis and back", switches],
     ],
   });
   // Printed when the session failed too, with what it had measured up to then.
-  const ended = failure === null ? table : `${table}\n\nThe session failed at ${clock(since())}.`;
+  const again =
+    chatClickedAgain.length === 0
+      ? table
+      : `${table}\n\nThe chat tab clicked again, the page having shown:\n${chatClickedAgain.join("\n")}`;
+  const ended = failure === null ? again : `${again}\n\nThe session failed at ${clock(since())}.`;
   console.log(ended);
   if (options.tableFile) writeFileSync(options.tableFile, `${ended}\n`);
   if (failure !== null) throw failure;

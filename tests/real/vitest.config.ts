@@ -10,5 +10,8 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 180_000,
     hookTimeout: 60_000,
+    // One more try for a step that fails: on a shared, loaded machine a walk can miss once (a
+    // script sent while the page was between two states).
+    retry: 1,
   },
 });

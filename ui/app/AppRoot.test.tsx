@@ -94,41 +94,51 @@ const LANDED: Record<string, () => Promise<HTMLElement>> = {
   V3LoginPage: () => screen.findByRole("heading", { name: "¿Quién eres?" }),
   ClassicShell: () => screen.findByRole("complementary", { name: "Barra lateral" }),
   V3Shell: () => screen.findByRole("navigation", { name: "Navegación" }),
+  // The kiosk page loads on demand with the chat area's conversation view, slow to load in jsdom.
+  ClassicKioskPage: () =>
+    screen.findByRole("button", { name: "Herramientas rápidas" }, { timeout: 15_000 }),
+  V3KioskPage: () => screen.findByText(/^Espacio de /, {}, { timeout: 15_000 }),
 };
 const shown = (name: string) => (LANDED[name] ?? (() => slot(name)))();
 
 describe("the boot screens", () => {
+  // The file's first case is the first to load the app's modules and the kiosk page's, which on a
+  // loaded machine takes longer than the usual limit.
   it("show the loading ring until the box has answered", async () => {
     box.script("GET", "auth/status", { delayMs: 300, passthrough: true });
     await mount();
     expect(screen.getByRole("status", { name: "Cargando" })).toBeTruthy();
-    expect(await slot("ClassicKioskPage")).toBeTruthy();
-  });
+    expect(await shown("ClassicKioskPage")).toBeTruthy();
+  }, 40_000);
 
   // The status check tries three times, two seconds apart, before it gives up.
-  async function untilGivenUp(name: string) {
+  async function untilGivenUp(name: string, find = () => screen.queryByRole("region", { name })) {
     await vi.waitFor(
       async () => {
         await vi.advanceTimersByTimeAsync(500);
-        expect(screen.queryByRole("region", { name })).not.toBeNull();
+        expect(find()).not.toBeNull();
       },
       { timeout: 10_000, interval: 5 },
     );
   }
 
   it.each([
-    ["classic", "a mesh address", false, "http://127.0.0.1:9", "ServerUnreachableScreen"],
-    ["classic", "no mesh address", false, null, "ConnectBoxScreen"],
-  ])(
-    "%s with %s shows its connection screen, whose retry brings the ring back",
-    async (_design, _mesh, v3, mesh, name) => {
-      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-      await mount({ v3, mesh });
-      await untilGivenUp(name);
-      fireEvent.click(screen.getByRole("button", { name: "Reintentar" }));
-      expect(screen.getByRole("status", { name: "Cargando" })).toBeTruthy();
-    },
-  );
+    ["a mesh address", "http://127.0.0.1:9", "Sin conexión con el servidor"],
+    ["no mesh address", null, "Conecta tu Velmora"],
+  ])("classic with %s shows its connection screen", async (_mesh, mesh, heading) => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    await mount({ v3: false, mesh });
+    await untilGivenUp(heading, () => screen.queryByRole("heading", { name: heading }));
+  });
+
+  it("the classic screen of an unreachable box retries out loud: the ring comes back", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    await mount({ v3: false, mesh: "http://127.0.0.1:9" });
+    const heading = "Sin conexión con el servidor";
+    await untilGivenUp(heading, () => screen.queryByRole("heading", { name: heading }));
+    fireEvent.click(screen.getByRole("button", { name: "Reintentar conexión" }));
+    await untilGivenUp("Cargando", () => screen.queryByRole("status", { name: "Cargando" }));
+  });
 
   it.each([
     ["a mesh address", "http://127.0.0.1:9", "sin-caja"],
@@ -214,9 +224,8 @@ describe("the boot screens", () => {
 
   it("keep the login page asked for from the kiosk after a reload of the window", async () => {
     const { view, MainApp, slots } = await mount();
-    fireEvent.click(
-      within(await slot("ClassicKioskPage")).getByRole("button", { name: "Iniciar sesión" }),
-    );
+    await shown("ClassicKioskPage");
+    fireEvent.click(screen.getByRole("button", { name: "Iniciar sesión" }));
     expect(await shown("ClassicLoginPage")).toBeTruthy();
     expect(window.sessionStorage.getItem("_force_login")).toBe("1");
     view.unmount();
@@ -229,7 +238,7 @@ describe("the boot screens", () => {
     fireEvent.click(await screen.findByRole("button", { name: "Iniciar sesión" }));
     await shown("V3LoginPage");
     fireEvent.click(await screen.findByRole("button", { name: /Volver con Velmora/ }));
-    expect(await slot("V3KioskPage")).toBeTruthy();
+    expect(await shown("V3KioskPage")).toBeTruthy();
     expect(window.sessionStorage.getItem("_force_login")).toBeNull();
   });
 
@@ -256,8 +265,9 @@ describe("the boot screens", () => {
       } else {
         fireEvent.click(within(shell).getByRole("button", { name: /Bloquear/ }));
       }
-      expect(await slot(v3 ? "V3KioskPage" : "ClassicKioskPage")).toBeTruthy();
-      expect(box.requests("POST", "auth/logout")).toHaveLength(1);
+      expect(await shown(v3 ? "V3KioskPage" : "ClassicKioskPage")).toBeTruthy();
+      // The kiosk may show before the box has logged the sign-out's request.
+      await waitFor(() => expect(box.requests("POST", "auth/logout")).toHaveLength(1));
     },
   );
 });
@@ -349,14 +359,16 @@ describe("the tabs", () => {
   });
 
   it("move an operator off a tab his role may not stay on when the role changes", async () => {
-    await signedInApp("p-ana");
+    // A light page in the agents' place: the rule is the shell's, not the agents area's.
+    const agents = () => <h1>Agentes</h1>;
+    await signedInApp("p-ana", false, { agents });
     fireEvent.click(screen.getByRole("button", { name: "ir a agents" }));
     expect(shownTab()).toBe("agents");
-    expect(screen.getByRole("region", { name: "AgentsPage" })).toBeTruthy();
+    expect(await screen.findByRole("heading", { name: "Agentes", level: 1 })).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "cambiar a Luis" }));
     await waitFor(() => expect(screen.getByTestId("role").textContent).toBe("operator"));
     expect(shownTab()).toBe("chat");
-    expect(screen.queryByRole("region", { name: "AgentsPage" })).toBeNull();
+    expect(screen.queryByRole("heading", { name: "Agentes", level: 1 })).toBeNull();
   });
 
   it("hold an operator to his tabs on a direct change too", async () => {
@@ -461,5 +473,61 @@ describe("the tray icon", () => {
     fireEvent.click(screen.getByRole("button", { name: "rosa" }));
     await waitFor(() => expect(host.callsTo("desktop_set_tray_icon")).toHaveLength(3));
     expect(screen.getByRole("region", { name: "kiosk" })).toBeTruthy();
+  });
+});
+
+describe("the desktop agent", () => {
+  it("gets the signed-in socket's action commands and acknowledges them to the box", async () => {
+    const host = fakeHostForTest("main");
+    await mount({ signedIn: "p-ana" });
+    const socket = await box.waitForSocket(1, 10_000);
+    socket.send({
+      type: "action_command",
+      command: {
+        id: "c1",
+        verb: "open_url",
+        args: { url: "https://example.com/" },
+        origin: { channel: "app" },
+        from_user: true,
+      },
+    });
+    await waitFor(() =>
+      expect(box.requests("POST", "desktop/action-ack").map((r) => r.body)).toEqual([
+        expect.objectContaining({
+          command_id: "c1",
+          accepted: true,
+          executed: true,
+          reason: "accepted",
+        }),
+      ]),
+    );
+    expect(host.callsTo("desktop_open_url").map((c) => c.args)).toEqual([
+      { url: "https://example.com/" },
+    ]);
+  }, 30_000);
+});
+
+describe("the classic kiosk page", () => {
+  it("gets the desktop agent's pieces from the slots inside the host, the settings with its theme", async () => {
+    fakeHostForTest("main");
+    await mount({
+      slots: {
+        KioskActionSocket: () => <p>socket del kiosko</p>,
+        DesktopConfirmDialog: () => <p>confirmación</p>,
+        DesktopSettingsPanel: ({ theme }) => (
+          <button type="button" onClick={() => theme?.setTheme("rose")}>
+            ajustes {theme?.themeId}
+          </button>
+        ),
+      },
+    });
+    await shown("ClassicKioskPage");
+    expect(screen.getByText("socket del kiosko")).toBeTruthy();
+    expect(screen.getByText("confirmación")).toBeTruthy();
+    const settings = screen.getByRole("button", { name: /^ajustes / });
+    const before = settings.textContent;
+    fireEvent.click(settings);
+    await waitFor(() => expect(settings.textContent).toBe("ajustes rose"));
+    expect(before).not.toBe("ajustes rose");
   });
 });

@@ -157,6 +157,11 @@ export function AppRoot({ slots = APP_SLOTS }: { slots?: AppSlots }) {
           toggleDark={toggleDark}
           themeId={themeId}
           setTheme={setTheme}
+          mounts={{
+            KioskActionSocket: slots.KioskActionSocket,
+            DesktopConfirmDialog: slots.DesktopConfirmDialog,
+            DesktopSettingsPanel: slots.DesktopSettingsPanel,
+          }}
         />
       );
     } else {
@@ -241,6 +246,7 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
         mounts: slots.chatMounts,
         initialSection: "profiles",
         onClose: closeSettings,
+        panels: slots.settingsPanels,
       })}
     </Suspense>
   );
@@ -253,6 +259,7 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
         dark={dark}
         closeSettings={closeSettings}
         chatMounts={slots.v3ChatMounts}
+        settingsSections={slots.v3SettingsSections}
       >
         <slots.V3Shell
           dark={dark}
@@ -270,6 +277,11 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
           onPregunta={ask}
           paginas={v3ShellPages(slots.v3Pages)}
           PanelEscritorio={v3DesktopPanel(slots.DesktopSection)}
+          encima={
+            <Suspense fallback={null}>
+              <slots.ConfirmCard />
+            </Suspense>
+          }
         >
           {page}
         </slots.V3Shell>
@@ -292,16 +304,19 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
   );
 
   return (
-    <NotificationProvider profileId={auth.profile?.id ?? null}>
+    <NotificationProvider
+      profileId={auth.profile?.id ?? null}
+      onActionCommand={slots.onActionCommand}
+    >
       <SpeechQueueKeeper />
       <slots.AlarmOverlay />
       <slots.VoiceProvider>{shell}</slots.VoiceProvider>
       <slots.CloudSearchPalette />
       {!v3 && (
-        <>
+        <Suspense fallback={null}>
           <slots.DesktopSettingsPanel />
           <slots.DesktopConfirmDialog />
-        </>
+        </Suspense>
       )}
     </NotificationProvider>
   );

@@ -44,7 +44,14 @@ export function startPage(container: HTMLElement | null, options: StartOptions =
     return root;
   };
   const label = thisWindow();
-  if (label === "island") return render(<slots.IslandRoute />);
+  if (label === "island") {
+    // The island window floats over the top of the screen: until its page takes over, every click
+    // goes through it to the desktop below.
+    currentWindow()
+      ?.setIgnoreCursorEvents(true)
+      .catch(() => undefined);
+    return render(<slots.IslandRoute />);
+  }
   if (label === "stage") return render(<slots.StageRoute />);
 
   render(<MainApp slots={slots} />);

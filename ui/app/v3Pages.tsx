@@ -14,6 +14,7 @@ import {
 import type { UseAuth } from "../shell/client";
 import type { V3PageProps, V3Pages } from "../shell/frame";
 import type { V3ChatMounts } from "../chat";
+import type { V3SettingsSections } from "../settings";
 import type { TabPagePropsById, V3PageTab, V3TabPages } from "./slots";
 
 interface V3PageContext {
@@ -23,6 +24,8 @@ interface V3PageContext {
   closeSettings(): void;
   /** What the slot table gives the v3 chat page for other areas. */
   chatMounts: V3ChatMounts;
+  /** The v3 settings' sections that other areas build. */
+  settingsSections: V3SettingsSections;
 }
 
 const PageContext = createContext<V3PageContext | null>(null);
@@ -78,7 +81,7 @@ function adapt(pages: V3TabPages): V3Pages {
   for (const tab of V3_PAGE_TABS) {
     const Page = pages[tab] as ComponentType<AnyPageProps>;
     adapted[tab] = function V3Page(props: V3PageProps) {
-      const { auth, dark, closeSettings, chatMounts } = usePageContext();
+      const { auth, dark, closeSettings, chatMounts, settingsSections } = usePageContext();
       return (
         <Page
           auth={auth}
@@ -90,6 +93,7 @@ function adapt(pages: V3TabPages): V3Pages {
           initialSection="profiles"
           onClose={closeSettings}
           v3Mounts={chatMounts}
+          v3Sections={settingsSections}
         />
       );
     };

@@ -12,10 +12,17 @@ export type {
 } from "./types";
 export { splitThinkForm, thinkForm } from "./thinkForm";
 export type { ThinkSplit } from "./thinkForm";
-export { readMarkers, withAttachmentMarker, withFileMarkers, withoutMarkers } from "./markers";
+export {
+  asFileRef,
+  readMarkers,
+  withAttachmentMarker,
+  withFileMarkers,
+  withoutMarkers,
+} from "./markers";
 export { isLocalOnly } from "./chatRequest";
 export { CONNECTION_ERROR_TEXT, REST_TEXT } from "./failures";
 export { undoItemChange } from "./chatApi";
+export { ensureItemsSession, ITEMS_SESSION_KEY } from "./pages/itemsSession";
 export { chatFileUrl } from "./fileUrl";
 export { ACTIVE_CHAT_KEY } from "./activeChat";
 export { GHOST_CLOSED_TEXT, GHOST_IDLE_MS, useChat } from "./useChat";
@@ -27,7 +34,7 @@ export type {
   UseChat,
   UseChatOptions,
 } from "./useChat";
-export { useConversations, useSaveBeforeLogout, VOICE_TURN_SAVED_EVENT } from "./useConversations";
+export { useConversations, useSaveBeforeLogout } from "./useConversations";
 export type { SaveBeforeLogout, UseConversations } from "./useConversations";
 export type { OlderPage } from "./conversationStore";
 export { useDocumentStudio } from "./studio/useDocumentStudio";
@@ -43,6 +50,9 @@ export { V3StudioPanel } from "./studio/V3StudioPanel";
 export type { V3StudioPanelProps } from "./studio/V3StudioPanel";
 export type { DocumentVersion } from "./common/userFiles";
 export { copyText } from "./common/copyText";
+export { downloadAddress, fetchBytes } from "./common/userFiles";
+export { saveBlob } from "./common/saveBlob";
+export { useFleeting } from "./common/useFleeting";
 export { FileCard } from "./cards/FileCard";
 export type { FileCardProps } from "./cards/FileCard";
 export { SourcesPanel } from "./cards/SourcesPanel";

@@ -349,6 +349,33 @@ describe("useChat ghost mode", () => {
     expect(box.log.filter((r) => r.method === "PATCH")).toHaveLength(2);
   });
 
+  it("saves nothing of a ghost answer that ends after ghost mode was left", async () => {
+    box.script(
+      "POST",
+      "chat/stream",
+      streamed(
+        [
+          { type: "text", content: "a" },
+          { type: "text", content: "b" },
+        ],
+        150,
+      ),
+    );
+    const { result } = mountChat();
+    act(() => result.current.toggleGhostMode());
+    const sending = begin(result, "en secreto");
+    await waitFor(() => expect(box.requests("POST", "chat/stream")).toHaveLength(1));
+    act(() => result.current.setIsGhostMode(false));
+    await act(async () => {
+      await sending;
+    });
+    expect(contents(result)).toEqual([
+      ["user", "en secreto"],
+      ["assistant", "ab"],
+    ]);
+    expect(stored).toEqual([]);
+  });
+
   it("saves nothing, and ends after 15 idle minutes, a send at minute 14 restarting the count", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);

@@ -154,7 +154,9 @@ export function useChat(options: UseChatOptions = {}): UseChat {
   const sendMessage = useCallback<SendMessage>(
     async (text, voice, onAudio, taskId, webSearch = false, think = true, attachments, doc) => {
       if (text.trim() === "" || isLoading) return;
-      if (ghostRef.current) startGhostTimer();
+      // A ghost message's answer stays unsaved even when ghost mode ends while it streams.
+      const ghostAtSend = ghostRef.current;
+      if (ghostAtSend) startGhostTimer();
       setMemorySaved(null);
       const stamp = clockStamp();
       const history = messagesRef.current;
@@ -273,12 +275,16 @@ export function useChat(options: UseChatOptions = {}): UseChat {
         if (!response.body) throw new Error("No response body");
         const end = await readLines(response.body, onLine, controller.signal);
         flush();
-        if (end === "abort") throw new DOMException("stopped", "AbortError");
+        // Stopped or left as the stream ended: what is on screen may already be another
+        // conversation's, so nothing is stored.
+        if (end === "abort" || controller.signal.aborted) {
+          throw new DOMException("stopped", "AbortError");
+        }
         setLoadingStatus(null);
         const finished = messagesRef.current.find((m) => m.id === placeholder.id);
         setLastAssistantMsg({ content: finished?.content ?? "", ts: Date.now() });
         if (ghostRef.current) startGhostTimer();
-        else optionsRef.current.onMessageStore?.(messagesRef.current);
+        else if (!ghostAtSend) optionsRef.current.onMessageStore?.(messagesRef.current);
       } catch {
         flush();
         mapAnswer((m) => (isUnanswered(m) ? null : m));

@@ -5,7 +5,8 @@ import { readStorage, writeStorage } from "../platform";
 import { ACTIVE_CHAT_KEY } from "./activeChat";
 import { closeBox, signedInBox } from "../testing/signedInBox";
 import type { ChatMessage } from "./types";
-import { useConversations, useSaveBeforeLogout, VOICE_TURN_SAVED_EVENT } from "./useConversations";
+import { VOICE_TURN_SAVED_EVENT } from "../voice";
+import { useConversations, useSaveBeforeLogout } from "./useConversations";
 
 let box: FakeBox;
 

@@ -6,8 +6,7 @@ import { createConversationsApi, type ConversationsApi } from "./chatApi";
 import { ConversationStore, type OlderPage } from "./conversationStore";
 import { newLocalConversationId } from "./ids";
 import type { ChatMessage, ConversationSummary } from "./types";
-
-export const VOICE_TURN_SAVED_EVENT = "voice-turn-saved";
+import { VOICE_TURN_SAVED_EVENT } from "../voice";
 
 export interface UseConversations {
   conversations: ConversationSummary[];

@@ -8,6 +8,7 @@ export {
   readSession,
   writeSession,
   removeSession,
+  clearStoragesExcept,
 } from "./storage";
 
 /** The failure text of a call made where no desktop host exists (a plain browser). */
@@ -83,6 +84,7 @@ export interface CurrentWindow {
   outerPosition(): Promise<PhysicalPosition>;
   cursorPosition(): Promise<PhysicalPosition>;
   isVisible(): Promise<boolean>;
+  isMinimized(): Promise<boolean>;
   isFullscreen(): Promise<boolean>;
   isMaximized(): Promise<boolean>;
   currentMonitor(): Promise<Monitor | null>;
@@ -94,10 +96,35 @@ export interface CurrentWindow {
   close(): Promise<void>;
   minimize(): Promise<void>;
   toggleMaximize(): Promise<void>;
+  /** The window moved (outer position, physical px); resolves with the function that stops. */
+  onMoved(handler: (position: PhysicalPosition) => void): Promise<() => void>;
+  /** The window's inner size changed (physical px); resolves with the function that stops. */
+  onResized(handler: (size: PhysicalSize) => void): Promise<() => void>;
 }
 
 function windowOperation<T>(operation: string, args: Record<string, unknown> = {}): Promise<T> {
   return invoke<T>(`shell.window.${operation}`, args);
+}
+
+const whole = (value: unknown): number => {
+  const n = Number(value);
+  return Number.isFinite(n) ? Math.round(n) : 0;
+};
+
+function onShellEvent<T>(
+  name: string,
+  read: (data: Record<string, unknown>) => T,
+  handler: (value: T) => void,
+): Promise<() => void> {
+  const events = hostEvents();
+  if (!events) return Promise.reject(NO_HOST_TEXT);
+  const unsubscribe = events.subscribe((event, payload) => {
+    if (event !== name) return;
+    const data =
+      typeof payload === "object" && payload !== null ? (payload as Record<string, unknown>) : {};
+    handler(read(data));
+  });
+  return Promise.resolve(unsubscribe);
 }
 
 /** The current window, or null outside the desktop host. */
@@ -112,6 +139,7 @@ export function currentWindow(): CurrentWindow | null {
     outerPosition: () => windowOperation("outer_position"),
     cursorPosition: () => windowOperation("cursor_position"),
     isVisible: () => windowOperation("is_visible"),
+    isMinimized: () => windowOperation("is_minimized"),
     isFullscreen: () => windowOperation("is_fullscreen"),
     isMaximized: () => windowOperation("is_maximized"),
     currentMonitor: () => windowOperation("current_monitor"),
@@ -122,6 +150,14 @@ export function currentWindow(): CurrentWindow | null {
     close: () => windowOperation("close"),
     minimize: () => windowOperation("minimize"),
     toggleMaximize: () => windowOperation("toggle_maximize"),
+    onMoved: (handler) =>
+      onShellEvent("shell:window-moved", (d) => ({ x: whole(d.x), y: whole(d.y) }), handler),
+    onResized: (handler) =>
+      onShellEvent(
+        "shell:window-resized",
+        (d) => ({ width: whole(d.width), height: whole(d.height) }),
+        handler,
+      ),
   };
 }
 

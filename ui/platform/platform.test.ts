@@ -1,5 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { emitTo, invoke, isDesktopHost, listen, NO_HOST_TEXT, onDragDropEvent } from "./index";
+import {
+  currentWindow,
+  emitTo,
+  invoke,
+  isDesktopHost,
+  listen,
+  NO_HOST_TEXT,
+  onDragDropEvent,
+} from "./index";
 import type { HostEventListener } from "./host";
 
 function installHost() {
@@ -85,4 +93,23 @@ describe("inside the desktop host", () => {
       expect(seen).toEqual([]);
     },
   );
+
+  it("hands the window's moves and resizes apart, whole numbers, with malformed payloads as 0", async () => {
+    const host = installHost();
+    const win = currentWindow();
+    const moves: unknown[] = [];
+    const sizes: unknown[] = [];
+    await win?.onMoved((p) => moves.push(p));
+    const stop = await win?.onResized((s) => sizes.push(s));
+    host.deliver("shell:window-moved", { x: 340, y: -60 });
+    host.deliver("shell:window-resized", { width: 500.4, height: 700 });
+    host.deliver("shell:window-moved", "no");
+    stop?.();
+    host.deliver("shell:window-resized", { width: 1, height: 1 });
+    expect(moves).toEqual([
+      { x: 340, y: -60 },
+      { x: 0, y: 0 },
+    ]);
+    expect(sizes).toEqual([{ width: 500, height: 700 }]);
+  });
 });

@@ -35,3 +35,20 @@ export const removeStorage = (key: string) => remove(local, key);
 export const readSession = (key: string) => read(session, key);
 export const writeSession = (key: string, value: string) => write(session, key, value);
 export const removeSession = (key: string) => remove(session, key);
+
+function clearExcept(storage: () => Storage, keep: ReadonlySet<string>): void {
+  try {
+    const store = storage();
+    const keys = Array.from({ length: store.length }, (_, at) => store.key(at));
+    for (const key of keys) if (key !== null && !keep.has(key)) store.removeItem(key);
+  } catch {
+    // Storage that cannot be listed holds nothing this page can remove either.
+  }
+}
+
+/** Empties local and session storage but for the given keys, which stay where they are. */
+export function clearStoragesExcept(keep: readonly string[]): void {
+  const kept = new Set(keep);
+  clearExcept(local, kept);
+  clearExcept(session, kept);
+}

@@ -15,24 +15,29 @@ import {
   type VoiceBusyEngine,
   type VoiceBusyState,
 } from "./voiceBusy";
+import type { VoiceState } from "./voiceEngine";
 
 interface VoiceBusyContextValue {
   registry: VoiceBusyRegistry;
   engine: VoiceBusyEngine;
+  /** Where the voice provider below reports the running engine. */
+  report(engine: VoiceBusyEngine | null): void;
 }
 
 const VoiceBusyContext = createContext<VoiceBusyContextValue | null>(null);
 
 export interface VoiceBusyProviderProps {
-  /** The voice engine's state and interrupt; without it the engine counts as idle. */
+  /** The voice engine's state and interrupt; without it, the one the voice provider reports, else idle. */
   engine?: VoiceBusyEngine;
   children?: ReactNode;
 }
 
 /** Holds the voice sources that screens register, for every reader of the busy state below. */
-export function VoiceBusyProvider({ engine = IDLE_ENGINE, children }: VoiceBusyProviderProps) {
+export function VoiceBusyProvider({ engine: given, children }: VoiceBusyProviderProps) {
   const [registry] = useState(() => new VoiceBusyRegistry());
-  const value = useMemo(() => ({ registry, engine }), [registry, engine]);
+  const [reported, report] = useState<VoiceBusyEngine | null>(null);
+  const engine = given ?? reported ?? IDLE_ENGINE;
+  const value = useMemo(() => ({ registry, engine, report }), [registry, engine]);
   return <VoiceBusyContext.Provider value={value}>{children}</VoiceBusyContext.Provider>;
 }
 
@@ -61,6 +66,16 @@ export function useVoiceBusySource(
   useEffect(() => {
     registry.set({ id, label, isBusy, interrupt: stableInterrupt });
   }, [registry, id, label, isBusy, stableInterrupt]);
+}
+
+/**
+ * Reports the voice engine's state and interrupt to the busy registry above, which sits outside the
+ * engine's own provider; leaving takes the engine back out.
+ */
+export function useReportVoiceEngine(state: VoiceState, interrupt: () => void): void {
+  const { report } = useVoiceBusyContext();
+  useEffect(() => report({ state, interrupt }), [report, state, interrupt]);
+  useEffect(() => () => report(null), [report]);
 }
 
 /** Whether the engine or any registered source keeps the voice busy, and how to stop them. */

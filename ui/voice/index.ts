@@ -54,9 +54,60 @@ export type {
   VoiceState,
   WakeMethod,
 } from "./voiceEngine";
-export { VoiceBusyProvider, useVoiceBusySource, useVoiceBusyState } from "./VoiceBusyProvider";
+export {
+  VoiceBusyProvider,
+  useReportVoiceEngine,
+  useVoiceBusySource,
+  useVoiceBusyState,
+} from "./VoiceBusyProvider";
 export type { VoiceBusyProviderProps } from "./VoiceBusyProvider";
 export { voiceBusyState } from "./voiceBusy";
 export type { VoiceBusyEngine, VoiceBusySource, VoiceBusyState } from "./voiceBusy";
-export { createScriptedVoice, ScriptedVoiceProvider } from "./testing/scriptedVoice";
+export {
+  createScriptedVoice,
+  ScriptedVoiceProvider,
+  useScriptedVoice,
+} from "./testing/scriptedVoice";
 export type { ScriptedCall, ScriptedVoice } from "./testing/scriptedVoice";
+// The engine itself, its provider for the main window and the box's transcription.
+export { VoiceProvider, VOICE_ANNOUNCE_EVENT } from "./VoiceProvider";
+export type { VoiceProviderProps } from "./VoiceProvider";
+export {
+  DEFAULT_CHAT_PATH,
+  DEFAULT_TRANSCRIBE_PATH,
+  useVoiceEngine,
+} from "./engine/useVoiceEngine";
+export type { VoiceEngineHandle, VoiceEngineOptions } from "./engine/useVoiceEngine";
+export { REM_BLOCKED_EVENT, VOICE_TURN_SAVED_EVENT, VoiceEngine } from "./engine/engine";
+export type { EngineStage, Microphone, StageRoute, VoiceEnginePort } from "./engine/port";
+export { pageIsland } from "./engine/island";
+export type { IslandCaptions, IslandLink, IslandState } from "./engine/island";
+export {
+  dictationUpload,
+  engineRecorderType,
+  recordingType,
+  recordingUpload,
+  RECORDING_TYPES,
+  transcribeRecording,
+} from "./transcription";
+export type { TranscribeRequest, TranscriptionResult } from "./transcription";
+// Global dictation into whatever program has the focus, armed by the desktop agent.
+export { armDictationToggle, DICTATION_TOGGLE_EVENT } from "./dictation/pageDictation";
+// The classic chat's voice note and voice conversation.
+export { ChatVoiceConversation, ChatVoiceNote } from "./classic/chatVoiceMounts";
+export type { ChatVoiceMountProps } from "./classic/chatVoiceMounts";
+export { VoiceNoteButton } from "./classic/VoiceNoteButton";
+export type { VoiceNoteButtonProps } from "./classic/VoiceNoteButton";
+export { VoiceConversationOverlay } from "./classic/VoiceConversationOverlay";
+export type { VoiceConversationOverlayProps } from "./classic/VoiceConversationOverlay";
+// The box's speech engines and Kokoro's fixed voices, with their language labels and gender marks.
+export {
+  ENGINE_LABELS,
+  GENDER_MARKS,
+  KOKORO_VOICES,
+  languageLabel,
+  phaseText,
+  sampleOf,
+  VOICE_SAMPLES,
+} from "./voiceCatalogue";
+export type { PhaseWording, TtsEngine, TtsVoice, VoiceGender } from "./voiceCatalogue";

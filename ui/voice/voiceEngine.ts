@@ -67,7 +67,8 @@ export interface VoiceEngineOperations {
   announceExternal(notice: { label: string; text: string; audioDataB64?: string | null }): boolean;
   setConversationMode(on: boolean): void;
   interrupt(): void;
-  attachFile(attachment: VoiceAttachment): void;
+  /** An attachment without an id gets one from the engine. */
+  attachFile(attachment: Omit<VoiceAttachment, "id"> & { id?: string }): void;
   removeAttachment(id: string): void;
   clearAttachment(): void;
   /** 0..1: the output's level while speaking, the microphone's while listening, else 0. */

@@ -232,6 +232,8 @@ for (const design of DESIGNS) {
     }
 
     test("the studio and the dialogs", async ({ context, host }) => {
+      // Five full-page checks and a long streamed answer: more than one plain test's time.
+      test.setTimeout(90_000);
       const main = await openMain(context, host, design, { signedIn: "p-ana" });
       await chatWithAnswer(main, design);
       if (design === "v3") {
@@ -263,7 +265,10 @@ for (const design of DESIGNS) {
       const input = main.getByRole("textbox", { name: "Mensaje" });
       await input.fill("escribe un documento sobre el viaje");
       await input.press("Enter");
-      await expect(main.getByRole("region", { name: "Document Studio" })).toBeVisible();
+      // The demo's document answer streams some 15 KB before the studio opens at its end.
+      await expect(main.getByRole("region", { name: "Document Studio" })).toBeVisible({
+        timeout: 20_000,
+      });
       await expectAccessible(main, "studio");
     });
   });

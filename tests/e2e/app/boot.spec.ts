@@ -32,8 +32,9 @@ test("a home box signed out: the ring, the kiosk, the login page also after a re
   box.script("GET", "auth/status", { delayMs: 500, passthrough: true });
   const main = await host.openWindow("main", APP_PAGE);
   await expect(main.getByRole("status", { name: "Cargando" })).toBeVisible();
-  const kiosk = main.getByRole("region", { name: "ClassicKioskPage" });
-  await kiosk.getByRole("button", { name: "Iniciar sesión" }).click();
+  const kiosk = main.getByRole("button", { name: "Herramientas rápidas" });
+  await expect(kiosk).toBeVisible();
+  await main.getByRole("button", { name: "Iniciar sesión" }).click();
   const welcome = main.getByRole("heading", { name: "Bienvenido" });
   await expect(welcome).toBeVisible();
   await main.reload();
@@ -55,9 +56,9 @@ test("a box that does not answer: the connection screen, whose retry brings the 
 }) => {
   await storeOnce(context, { _mesh_base: "http://127.0.0.1:9" });
   const main = await host.openWindow("main", APP_PAGE);
-  const screen = main.getByRole("region", { name: "ServerUnreachableScreen" });
+  const screen = main.getByRole("heading", { name: "Sin conexión con el servidor" });
   await expect(screen).toBeVisible({ timeout: 15_000 });
-  await screen.getByRole("button", { name: "Reintentar" }).click();
+  await main.getByRole("button", { name: "Reintentar conexión" }).click();
   await expect(main.getByRole("status", { name: "Cargando" })).toBeVisible();
   await expect(screen).toBeVisible({ timeout: 15_000 });
 });
@@ -71,5 +72,5 @@ test("the v3 design: the kiosk inside the signed-out frame, the login page and t
   await main.getByRole("button", { name: "Iniciar sesión" }).click();
   await expect(main.getByRole("heading", { name: "¿Quién eres?" })).toBeVisible();
   await main.getByRole("button", { name: /Volver con Velmora/ }).click();
-  await expect(main.getByRole("region", { name: "V3KioskPage" })).toBeVisible();
+  await expect(main.getByText(/^Espacio de /)).toBeVisible();
 });

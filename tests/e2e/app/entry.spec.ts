@@ -39,7 +39,7 @@ async function settle(page: Page) {
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
 }
 
-test("the island and the stage render their empty routes, click-through, and never ask the box", async ({
+test("the island renders its empty route, click-through, the stage its waiting viewer, and neither asks the box", async ({
   context,
   host,
 }) => {
@@ -53,9 +53,11 @@ test("the island and the stage render their empty routes, click-through, and nev
   const [plainIsland, plainStage] = [windows[0][1], windows[1][1]];
   await plainIsland.goto(`${APP_PAGE}#island`);
   await plainStage.goto(`${APP_PAGE}#stage`);
+  // The stage's viewer is drawn from the start and waits for a file; the island draws nothing
+  // until it has something to show.
   for (const [name, window] of windows) {
     await settle(window);
-    expect(await rootFilled(window), name).toBe(false);
+    expect(await rootFilled(window), name).toBe(name.includes("stage"));
   }
   expect(box.log).toEqual([]);
   expect(host.callsTo("shell.window.set_ignore_cursor_events")).toEqual([
@@ -75,7 +77,7 @@ test("the main window arms each desktop bridge once and shows the app", async ({
     window.addEventListener("desktop-hotkey-mic", () => (page.hotkeys += 1));
   });
   const main = await host.openWindow("main", APP_PAGE);
-  await expect(main.getByRole("region", { name: "ClassicKioskPage" })).toBeVisible();
+  await expect(main.getByRole("button", { name: "Herramientas rápidas" })).toBeVisible();
 
   host.emit("desktop:hotkey-mic");
   host.emit("desktop:hotkey-mic");
@@ -91,6 +93,6 @@ test("the main window arms each desktop bridge once and shows the app", async ({
 test("a plain browser shows the main app without any host", async ({ context, page }) => {
   await watchPages(context);
   await page.goto(APP_PAGE);
-  await expect(page.getByRole("region", { name: "ClassicKioskPage" })).toBeVisible();
+  await expect(page.getByRole("button", { name: "Herramientas rápidas" })).toBeVisible();
   expect(await page.evaluate(() => "__VELMORA_BRIDGE__" in window)).toBe(false);
 });

@@ -54,6 +54,40 @@ for (const [design, open] of [
     }
   }
 
+  // One block that grows to the end: the page cannot keep any part of it, so its parse is what
+  // the frames pay for.
+  for (const [label, text, last] of [
+    [
+      "a 100 KB paragraph",
+      Array.from({ length: 12_500 }, (_, i) => (i % 40 === 0 ? `**p${i}** ` : "palabra ")).join(""),
+      "palabra",
+    ],
+    [
+      "a 500-row table",
+      "| n | doble | nota |\n| - | - | - |\n" +
+        Array.from({ length: 500 }, (_, i) => `| ${i} | *${i * 2}* | fila ${i} |`).join("\n"),
+      "fila 499",
+    ],
+  ] as const) {
+    test(`${design}: ${label} in chunks of about 10 bytes, paced 2 ms`, async ({
+      context,
+      host,
+    }) => {
+      test.setTimeout(300_000);
+      const count = Math.round(text.length / 10);
+      const cut = (i: number) => Math.round((i * text.length) / count);
+      const pieces = Array.from({ length: count }, (_, i) => text.slice(cut(i), cut(i + 1)));
+      box.script("POST", "chat/stream", {
+        chunks: pieces.map((content) => chatLine({ type: "text", content })),
+        chunkDelayMs: 2,
+      });
+      const main = await open(context, host, box);
+      const figures = await timeAnswer(main, "Escribe un bloque largo", 1);
+      await expect(main.getByTestId("messages").getByText(last).last()).toBeVisible();
+      console.log(figureLine(`${design} ${label}, ${pieces.length} chunks, paced 2 ms`, figures));
+    });
+  }
+
   test(`${design}: a conversation of 400 messages, opened, paged in to the start, then answered`, async ({
     context,
     host,

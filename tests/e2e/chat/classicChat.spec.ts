@@ -1,6 +1,6 @@
 // The classic chat tab in Chromium, inside the whole program against the fake box: an answer with
 // its reasoning, a created document opened and saved in the studio, an item undone, and an older
-// page that leaves the message the reader looks at where it was.
+// page that leaves the message the reader looks at where it was, and a long table drawn whole.
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { chatLine, seedConversation } from "../../fakebox/routes/chat";
 import { expect, test } from "../fixtures";
@@ -111,4 +111,30 @@ test("the open conversation comes back after a reload, and another one opens fro
   await main.getByRole("button", { name: /^Sembrada/ }).click();
   await expect(bubbles).toHaveCount(4);
   await expect(main.getByRole("heading", { level: 1 })).toHaveText("Sembrada");
+});
+
+test("a long table answer is parsed in the page's worker as it streams and drawn whole", async ({
+  context,
+  host,
+}) => {
+  test.setTimeout(120_000);
+  const main = await openClassicChat(context, host, box);
+  const errors: string[] = [];
+  main.on("pageerror", (error) => errors.push(error.message));
+  const rows = Array.from({ length: 600 }, (_, i) => `| ${i} | *${i * 2}* |\n`);
+  box.script("POST", "chat/stream", {
+    chunks: ["| n | doble |\n| - | - |\n", ...rows].map((content) =>
+      chatLine({ type: "text", content }),
+    ),
+    chunkDelayMs: 2,
+  });
+  const worker = main.waitForEvent("worker");
+  const input = main.getByRole("textbox", { name: "Mensaje" });
+  await input.fill("Dame la tabla");
+  await input.press("Enter");
+  expect((await worker).url()).toContain("markdown.worker");
+  const table = main.getByTestId("messages").locator("tbody tr");
+  await expect(table).toHaveCount(600, { timeout: 90_000 });
+  await expect(table.last()).toHaveText("5991198");
+  expect(errors).toEqual([]);
 });

@@ -54,7 +54,8 @@ test("a dictation goes up as webm with Spanish, and its text joins what was type
   await main.waitForTimeout(1_500);
   await stop.click();
   await expect(input).toHaveValue(`Oye, ${TRANSCRIPT_TEXT}`);
-  const [sent] = voiceControls(box).transcriptions;
+  // The voice engine's wake word hears the same microphone; its clips are not the dictation's.
+  const [sent] = voiceControls(box).transcriptions.filter((t) => t.fileName.startsWith("dictado."));
   expect(sent).toMatchObject({ fileName: "dictado.webm", type: "audio/webm", language: "es" });
   expect(sent.bytes).toBeGreaterThan(0);
 

@@ -12,7 +12,8 @@ import {
 } from "../server";
 import type { FakeConversation } from "../state";
 import { storedText } from "../userFiles";
-import { notedItems } from "./organiser";
+import { demoOpenUrl, demoStageLine } from "./desktop";
+import { noteFromChat } from "./organiser";
 import { bodyOf } from "./shell";
 import { makeWavBase64 } from "./voice";
 
@@ -124,8 +125,9 @@ function draftPieces(message: string): string[] {
 
 /**
  * The demo answer: reasoning, a status and the echoed text with its token counts; a message that
- * asks for a document, a note or a memory also gets the line that does it, so a person trying the
- * program sees the studio, the item bar and the memory note at work.
+ * asks for a document, a note or a memory also gets the line that does it, and one that asks to
+ * open something ("abre") sends the desktop an open_url command, so a person trying the program
+ * sees the studio, the item bar, the memory note and the desktop agent at work.
  */
 export function demoAnswer(box: FakeBox, profileId: string, message: string) {
   const words = folded(message);
@@ -149,8 +151,7 @@ export function demoAnswer(box: FakeBox, profileId: string, message: string) {
     });
   }
   if (words.includes("anota") || words.includes("apunta")) {
-    const id = randomUUID();
-    notedItems(box, profileId).push(id);
+    const id = noteFromChat(box, profileId, message.slice(0, 60));
     lines.push({
       type: "item_changed",
       op: "item_created",
@@ -158,6 +159,13 @@ export function demoAnswer(box: FakeBox, profileId: string, message: string) {
     });
   }
   if (words.includes("recuerda")) lines.push({ type: "memory_saved", content: message });
+  const shown = demoStageLine(box, words);
+  if (shown) lines.push({ type: "text", content: " Te lo muestro." }, shown);
+  if (words.includes("abre")) {
+    // The box asks the desktop to open it, over the profile's own notifications socket.
+    lines.push({ type: "text", content: " Lo abro en tu computadora." });
+    box.notify(demoOpenUrl(message), profileId);
+  }
   lines.push({ type: "usage", eval_count: 12, eval_duration: 400_000_000 });
   return lines;
 }

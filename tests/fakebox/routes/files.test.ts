@@ -24,7 +24,7 @@ const names = (body: Record<string, unknown>) =>
 
 describe("fake box file listings", () => {
   it.each([
-    ["C:\\", "C:\\", 6],
+    ["C:\\", "C:\\", 14],
     ["c:\\users\\ANA\\", "C:\\Users\\ana", 3],
     ["/home/ana/", "/home/ana", 5],
     ["/home/ana/Documentos", "/home/ana/Documentos", 2],

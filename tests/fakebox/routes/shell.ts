@@ -8,7 +8,10 @@ import {
   type FakeBox,
   type RequestContext,
 } from "../server";
+import { stopNightlyRun } from "../nightlyRun";
 import { randomToken } from "../tokens";
+import { checkSecondFactor } from "./settings";
+import { makeWavBase64 } from "./voice";
 
 type Body = Record<string, unknown>;
 
@@ -95,7 +98,7 @@ export function installAuthRoutes(box: FakeBox): void {
   box.route("POST", "auth/login/2fa-verify", (ctx) => {
     const body = bodyOf(ctx);
     const profileId = state.totpTokens.get(String(body.totp_token));
-    if (!profileId || body.code !== "123456") {
+    if (!profileId || !checkSecondFactor(box, profileId, body.code)) {
       return { status: 401, body: detail.text("Código 2FA incorrecto") };
     }
     state.totpTokens.delete(String(body.totp_token));
@@ -257,6 +260,10 @@ function requireKiosk(ctx: RequestContext): Answer | null {
   return null;
 }
 
+/** One rendered page: a small white PNG, as the box gives each page of a PDF. */
+export const RENDERED_PAGE_PNG =
+  "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAD0lEQVR4nGP4jwQYiOMAANuQL9FuRbCyAAAAAElFTkSuQmCC";
+
 export function installQuickRoutes(box: FakeBox): void {
   const { state } = box;
 
@@ -294,7 +301,7 @@ export function installQuickRoutes(box: FakeBox): void {
     "quick/devices",
     (ctx) =>
       requireKiosk(ctx) ?? {
-        body: { devices: [{ id: "d-luz", name: "Luz sala", state: "off" }] },
+        body: { devices: [{ device_id: "d-luz", name: "Luz sala", room: "Sala", state: "off" }] },
       },
   );
 
@@ -309,6 +316,11 @@ export function installQuickRoutes(box: FakeBox): void {
       { type: "text", content: `${state.agentName}.` },
       { type: "done" },
     ];
+    // A voice in the request asks for the answer's speech too, as the signed-in stream gives it.
+    const { voice } = bodyOf(ctx);
+    if (typeof voice === "string" && voice !== "") {
+      lines.splice(lines.length - 1, 0, { type: "audio", content: makeWavBase64(700) });
+    }
     return { chunks: lines.map((line) => `${JSON.stringify(line)}\n`), chunkDelayMs: 20 };
   });
 
@@ -318,7 +330,11 @@ export function installQuickRoutes(box: FakeBox): void {
     "quick/vision-file",
     (ctx) => requireKiosk(ctx) ?? { body: { text: "Imagen" } },
   );
-  box.route("POST", "quick/render-pdf", (ctx) => requireKiosk(ctx) ?? { body: { pages: [] } });
+  box.route(
+    "POST",
+    "quick/render-pdf",
+    (ctx) => requireKiosk(ctx) ?? { body: { pages: [RENDERED_PAGE_PNG] } },
+  );
 }
 
 // Reachability, the assistant's personality, the nightly processing status and signal actions.
@@ -330,7 +346,7 @@ export function installMiscRoutes(box: FakeBox): void {
   box.route("GET", "settings/personality", (ctx) => {
     const claims = requireUser(ctx);
     if (isAnswer(claims)) return claims;
-    return { body: state.personality };
+    return { body: { ...state.personality, voice_id: state.voiceId } };
   });
 
   box.route("PUT", "settings/personality", (ctx) => {
@@ -340,8 +356,11 @@ export function installMiscRoutes(box: FakeBox): void {
     if (!body || typeof body !== "object") {
       return { status: 422, body: detail.list("Cuerpo inválido") };
     }
-    state.personality = { ...state.personality, ...(body as Record<string, unknown>) };
-    return { body: state.personality };
+    // The voice is the account's, chosen elsewhere: the personality record only shows it.
+    const changes: Record<string, unknown> = { ...(body as Record<string, unknown>) };
+    delete changes.voice_id;
+    state.personality = { ...state.personality, ...changes };
+    return { body: { ...state.personality, voice_id: state.voiceId } };
   });
 
   box.route("GET", "nce/status", (ctx) => {
@@ -353,15 +372,72 @@ export function installMiscRoutes(box: FakeBox): void {
   box.route("POST", "nce/stop", (ctx) => {
     const claims = requireUser(ctx);
     if (isAnswer(claims)) return claims;
+    stopNightlyRun(box);
     return { body: { ok: true } };
   });
+}
 
-  box.route("POST", "whatsapp/signals/:id/:action", (ctx) => {
+/** One system metrics answer as the host agent gives it, with `overrides` merged per block. */
+export function metricsAnswer(
+  overrides: Record<string, unknown> = {},
+  turn = 0,
+): Record<string, unknown> {
+  const wave = (base: number, swing: number, period: number) =>
+    Math.round((base + swing * Math.sin((turn * 2 * Math.PI) / period)) * 10) / 10;
+  const usedGb = wave(9.6, 1.2, 11);
+  const vramMb = Math.round(wave(3100, 600, 9));
+  const answer: Record<string, Record<string, unknown> | unknown> = {
+    cpu: { usage_percent: wave(28, 14, 7), cores: 16 },
+    ram: { usage_percent: Math.round((usedGb / 32) * 1000) / 10, used_gb: usedGb, total_gb: 32 },
+    gpu: {
+      name: "NVIDIA GeForce RTX 4060",
+      usage_percent: wave(35, 25, 5),
+      vram_used_mb: vramMb,
+      vram_total_mb: 8192,
+      vram_percent: Math.round((vramMb / 8192) * 1000) / 10,
+      temperature_c: wave(58, 8, 13),
+    },
+    source: "host-agent",
+    platform: "linux",
+  };
+  for (const [key, value] of Object.entries(overrides)) {
+    const before = answer[key];
+    answer[key] =
+      value && typeof value === "object" && before && typeof before === "object"
+        ? { ...(before as Record<string, unknown>), ...(value as Record<string, unknown>) }
+        : value;
+  }
+  return answer;
+}
+
+/** How long the demo's identity learning reads after the first ask, and how fast it counts. */
+export const LEARNING_DEMO = { runMs: 30_000, firstMemories: 3, perAsk: 4, askMs: 4000 } as const;
+
+// The home screens' reads: the box's live system metrics (figures that move on every ask) and the
+// identity learning's progress (a short reading run from the first ask, then done). A test steers
+// either route with `box.script`.
+export function installHomeRoutes(box: FakeBox): void {
+  let metricsTurn = 0;
+  let learningFrom: number | null = null;
+
+  box.route("GET", "system/metrics", (ctx) => {
     const claims = requireUser(ctx);
     if (isAnswer(claims)) return claims;
-    if (ctx.params.action !== "schedule" && ctx.params.action !== "dismiss") {
-      return { status: 404, body: detail.text("Acción desconocida") };
-    }
-    return { body: { ok: true } };
+    metricsTurn += 1;
+    return { body: metricsAnswer({}, metricsTurn) };
+  });
+
+  box.route("GET", "onboarding/identity/deep-progress", (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    const now = box.clock.now();
+    learningFrom ??= now;
+    const elapsed = now - learningFrom;
+    const memories =
+      LEARNING_DEMO.firstMemories +
+      LEARNING_DEMO.perAsk *
+        Math.floor(Math.min(elapsed, LEARNING_DEMO.runMs) / LEARNING_DEMO.askMs);
+    const done = elapsed >= LEARNING_DEMO.runMs;
+    return { body: { status: done ? "done" : "reading", done, memories } };
   });
 }

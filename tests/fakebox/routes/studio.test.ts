@@ -34,6 +34,7 @@ describe("fake box cloud files", () => {
     ],
     ["POST", "user-files/versions/restore", { path: "documentos/notas.txt", version: 1 }],
     ["GET", "user-files/download?path=documentos%2Fnotas.txt", undefined],
+    ["POST", "user-files/upload", undefined],
   ])("refuses %s %s without a signed-in user", async (method, path, body) => {
     expect((await call(method, path, body, null)).status).toBe(401);
     expect((await call(method, path, body, box.state.issueKiosk().token)).status).toBe(401);
@@ -92,5 +93,35 @@ describe("fake box cloud files", () => {
       description: "",
       image: null,
     });
+  });
+
+  it("keeps an upload under its name and answers its record; a form without the file is refused", async () => {
+    // Written by hand: the test page's own Blob does not travel in Node's fetch.
+    const upload = (part: string) =>
+      fetch(`${box.url}/api/v1/user-files/upload`, {
+        method: "POST",
+        headers: {
+          Authorization: `Bearer ${token}`,
+          "Content-Type": "multipart/form-data; boundary=XyZ",
+        },
+        body: `--XyZ\r\n${part}\r\n--XyZ--\r\n`,
+      });
+    const form =
+      'Content-Disposition: form-data; name="file"; filename="nota nueva.txt"\r\n' +
+      "Content-Type: text/plain\r\n\r\nhola";
+    const answer = await upload(form);
+    expect(await answer.json()).toEqual({
+      file: {
+        rel_path: "nota nueva.txt",
+        name: "nota nueva.txt",
+        ext: "txt",
+        size: 4,
+        mime: "text/plain",
+      },
+    });
+    expect(Buffer.from(box.state.userFiles.get("nota nueva.txt")?.bytes ?? []).toString()).toBe(
+      "hola",
+    );
+    expect((await upload('Content-Disposition: form-data; name="path"\r\n\r\nx')).status).toBe(422);
   });
 });

@@ -8,7 +8,8 @@ import {
   type FakeBox,
   type RequestContext,
 } from "../server";
-import { addVersion, fileBytes, type StoredUserFile } from "../userFiles";
+import { addVersion, fileBytes, storedBytes, type StoredUserFile } from "../userFiles";
+import { multipartParts } from "./voice";
 
 const CONTENT_TYPES: Record<string, string> = {
   md: "text/markdown; charset=utf-8",
@@ -102,6 +103,29 @@ export function installStudioRoutes(box: FakeBox): void {
       headers: {
         "Content-Type": CONTENT_TYPES[extensionOf(name)] ?? "application/octet-stream",
         "Content-Disposition": `attachment; filename="${name}"`,
+      },
+    };
+  });
+
+  // A file sent from the desktop lands under its own name; the box needs no workspace header here.
+  box.route("POST", "user-files/upload", (ctx) => {
+    const claims = requireUser(ctx);
+    if (isAnswer(claims)) return claims;
+    const file = multipartParts(ctx)?.find((part) => part.name === "file");
+    if (!file?.fileName) return { status: 422, body: detail.list("Field required") };
+    const name = file.fileName;
+    const bytes = new Uint8Array(file.data);
+    ctx.box.state.userFiles.set(name, storedBytes(name, bytes));
+    const ext = extensionOf(name);
+    return {
+      body: {
+        file: {
+          rel_path: name,
+          name,
+          ext,
+          size: bytes.length,
+          mime: file.type || CONTENT_TYPES[ext],
+        },
       },
     };
   });

@@ -1,22 +1,31 @@
 // The assistant's Markdown as the pages show it. The text is the box's, so it is shown as text:
 // raw HTML stays literal, addresses go through the library's default filter, and a link never
 // navigates the program's own page; only web links leave it, through the system's browser.
+import type { Root } from "hast";
+import { toJsxRuntime, type Components } from "hast-util-to-jsx-runtime";
 import {
   Fragment,
   memo,
+  useEffect,
   useMemo,
   useRef,
+  useState,
   type ComponentProps,
   type MouseEvent,
   type ReactNode,
 } from "react";
-import ReactMarkdown, { type Components } from "react-markdown";
-import remarkGfm from "remark-gfm";
+import { jsx, jsxs } from "react/jsx-runtime";
 import { openExternal } from "../../desktop";
 import { CodeBlock } from "./CodeBlock";
 import { plainFencedCode, splitMarkdownBlocks, type EarlierSplit } from "./markdownBlocks";
+import { markdownTree } from "./markdownTree";
+import { offThreadParser, type TreeParser } from "./offThreadParse";
 
-const PLUGINS = [remarkGfm];
+/**
+ * From this length a block of a streaming answer is parsed in the worker: about the size whose
+ * parse on the page starts to cost frames.
+ */
+export const LARGE_BLOCK_CHARS = 4_000;
 const LANGUAGE = /(?:^|\s)language-(\S+)/;
 
 function textOf(children: ReactNode): string {
@@ -46,11 +55,23 @@ function Code({ className, children }: ComponentProps<"code">) {
 }
 
 // The code component draws its own frame, so the library's <pre> only passes its child through.
-const components: Components = {
+const components: Partial<Components> = {
   a: Link,
   code: Code,
-  pre: ({ children }) => <>{children}</>,
+  pre: ({ children }: ComponentProps<"pre">) => <>{children}</>,
 };
+
+function draw(tree: Root): ReactNode {
+  return toJsxRuntime(tree, {
+    Fragment,
+    components,
+    ignoreInvalidStyle: true,
+    jsx,
+    jsxs,
+    passKeys: true,
+    passNode: true,
+  });
+}
 
 export interface AnswerMarkdownProps {
   text: string;
@@ -62,11 +83,7 @@ export interface AnswerMarkdownProps {
 
 /** One parse of the whole text, without the wrapper. */
 export function ParsedMarkdown({ text }: { text: string }) {
-  return (
-    <ReactMarkdown remarkPlugins={PLUGINS} components={components}>
-      {text}
-    </ReactMarkdown>
-  );
+  return draw(markdownTree(text));
 }
 
 // Kept by its text: while an answer streams, every block but the last stays as it was drawn.
@@ -74,6 +91,54 @@ const Block = memo(function Block({ text }: { text: string }) {
   const code = plainFencedCode(text);
   if (code) return <Code className={code.className}>{code.text}</Code>;
   return <ParsedMarkdown text={text} />;
+});
+
+interface Parsed {
+  text: string;
+  tree: Root;
+}
+
+/**
+ * A large block, drawn from the last tree the worker gave while the next is parsed; what arrived
+ * since is shown after it as plain text. One parse at a time, always of the newest text.
+ */
+const LargeBlock = memo(function LargeBlock({ text, parse }: { text: string; parse: TreeParser }) {
+  // Up to twice the limit the first tree is made here, so the block does not flash as plain text.
+  const [parsed, setParsed] = useState<Parsed | null>(() =>
+    text.length < 2 * LARGE_BLOCK_CHARS ? { text, tree: markdownTree(text) } : null,
+  );
+  const wanted = useRef(text);
+  wanted.current = text;
+  const running = useRef(false);
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+  useEffect(() => {
+    if (running.current || parsed?.text === text) return;
+    running.current = true;
+    const next = (source: string) => {
+      void parse(source).then((tree) => {
+        if (!mounted.current) return;
+        setParsed({ text: source, tree });
+        if (wanted.current !== source) next(wanted.current);
+        else running.current = false;
+      });
+    };
+    next(text);
+  }, [text, parse, parsed?.text]);
+  const drawn = useMemo(() => (parsed ? draw(parsed.tree) : null), [parsed]);
+  if (!parsed) return <p className="whitespace-pre-wrap">{text}</p>;
+  const tail = text.startsWith(parsed.text) ? text.slice(parsed.text.length) : "";
+  return (
+    <>
+      {drawn}
+      {tail !== "" && <span className="whitespace-pre-wrap">{tail}</span>}
+    </>
+  );
 });
 
 /** Markdown with tables and task lists; links open outside, code blocks copy. */
@@ -89,13 +154,18 @@ export function AnswerMarkdown({ text, className, streaming = false }: AnswerMar
     [text, byBlocks],
   );
   earlier.current = byBlocks ? { text, blocks } : undefined;
+  const parse = byBlocks ? offThreadParser() : null;
   return (
     <div className={className ?? "prose prose-sm max-w-none dark:prose-invert"}>
       {blocks.map((block, i) => (
         // The parser puts a line break between top-level blocks; the cut ones get it here.
         <Fragment key={i}>
           {i > 0 && "\n"}
-          <Block text={block} />
+          {parse && block.length >= LARGE_BLOCK_CHARS && !plainFencedCode(block) ? (
+            <LargeBlock text={block} parse={parse} />
+          ) : (
+            <Block text={block} />
+          )}
         </Fragment>
       ))}
     </div>

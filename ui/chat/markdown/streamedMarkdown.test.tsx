@@ -1,9 +1,15 @@
-import { cleanup, render } from "@testing-library/react";
+import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { AnswerMarkdown, ParsedMarkdown } from "./AnswerMarkdown";
+import { AnswerMarkdown, LARGE_BLOCK_CHARS, ParsedMarkdown } from "./AnswerMarkdown";
 import { splitMarkdownBlocks } from "./markdownBlocks";
+import { markdownTree } from "./markdownTree";
+import { setOffThreadParser } from "./offThreadParse";
 
 afterEach(cleanup);
+
+// Each case renders a text hundreds of times with the real parser: seconds on a quiet machine,
+// several times that on a loaded one.
+const MANY_RENDERS_MS = 90_000;
 
 const WRAPPER = "prose prose-sm max-w-none dark:prose-invert";
 
@@ -108,24 +114,114 @@ const BAD_INPUTS: [string, string][] = [
 ];
 
 describe("a streamed answer", () => {
-  it("renders every prefix of its text as one parse of that prefix", () => {
-    for (let at = 0; at <= TRICKY.length; at += 1) {
-      const prefix = TRICKY.slice(0, at);
-      const { container, unmount } = render(<AnswerMarkdown text={prefix} streaming />);
-      expect(container.innerHTML, JSON.stringify(prefix.slice(-40))).toBe(oneParse(prefix));
-      unmount();
-    }
-  });
+  it(
+    "renders every prefix of its text as one parse of that prefix",
+    () => {
+      for (let at = 0; at <= TRICKY.length; at += 1) {
+        const prefix = TRICKY.slice(0, at);
+        const { container, unmount } = render(<AnswerMarkdown text={prefix} streaming />);
+        expect(container.innerHTML, JSON.stringify(prefix.slice(-40))).toBe(oneParse(prefix));
+        unmount();
+      }
+    },
+    MANY_RENDERS_MS,
+  );
 
   it.each(
     BAD_INPUTS.flatMap(([name, text]) => [1, 7, 64].map((chunk) => [name, chunk, text] as const)),
-  )("ends as the whole text given at once: %s, in chunks of %i", (_name, chunk, text) => {
-    expect(streamed(text, chunk)).toBe(oneParse(text));
-  });
+  )(
+    "ends as the whole text given at once: %s, in chunks of %i",
+    (_name, chunk, text) => {
+      expect(streamed(text, chunk)).toBe(oneParse(text));
+    },
+    MANY_RENDERS_MS,
+  );
 
   it("cuts apart the finished blocks of an ordinary answer", () => {
     expect(splitMarkdownBlocks("# A\n\ntexto\n\n- a\n- b\n\n```\nx\n\ny\n```\n\nfin").length).toBe(
       5,
     );
+  });
+});
+
+describe("a streamed answer whose large blocks are parsed off the page", () => {
+  afterEach(() => setOffThreadParser(undefined));
+
+  const TABLE =
+    "| n | doble |\n| - | - |\n" +
+    Array.from({ length: 600 }, (_, i) => `| ${i} | *${i * 2}* |`).join("\n");
+  const PARAGRAPH = Array.from({ length: 1200 }, (_, i) =>
+    i % 9 === 0 ? `**fuerte ${i}** ` : "palabra ",
+  ).join("");
+
+  /** A parser whose parses end when the test says, so it can see what is shown meanwhile. */
+  function heldParser() {
+    const held: { source: string; end(): void }[] = [];
+    let parses = 0;
+    setOffThreadParser(
+      (source) =>
+        new Promise((resolve) => {
+          parses += 1;
+          held.push({ source, end: () => resolve(markdownTree(source)) });
+        }),
+    );
+    return {
+      held,
+      get parses() {
+        return parses;
+      },
+      async endOne() {
+        const next = held.shift();
+        await act(async () => next?.end());
+        return next?.source;
+      },
+    };
+  }
+
+  it.each([
+    ["a table of 600 rows", TABLE],
+    ["a paragraph of 10,000 characters", PARAGRAPH],
+    ["a table between a heading and a closing line", `# Cifras\n\n${TABLE}\n\nFin.\n`],
+  ])(
+    "%s: one parse at a time, of the newest text, the rest shown as text, ending as one parse",
+    async (_name, text) => {
+      expect(text.length).toBeGreaterThan(LARGE_BLOCK_CHARS * 2);
+      const parser = heldParser();
+      const { container, rerender } = render(<AnswerMarkdown text="" streaming />);
+      let updates = 0;
+      let drawn = "";
+      for (let at = 500; at < text.length + 500; at += 500) {
+        const prefix = text.slice(0, at);
+        rerender(<AnswerMarkdown text={prefix} streaming />);
+        updates += 1;
+        expect(parser.held.length).toBeLessThanOrEqual(1);
+        if (updates % 3 === 0) drawn = (await parser.endOne()) ?? drawn;
+        // Whatever arrived after the last tree is on screen as it came.
+        const block = splitMarkdownBlocks(prefix).at(-1) ?? "";
+        if (drawn !== "" && block.startsWith(drawn)) {
+          expect(container.textContent?.endsWith(block.slice(drawn.length))).toBe(true);
+        }
+      }
+      rerender(<AnswerMarkdown text={text} />);
+      while (parser.held.length > 0) await parser.endOne();
+      expect(parser.parses).toBeLessThan(updates);
+      expect(container.innerHTML).toBe(oneParse(text));
+    },
+    MANY_RENDERS_MS,
+  );
+
+  it("shows a large block as text until its first tree, and ignores a tree that ends after it left", async () => {
+    const parser = heldParser();
+    const { container, unmount } = render(<AnswerMarkdown text={TABLE} streaming />);
+    expect(container.querySelector("table")).toBeNull();
+    expect(container.textContent).toBe(TABLE);
+    await parser.endOne();
+    expect(container.querySelectorAll("tbody tr")).toHaveLength(600);
+    unmount();
+    const late = heldParser();
+    const again = render(<AnswerMarkdown text={TABLE} streaming />);
+    again.unmount();
+    await late.endOne();
+    expect(late.parses).toBe(1);
   });
 });

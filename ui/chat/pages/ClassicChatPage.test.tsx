@@ -91,9 +91,11 @@ const input = () => screen.getByRole("textbox", { name: "Mensaje" }) as HTMLText
 const chatRequests = () => fakeBox.current.requests("POST", "chat/stream");
 const lastRequest = () => chatRequests().at(-1)?.body as Record<string, unknown>;
 /** Every POST that would keep something of a conversation on the box. */
+/** The saves the box got, by path, so a failure names what was posted. */
 const posts = () =>
-  fakeBox.current.log.filter((e) => e.method === "POST" && e.path.includes("/conversations/"))
-    .length;
+  fakeBox.current.log
+    .filter((e) => e.method === "POST" && e.path.includes("/conversations/"))
+    .map((e) => e.path);
 
 function type(text: string) {
   fireEvent.change(input(), { target: { value: text, selectionStart: text.length } });
@@ -189,7 +191,7 @@ describe("ghost mode", () => {
     fireEvent.click(screen.getByRole("button", { name: /^Sembrada/ }));
     await screen.findByText("mensaje 2");
     expect(screen.getByRole("button", { name: "Activar modo fantasma" })).toBeTruthy();
-    expect(posts()).toBe(0);
+    expect(posts()).toEqual([]);
   });
 
   it("a new conversation in ghost mode saves nothing", async () => {
@@ -202,7 +204,7 @@ describe("ghost mode", () => {
     await act(async () => {
       await beforeLogout?.();
     });
-    expect(posts()).toBe(0);
+    expect(posts()).toEqual([]);
   });
 
   it("before logout a ghost chat posts nothing and a normal one posts what was not saved", async () => {
@@ -212,7 +214,7 @@ describe("ghost mode", () => {
     await act(async () => {
       await beforeLogout?.();
     });
-    expect(posts()).toBe(0);
+    expect(posts()).toEqual([]);
 
     fireEvent.click(screen.getByRole("button", { name: "Modo Fantasma activo" }));
     // A stopped answer is never stored by the engine, so only the save before logout keeps it.
@@ -222,7 +224,7 @@ describe("ghost mode", () => {
     await screen.findByText("Empiezo", { exact: false });
     fireEvent.click(screen.getByRole("button", { name: "Detener respuesta" }));
     await waitFor(() => expect(screen.getByTestId("busy").textContent).toBe("libre"));
-    expect(posts()).toBe(0);
+    expect(posts()).toEqual([]);
     await act(async () => {
       await beforeLogout?.();
     });

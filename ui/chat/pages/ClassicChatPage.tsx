@@ -45,6 +45,10 @@ export interface ChatVoiceProps {
   /** The engine's own send, for a voice conversation that chooses its settings. */
   sendMessage: SendMessage;
   tts: TtsQueue;
+  /** The profile's voice, else the default preset: the voice conversation speaks with it. */
+  voiceId: string;
+  /** An answer is on its way: the page takes no new message until it ends. */
+  busy: boolean;
 }
 
 /** Places the page keeps for screens that other areas build; each stays empty until given. */
@@ -185,7 +189,13 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   const messages = chat.messages;
   const last = messages[messages.length - 1];
   const waitingLine = chat.isLoading && last?.role === "assistant" && last.content === "";
-  const voiceProps: ChatVoiceProps = { send: page.send, sendMessage: chat.sendMessage, tts };
+  const voiceProps: ChatVoiceProps = {
+    send: page.send,
+    sendMessage: chat.sendMessage,
+    tts,
+    voiceId: auth.voiceId || DEFAULT_VOICE_ID,
+    busy: chat.isLoading,
+  };
   const { VoiceNoteButton, VoiceConversationButton, DropUploadOverlay } = mounts;
   const { SettingsDialog, NotificationsPanel } = mounts;
 

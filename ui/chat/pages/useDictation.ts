@@ -2,8 +2,8 @@
 // goes up under the type the recorder really gave, with a file name whose extension matches it.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch, apiUrl } from "../../shell/client";
+import { recordingType, transcribeRecording } from "../../voice";
 import type { Fetcher } from "../chatApi";
-import { dictationUpload, recordingType } from "./v3Rules";
 
 export type DictationState = "idle" | "listening" | "transcribing";
 
@@ -24,23 +24,16 @@ export async function transcribe(
   audio: Blob,
   fetcher: Fetcher = apiFetch,
 ): Promise<{ ok: true; text: string } | { ok: false; error: string }> {
-  const upload = dictationUpload(audio.type);
-  const form = new FormData();
-  form.append("audio", new File([audio], upload.name, { type: upload.type }));
-  form.append("language", "es");
-  let reply: unknown;
-  try {
-    const response = await fetcher(apiUrl("voice/transcribe"), { method: "POST", body: form });
-    if (!response.ok) return { ok: false, error: TRANSCRIBE_FAILED_TEXT };
-    reply = await response.json();
-  } catch {
-    return { ok: false, error: TRANSCRIBE_FAILED_TEXT };
-  }
-  const text =
-    reply && typeof reply === "object" ? (reply as Record<string, unknown>).text : undefined;
-  if (typeof text !== "string" || text.trim() === "")
-    return { ok: false, error: NOT_UNDERSTOOD_TEXT };
-  return { ok: true, text: text.trim() };
+  const result = await transcribeRecording({
+    audio,
+    stem: "dictado",
+    language: "es",
+    url: apiUrl("voice/transcribe"),
+    fetcher,
+  });
+  if (result.kind !== "text") return { ok: false, error: TRANSCRIBE_FAILED_TEXT };
+  if (result.text === "") return { ok: false, error: NOT_UNDERSTOOD_TEXT };
+  return { ok: true, text: result.text };
 }
 
 const refused = (error: unknown) =>

@@ -1,11 +1,9 @@
 import { describe, expect, it } from "vitest";
 import type { ConversationSummary } from "../types";
 import {
-  dictationUpload,
   groupConversations,
   groupOf,
   lastFolder,
-  recordingType,
   v3FileKind,
   v3FileSize,
   v3RelativeTime,
@@ -100,24 +98,5 @@ describe("a file row's texts", () => {
     [undefined, ""],
   ])("subfolder %j shows %j", (subfolder, shown) => {
     expect(lastFolder(subfolder)).toBe(shown);
-  });
-});
-
-describe("the dictation's recording", () => {
-  it.each([
-    ["audio/webm;codecs=opus", { name: "dictado.webm", type: "audio/webm" }],
-    ["audio/webm", { name: "dictado.webm", type: "audio/webm" }],
-    ["audio/mp4", { name: "dictado.m4a", type: "audio/mp4" }],
-    ["audio/mp4;codecs=mp4a.40.2", { name: "dictado.m4a", type: "audio/mp4" }],
-  ])("a %s recording goes up as %j", (type, upload) => {
-    expect(dictationUpload(type)).toEqual(upload);
-  });
-
-  it.each([
-    ["Chromium", ["audio/webm;codecs=opus", "audio/webm", "audio/mp4"], "audio/webm;codecs=opus"],
-    ["WebKitGTK", ["audio/mp4"], "audio/mp4"],
-    ["a web view without a recorder type", [] as string[], null],
-  ])("%s records as the first type it supports", (_, supported, chosen) => {
-    expect(recordingType((type) => supported.includes(type))).toBe(chosen);
   });
 });

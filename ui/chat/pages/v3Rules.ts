@@ -82,17 +82,3 @@ export function lastFolder(subfolder: unknown): string {
   const parts = subfolder.split(/[\\/]+/).filter(Boolean);
   return parts[parts.length - 1] ?? "";
 }
-
-/** The recorder's types, the one the web view takes first wins (WebKitGTK records audio/mp4 only). */
-export const RECORDING_TYPES = ["audio/webm;codecs=opus", "audio/webm", "audio/mp4"] as const;
-
-export function recordingType(isSupported: (type: string) => boolean): string | null {
-  return RECORDING_TYPES.find((type) => isSupported(type)) ?? null;
-}
-
-/** The dictation's file as it is uploaded: the recorder's real type, with an extension to match. */
-export function dictationUpload(recorderType: string): { name: string; type: string } {
-  const type = recorderType.split(";")[0].trim().toLowerCase();
-  if (type === "audio/mp4") return { name: "dictado.m4a", type };
-  return { name: "dictado.webm", type: "audio/webm" };
-}

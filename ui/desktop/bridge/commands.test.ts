@@ -43,6 +43,10 @@ const outside: Array<[string, () => Promise<unknown>, Outcome]> = [
   ],
   ["isContextMenuRegistered", () => desktop.isContextMenuRegistered(), { resolves: false }],
   ["scanInstalledApps", () => desktop.scanInstalledApps(), { resolves: [] }],
+  ["meshUp", () => desktop.meshUp("https://gestion.example", "clave"), { rejects: NO_HOST_TEXT }],
+  ["meshReconnect", () => desktop.meshReconnect(), { rejects: NO_HOST_TEXT }],
+  ["meshDown", () => desktop.meshDown(), { resolves: undefined }],
+  ["meshStatus", () => desktop.meshStatus(), { rejects: NO_HOST_TEXT }],
   [
     "syncTrayIcon",
     () => desktop.syncTrayIcon(["#0369a1", "#0ea5e9", "#bae6fd"]),
@@ -90,6 +94,7 @@ describe("inside the desktop host", () => {
     await desktop.setContextMenuRegistered(false);
     await desktop.setAutostart(false);
     await desktop.writeClipboardText("hola");
+    await desktop.meshUp("https://gestion.example", "clave-de-alta");
     expect(host.calls.map(({ name, args, refused }) => ({ name, args, refused }))).toEqual([
       {
         name: "desktop_set_policy",
@@ -100,6 +105,11 @@ describe("inside the desktop host", () => {
       { name: "desktop_unregister_context_menu", args: {}, refused: undefined },
       { name: "desktop_set_autostart", args: { enable: false }, refused: undefined },
       { name: "desktop_write_clipboard", args: { text: "hola" }, refused: undefined },
+      {
+        name: "mesh_up",
+        args: { managementUrl: "https://gestion.example", setupKey: "clave-de-alta" },
+        refused: undefined,
+      },
     ]);
   });
 

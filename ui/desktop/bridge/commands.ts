@@ -69,6 +69,11 @@ export function openExternal(url: string): void {
   });
 }
 
+/** Types the text into whatever program has the keyboard focus; outside the host nothing happens. */
+export function pasteText(text: string): Promise<void> {
+  return inHostOnly("desktop_paste_text", { text });
+}
+
 export function setAutostart(enable: boolean): Promise<void> {
   return inHostOnly("desktop_set_autostart", { enable });
 }
@@ -135,4 +140,69 @@ export async function scanInstalledApps(): Promise<AppEntry[]> {
   if (!isDesktopHost()) return [];
   const apps = await invoke("desktop_list_apps");
   return Array.isArray(apps) ? (apps as AppEntry[]) : [];
+}
+
+/**
+ * Joins the mesh with the pairing's management URL and set-up key. The key goes to the host and
+ * nowhere else; outside the host the call fails with the bridge's own text.
+ */
+export async function meshUp(managementUrl: string, setupKey: string): Promise<void> {
+  await invoke("mesh_up", { managementUrl, setupKey });
+}
+
+/** Brings an enrolled mesh client back up; outside the host it fails with the bridge's text. */
+export async function meshReconnect(): Promise<void> {
+  await invoke("mesh_reconnect");
+}
+
+/** Takes this computer off the mesh; outside the host there is nothing to take down. */
+export function meshDown(): Promise<void> {
+  return inHostOnly("mesh_down");
+}
+
+/** The mesh client's own status lines; outside the host it fails with the bridge's text. */
+export async function meshStatus(): Promise<string> {
+  const text = await invoke("mesh_status");
+  return typeof text === "string" ? text : "";
+}
+
+/** Brings the main window to the front; a failure or a plain browser leaves things as they are. */
+export async function showMainWindow(): Promise<void> {
+  await inHostOnly("desktop_show_main").catch(() => undefined);
+}
+
+/** Brings the stage to the front; a failure or a plain browser leaves things as they are. */
+export async function focusStage(): Promise<void> {
+  await inHostOnly("stage_focus").catch(() => undefined);
+}
+
+/** Where and how big the stage opens: logical px; x and y physical, null for under the island. */
+export interface StageShowArgs {
+  width: number;
+  height: number;
+  x: number | null;
+  y: number | null;
+}
+
+/** Shows the stage window; rejects with the host's text (outside the host, the bridge's). */
+export async function stageShow(args: StageShowArgs): Promise<void> {
+  await invoke("stage_show", { ...args });
+}
+
+/** Hides the stage window; a failure or a plain browser leaves things as they are. */
+export async function stageHide(): Promise<void> {
+  await inHostOnly("stage_hide").catch(() => undefined);
+}
+
+/** Keeps the stage on top under the island (true) or where the user put it (false). */
+export async function stageSetAnchored(anchored: boolean): Promise<void> {
+  await inHostOnly("stage_set_anchored", { anchored }).catch(() => undefined);
+}
+
+/**
+ * Downloads a cloud media file from its stream URL and opens it with the system's player;
+ * rejects with the host's text (outside the host, the bridge's).
+ */
+export async function stageOpenWithSystem(url: string, name: string): Promise<void> {
+  await invoke("stage_open_with_system", { url, name });
 }

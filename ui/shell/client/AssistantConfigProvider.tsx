@@ -17,6 +17,15 @@ export interface AssistantConfig {
   language: string;
   tone: string;
   creativity: number;
+  /** The voice the box speaks with; the box sets it, the personality screen never changes it. */
+  voice_id?: string;
+  /** The engine of that voice, likewise the box's. */
+  tts_engine?: string;
+  /** How strongly an edgy tone shows, 1 to 3. */
+  intensity?: number;
+  forbidden_topics?: string[];
+  /** Until when the serious mode holds (read only; PUT {serious} switches it). */
+  serious_until?: string | null;
 }
 
 export const defaultAssistantConfig: AssistantConfig = {

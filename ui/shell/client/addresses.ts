@@ -63,9 +63,14 @@ export function absoluteUrl(path: string): string {
   return `${effectiveBase()}${path.startsWith("/") ? "" : "/"}${path}`;
 }
 
+/** A root joined to a path with exactly one "/" between them; the path keeps its own end. */
+export function joinApiPath(root: string, path: string): string {
+  return `${root.replace(/\/+$/, "")}/${path.replace(/^\/+/, "")}`;
+}
+
 /** `apiBase` joined to a path with exactly one "/" between them; the path keeps its own end. */
 export function apiUrl(path: string): string {
-  return `${apiBase}/${path.replace(/^\/+/, "")}`;
+  return joinApiPath(apiBase, path);
 }
 
 /** True when the URL is absolute and on the effective base's origin: the only URLs given tokens. */
@@ -78,6 +83,18 @@ export function isBoxUrl(url: string): boolean {
 }
 
 /**
+ * One probe of a box address: its auth/status within 4 s. Resolves on a success status and throws
+ * on anything else, so every reachability check asks the box the same question.
+ */
+export async function probeStatus(base: string, init: RequestInit = {}): Promise<void> {
+  const response = await fetchWithTimeout(`${base}${API_SUFFIX}/auth/status`, {
+    ...init,
+    timeout: 4000,
+  });
+  if (!response.ok) throw new Error(`status ${response.status}`);
+}
+
+/**
  * Probes the stored addresses at once and makes the first one that answers the active base.
  * Gives false (the mesh address stays active) when none is stored or none answers.
  */
@@ -87,13 +104,8 @@ export async function resolveBase(): Promise<boolean> {
     setActive(meshBase);
     return false;
   }
-  const probe = async (base: string) => {
-    const response = await fetchWithTimeout(`${base}${API_SUFFIX}/auth/status`, { timeout: 4000 });
-    if (!response.ok) throw new Error(`status ${response.status}`);
-    return base;
-  };
   try {
-    setActive(await Promise.any(candidates.map(probe)));
+    setActive(await Promise.any(candidates.map((base) => probeStatus(base).then(() => base))));
     return true;
   } catch {
     setActive(meshBase);

@@ -158,6 +158,41 @@ describe("sign-in", () => {
     await expect(auth.loginAdmin("x")).rejects.toThrow(text);
   });
 
+  it.each([
+    [
+      "an administrator on a business box",
+      "business",
+      "admin123",
+      null,
+      { businessSetupPending: true },
+    ],
+    ["an administrator on a home box", "home", "admin123", null, { iotSetupPending: true }],
+    ["an operator on a business box", "business", null, "p-luis", { businessSetupPending: false }],
+  ] as const)(
+    "gives %s that signs in the set-up the box's status left pending, once",
+    async (_, useCase, password, pinProfile, pending) => {
+      box.state.useCase = useCase;
+      box.state.businessSetupComplete = false;
+      box.state.iotSetupComplete = false;
+      const auth = await setup();
+      await auth.checkSystemStatus();
+      expect(auth.getState().isAuthenticated).toBe(false);
+      if (password) await auth.loginAdmin(password);
+      else await auth.loginPin(String(pinProfile), "1234");
+      expect(auth.getState()).toMatchObject(pending);
+      // Marked done, the next sign-in of the same run does not bring it back.
+      auth.markBusinessSetupComplete();
+      auth.markIoTSetupComplete();
+      await auth.logout();
+      if (password) await auth.loginAdmin(password);
+      else await auth.loginPin(String(pinProfile), "1234");
+      expect(auth.getState()).toMatchObject({
+        iotSetupPending: false,
+        businessSetupPending: false,
+      });
+    },
+  );
+
   it("sends the device headers with a PIN login", async () => {
     const auth = await setup();
     await auth.loginPin("p-luis", "1234");

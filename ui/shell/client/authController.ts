@@ -123,6 +123,9 @@ export class AuthController {
   private readonly now: () => number;
   private refreshTimer: unknown = null;
   private statusRetry: unknown = null;
+  // What the box's status said of its set-ups at boot, so that an administrator who signs in
+  // later still meets the set-up that is pending; unknown until a status was read.
+  private setupsDone = { iot: true, business: true };
   private beforeLogout: (() => unknown) | null = null;
   private stopVisibility: (() => void) | null = null;
 
@@ -256,6 +259,10 @@ export class AuthController {
 
   private async bootInitialized(status: Json): Promise<void> {
     const useCase = asUseCase(status.use_case);
+    this.setupsDone = {
+      iot: status.iot_setup_complete === true,
+      business: status.business_setup_complete === true,
+    };
     const agentName =
       typeof status.agent_name === "string" ? status.agent_name : this.state.agentName;
     try {
@@ -328,12 +335,15 @@ export class AuthController {
     await setWorkspaceId(workspace?.id ?? null);
     const given = (reply.profile as Profile | undefined) ?? null;
     const profile = given && workspace?.role ? { ...given, workspace_role: workspace.role } : given;
+    const admin = profile?.role === "admin";
     this.set({
       isAuthenticated: true,
       profile,
       agentName: typeof reply.agent_name === "string" ? reply.agent_name : this.state.agentName,
       voiceId: typeof reply.voice_id === "string" ? reply.voice_id : this.state.voiceId,
       workspace,
+      iotSetupPending: this.state.useCase === "home" && admin && !this.setupsDone.iot,
+      businessSetupPending: this.state.useCase === "business" && admin && !this.setupsDone.business,
     });
   }
 
@@ -543,10 +553,12 @@ export class AuthController {
   }
 
   markIoTSetupComplete(): void {
+    this.setupsDone.iot = true;
     this.set({ iotSetupPending: false });
   }
 
   markBusinessSetupComplete(): void {
+    this.setupsDone.business = true;
     this.set({ businessSetupPending: false });
   }
 }

@@ -1,6 +1,7 @@
 // The classic design's shared dialogs and the file-mention picker of the chat input.
 export { BodyPortal } from "./BodyPortal";
 export { ModalDialog } from "./ModalDialog";
+export { useDocumentKey } from "./useDocumentKey";
 export type { ModalDialogProps, ModalSize } from "./ModalDialog";
 export { ConfirmDialog } from "./ConfirmDialog";
 export type { ConfirmDialogProps, ConfirmIconVariant, ConfirmVariant } from "./ConfirmDialog";

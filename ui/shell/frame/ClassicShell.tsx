@@ -8,6 +8,7 @@ import { BrandOrb } from "../orbs";
 import { useVoice } from "../../voice";
 import { ClassicVoiceNowBar } from "./ClassicVoiceNowBar";
 import { SilentModeButton } from "./SilentModeButton";
+import { useIslandAccent } from "./useIslandAccent";
 import { visibleClassicTabs, type TabId, type WorkspaceRole } from "./tabs";
 import { useNarrowWindow, useNceVoiceSource, useOrbTalk } from "./voiceHooks";
 
@@ -50,6 +51,7 @@ export function ClassicShell({
   const { config } = useAssistantConfig();
   const nce = useNceStatus();
   useNceVoiceSource(nce);
+  useIslandAccent();
   const voice = useVoice();
   const orb = useOrbTalk(config.name);
   const narrow = useNarrowWindow();

@@ -1,5 +1,6 @@
 // How a notification reaches the user outside the socket: the island capsule, a system
 // notification while the window is not in front, and the audio players.
+import { emitIslandNotify } from "../../desktop";
 import { emit, isDesktopHost } from "../../platform";
 import {
   islandNotice,
@@ -15,7 +16,7 @@ export function emitToWindows(event: string, payload: unknown): void {
 }
 
 export function announceNotification(message: NotificationMessage): void {
-  emitToWindows("island:notify", islandNotice(message));
+  emitIslandNotify(islandNotice(message));
   try {
     if (typeof Notification === "undefined" || Notification.permission !== "granted") return;
     if (document.hasFocus()) return;

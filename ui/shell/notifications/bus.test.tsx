@@ -1,5 +1,6 @@
 import { renderHook, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { seedSignal } from "../../../tests/fakebox/routes/whatsapp";
 import { notificationScene } from "../../testing/notificationScene";
 
 const scene = notificationScene({ desktop: true });
@@ -36,9 +37,29 @@ describe("the island bus", () => {
   });
 
   it.each([
+    [
+      "quick actions without a signal go without them",
+      { type: "info", id: "n1", content: "Hola", metadata: { actions: ["schedule", "dismiss"] } },
+      { title: "Notificación", body: "Hola", deeplink: null, actions: [], signalId: null },
+    ],
+    [
+      "a notice without content or metadata gets the defaults",
+      { type: "nuevo_tipo", id: "n2", metadata: null },
+      { title: "Velmora", body: "", deeplink: null, actions: [], signalId: null },
+    ],
+  ])("sends the island a notice: %s", async (_, message, notice) => {
+    renderHook(() => scene.notifications.useNotification(), { wrapper });
+    const socket = await scene.box.waitForSocket(1);
+    socket.send(message);
+    await waitFor(() => expect(emitted("island:notify")).toEqual([notice]));
+  });
+
+  it.each([
     ["schedule", "Agendado"],
     ["dismiss", "Ignorado"],
   ])("posts the island's %s with the id encoded and acknowledges with %s", async (action, ack) => {
+    // The box acts only on a signal it holds; this one's id needs encoding in the path.
+    seedSignal(scene.box, { id: "sig/../1", when_at: "2026-12-17T10:00:00" });
     renderHook(() => scene.notifications.useNotification(), { wrapper });
     await scene.box.waitForSocket(1);
     scene.host.emit("island:action", { signalId: "sig/../1", action });

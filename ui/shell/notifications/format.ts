@@ -1,6 +1,7 @@
 // Texts of the notification and nightly-processing views that depend on time or length.
 
-const SHORT_MONTHS = [
+/** The months as the short Spanish dates write them ("4 mar"). */
+export const SHORT_MONTHS = [
   "ene",
   "feb",
   "mar",
@@ -49,11 +50,17 @@ export function clock(totalSeconds: number, pad = false): string {
  * The box's event stamps are numbers whose unit it does not state, so small ones count as seconds.
  */
 export function elapsedSeconds(startedAt: number | string | null, now = Date.now()): number {
-  if (startedAt === null || startedAt === "") return 0;
+  const ms = stampMs(startedAt);
+  return ms === null ? 0 : Math.max(0, Math.floor((now - ms) / 1000));
+}
+
+/** A box stamp (epoch seconds, epoch milliseconds or a date text) in epoch ms; null when unknown. */
+export function stampMs(stamp: unknown): number | null {
   let ms: number;
-  if (typeof startedAt === "number") ms = startedAt < 1e12 ? startedAt * 1000 : startedAt;
-  else ms = Date.parse(startedAt);
-  return Number.isFinite(ms) ? Math.max(0, Math.floor((now - ms) / 1000)) : 0;
+  if (typeof stamp === "number") ms = stamp < 1e12 ? stamp * 1000 : stamp;
+  else if (typeof stamp === "string" && stamp !== "") ms = Date.parse(stamp);
+  else return null;
+  return Number.isFinite(ms) ? ms : null;
 }
 
 /** Reads `metadata_json` (a JSON text or an object) for the expanded row. */

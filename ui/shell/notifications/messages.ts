@@ -1,4 +1,7 @@
 // What the notifications socket carries and how a notification is titled and announced.
+import type { IslandNotice, IslandNoticeInput } from "../../desktop";
+
+export type { IslandNotice };
 
 export interface NotificationMessage {
   type: string;
@@ -50,21 +53,14 @@ export function systemNotificationBody(content: string): string {
   return chars.length > 120 ? `${chars.slice(0, 117).join("")}...` : content;
 }
 
-export interface IslandNotice {
-  title: string;
-  body: string;
-  deeplink: string | null;
-  actions: unknown[];
-  signalId: string | null;
-}
-
-export function islandNotice(message: NotificationMessage): IslandNotice {
+/** The notice the island is sent for a notification; the island bus gives each field its default. */
+export function islandNotice(message: NotificationMessage): IslandNoticeInput {
   const metadata = message.metadata ?? {};
   return {
     title: notificationTitles[message.type] ?? "Velmora",
     body: message.content ?? "",
     deeplink: metadata.deeplink ?? null,
-    actions: Array.isArray(metadata.actions) ? metadata.actions : [],
+    actions: metadata.actions,
     signalId: metadata.signal_id ?? null,
   };
 }

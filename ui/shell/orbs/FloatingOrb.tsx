@@ -112,11 +112,21 @@ export function FloatingOrb({ activeId, anchor, state, look, pulses, current }: 
       typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => follow());
     observer?.observe(anchor);
     // Layout can move an anchor without any scroll or resize (a panel opening beside it), so
-    // each frame also checks where it is; an unchanged box costs one read.
-    const loop = createFrameLoop(follow, anchor.ownerDocument);
+    // each frame also checks where it is. The look waits for the task after the frame: there the
+    // frame's layout is done and the read costs nothing, where inside the frame it would lay out
+    // the page once more before a streaming answer's change of that same frame.
+    let after: number | undefined;
+    const loop = createFrameLoop(() => {
+      if (after !== undefined) return;
+      after = view.setTimeout(() => {
+        after = undefined;
+        follow();
+      });
+    }, anchor.ownerDocument);
     loop.start();
     return () => {
       loop.dispose();
+      view.clearTimeout(after);
       view.removeEventListener("scroll", follow, { capture: true });
       view.removeEventListener("resize", follow);
       observer?.disconnect();

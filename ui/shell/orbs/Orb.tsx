@@ -1,4 +1,4 @@
-import { useEffect, useInsertionEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useInsertionEffect, useLayoutEffect, useRef, useState } from "react";
 import type { CSSProperties } from "react";
 import { createFrameLoop } from "./frameLoop";
 import {
@@ -10,6 +10,7 @@ import {
   type BirthPhase,
   type OrbState,
 } from "./orbMotion";
+import { createParticleCanvas } from "./particleCanvas";
 import { ensureOrbStyles } from "./orbStyles";
 import { createOrbTicker } from "./orbTicker";
 import { useSystemReducedMotion } from "./useReducedMotion";
@@ -25,7 +26,7 @@ export interface OrbProps {
   reduceMotion?: boolean;
 }
 
-/** The classic design's particle orb. Particles move by CSS; the frame loop only sets a few properties. */
+/** The classic design's particle orb: the core and halo move by a few CSS properties, the particles on a canvas. */
 export function Orb({
   size = 300,
   onClick,
@@ -37,37 +38,54 @@ export function Orb({
   useInsertionEffect(() => ensureOrbStyles(), []);
   const look = normalizeOrbState(state);
   const reduced = useSystemReducedMotion() || reduceMotion;
-  const particles = useMemo(() => makeParticles(), []);
   const root = useRef<HTMLDivElement>(null);
+  const canvas = useRef<HTMLCanvasElement>(null);
 
-  const latest = useRef({ look, getAmplitude, reduced, onBornComplete });
-  useLayoutEffect(() => {
-    latest.current = { look, getAmplitude, reduced, onBornComplete };
+  const latest = useRef({
+    look,
+    getAmplitude,
+    reduced,
+    onBornComplete,
+    size,
+    birth: "done" as BirthPhase,
   });
-
   const birth = useBirth(look === "born", latest);
+  useLayoutEffect(() => {
+    latest.current = { look, getAmplitude, reduced, onBornComplete, size, birth };
+  });
 
   useEffect(() => {
     const element = root.current;
-    if (!element) return;
+    const surface = canvas.current;
+    if (!element || !surface) return;
     const written = new Map<string, string>();
+    const particles = createParticleCanvas(surface, element, makeParticles());
+    let now = 0;
     const tick = createOrbTicker(
       () => ({
         state: latest.current.look,
         getAmplitude: latest.current.getAmplitude,
         motionAllowed: !latest.current.reduced,
       }),
-      (properties) => {
+      (properties, motion) => {
         for (const [name, value] of Object.entries(properties)) {
           if (written.get(name) === value) continue;
           written.set(name, value);
           element.style.setProperty(name, value);
         }
+        const { look: state, birth: phase, reduced: calm, size: drawn } = latest.current;
+        particles.draw({ now, state, birth: phase, reduced: calm, size: drawn, motion });
       },
     );
-    const loop = createFrameLoop(tick, element.ownerDocument);
+    const loop = createFrameLoop((at) => {
+      now = at;
+      tick(at);
+    }, element.ownerDocument);
     loop.start();
-    return () => loop.dispose();
+    return () => {
+      loop.dispose();
+      particles.dispose();
+    };
   }, []);
 
   return (
@@ -85,28 +103,7 @@ export function Orb({
       <div className="vel-orb-bloom" />
       <div className="vel-orb-core" />
       {/* Over the core, so the particles in front of it glint on its surface. */}
-      <div className="vel-orb-sphere">
-        <div className="vel-orb-layer">
-          {particles.map((p, i) => (
-            <span
-              key={i}
-              className="vel-orb-p"
-              style={
-                {
-                  "--yaw": `${p.yaw.toFixed(1)}deg`,
-                  "--pitch": `${p.pitch.toFixed(1)}deg`,
-                  "--delay": `${p.delayS.toFixed(3)}s`,
-                  // The layer is scaled to the orbit, so the dots are drawn against it.
-                  "--dot": `${((p.sizePx * 100) / (size * 0.45)).toFixed(3)}px`,
-                  "--i": i,
-                } as CSSProperties
-              }
-            >
-              <i />
-            </span>
-          ))}
-        </div>
-      </div>
+      <canvas ref={canvas} className="vel-orb-particles" />
     </div>
   );
 }

@@ -87,6 +87,26 @@ describe("SharedOrbProvider", () => {
     expect(floating()?.style.transform).toContain(`${5000 + 30 - 190}px`);
   });
 
+  it("follows its anchor when layout alone moves it, within the frame after", () => {
+    render(
+      <SharedOrbProvider>
+        <OrbAnchor id="a" size={60} style={{ marginTop: 100 }} />
+      </SharedOrbProvider>,
+    );
+    const anchor = [...document.querySelectorAll<HTMLElement>("*")].find(
+      (element) => element.style.marginTop === "100px",
+    );
+    if (!anchor) throw new Error("no anchor");
+    anchor.style.marginTop = "300px";
+    act(() => {
+      vi.advanceTimersToNextFrame();
+      vi.advanceTimersByTime(1);
+    });
+    expect(floating()?.style.transform).toBe(
+      `translate(${10 + 30 - 190}px, ${300 + 30 - 190}px) scale(${60 / 380})`,
+    );
+  });
+
   it("glides to the next anchor when the one it sits on unmounts mid-glide", () => {
     const { rerender } = render(
       <SharedOrbProvider>

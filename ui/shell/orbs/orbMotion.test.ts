@@ -3,7 +3,6 @@ import {
   birthPhase,
   initialOrbMotion,
   makeParticles,
-  motionProperties,
   normalizeOrbState,
   readLevel,
   stepOrbMotion,
@@ -97,12 +96,6 @@ describe("stepOrbMotion", () => {
     expect(run(33, "idle", 0, loud).haloOpacity).toBeGreaterThan(0);
     expect(run(34, "idle", 0, loud).haloOpacity).toBe(0);
     expect(run(400, "idle", 0, loud).layerScale).toBeCloseTo(1, 5);
-  });
-
-  it("writes the travel time in 50 ms steps, so tiny level changes leave the particles alone", () => {
-    const base = initialOrbMotion();
-    expect(motionProperties({ ...base, travel: 3.93 })["--orb-travel"]).toBe("3.95s");
-    expect(motionProperties({ ...base, travel: 3.94 })["--orb-travel"]).toBe("3.95s");
   });
 });
 

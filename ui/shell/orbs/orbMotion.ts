@@ -153,9 +153,6 @@ export function motionProperties(m: OrbMotion): Record<string, string> {
     "--orb-bright": fix(m.brightness, 3),
     "--orb-halo-opacity": fix(m.haloOpacity, 3),
     "--orb-halo-scale": fix(m.haloScale, 3),
-    "--orb-layer-scale": fix(m.layerScale, 4),
-    // Particle timing changes restyle all of them, so it moves in steps of 50 ms only.
-    "--orb-travel": `${(Math.round(m.travel * 20) / 20).toFixed(2)}s`,
   };
 }
 

@@ -10,15 +10,9 @@ const ORB_CSS = `
 @property --orb-bright { syntax: "<number>"; inherits: false; initial-value: 1; }
 @property --orb-halo-opacity { syntax: "<number>"; inherits: false; initial-value: 0; }
 @property --orb-halo-scale { syntax: "<number>"; inherits: false; initial-value: 1; }
-@property --orb-layer-scale { syntax: "<number>"; inherits: false; initial-value: 1; }
 
 .vel-orb {
   --orb-core: calc(var(--orb-size) * 0.9);
-  /* Particle keyframes are written for an orbit of 100 px and scaled to the real one, because
-     keyframes that read custom properties cannot run off the main thread. */
-  --orb-k: calc(var(--orb-size) * 0.45 / 100px);
-  --orb-travel: 4.2s;
-  --orb-spin: 30s;
   position: relative;
   width: var(--orb-size);
   height: var(--orb-size);
@@ -28,7 +22,6 @@ const ORB_CSS = `
 }
 .vel-orb:hover { transform: scale(1.03); }
 .vel-orb[data-clickable="true"] { cursor: pointer; }
-.vel-orb[data-state="processing"] { --orb-spin: 9s; }
 .vel-orb > * { pointer-events: none; }
 
 .vel-orb-halo {
@@ -47,56 +40,10 @@ const ORB_CSS = `
   will-change: opacity, transform;
 }
 
-.vel-orb-sphere {
+.vel-orb-particles {
   position: absolute;
   left: 50%; top: 50%;
-  width: 0; height: 0;
-  transform-style: preserve-3d;
-  --orb-layer-scale: inherit;
-  animation: vel-orb-spin var(--orb-spin) linear infinite;
-}
-.vel-orb-layer {
-  position: absolute;
-  transform-style: preserve-3d;
-  --orb-layer-scale: inherit;
-  transform: scale3d(
-    calc(var(--orb-k) * var(--orb-layer-scale)),
-    calc(var(--orb-k) * var(--orb-layer-scale)),
-    calc(var(--orb-k) * var(--orb-layer-scale))
-  );
-}
-.vel-orb-p {
-  position: absolute;
-  transform-style: preserve-3d;
-  transform: rotateY(var(--yaw)) rotateX(var(--pitch));
-}
-.vel-orb-p > i {
-  position: absolute;
-  width: var(--dot); height: var(--dot);
-  margin: calc(var(--dot) / -2);
-  border-radius: 50%;
-  /* Light pages would swallow white dots, so they take the accent there. */
-  background: radial-gradient(circle, var(--accent) 40%, transparent 75%);
-  opacity: 0;
-  transform: translateZ(100px);
-  animation: vel-orb-shimmer 13s ease-in-out var(--delay) infinite;
-}
-.dark .vel-orb-p > i {
-  background: radial-gradient(circle, white 35%, color-mix(in srgb, var(--accent) 60%, white) 70%, transparent);
-}
-.vel-orb[data-state="listening"] .vel-orb-p > i,
-.vel-orb[data-state="speaking"] .vel-orb-p > i {
-  animation: vel-orb-stream var(--orb-travel) cubic-bezier(0.3, 0, 0.6, 1) var(--delay) infinite;
-}
-.vel-orb[data-state="absorbing"] .vel-orb-p > i {
-  animation: vel-orb-absorb 3.6s cubic-bezier(0.5, 0, 0.8, 0.6) var(--delay) infinite;
-}
-.vel-orb[data-state="processing"] .vel-orb-p > i {
-  animation: vel-orb-orbit 4.5s ease-in-out var(--delay) infinite alternate;
-}
-.vel-orb[data-birth="forming"] .vel-orb-p > i { animation: none; opacity: 0; }
-.vel-orb[data-birth="particles"] .vel-orb-p > i {
-  animation: vel-orb-burst 1.4s cubic-bezier(0.16, 1, 0.3, 1) calc(var(--i) * 3ms) 1 both;
+  /* The canvas's own size is set where it is drawn, around the farthest a particle goes. */
 }
 
 .vel-orb-core {
@@ -149,45 +96,13 @@ const ORB_CSS = `
 
 .vel-orb-pulse { animation: vel-orb-pulse 520ms ease-out; }
 
-.vel-orb[data-reduced="true"] *,
-.vel-orb[data-reduced="true"] .vel-orb-p > i {
+.vel-orb[data-reduced="true"] * {
   animation: none !important;
 }
-.vel-orb[data-reduced="true"] .vel-orb-p > i { opacity: 0.3; }
 @media (prefers-reduced-motion: reduce) {
   .vel-orb *, .vel-orb-pulse { animation: none !important; }
-  .vel-orb .vel-orb-p > i { opacity: 0.3; }
 }
 
-@keyframes vel-orb-spin {
-  from { transform: rotateX(15deg) rotateY(0deg); }
-  to { transform: rotateX(15deg) rotateY(360deg); }
-}
-@keyframes vel-orb-shimmer {
-  0%, 100% { transform: translateZ(100px); opacity: 0; }
-  50% { transform: translateZ(106px); opacity: 0.32; }
-}
-@keyframes vel-orb-stream {
-  0% { transform: translateZ(96px); opacity: 0; }
-  12% { opacity: 0.85; }
-  65% { opacity: 0.55; }
-  100% { transform: translateZ(180px); opacity: 0; }
-}
-@keyframes vel-orb-absorb {
-  0% { transform: translateZ(180px); opacity: 0; }
-  25% { opacity: 0.85; }
-  80% { opacity: 0.55; }
-  100% { transform: translateZ(45px); opacity: 0; }
-}
-@keyframes vel-orb-orbit {
-  from { transform: translateZ(106px); opacity: 0.75; }
-  to { transform: translateZ(138px); opacity: 0.45; }
-}
-@keyframes vel-orb-burst {
-  0% { transform: translateZ(20px); opacity: 0; }
-  20% { opacity: 0.95; }
-  100% { transform: translateZ(100px); opacity: 0.3; }
-}
 @keyframes vel-orb-form {
   0% { transform: scale(0.04); filter: brightness(2.6); }
   65% { transform: scale(1.08); filter: brightness(1.5); }

@@ -102,6 +102,17 @@ describe("V3ConfirmCard", () => {
     expect(onCerrar).toHaveBeenCalledTimes(3);
   });
 
+  it("backs out under the label the page gives, focused when there is nothing to type", () => {
+    const onCerrar = vi.fn();
+    const plain: V3Confirmation = { t: "¿Desvincular?", verbo: "Desvincular", go: () => undefined };
+    render(<V3ConfirmCard p={plain} onCerrar={onCerrar} cancelar="Mejor no" />);
+    const back = screen.getByRole("button", { name: "Mejor no" });
+    expect(document.activeElement).toBe(back);
+    expect(screen.queryByRole("button", { name: "Cancelar" })).toBeNull();
+    fireEvent.click(back);
+    expect(onCerrar).toHaveBeenCalledTimes(1);
+  });
+
   it("forgets what was typed once it closes, and ignores a result that arrives later", async () => {
     const attempt = deferred();
     const request = exposure(() => attempt.promise);

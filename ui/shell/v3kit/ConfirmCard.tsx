@@ -8,6 +8,8 @@ export interface V3ConfirmCardProps {
   /** The request to confirm; nothing shows while it is null. */
   p: V3Confirmation | null;
   onCerrar(): void;
+  /** The label of the button that backs out ("Cancelar" by default). */
+  cancelar?: string;
 }
 
 const NO_FIELDS: V3Field[] = [];
@@ -16,7 +18,7 @@ const NO_FIELDS: V3Field[] = [];
  * The card that asks before a dangerous action. Each request gets a fresh card, so the values
  * typed for one (passwords among them) are gone the moment it closes.
  */
-export function V3ConfirmCard({ p, onCerrar }: V3ConfirmCardProps) {
+export function V3ConfirmCard({ p, onCerrar, cancelar = "Cancelar" }: V3ConfirmCardProps) {
   const ids = useRef(new WeakMap<V3Confirmation, number>());
   const counter = useRef(0);
   if (!p) return null;
@@ -26,10 +28,18 @@ export function V3ConfirmCard({ p, onCerrar }: V3ConfirmCardProps) {
     key = counter.current;
     ids.current.set(p, key);
   }
-  return <ConfirmCardBody key={key} p={p} onCerrar={onCerrar} />;
+  return <ConfirmCardBody key={key} p={p} onCerrar={onCerrar} cancelar={cancelar} />;
 }
 
-function ConfirmCardBody({ p, onCerrar }: { p: V3Confirmation; onCerrar(): void }) {
+function ConfirmCardBody({
+  p,
+  onCerrar,
+  cancelar,
+}: {
+  p: V3Confirmation;
+  onCerrar(): void;
+  cancelar: string;
+}) {
   const campos = p.campos ?? NO_FIELDS;
   const [values, setValues] = useState<Record<string, string>>(() =>
     Object.fromEntries(campos.map((campo) => [campo.k, ""])),
@@ -67,7 +77,14 @@ function ConfirmCardBody({ p, onCerrar }: { p: V3Confirmation; onCerrar(): void 
       await p.go(values);
       if (open.current) close.current();
     } catch (failure) {
-      if (open.current) setError(failureText(failure));
+      if (!open.current) return;
+      setError(failureText(failure));
+      // A one-time code is spent by the attempt: the next one starts from an empty field.
+      setValues((now) => {
+        const next = { ...now };
+        for (const campo of campos) if (campo.autocompletar === "one-time-code") next[campo.k] = "";
+        return next;
+      });
     } finally {
       if (open.current) setRunning(false);
     }
@@ -113,7 +130,9 @@ function ConfirmCardBody({ p, onCerrar }: { p: V3Confirmation; onCerrar(): void 
                   type={campo.tipo ?? "text"}
                   className={campo.tipo === "password" ? "cf-input" : "cf-input cf-mono"}
                   value={values[campo.k] ?? ""}
-                  autoComplete={campo.tipo === "password" ? "current-password" : "off"}
+                  autoComplete={
+                    campo.autocompletar ?? (campo.tipo === "password" ? "current-password" : "off")
+                  }
                   spellCheck={false}
                   onChange={(event) => {
                     const value = event.target.value;
@@ -132,7 +151,7 @@ function ConfirmCardBody({ p, onCerrar }: { p: V3Confirmation; onCerrar(): void 
         )}
         <div className="cf-confirm-actions">
           <button ref={cancel} type="button" className="cf-btn" onClick={onCerrar}>
-            Cancelar
+            {cancelar}
           </button>
           <button
             type="button"

@@ -8,6 +8,8 @@ export interface V3RequestOptions {
   metodo?: V3Method;
   /** Sent as JSON; any value but `undefined` counts as a body. */
   body?: unknown;
+  /** How this caller words a refusal; `v3ErrorText` by default. */
+  errorText?: (body: unknown, status: number) => string;
 }
 
 /** A refused or unreadable answer; `status` is 0 when the box could not be reached. */
@@ -39,6 +41,22 @@ export function v3ErrorText(body: unknown, status: number): string {
   return `Error ${status}`;
 }
 
+/**
+ * The integrations pages' refusal text: a text `detail`, else its `message`, else its `code`,
+ * else "Error {status}"; these pages have no code table of their own, so the box's words win.
+ */
+export function integrationsErrorText(body: unknown, status: number): string {
+  const value =
+    body && typeof body === "object" ? (body as { detail?: unknown }).detail : undefined;
+  if (typeof value === "string" && value.trim() !== "") return value;
+  if (value && typeof value === "object" && !Array.isArray(value)) {
+    const { message, code } = value as { message?: unknown; code?: unknown };
+    if (typeof message === "string" && message.trim() !== "") return message;
+    if (typeof code === "string" && code.trim() !== "") return code;
+  }
+  return `Error ${status}`;
+}
+
 function parseOrNull(text: string): unknown {
   try {
     return JSON.parse(text) as unknown;
@@ -52,7 +70,10 @@ interface Exchange {
   value: unknown;
 }
 
-async function exchange(path: string, { metodo, body }: V3RequestOptions): Promise<Exchange> {
+async function exchange(
+  path: string,
+  { metodo, body, errorText = v3ErrorText }: V3RequestOptions,
+): Promise<Exchange> {
   const hasBody = body !== undefined;
   const init: RequestInit = { method: metodo ?? (hasBody ? "POST" : "GET") };
   if (hasBody) {
@@ -69,7 +90,7 @@ async function exchange(path: string, { metodo, body }: V3RequestOptions): Promi
   const { status } = response;
   if (!response.ok) {
     const text = await response.text().catch(() => "");
-    throw new V3RequestError(v3ErrorText(parseOrNull(text), status), status);
+    throw new V3RequestError(errorText(parseOrNull(text), status), status);
   }
   if (status === 204) return { status, value: undefined };
   const type = response.headers.get("Content-Type") ?? "";

@@ -24,7 +24,8 @@ export function toastButton(toast: V3Toast): V3ToastAction | null {
   return toast.accion ?? null;
 }
 
-export const toastLifetime = (toast: V3Toast) => (toastButton(toast) ? UNDO_TOAST_MS : TOAST_MS);
+export const toastLifetime = (toast: V3Toast, plain = TOAST_MS) =>
+  toastButton(toast) ? UNDO_TOAST_MS : plain;
 
 /** The queue without one toast; the same array when it was not there, so React keeps its state. */
 export function withoutToast(queue: V3Toast[], id: number): V3Toast[] {

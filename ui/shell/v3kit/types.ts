@@ -21,6 +21,8 @@ export interface V3Field {
   tipo?: string;
   /** A fixed width in pixels; a field without one takes the rest of the line. */
   ancho?: number;
+  /** The browser's autocomplete hint ("one-time-code" for a code); by type when absent. */
+  autocompletar?: string;
 }
 
 /** A dangerous action the user confirms, optionally with the values it needs. */

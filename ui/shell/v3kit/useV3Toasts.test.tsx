@@ -43,6 +43,22 @@ describe("useV3Toasts", () => {
     expect(shown()).toBeNull();
   });
 
+  it("keeps a plain toast for the page's own time, and a toast with a button still 8 s", () => {
+    render(<Page placement={{ duracion: 4_500 }} />);
+    act(() => {
+      toasts.avisa("Listo");
+      toasts.avisa("Quité la regla", { deshacer: () => undefined });
+    });
+    advance(4_499);
+    expect(shown()).toBe("Listo");
+    advance(1);
+    expect(shown()).toBe("Quité la reglaDeshacer");
+    advance(7_999);
+    expect(shown()).toBe("Quité la reglaDeshacer");
+    advance(1);
+    expect(shown()).toBeNull();
+  });
+
   it("runs an undo once, removes its toast at once and shows the next one then", () => {
     const undo = vi.fn();
     render(<Page />);

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { V3Notice } from "./layout";
 import {
+  TOAST_MS,
   toastButton,
   toastLifetime,
   withoutToast,
@@ -20,6 +21,8 @@ export interface V3ToastOptions {
 export interface V3ToastsPlacement {
   /** Distance from the bottom of the window, in pixels. */
   abajo?: number;
+  /** How long a toast without a button stays, in milliseconds (`TOAST_MS` by default). */
+  duracion?: number;
 }
 
 export interface V3Toasts {
@@ -31,7 +34,10 @@ export interface V3Toasts {
 export const TOAST_BOTTOM_PX = 26;
 
 /** Short notices shown one at a time, centred near the bottom: 4 s, or 8 s with a button. */
-export function useV3Toasts({ abajo = TOAST_BOTTOM_PX }: V3ToastsPlacement = {}): V3Toasts {
+export function useV3Toasts({
+  abajo = TOAST_BOTTOM_PX,
+  duracion = TOAST_MS,
+}: V3ToastsPlacement = {}): V3Toasts {
   const [queue, setQueue] = useState<V3Toast[]>([]);
   const nextId = useRef(1);
   const undone = useRef(new Set<number>());
@@ -47,10 +53,10 @@ export function useV3Toasts({ abajo = TOAST_BOTTOM_PX }: V3ToastsPlacement = {})
     if (!head) return undefined;
     const timer = window.setTimeout(
       () => setQueue((now) => withoutToast(now, head.id)),
-      toastLifetime(head),
+      toastLifetime(head, duracion),
     );
     return () => window.clearTimeout(timer);
-  }, [head]);
+  }, [head, duracion]);
 
   const press = (toast: V3Toast) => {
     if (undone.current.has(toast.id)) return;

@@ -64,6 +64,13 @@ function recorder(script: ScriptedVoice) {
   };
 }
 
+/** The scripted engine as a screen that runs its own engine reads it: state and operations. */
+export function useScriptedVoice(script: ScriptedVoice): Voice {
+  const state = useSyncExternalStore(script.subscribe, () => script.state);
+  const operations = useMemo(() => recorder(script), [script]);
+  return useMemo(() => ({ ...state, ...operations }), [state, operations]);
+}
+
 /** The voice busy registry and the voice context, both driven by a scripted engine. */
 export function ScriptedVoiceProvider({
   script,
@@ -72,13 +79,9 @@ export function ScriptedVoiceProvider({
   script: ScriptedVoice;
   children?: ReactNode;
 }) {
-  const state = useSyncExternalStore(script.subscribe, () => script.state);
-  const operations = useMemo(() => recorder(script), [script]);
-  const voice: Voice = useMemo(() => ({ ...state, ...operations }), [state, operations]);
-  const engine = useMemo(
-    () => ({ state: state.state, interrupt: operations.interrupt }),
-    [state.state, operations],
-  );
+  const voice = useScriptedVoice(script);
+  const { state, interrupt } = voice;
+  const engine = useMemo(() => ({ state, interrupt }), [state, interrupt]);
   return (
     <VoiceBusyProvider engine={engine}>
       <VoiceContext.Provider value={voice}>{children}</VoiceContext.Provider>

@@ -1,0 +1,121 @@
+// The classic kiosk front page in the real program, from a new profile: its greeting, the quick
+// tools against the box with the kiosk token, and a PDF handed to the program on its command line.
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { FakeBox } from "../fakebox/server";
+import { startProgram, type Program } from "./driver";
+import {
+  DRIVER,
+  HELPERS,
+  closeScene,
+  eventually,
+  openScene,
+  pageErrors,
+  type Profile,
+} from "./scene";
+
+let box: FakeBox;
+let profile: Profile;
+let program: Program | undefined;
+
+beforeAll(async () => {
+  ({ box, profile } = await openScene());
+});
+
+afterAll(() => closeScene({ box, profile }, program));
+
+const kioskToken = (running: Program) =>
+  running.run<string | null>("main", `return sessionStorage.getItem("_kt");`);
+
+describe("the classic kiosk page in the real program", () => {
+  it("opens a new profile on the kiosk page with its greeting", async () => {
+    program = await startProgram(DRIVER, profile.environment());
+    await program.waitFor(
+      "main",
+      `${HELPERS} return !!byText("button", "Herramientas rápidas");`,
+      "the kiosk page",
+    );
+    const heading = await program.run<string>(
+      "main",
+      `return document.querySelector("h1")?.textContent ?? "";`,
+    );
+    expect(heading).toBe(`Hola, soy ${box.state.agentName}`);
+    const greeting = await program.run<string>("main", `return document.body.innerText;`);
+    expect(greeting).toMatch(/BUENOS DÍAS|BUENAS TARDES|BUENAS NOCHES/);
+    expect(await pageErrors(program)).toEqual([]);
+  });
+
+  it("runs the demo scene and switches the demo light with the kiosk token", async () => {
+    const running = program as Program;
+    await running.run("main", `${HELPERS} byText("button", "Herramientas rápidas").click();`);
+    await running.waitFor("main", `${HELPERS} return !!byText("button", "Noche");`, "the scenes");
+    await running.run("main", `${HELPERS} byText("button", "Noche").click();`);
+    await running.waitFor(
+      "main",
+      `${HELPERS} return !!byText("p", "Escena sc-noche lista");`,
+      "the scene's summary",
+    );
+    const token = await kioskToken(running);
+    expect(token).toBeTruthy();
+    const runs = box.requests("POST", "quick/scene/sc-noche/run");
+    expect(runs.map((request) => request.headers.authorization)).toEqual([`Bearer ${token}`]);
+
+    await running.run("main", `${HELPERS} byText("button", "Luz sala").click();`);
+    const switched = await eventually(
+      async () => box.requests("POST", "quick/iot/control"),
+      (requests) => requests.length === 1,
+      "the light's switch",
+    );
+    expect(switched[0].body).toEqual({ device_id: "d-luz", action: "on" });
+    expect(switched[0].headers.authorization).toBe(`Bearer ${token}`);
+    await running.waitFor(
+      "main",
+      `${HELPERS} const b = byText("button", "Luz sala"); return !!b && b.getAttribute("aria-pressed") === "true";`,
+      "the light shown on",
+    );
+    expect(await pageErrors(running)).toEqual([]);
+  });
+
+  it("reads a PDF given with --file and --action summarize through the bridge and asks for its summary", async () => {
+    await program?.stop();
+    const pdf = join(profile.environment().HOME ?? "", "informe.pdf");
+    const content = "%PDF-1.4\n% un informe breve\n";
+    writeFileSync(pdf, content);
+    box.clearLog();
+    program = await startProgram(DRIVER, profile.environment(), [
+      "--file",
+      pdf,
+      "--action",
+      "summarize",
+    ]);
+    const extracted = await eventually(
+      async () => box.requests("POST", "quick/extract-pdf"),
+      (requests) => requests.length === 1,
+      "the PDF's text asked of the box",
+    );
+    expect(extracted[0].body).toEqual({
+      base64: Buffer.from(content).toString("base64"),
+      name: "informe.pdf",
+    });
+    const asked = await eventually(
+      async () => box.requests("POST", "quick/chat/stream"),
+      (requests) => requests.length === 1,
+      "the summary asked of the box",
+    );
+    expect(asked[0].body).toMatchObject({ message: "Resúmelo" });
+    // No notice: the file was read whole and went to the page's engine.
+    await program.waitFor(
+      "main",
+      `${HELPERS} return !!byText("button", "Herramientas rápidas");`,
+      "the kiosk page",
+    );
+    expect(
+      await program.run(
+        "main",
+        `return document.querySelector('[role="alert"]')?.textContent ?? null;`,
+      ),
+    ).toBeNull();
+    expect(await pageErrors(program)).toEqual([]);
+  });
+});

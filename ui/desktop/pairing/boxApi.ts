@@ -1,0 +1,29 @@
+// The two box calls of the v3 section "Tu caja": how fast the box answers, and its version.
+import { apiFetch, apiUrl } from "../../shell/client";
+
+export type Request = (url: string, init?: RequestInit) => Promise<Response>;
+
+/** The whole milliseconds the box took to answer health/live, or null when it did not. */
+export async function pingBox(request: Request = apiFetch): Promise<number | null> {
+  const started = performance.now();
+  try {
+    const response = await request(apiUrl("health/live"), { cache: "no-store" });
+    return response.ok ? Math.round(performance.now() - started) : null;
+  } catch {
+    return null;
+  }
+}
+
+/** The box's `current_version` from its updater's status, or null when it gives none. */
+export async function readBoxVersion(request: Request = apiFetch): Promise<string | null> {
+  try {
+    const response = await request(apiUrl("system/update/status"));
+    if (!response.ok) return null;
+    const body: unknown = await response.json();
+    if (!body || typeof body !== "object") return null;
+    const version = (body as { current_version?: unknown }).current_version;
+    return typeof version === "string" && version !== "" ? version : null;
+  } catch {
+    return null;
+  }
+}

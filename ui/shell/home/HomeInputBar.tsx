@@ -1,0 +1,104 @@
+// The landing's text bar: a file to attach, deep thinking, the hands-free conversation, the
+// question and send; under it, how to start talking.
+import { Brain, MessagesSquare, Paperclip, Send } from "lucide-react";
+import { useRef, useState, type FormEvent } from "react";
+import { CLASSIC_PICKER_ACCEPT, HiddenFilePicker } from "../front";
+
+export interface HomeInputBarProps {
+  processing: boolean;
+  hasAttachments: boolean;
+  think: boolean;
+  onToggleThink(): void;
+  conversationMode: boolean;
+  onToggleConversation(): void;
+  /** False when the text was not taken (the voice is busy elsewhere): the field keeps it. */
+  onSend(text: string): boolean;
+  onPick(file: File): void;
+  /** The line under the bar, or null. */
+  line: string | null;
+}
+
+const ROUND =
+  "flex h-10 w-10 flex-none items-center justify-center rounded-full transition-colors disabled:opacity-40";
+const PLAIN = "hover:bg-black/5 dark:hover:bg-white/10";
+const ON = "bg-accent-light text-accent-light-fg";
+
+export function HomeInputBar(props: HomeInputBarProps) {
+  const [text, setText] = useState("");
+  const picker = useRef<HTMLInputElement>(null);
+  const canSend = text.trim() !== "" && !props.processing;
+  const placeholder = props.hasAttachments ? "Pregunta sobre los archivos…" : "Escribe un mensaje…";
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (!canSend) return;
+    if (props.onSend(text.trim())) setText("");
+  };
+
+  return (
+    <div className="flex w-full max-w-2xl flex-col items-center gap-2">
+      <form
+        onSubmit={submit}
+        className="flex w-full items-center gap-2 rounded-full border border-zinc-200 bg-white p-1.5 shadow-sm dark:border-zinc-800 dark:bg-zinc-900"
+      >
+        <HiddenFilePicker
+          ref={picker}
+          accept={CLASSIC_PICKER_ACCEPT}
+          testId="home-file-picker"
+          onPick={props.onPick}
+        />
+        <button
+          type="button"
+          aria-label="Adjuntar archivo"
+          title="Adjuntar archivo (imagen, PDF, texto)"
+          onClick={() => picker.current?.click()}
+          className={`${ROUND} ${PLAIN}`}
+        >
+          <Paperclip aria-hidden className="h-5 w-5" />
+        </button>
+        <button
+          type="button"
+          aria-label="Pensamiento profundo"
+          aria-pressed={props.think}
+          title="Pensamiento profundo"
+          onClick={props.onToggleThink}
+          className={`${ROUND} ${props.think ? ON : PLAIN}`}
+        >
+          <Brain aria-hidden className="h-5 w-5" />
+        </button>
+        <button
+          type="button"
+          aria-label="Plática fluida"
+          aria-pressed={props.conversationMode}
+          title={
+            props.conversationMode
+              ? "Plática fluida: activada (toca para terminar)"
+              : "Plática fluida: conversa sin tocar nada (Ctrl+Shift+Alt+Espacio)"
+          }
+          onClick={props.onToggleConversation}
+          className={`${ROUND} ${props.conversationMode ? ON : PLAIN}`}
+        >
+          <MessagesSquare aria-hidden className="h-5 w-5" />
+        </button>
+        <input
+          type="text"
+          value={text}
+          onChange={(event) => setText(event.target.value)}
+          placeholder={placeholder}
+          aria-label={placeholder}
+          className="min-w-0 flex-1 bg-transparent px-2 text-sm outline-none placeholder:text-zinc-500"
+        />
+        <button
+          type="submit"
+          aria-label="Enviar"
+          title="Enviar"
+          disabled={!canSend}
+          className={`${ROUND} bg-accent text-white`}
+        >
+          <Send aria-hidden className="h-4 w-4" />
+        </button>
+      </form>
+      {props.line && <p className="text-xs opacity-60">{props.line}</p>}
+    </div>
+  );
+}

@@ -1,0 +1,143 @@
+// The page microphone against a scripted getUserMedia and audio context: an opening that a close
+// overtakes keeps nothing live, and a context the web view holds suspended is asked again until it
+// runs, since no level block arrives before.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createPageMicrophone } from "./microphone";
+
+class FakeNode {
+  connect(next: unknown) {
+    return next;
+  }
+  disconnect() {}
+}
+
+class FakeContext {
+  static made: FakeContext[] = [];
+  /** Whether resume() takes; a web view waiting for a gesture leaves it pending. */
+  static resumeTakes = true;
+  state: AudioContextState = "suspended";
+  currentTime = 0;
+  sampleRate = 48_000;
+  destination = new FakeNode();
+  resumes = 0;
+  audioWorklet = { addModule: () => Promise.reject(new Error("sin worklet")) };
+  constructor() {
+    FakeContext.made.push(this);
+  }
+  resume() {
+    this.resumes += 1;
+    if (!FakeContext.resumeTakes) return new Promise<void>(() => undefined);
+    this.state = "running";
+    return Promise.resolve();
+  }
+  close() {
+    this.state = "closed";
+    return Promise.resolve();
+  }
+  createMediaStreamSource() {
+    return new FakeNode();
+  }
+  createAnalyser() {
+    return Object.assign(new FakeNode(), { fftSize: 0, smoothingTimeConstant: 0 });
+  }
+  createGain() {
+    return Object.assign(new FakeNode(), { gain: { value: 1 } });
+  }
+  createScriptProcessor() {
+    return Object.assign(new FakeNode(), { onaudioprocess: null });
+  }
+}
+
+function fakeStream() {
+  const track = { stop: vi.fn() };
+  return { track, stream: { getTracks: () => [track] } as unknown as MediaStream };
+}
+
+let pending: Array<(stream: MediaStream) => void> = [];
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  FakeContext.made = [];
+  FakeContext.resumeTakes = true;
+  pending = [];
+  vi.stubGlobal("AudioContext", FakeContext);
+  Object.defineProperty(navigator, "mediaDevices", {
+    configurable: true,
+    value: {
+      getUserMedia: () => new Promise<MediaStream>((resolve) => pending.push(resolve)),
+    },
+  });
+  vi.spyOn(console, "warn").mockImplementation(() => undefined);
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+describe("an opening a close overtakes", () => {
+  it("stops the late stream's tracks, makes no context and lets the next open ask anew", async () => {
+    const microphone = createPageMicrophone();
+    const first = microphone.open();
+    microphone.close();
+    const late = fakeStream();
+    pending[0](late.stream);
+    expect(await first).toBe(false);
+    expect(late.track.stop).toHaveBeenCalled();
+    expect(FakeContext.made).toHaveLength(0);
+
+    const second = microphone.open();
+    expect(pending).toHaveLength(2);
+    pending[1](fakeStream().stream);
+    expect(await second).toBe(true);
+    expect(FakeContext.made).toHaveLength(1);
+  });
+
+  it("keeps a second opening started after the close when the first one fails late", async () => {
+    const microphone = createPageMicrophone();
+    const first = microphone.open();
+    microphone.close();
+    const second = microphone.open();
+    pending[0](fakeStream().stream);
+    expect(await first).toBe(false);
+    // The first's end must not forget the second: a third open shares it.
+    expect(microphone.open()).toBe(second);
+    pending[1](fakeStream().stream);
+    expect(await second).toBe(true);
+  });
+});
+
+describe("a context the web view holds suspended", () => {
+  it("is asked again every second until it runs, then no more", async () => {
+    FakeContext.resumeTakes = false;
+    const microphone = createPageMicrophone();
+    const opened = microphone.open();
+    pending[0](fakeStream().stream);
+    expect(await opened).toBe(true);
+    const [context] = FakeContext.made;
+    expect(context.resumes).toBe(1);
+    vi.advanceTimersByTime(3_000);
+    expect(context.resumes).toBe(4);
+    FakeContext.resumeTakes = true;
+    vi.advanceTimersByTime(1_000);
+    expect(context.state).toBe("running");
+    const asked = context.resumes;
+    vi.advanceTimersByTime(5_000);
+    expect(context.resumes).toBe(asked);
+  });
+
+  it("is asked at once by a later open, and no more once closed", async () => {
+    FakeContext.resumeTakes = false;
+    const microphone = createPageMicrophone();
+    const opened = microphone.open();
+    pending[0](fakeStream().stream);
+    await opened;
+    const [context] = FakeContext.made;
+    await microphone.open();
+    expect(context.resumes).toBe(2);
+    microphone.close();
+    vi.advanceTimersByTime(5_000);
+    expect(context.resumes).toBe(2);
+  });
+});

@@ -1,0 +1,200 @@
+// The page's microphone for the engine: opened once with echo cancellation and noise suppression, an
+// analyser for the level, and a level tap on the audio thread (an audio worklet shipped as a bundle
+// file, or a script processor where the worklet cannot load) that keeps measuring while the window is
+// hidden. Recordings ask for webm only where the web view records it.
+import { engineRecorderType } from "../transcription";
+import { blockLevel, LEVEL_BLOCK, LEVEL_PROCESSOR } from "./endOfSpeech";
+import { blockLoudness } from "./levelDetector";
+import levelWorkletUrl from "./levelWorklet.ts?worker&url";
+import type { Microphone, RecordingHandlers } from "./port";
+
+export const ANALYSER_FFT_SIZE = 512;
+export const ANALYSER_SMOOTHING = 0.3;
+/** The level shown on the island and the orb: the RMS amplified, at most 1. */
+const LEVEL_GAIN = 5;
+/** How often a context that does not run is asked again. */
+const RESUME_EVERY_MS = 1_000;
+
+type LevelListener = (rms: number, atMs: number, loudness: number) => void;
+
+export async function levelTap(
+  context: AudioContext,
+  source: MediaStreamAudioSourceNode,
+  onLevel: LevelListener,
+): Promise<AudioNode> {
+  // Nodes that lead nowhere are not pulled; a silent gain takes them to the speakers unheard.
+  const sink = context.createGain();
+  sink.gain.value = 0;
+  sink.connect(context.destination);
+  try {
+    await context.audioWorklet.addModule(levelWorkletUrl);
+    const node = new AudioWorkletNode(context, LEVEL_PROCESSOR, {
+      numberOfInputs: 1,
+      numberOfOutputs: 1,
+      channelCount: 1,
+    });
+    node.port.onmessage = (event: MessageEvent<{ rms: number; atMs: number; loudness: number }>) =>
+      onLevel(event.data.rms, event.data.atMs, event.data.loudness);
+    source.connect(node).connect(sink);
+    return node;
+  } catch {
+    const processor = context.createScriptProcessor(LEVEL_BLOCK, 1, 1);
+    processor.onaudioprocess = (event) => {
+      const samples = event.inputBuffer.getChannelData(0);
+      onLevel(
+        blockLevel(samples),
+        (event.playbackTime + samples.length / context.sampleRate) * 1000,
+        blockLoudness(samples),
+      );
+    };
+    source.connect(processor).connect(sink);
+    return processor;
+  }
+}
+
+const audioContextClass = (): typeof AudioContext | undefined =>
+  window.AudioContext ??
+  (window as unknown as { webkitAudioContext?: typeof AudioContext }).webkitAudioContext;
+
+export function createPageMicrophone(): Microphone {
+  let stream: MediaStream | null = null;
+  let context: AudioContext | null = null;
+  let opening: Promise<boolean> | null = null;
+  let lastLevel = 0;
+  let recordingLevel: LevelListener | null = null;
+  let blockListener: ((atMs: number) => void) | null = null;
+  let loudnessListener: ((loudness: number, atMs: number) => void) | null = null;
+  let resumeTimer: number | null = null;
+  /** Moves on with every close, so an opening that a close overtook knows it is over. */
+  let closings = 0;
+
+  const onLevel: LevelListener = (rms, atMs, loudness) => {
+    lastLevel = rms;
+    recordingLevel?.(rms, atMs, loudness);
+    blockListener?.(atMs);
+    loudnessListener?.(loudness, atMs);
+  };
+
+  /**
+   * Asks a context that is not running to run, again every second until it does. The wake word
+   * opens the microphone at mount, with no gesture on the page: a web view that starts audio only
+   * after one keeps that context suspended, its resume never settling, and no level block arrives,
+   * so neither the wake word nor a turn's end of speech would hear anything. A later ask (the talk
+   * hotkey's open among them) takes once the web view lets it.
+   */
+  function keepRunning(running: AudioContext): void {
+    const ask = () => {
+      if (context !== running || running.state === "running" || running.state === "closed") {
+        return false;
+      }
+      void running.resume().catch(() => undefined);
+      return true;
+    };
+    if (!ask() || resumeTimer !== null) return;
+    resumeTimer = window.setInterval(() => {
+      if (ask()) return;
+      if (resumeTimer !== null) window.clearInterval(resumeTimer);
+      resumeTimer = null;
+    }, RESUME_EVERY_MS);
+  }
+
+  async function openOnce(): Promise<boolean> {
+    const Context = audioContextClass();
+    if (!navigator.mediaDevices?.getUserMedia || !Context) return false;
+    // A close while the microphone opens ends this opening: its tracks are stopped, never kept.
+    const generation = closings;
+    let opened: MediaStream;
+    try {
+      opened = await navigator.mediaDevices.getUserMedia({
+        audio: { echoCancellation: true, noiseSuppression: true },
+      });
+    } catch (error) {
+      console.warn("El micrófono no se pudo abrir:", String(error));
+      return false;
+    }
+    if (generation !== closings) {
+      opened.getTracks().forEach((track) => track.stop());
+      return false;
+    }
+    const made = new Context();
+    stream = opened;
+    context = made;
+    // Opened by a hotkey, with no click on the page: a context that starts suspended is woken.
+    keepRunning(made);
+    const source = made.createMediaStreamSource(opened);
+    const analyser = made.createAnalyser();
+    analyser.fftSize = ANALYSER_FFT_SIZE;
+    analyser.smoothingTimeConstant = ANALYSER_SMOOTHING;
+    source.connect(analyser);
+    await levelTap(made, source, onLevel);
+    return generation === closings;
+  }
+
+  return {
+    open() {
+      // Every open is a use: a context left suspended is asked again.
+      if (context) keepRunning(context);
+      if (!opening) {
+        const attempt: Promise<boolean> = openOnce().then((opened) => {
+          // Refused, or closed meanwhile: the next open asks again, unless one already does.
+          if (!opened && opening === attempt) opening = null;
+          return opened;
+        });
+        opening = attempt;
+      }
+      return opening;
+    },
+    audioNow: () => (context ? context.currentTime * 1000 : 0),
+    record(handlers: RecordingHandlers) {
+      if (!stream || typeof MediaRecorder === "undefined") return null;
+      const type = engineRecorderType((t) => MediaRecorder.isTypeSupported(t));
+      let recorder: MediaRecorder;
+      try {
+        recorder = new MediaRecorder(stream, type ? { mimeType: type } : undefined);
+      } catch (error) {
+        console.warn("La grabadora no arrancó:", String(error));
+        return null;
+      }
+      const chunks: Blob[] = [];
+      recorder.ondataavailable = (event) => {
+        if (event.data.size > 0) chunks.push(event.data);
+      };
+      recorder.onstop = () => {
+        if (recordingLevel === handlers.onLevel) recordingLevel = null;
+        handlers.onStop(new Blob(chunks, { type: recorder.mimeType || type || "audio/webm" }));
+      };
+      try {
+        recorder.start();
+      } catch (error) {
+        // A web view without the encoders behind its recorder refuses only here, at the start.
+        console.warn("La grabadora no arrancó:", String(error));
+        return null;
+      }
+      recordingLevel = handlers.onLevel;
+      return {
+        stop() {
+          if (recordingLevel === handlers.onLevel) recordingLevel = null;
+          if (recorder.state !== "inactive") recorder.stop();
+        },
+      };
+    },
+    level: () => Math.min(1, lastLevel * LEVEL_GAIN),
+    onBlock(listener) {
+      blockListener = listener;
+    },
+    onLoudness(listener) {
+      loudnessListener = listener;
+    },
+    close() {
+      closings += 1;
+      if (resumeTimer !== null) window.clearInterval(resumeTimer);
+      resumeTimer = null;
+      stream?.getTracks().forEach((track) => track.stop());
+      stream = null;
+      void context?.close().catch(() => undefined);
+      context = null;
+      opening = null;
+      recordingLevel = null;
+    },
+  };
+}

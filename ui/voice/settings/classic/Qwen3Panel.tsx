@@ -1,0 +1,95 @@
+import { useState } from "react";
+import { Button, Card, ErrorText, mutedClass } from "../../../settings";
+import { ConfirmDialog } from "../../../shell/dialogs";
+import { phaseText } from "../../voiceCatalogue";
+import type { VoiceSettingsApi } from "../voiceApi";
+import { lastFailure, type Qwen3State } from "../voiceSettings";
+import { CloneForm } from "./CloneForm";
+
+export interface Qwen3PanelProps {
+  api: VoiceSettingsApi;
+  state: Qwen3State;
+  dark: boolean;
+  isAdmin: boolean;
+  reload(): Promise<void>;
+  onCloned(): void;
+}
+
+/** Qwen3-TTS under the classic voice list: its download, its removal and voice cloning. */
+export function Qwen3Panel({ api, state, dark, isAdmin, reload, onCloned }: Qwen3PanelProps) {
+  const [asking, setAsking] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  const start = async (action: "install" | "uninstall") => {
+    setBusy(true);
+    setError(null);
+    const reply = await api.startQwen3(action);
+    if (!reply.ok) setError(reply.message ?? "No se pudo");
+    await reload();
+    setBusy(false);
+    setAsking(false);
+  };
+
+  const failure = lastFailure(state);
+  let body;
+  if (state.request) {
+    body = (
+      <div role="status" className="space-y-1">
+        <p className="font-medium">{phaseText(state.job?.phase ?? "requested", "classic")}</p>
+        <p className={`text-sm ${mutedClass(dark)}`}>
+          Mientras tanto la voz sigue con Kokoro. Te aviso cuando termine.
+        </p>
+      </div>
+    );
+  } else if (state.installed) {
+    body = isAdmin && (
+      <div className="space-y-3">
+        <CloneForm
+          api={api}
+          dark={dark}
+          onCloned={() => {
+            onCloned();
+            void reload();
+          }}
+        />
+        <Button kind="danger" disabled={busy} onClick={() => setAsking(true)}>
+          Desinstalar Qwen3-TTS
+        </Button>
+      </div>
+    );
+  } else {
+    const estimate = state.estimateGb ?? "?";
+    body = (
+      <div className="space-y-3">
+        <p className={`text-sm ${mutedClass(dark)}`}>
+          {`Qwen3-TTS no está descargado. Es opcional: trae voces mexicanas (Velisa y Tomaro) y permite clonar una voz. Ocupa unos ${estimate} GB de disco y ~3 GB de memoria de video solo mientras lo usas.`}
+          {failure !== null && ` No se pudo instalar: ${failure}`}
+        </p>
+        {isAdmin ? (
+          <Button kind="primary" disabled={busy} onClick={() => void start("install")}>
+            {failure !== null ? "Reintentar descarga" : "Descargar Qwen3-TTS"}
+          </Button>
+        ) : (
+          <p className={`text-sm ${mutedClass(dark)}`}>Pídele al administrador que lo descargue.</p>
+        )}
+      </div>
+    );
+  }
+
+  return (
+    <Card dark={dark} title="Qwen3-TTS">
+      {body}
+      <ErrorText>{error}</ErrorText>
+      <ConfirmDialog
+        isOpen={asking}
+        onClose={() => setAsking(false)}
+        onConfirm={() => void start("uninstall")}
+        title="¿Desinstalar Qwen3-TTS?"
+        message="La voz volverá a Kokoro. Tus voces clonadas se conservan."
+        confirmLabel="Desinstalar"
+        loading={busy}
+      />
+    </Card>
+  );
+}

@@ -1,0 +1,17 @@
+import type { SampleAnswer } from "../../settings";
+
+type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+
+/** A recorded sample's bytes from the page's own bundle, to play from a `blob:` address. */
+export async function fetchRecordedSample(
+  path: string,
+  request: Fetcher = (url, init) => fetch(url, init),
+): Promise<SampleAnswer> {
+  try {
+    const response = await request(path);
+    if (!response.ok) return { ok: false, detail: null };
+    return { ok: true, audio: await response.blob() };
+  } catch {
+    return { ok: false, detail: null };
+  }
+}
