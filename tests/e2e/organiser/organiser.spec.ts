@@ -35,7 +35,8 @@ test("classic: an event at 23:30 shows on its own day, and a deleted one is gone
   expect(sent.body).toMatchObject({ time: "23:30", date: todayField() });
   await day.getByRole("button", { name: "Eliminar Llamar a mamá" }).click();
   await expect(day.getByText("Sin eventos")).toBeVisible();
-  expect(organiser(box).events.get("p-ana")).toEqual([]);
+  // The day empties before the box has answered the delete.
+  await expect.poll(() => organiser(box).events.get("p-ana")).toEqual([]);
 });
 
 test("classic: a note made, undone, and one the box announces appears", async ({
