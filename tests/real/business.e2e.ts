@@ -45,6 +45,9 @@ async function next(heading: string): Promise<void> {
 
 describe("the business set-up in the real program", () => {
   it("walks a pending business box from the kind of business to a linked number and the shell", async () => {
+    // A second try starts from a box without the first try's number and requests.
+    box.clearLog();
+    whatsappControls(box).numbers.length = 0;
     box.state.useCase = "business";
     box.state.businessSetupComplete = false;
     box.state.workspace.persona_type = "business";

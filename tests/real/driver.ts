@@ -17,12 +17,18 @@ export interface Program {
 
 const WAIT_LIMIT_MS = 30_000;
 
+// The program last started. A second start while it runs would only hand its command line to it
+// and end (one instance per user), so a scenario's retry after a failure stops it first.
+let running: Program | undefined;
+
 /** Starts the program; `args` is its command line (a file handed over with `--file` and `--action`). */
 export async function startProgram(
   path: string,
   env: NodeJS.ProcessEnv,
   args: string[] = [],
 ): Promise<Program> {
+  await running?.stop();
+  running = undefined;
   const child: ChildProcessWithoutNullStreams = spawn(path, args, {
     env,
     stdio: "pipe",
@@ -55,7 +61,6 @@ export async function startProgram(
       promise.then(resolve, reject).finally(() => clearTimeout(timer));
     });
 
-  await bounded(readyNow, WAIT_LIMIT_MS, "the program's windows");
   let next = 0;
   const run = <T>(label: WindowLabel, body: string) => {
     const id = String(++next);
@@ -111,5 +116,8 @@ export async function startProgram(
       await new Promise((resolve) => setTimeout(resolve, 100));
     if (group !== undefined && groupAlive()) process.kill(group, "SIGKILL");
   };
-  return { pid: child.pid ?? 0, run, waitFor, log, stop };
+  const program = { pid: child.pid ?? 0, run, waitFor, log, stop };
+  running = program;
+  await bounded(readyNow, WAIT_LIMIT_MS, "the program's windows");
+  return program;
 }

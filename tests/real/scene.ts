@@ -48,8 +48,15 @@ export function freshProfile(): Profile {
       NO_AT_BRIDGE: "1",
     }),
     // The web engine's helper processes outlive the program by a moment and may still be writing
-    // their caches here, longer on a loaded machine.
-    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 }),
+    // their caches here, longer on a loaded machine; a folder one of them still fills is left in
+    // the temporary folder rather than failing the scenario that used it.
+    remove: () => {
+      try {
+        rmSync(home, { recursive: true, force: true, maxRetries: 40, retryDelay: 250 });
+      } catch (error) {
+        console.warn(`left ${home} behind: ${String(error)}`);
+      }
+    },
   };
 }
 
