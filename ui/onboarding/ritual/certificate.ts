@@ -46,7 +46,7 @@ export function fnvSeed(text: string): string {
 /** 64 hex digits: the SHA-256 of the id, or the FNV fallback where the page has no digest. */
 export async function seedOf(
   uuid: string,
-  subtle: SubtleCrypto | undefined = globalThis.crypto?.subtle,
+  subtle: SubtleCrypto | null = globalThis.crypto?.subtle ?? null,
 ): Promise<string> {
   if (subtle && typeof subtle.digest === "function") {
     try {
