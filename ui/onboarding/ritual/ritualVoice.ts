@@ -49,6 +49,12 @@ export class RitualVoice {
     this.deps.onChange?.();
   }
 
+  /** Whether audio is really coming out: a context left suspended makes no sound and never ends. */
+  soundingNow(): boolean {
+    const ctx = this.current?.context;
+    return this.speaking && (!ctx || ctx.state === "running");
+  }
+
   private context(): AudioContext | null {
     return (this.deps.audioContext ?? ritualAudioContext)();
   }

@@ -63,7 +63,7 @@ export function useRitualVoice(
   const unlock = useCallback(() => engine.unlock(), [engine]);
   const stopAll = useCallback(() => engine.stopAll(), [engine]);
   const getAmplitude = useCallback(() => engine.amplitude(), [engine]);
-  const speakingNow = useCallback(() => engine.speaking, [engine]);
+  const speakingNow = useCallback(() => engine.soundingNow(), [engine]);
 
   return {
     speak,
