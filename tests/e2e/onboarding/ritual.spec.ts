@@ -175,3 +175,50 @@ test("the swipe slides back from 79 % of its travel and confirms once from 80 %"
   await expect(main.getByRole("main", { name: "Primer arranque" })).toBeHidden({ timeout: 20_000 });
   expect(box.requests("POST", "auth/register")).toHaveLength(1);
 });
+
+test("choosing 'Empresarial' asks for the business and registers a business box", async ({
+  context,
+  host,
+}) => {
+  const main = await openRitual(context, host, box);
+  await (await reach(main, "USE_CASE")).getByText("Empresarial").click();
+  const name = await reach(main, "BIZ_NAME");
+  await name.getByLabel("Nombre del negocio").fill("Hotel Luna");
+  await name.getByRole("button", { name: "Continuar" }).click();
+  await (await reach(main, "BIZ_TYPE")).getByText("Hospedaje").click();
+  const about = await reach(main, "BIZ_DESC");
+  await expect(about.getByRole("heading", { name: "Sobre Hotel Luna" })).toBeVisible();
+  await about.getByRole("button", { name: "Omitir por ahora" }).click();
+  await (await reach(main, "VOICE")).getByRole("button", { name: "Continuar" }).click();
+  await (await reach(main, "THEME")).getByRole("button", { name: "Continuar" }).click();
+  const agent = await reach(main, "AGENT_NAME");
+  await expect(
+    agent.getByText("Tus clientes hablarán con este asistente en Hotel Luna"),
+  ).toBeVisible();
+  await agent.getByLabel("Nombre del asistente").fill("Iris");
+  await agent.getByRole("button", { name: "Continuar" }).click();
+  await (await reach(main, "PERSONALITY")).getByRole("button", { name: "Continuar" }).click();
+  const place = await reach(main, "BIZ_LOCATION");
+  await place.getByLabel("Dirección").fill("  Av. Principal 123 ");
+  await place.getByRole("button", { name: "Continuar" }).click();
+  const password = await reach(main, "PASSWORD");
+  await expect(password.getByRole("heading", { name: "Clave de administrador" })).toBeVisible();
+  await password.getByLabel("Clave", { exact: true }).fill(PASSWORD);
+  await password.getByLabel("Repite la clave").fill(PASSWORD);
+  await password.getByRole("button", { name: "Continuar" }).click();
+  const swipe = await reachSwipe(main);
+  await expect(main.getByText("Iris · Empresarial")).toBeVisible();
+  await swipe.focus();
+  await main.keyboard.press(" ");
+  await expect(main.getByRole("main", { name: "Primer arranque" })).toBeHidden({ timeout: 20_000 });
+  expect(onboardingControls(box).registrations[0]).toMatchObject({
+    owner_name: "Hotel Luna",
+    owner_gender: "n",
+    use_case: "business",
+    business_type: "hotel",
+    workspace_name: "Hotel Luna",
+    business_location: { address: "Av. Principal 123", maps_url: "" },
+    personality: "",
+  });
+  expect(box.state.useCase).toBe("business");
+});

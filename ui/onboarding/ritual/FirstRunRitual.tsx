@@ -10,10 +10,9 @@ import { createCertificate, storeCertificate, type BirthCertificate } from "./ce
 import {
   EXPAND_MS,
   EXPAND_REDUCED_MS,
-  FORM_AFTER_SPEECH_MS,
-  FORM_AT_LATEST_MS,
   HINT_MS,
   HINT_REDUCED_MS,
+  narrateStep,
   playMonologue,
   PROLOGUE_TEXT,
   PROLOGUE_TYPE_MS,
@@ -142,6 +141,15 @@ export function FirstRunRitual({
   const websiteReadingRef = useRef(false);
   websiteReadingRef.current = websiteReading;
   const greeting = useMemo(() => greetingLine(new Date()), []);
+  const mounted = useRef(true);
+  const greetingStarted = useRef(false);
+  const closingSpoken = useRef(false);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
 
   const list = stepsFor(values.useCase, useCaseMode);
   const index = Math.max(0, list.indexOf(step));
@@ -238,16 +246,13 @@ export function FirstRunRitual({
   );
 
   useEffect(() => {
-    if (phase !== "NARRATING") return;
-    let live = true;
+    if (phase !== "NARRATING" || greetingStarted.current) return;
+    greetingStarted.current = true;
     void monologue(greeting, "narrating").then((end) => {
-      if (!live) return;
+      if (!mounted.current) return;
       greetingMissed.current = end === "silent" || end === "stalled";
       setPhase("COVENANT");
     });
-    return () => {
-      live = false;
-    };
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the greeting runs once
   }, [phase]);
 
@@ -299,17 +304,17 @@ export function FirstRunRitual({
       greetingMissed.current = false;
       void voice.speak(greeting);
     }
-    const latest = window.setTimeout(() => showForm(id, step), FORM_AT_LATEST_MS);
+    // Stale timers of an earlier entry find another entry id and do nothing.
+    const showNow = narrateStep(text, {
+      speak: (line) => voice.speak(line),
+      showForm: () => showForm(id, step),
+    });
     skipLine.current = () => {
       if (id !== entry.current) return;
       track("skip", { target: `step:${step}` });
       voice.stopAll();
-      showForm(id, step);
+      showNow();
     };
-    void voice.speak(text).then(() => {
-      window.setTimeout(() => showForm(id, step), FORM_AFTER_SPEECH_MS);
-    });
-    return () => window.clearTimeout(latest);
     // eslint-disable-next-line react-hooks/exhaustive-deps -- entering a step is what runs this
   }, [phase, step]);
 
@@ -417,7 +422,6 @@ export function FirstRunRitual({
 
   useEffect(() => {
     if (phase !== "CONSECRATING") return;
-    let live = true;
     setFormShown(false);
     if (!certificateMade.current) {
       certificateMade.current = true;
@@ -434,17 +438,16 @@ export function FirstRunRitual({
       setFacts((glimpse?.facts ?? []).map((fact) => fact.text));
       setItems(websiteItems(website));
       void monologue(closing, "consecrating").then(() => {
-        if (!live) return;
+        closingSpoken.current = true;
+        if (!mounted.current) return;
         setFormShown(true);
         setOrbState("listening");
         sound("chord");
       });
-    } else {
+    } else if (closingSpoken.current) {
+      // Back from an error: a fresh swipe, without the closing line again.
       setFormShown(true);
     }
-    return () => {
-      live = false;
-    };
     // eslint-disable-next-line react-hooks/exhaustive-deps -- consecration starts once per entry
   }, [phase]);
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { formShowAt, lineMinimumMs, playMonologue, type MonologueEnd } from "./narration";
+import { lineMinimumMs, narrateStep, playMonologue, type MonologueEnd } from "./narration";
 
 const never = new Promise<void>(() => undefined);
 
@@ -114,11 +114,38 @@ describe("a monologue line", () => {
 });
 
 describe("when a step's form shows", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  function step(speechMs: number | null) {
+    const showForm = vi.fn();
+    const speak = () =>
+      speechMs === null
+        ? new Promise<void>(() => undefined)
+        : new Promise<void>((resolve) => setTimeout(resolve, speechMs));
+    const now = narrateStep("¿Cómo te llamas?", { speak, showForm });
+    return { showForm, now };
+  }
+
   it.each([
-    [null, 3200],
-    [1000, 1150],
-    [3100, 3200],
-  ])("speech ended at %s: at %i", (ended, at) => {
-    expect(formShowAt(0, ended)).toBe(at);
+    ["a short line", 1000, 1150],
+    ["a line that ends just before the cap", 3100, 3200],
+    ["a line that never ends", null, 3200],
+  ])("%s: at %i ms", async (_, speechMs, at) => {
+    const { showForm } = step(speechMs);
+    await vi.advanceTimersByTimeAsync(at - 1);
+    expect(showForm).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(showForm).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(showForm).toHaveBeenCalledTimes(1);
+  });
+
+  it("shows at once on a tap, and only once", async () => {
+    const { showForm, now } = step(1000);
+    now();
+    expect(showForm).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(showForm).toHaveBeenCalledTimes(1);
   });
 });

@@ -69,8 +69,28 @@ export async function playMonologue(text: string, deps: MonologueDeps): Promise<
   return end;
 }
 
-/** When a step's form shows: 150 ms after its speech ended, or 3.2 s after entering, whichever first. */
-export function formShowAt(enteredAt: number, speechEndedAt: number | null): number {
-  const latest = enteredAt + FORM_AT_LATEST_MS;
-  return speechEndedAt === null ? latest : Math.min(latest, speechEndedAt + FORM_AFTER_SPEECH_MS);
+/**
+ * Speaks a step's line and shows its form 150 ms after the speech ends, or 3.2 s after entering,
+ * whichever comes first; the form shows once. Gives a function that shows it at once (a tap).
+ */
+export function narrateStep(
+  text: string,
+  deps: { speak(text: string): Promise<unknown>; showForm(): void },
+): () => void {
+  let shown = false;
+  const timers: ReturnType<typeof setTimeout>[] = [];
+  const show = () => {
+    if (shown) return;
+    shown = true;
+    for (const timer of timers) clearTimeout(timer);
+    deps.showForm();
+  };
+  timers.push(setTimeout(show, FORM_AT_LATEST_MS));
+  void deps.speak(text).then(
+    () => {
+      if (!shown) timers.push(setTimeout(show, FORM_AFTER_SPEECH_MS));
+    },
+    () => undefined,
+  );
+  return show;
 }
