@@ -1,4 +1,6 @@
+// @vitest-environment node
 // The local check runs before every fetch the page makes, so it must stay far below a request's cost.
+// It runs under Node's native URL parser, as a web view's is native too (jsdom's is not).
 import { bench, describe } from "vitest";
 import { isLocalAddress } from "./cloudCounter";
 

@@ -36,6 +36,8 @@ describe("which addresses count as the cloud", () => {
     ["http://evil-netbird.cloud/", false],
     ["/api/v1/auth/status", true],
     ["relative/path", true],
+    ["//api.example.com/x", false],
+    ["//192.168.1.2/x", true],
     ["blob:http://127.0.0.1:4173/4b1e", true],
     ["data:text/plain,hola", true],
     [`${PAGE}/assets/x.js`, true],

@@ -34,6 +34,12 @@ export function isLocalHost(rawHost: string): boolean {
 
 /** Whether a fetch address stays local: relative, unparseable, same origin, blob, data or a local host. */
 export function isLocalAddress(address: string, pageOrigin: string): boolean {
+  // A scheme-relative address leaves for another host all the same.
+  if (address.startsWith("//")) return isLocalAddress(`http:${address}`, pageOrigin);
+  // Most of the page's requests are relative or to its own origin: no parsing for those.
+  if (!/^[a-z][a-z0-9+.-]*:/i.test(address)) return true;
+  if (address.startsWith("blob:") || address.startsWith("data:")) return true;
+  if (address.startsWith(`${pageOrigin}/`)) return true;
   let url: URL;
   try {
     url = new URL(address);
