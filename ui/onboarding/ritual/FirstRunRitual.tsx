@@ -165,7 +165,10 @@ export function FirstRunRitual({
     [values.useCase, values.bizName],
   );
 
+  const phaseNow = useRef<Phase>("PROLOGUE");
   const setPhase = useCallback((next: Phase) => {
+    if (phaseNow.current === next) return;
+    phaseNow.current = next;
     setPhaseState(next);
     track("phase_enter", { phase: next, elapsed_ms: Date.now() - startedAt.current });
     debugLog("phase", next);
@@ -216,10 +219,7 @@ export function FirstRunRitual({
   }, [phase]);
 
   const onBorn = useCallback(() => {
-    setPhaseState((current) => {
-      if (current === "BIRTH") queueMicrotask(() => setPhase("NARRATING"));
-      return current;
-    });
+    if (phaseNow.current === "BIRTH") setPhase("NARRATING");
   }, [setPhase]);
 
   const monologue = useCallback(
