@@ -33,8 +33,9 @@ const ritual = `document.querySelector('[aria-label="Primer arranque"]')`;
 const phase = () => program.run<string | null>("main", `return ${ritual}?.dataset.phase ?? null;`);
 const click = (selector: string, text: string) =>
   `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
-const typeInto = (label: string, text: string) =>
-  `${HELPERS} type(document.querySelector('[aria-label=${JSON.stringify(label)}]'), ${JSON.stringify(text)});`;
+const typing = (label: string, text: string) =>
+  `type(document.querySelector('[aria-label=${JSON.stringify(label)}]'), ${JSON.stringify(text)});`;
+const typeInto = (label: string, text: string) => `${HELPERS} ${typing(label, text)}`;
 
 /** Taps each spoken line away until the step's form is there, as a user in a hurry does. */
 async function reach(step: string): Promise<void> {
@@ -86,7 +87,7 @@ describe("the first run in the real program", () => {
     await reach("PASSWORD");
     await program.run(
       "main",
-      `${typeInto("Clave", PASSWORD)} ${typeInto("Repite la clave", PASSWORD)}`,
+      `${HELPERS} ${typing("Clave", PASSWORD)} ${typing("Repite la clave", PASSWORD)}`,
     );
     await next("PASSWORD");
 
