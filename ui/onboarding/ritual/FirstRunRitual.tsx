@@ -14,12 +14,11 @@ import {
   HINT_REDUCED_MS,
   narrateStep,
   playMonologue,
-  PROLOGUE_TEXT,
-  PROLOGUE_TYPE_MS,
   SLIDE_MS,
 } from "./narration";
 import { RitualFooter } from "./RitualFooter";
-import { Captions, TypedText } from "./Captions";
+import { Captions } from "./Captions";
+import { Consecration, HardwareBar, Prologue, RitualError } from "./RitualViews";
 import { isPluggedStep, type RitualSteps } from "./seam";
 import { playSound, soundsOn as readSoundsOn, storeSoundsOn, type SoundName } from "./sounds";
 import { StepForm, type FormValues } from "./StepForms";
@@ -618,31 +617,7 @@ export function FirstRunRitual({
       ) : null}
 
       {phase === "PROLOGUE" || phase === "EXPANDING" ? (
-        <div className="absolute inset-0 flex flex-col items-center justify-center gap-8">
-          <span
-            aria-hidden
-            className={phase === "PROLOGUE" && !reduced ? "animate-pulse" : undefined}
-            style={{
-              width: phase === "EXPANDING" ? 64 : 10,
-              height: phase === "EXPANDING" ? 64 : 10,
-              borderRadius: "9999px",
-              background: "white",
-              boxShadow: "0 0 24px 6px rgba(255,255,255,0.5)",
-              transition: reduced ? undefined : "width 0.6s ease, height 0.6s ease",
-              animationDuration: "2.4s",
-            }}
-          />
-          {phase === "PROLOGUE" ? (
-            <>
-              <p className="text-lg text-white/80">
-                <TypedText text={PROLOGUE_TEXT} everyMs={PROLOGUE_TYPE_MS} />
-              </p>
-              <p className="h-5 text-sm text-white/50" aria-live="polite">
-                {hint ? "Toca para comenzar" : ""}
-              </p>
-            </>
-          ) : null}
-        </div>
+        <Prologue expanding={phase === "EXPANDING"} hint={hint} reduced={reduced} />
       ) : null}
 
       {showOrb ? (
@@ -721,25 +696,7 @@ export function FirstRunRitual({
               onSkip={() => advance()}
             />
           ) : step === "HARDWARE" ? (
-            <div className="mt-6 text-center">
-              <h2 className="text-xl font-semibold">
-                {websiteReading ? "Terminando de leer tu sitio" : "Preparando tu espacio"}
-              </h2>
-              <p className="mt-1 text-sm text-white/60">
-                {websiteReading
-                  ? "Un momento — estoy aprendiendo de tu negocio"
-                  : "Dejando todo listo para ti"}
-              </p>
-              <div
-                role="progressbar"
-                aria-valuenow={Math.round(progress)}
-                aria-valuemin={0}
-                aria-valuemax={100}
-                className="mx-auto mt-6 h-0.5 w-64 overflow-hidden rounded bg-white/10"
-              >
-                <div className="h-full bg-white" style={{ width: `${progress}%` }} />
-              </div>
-            </div>
+            <HardwareBar progress={progress} websiteReading={websiteReading} />
           ) : (
             <StepForm
               step={step}
@@ -762,108 +719,32 @@ export function FirstRunRitual({
       ) : null}
 
       {(phase === "CONSECRATING" || phase === "SUBMITTING") && formShown ? (
-        <section
-          aria-label="Consagración"
-          onClick={(event) => event.stopPropagation()}
-          className="absolute inset-x-0 bottom-16 top-[34vh] mx-auto flex w-full max-w-md flex-col items-center gap-3 overflow-y-auto px-6 text-center"
+        <Consecration
+          title={finalLine({
+            useCase: values.useCase,
+            ownerName: values.ownerName,
+            bizName: values.bizName,
+            glimpse,
+            website,
+          })}
+          signature={`${agentNameOrDefault(values.agentName)} · ${USE_CASE_LABELS[values.useCase]}`}
+          certificate={certificate}
+          facts={facts}
+          setFacts={setFacts}
+          items={items}
+          setItems={setItems}
+          about={website?.about ?? ""}
         >
-          <p className="text-sm text-white/70">
-            {finalLine({
-              useCase: values.useCase,
-              ownerName: values.ownerName,
-              bizName: values.bizName,
-              glimpse,
-              website,
-            })}
-          </p>
-          {certificate && facts.length > 0 ? (
-            <div className="w-full text-left">
-              <p className="mb-1 text-xs text-white/50">Esto descubrí de ti · toca para editar</p>
-              {facts.map((fact, at) => (
-                <div key={at} className="mb-1 flex gap-2">
-                  <input
-                    aria-label="Editar recuerdo"
-                    className="flex-1 rounded-lg bg-white/5 px-2 py-1 text-sm"
-                    value={fact}
-                    onChange={(event) =>
-                      setFacts((all) => all.map((f, i) => (i === at ? event.target.value : f)))
-                    }
-                  />
-                  <button
-                    type="button"
-                    aria-label="Quitar este recuerdo"
-                    onClick={() => setFacts((all) => all.filter((_, i) => i !== at))}
-                  >
-                    ✕
-                  </button>
-                </div>
-              ))}
-            </div>
-          ) : null}
-          {certificate && items.length > 0 ? (
-            <div className="w-full text-left">
-              <p className="mb-1 text-xs text-white/50">
-                Aprendí {items.length} de tu sitio · toca la ✕ para quitar
-              </p>
-              {website?.about ? (
-                <p className="mb-1 text-xs text-white/60">{website.about}</p>
-              ) : null}
-              <div className="flex flex-wrap gap-1">
-                {items.map((item, at) => (
-                  <span
-                    key={`${item}-${at}`}
-                    className="rounded-full bg-white/10 px-2 py-0.5 text-xs"
-                  >
-                    {item}{" "}
-                    <button
-                      type="button"
-                      aria-label="Quitar"
-                      onClick={() => setItems((all) => all.filter((_, i) => i !== at))}
-                    >
-                      ✕
-                    </button>
-                  </span>
-                ))}
-              </div>
-            </div>
-          ) : null}
-          <h2 className="mt-2 text-2xl font-bold tracking-[0.2em]">VELMORA 1 DESPERTÓ</h2>
-          <p className="text-sm text-white/70">
-            {agentNameOrDefault(values.agentName)} · {USE_CASE_LABELS[values.useCase]}
-          </p>
-          {certificate ? (
-            <p className="text-xs text-white/40" data-short-code={certificate.shortCode}>
-              {certificate.shortCode}
-            </p>
-          ) : null}
           <AwakenSwipe
             key={swipeKey}
             busy={phase === "SUBMITTING"}
             accent={accent}
             onConfirm={() => void submit()}
           />
-        </section>
+        </Consecration>
       ) : null}
 
-      {phase === "ERROR" ? (
-        <section
-          role="alert"
-          onClick={(event) => event.stopPropagation()}
-          className="absolute inset-x-0 top-[40vh] mx-auto flex max-w-md flex-col items-center gap-3 px-6 text-center"
-        >
-          <h2 className="text-xl font-semibold">No se pudo completar</h2>
-          <p className="text-sm text-white/70">
-            {errorText || "Revisa tu conexión y vuelve a intentar."}
-          </p>
-          <button
-            type="button"
-            onClick={retry}
-            className="rounded-xl bg-white px-5 py-2 text-sm font-semibold text-black"
-          >
-            Reintentar
-          </button>
-        </section>
-      ) : null}
+      {phase === "ERROR" ? <RitualError text={errorText} onRetry={retry} /> : null}
 
       {footer ? (
         <div onClick={(event) => event.stopPropagation()}>
