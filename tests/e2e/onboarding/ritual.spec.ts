@@ -222,3 +222,33 @@ test("choosing 'Empresarial' asks for the business and registers a business box"
   });
   expect(box.state.useCase).toBe("business");
 });
+
+test("'Atrás' and the progress dots go back, speak the step's line again and log the move", async ({
+  context,
+  host,
+}) => {
+  box.state.onboardingUseCaseMode = "personal";
+  const main = await openRitual(context, host, box);
+  const progress = main.getByRole("navigation", { name: "Progreso" });
+  const owner = await reach(main, "OWNER");
+  await expect(progress.getByRole("button")).toHaveCount(9);
+  await owner.getByLabel("Tu nombre").fill("Marta");
+  await owner.getByRole("button", { name: "Continuar" }).click();
+  await reach(main, "GENDER");
+  // Each entry that narrates the step logs it; the audio itself comes from the cache.
+  const ownerEntries = async () =>
+    (await telemetryText(main)).split('"name":"step_enter","data":{"step":"OWNER"').length - 1;
+  const before = await ownerEntries();
+  await main.getByRole("button", { name: "← Atrás" }).click();
+  await reach(main, "OWNER");
+  await expect.poll(ownerEntries).toBeGreaterThan(before);
+  await expect(main.getByLabel("Tu nombre")).toHaveValue("Marta");
+  await main.getByRole("button", { name: "Continuar" }).click();
+  await (await reach(main, "GENDER")).getByText("Sin marcarlo").click();
+  await reach(main, "VOICE");
+  await progress.getByRole("button", { name: "Volver al paso 1" }).click();
+  await reach(main, "OWNER");
+  const telemetry = await telemetryText(main);
+  expect(telemetry).toContain('"from":"GENDER","to":"OWNER"');
+  expect(telemetry).toContain('"from":"VOICE","to":"OWNER"');
+});
