@@ -19,6 +19,7 @@ import { desktopControls, setDemoVideo } from "./routes/desktop";
 import { voiceControls } from "./routes/voice";
 import { seedWhatsAppDemo } from "./routes/whatsapp";
 import { seedBusinessDemo } from "./routes/business";
+import { freshScene } from "./routes/onboarding";
 import {
   pendingCounts,
   planner,
@@ -57,6 +58,8 @@ if (process.env.FAKEBOX_SCENE === "business") {
   box.state.workspace.persona_type = "business";
   seedBusinessDemo(box);
 }
+// FAKEBOX_SCENE=fresh: a box nobody has set up, so the program opens on the first run.
+if (process.env.FAKEBOX_SCENE === "fresh") freshScene(box);
 // Ana's agents with their runs, versions and two approvals waiting.
 seedRunsDemo(box);
 // Ana's API keys: Zapier with 65 conversations, a revoked one and an approval waiting.

@@ -23,6 +23,7 @@ import { installMetricsRoutes } from "./routes/boxMetrics";
 import { installPreferenceRoutes } from "./routes/preferences";
 import { installNightlyReportRoutes } from "./routes/nightlyReports";
 import { installApiKeyRoutes } from "./routes/apiKeys";
+import { installOnboardingRoutes } from "./routes/onboarding";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
 import { verifyJwt, type AccessClaims } from "./tokens";
 
@@ -667,6 +668,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installPreferenceRoutes(box);
   installNightlyReportRoutes(box);
   installApiKeyRoutes(box);
+  installOnboardingRoutes(box);
   return box;
 }
 

@@ -45,6 +45,7 @@ import type { V3ConnectionTabMount } from "../integrations";
 import type { AgentTabProps, ClassicAgentsMounts } from "../agents";
 import type { V3AgentsMounts } from "../agents";
 import { TaskAuthProvider } from "../organiser/workspace/taskAuth";
+import { FirstRunRitual, installCloudRequestCounter } from "../onboarding";
 import { isV3Design } from "./design";
 import { placeholder } from "./placeholders";
 
@@ -536,7 +537,7 @@ const StageVoiceProvider = ({ children }: Children) =>
   createElement(VoiceProvider, { stage: DESKTOP_STAGE }, children);
 
 export const APP_SLOTS: AppSlots = {
-  installCloudRequestCounter: () => undefined,
+  installCloudRequestCounter: () => installCloudRequestCounter(),
   IslandRoute: islandPage,
   StageRoute: stagePage,
   // The dictation arms its listener of "desktop:dictation-toggle" after the desktop bridges.
@@ -551,7 +552,7 @@ export const APP_SLOTS: AppSlots = {
   ConnectionScreen: connectionScreen("ConnectionScreen"),
   ServerUnreachableScreen: connectionScreen("ServerUnreachableScreen"),
   ConnectBoxScreen: connectionScreen("ConnectBoxScreen"),
-  FirstRunRitual: placeholder("FirstRunRitual"),
+  FirstRunRitual,
   IotSetupWizard: placeholder("IotSetupWizard"),
   BusinessSetupWizard: businessSetupWizard,
   ClassicLoginPage: loginPage("ClassicLoginPage"),

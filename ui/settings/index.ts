@@ -33,3 +33,4 @@ export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classic/ui";
 export { V3LearnedSection } from "./v3/V3LearnedSection";
 export { ApiKeysPanel } from "./access/ApiKeysPanel";
 export { BusinessRolesPanel } from "./access/BusinessRolesPanel";
+export { TONE_PRESETS, type TonePreset } from "./personality";
