@@ -200,6 +200,19 @@ const businessPage = lazy(() =>
     default: (props: PageProps) => createElement(BusinessPage, { dark: props.dark }),
   })),
 );
+// "Mi Hogar" loads with the integrations' code.
+const smartHomePage = lazy(() =>
+  import("../integrations").then(({ SmartHomePage }) => ({
+    default: (props: PageProps) => createElement(SmartHomePage, { dark: props.dark }),
+  })),
+);
+// The smart-home set-up after sign-in loads with the onboarding's code.
+const iotSetupWizard = lazy(() =>
+  import("../onboarding").then(({ IotSetupWizard }) => ({
+    default: (props: IotSetupWizardProps) =>
+      createElement(IotSetupWizard, { onComplete: props.onComplete, voiceId: props.voiceId }),
+  })),
+);
 const INTEGRATIONS_MOUNTS: ClassicIntegrationsMounts = {
   WhatsAppSection: onItsOwn(whatsappPart("ClassicWhatsAppSection")),
 };
@@ -518,8 +531,6 @@ export interface AppSlots {
   v3Pages: V3TabPages;
 }
 
-const page = placeholder;
-
 // Files dropped on the v3 island go to the engine of the voice provider around it.
 const IslandFileHandler = () => createElement(IslandFileAnswer, { voice: useVoice() });
 
@@ -552,7 +563,7 @@ export const APP_SLOTS: AppSlots = {
   ServerUnreachableScreen: connectionScreen("ServerUnreachableScreen"),
   ConnectBoxScreen: connectionScreen("ConnectBoxScreen"),
   FirstRunRitual: placeholder("FirstRunRitual"),
-  IotSetupWizard: placeholder("IotSetupWizard"),
+  IotSetupWizard: iotSetupWizard,
   BusinessSetupWizard: businessSetupWizard,
   ClassicLoginPage: loginPage("ClassicLoginPage"),
   SignedOutV3: loginPage("SignedOutV3"),
@@ -628,7 +639,7 @@ export const APP_SLOTS: AppSlots = {
     integrations: integrationsPage,
     "whatsapp-signals": whatsappPage("WhatsAppSignalsPage"),
     pendings: plannerPart("PendingsPage"),
-    smarthome: page("SmartHomePage"),
+    smarthome: smartHomePage,
     business: businessPage,
     agents: classicAgentsPage,
     alarms: plannerPart("AlarmsPage"),
