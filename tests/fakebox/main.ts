@@ -19,6 +19,7 @@ import { desktopControls, setDemoVideo } from "./routes/desktop";
 import { voiceControls } from "./routes/voice";
 import { seedWhatsAppDemo } from "./routes/whatsapp";
 import { seedBusinessDemo } from "./routes/business";
+import { seedHomeSetup, seedSmartHomeDemo } from "./routes/smartHome";
 import {
   pendingCounts,
   planner,
@@ -57,6 +58,11 @@ if (process.env.FAKEBOX_SCENE === "business") {
   box.state.workspace.persona_type = "business";
   seedBusinessDemo(box);
 }
+// "Mi Hogar": a bridge that starts on the third check, and a bulb that pairs once it is open.
+// FAKEBOX_SCENE=home-setup: a home box whose smart-home set-up opens at Ana's sign-in, with two
+// devices that pair while it searches.
+if (process.env.FAKEBOX_SCENE === "home-setup") seedHomeSetup(box);
+else seedSmartHomeDemo(box);
 // Ana's agents with their runs, versions and two approvals waiting.
 seedRunsDemo(box);
 // Ana's API keys: Zapier with 65 conversations, a revoked one and an approval waiting.
