@@ -137,7 +137,9 @@ describe("pairing", () => {
     const home2 = smartHomeControls(box);
     home2.zigbee = "never";
     home2.startAnswer =
-      typeof body === "string" ? { headers: { "Content-Type": "text/html" }, chunks: [body] } : { body };
+      typeof body === "string"
+        ? { headers: { "Content-Type": "text/html" }, chunks: [body] }
+        : { body };
     void home.startPairing();
     await settle(state);
   });

@@ -30,10 +30,38 @@ describe("controlDevice's local copy", () => {
       "on",
       35,
     ],
-    ["set_brightness 0 turns off", { state: "on", brightness: 50 }, "set_brightness", { brightness: 0 }, "off", 0],
-    ["set_brightness 60", { state: "off", brightness: 10 }, "set_brightness", { brightness: 60 }, "on", 60],
-    ["set_color turns on", { state: "off", brightness: 10 }, "set_color", { color: "#ff0000" }, "on", 10],
-    ["set_color_temp turns on", { state: "off", brightness: 10 }, "set_color_temp", { color_temp: 300 }, "on", 10],
+    [
+      "set_brightness 0 turns off",
+      { state: "on", brightness: 50 },
+      "set_brightness",
+      { brightness: 0 },
+      "off",
+      0,
+    ],
+    [
+      "set_brightness 60",
+      { state: "off", brightness: 10 },
+      "set_brightness",
+      { brightness: 60 },
+      "on",
+      60,
+    ],
+    [
+      "set_color turns on",
+      { state: "off", brightness: 10 },
+      "set_color",
+      { color: "#ff0000" },
+      "on",
+      10,
+    ],
+    [
+      "set_color_temp turns on",
+      { state: "off", brightness: 10 },
+      "set_color_temp",
+      { color_temp: 300 },
+      "on",
+      10,
+    ],
   ] as const)("%s", (_, before, action, parameters, state, brightness) => {
     const after = applyControl(device("a", before), action, parameters);
     expect([after.state, after.brightness]).toEqual([state, brightness]);
@@ -116,7 +144,12 @@ describe("socket messages", () => {
       base,
       read({ type: "device_update", device: { device_id: "b", state: "on", brightness: 20 } }),
     );
-    expect(updated.devices[1]).toMatchObject({ state: "on", brightness: 20 });
+    expect(updated.devices[1]).toMatchObject({
+      name: "b",
+      room: "Sala",
+      state: "on",
+      brightness: 20,
+    });
     const removed = applyPageMessage(updated, read({ type: "device_removed", device_id: "a" }));
     expect(removed.devices.map((d) => d.device_id)).toEqual(["b"]);
     const initial = applyPageMessage(

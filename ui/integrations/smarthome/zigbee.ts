@@ -285,9 +285,22 @@ export function createZigbeeClient(options: ZigbeeClientOptions = {}): ZigbeeCli
 
 // ---- the event socket ---------------------------------------------------------------------------
 
+export type DeviceChange = Partial<Device> & { device_id: string };
+
+/** The fields of a partial device the box sent, read as `readDevice` reads them. */
+function readChange(value: unknown): DeviceChange | null {
+  const raw = record(value);
+  const full = readDevice(raw);
+  if (!full) return null;
+  const change: DeviceChange = { device_id: full.device_id };
+  for (const key of Object.keys(raw)) change[key] = full[key];
+  return change;
+}
+
 export type IotMessage =
   | { type: "initial_state"; devices: Device[] }
-  | { type: "device_update"; device: Device }
+  /** Only the fields the box sent; the rest of the listed device stays. */
+  | { type: "device_update"; device: DeviceChange }
   | { type: "device_added"; device: Device }
   | { type: "device_removed"; device_id: string };
 
@@ -305,10 +318,13 @@ export function parseIotMessage(data: unknown): IotMessage | null {
       const devices = readDevices(raw);
       return devices ? { type: "initial_state", devices } : null;
     }
-    case "device_update":
+    case "device_update": {
+      const device = readChange(raw.device);
+      return device ? { type: "device_update", device } : null;
+    }
     case "device_added": {
       const device = readDevice(raw.device);
-      return device ? { type: raw.type, device } : null;
+      return device ? { type: "device_added", device } : null;
     }
     case "device_removed":
       return typeof raw.device_id === "string"
