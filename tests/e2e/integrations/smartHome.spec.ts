@@ -112,8 +112,9 @@ test("one brightness change among 200 cards renders quickly", async ({ context, 
   const times = await main.evaluate(async () => {
     const slider = document.querySelector<HTMLInputElement>(
       'article[aria-label="Foco 100"] input[type="range"]',
-    )!;
-    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+    );
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")?.set;
+    if (!slider || !setValue) throw new Error("no slider");
     const render: number[] = [];
     const frame: number[] = [];
     for (let i = 0; i < 30; i += 1) {
@@ -127,7 +128,8 @@ test("one brightness change among 200 cards renders quickly", async ({ context, 
     }
     return { render, frame };
   });
-  const median = (list: number[]) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]!;
+  const median = (list: number[]) =>
+    [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)] ?? 0;
   console.log(
     `Brightness change among 200 cards: render median ${median(times.render).toFixed(2)} ms, ` +
       `max ${Math.max(...times.render).toFixed(2)} ms; to the next frame median ` +

@@ -75,7 +75,8 @@ describe("changing devices", () => {
     ["Apagar", [{ action: "off" }]],
     ["Noche", [{ action: "set_brightness", brightness: 15 }]],
   ])("%s sends one request per real device, switches and sensors included", async (label, body) => {
-    home.applyPreset(PRESETS.find((p) => p.label === label)!);
+    const preset = PRESETS.find((p) => p.label === label);
+    if (preset) home.applyPreset(preset);
     const real = ["luz-sala", "luz-cuarto", "enchufe-cafe", "sensor-puerta"];
     await untilSettled(() => {
       for (const id of real) expect(sent(`iot/devices/${id}/control`)).toEqual(body);
@@ -196,16 +197,17 @@ describe("the socket", () => {
   it("opens with the encoded token, reopens 3 s after a drop and never after leaving", async () => {
     const [first] = FakeSocket.made;
     expect(first?.url).toMatch(/^ws:\/\/127\.0\.0\.1:\d+\/api\/v1\/iot\/ws\?token=[\w.%-]+$/);
-    first!.onopen?.();
+    if (!first) throw new Error("no socket");
+    first.onopen?.();
     expect(home.getState().socketLive).toBe(true);
-    first!.drop();
+    first.drop();
     expect(home.getState().socketLive).toBe(false);
     await vi.advanceTimersByTimeAsync(2_900);
     expect(FakeSocket.made).toHaveLength(1);
     await vi.advanceTimersByTimeAsync(100);
     expect(FakeSocket.made).toHaveLength(2);
     home.stop();
-    expect(FakeSocket.made[1]!.closed).toBe(true);
+    expect(FakeSocket.made[1]?.closed).toBe(true);
     await vi.advanceTimersByTimeAsync(10_000);
     expect(FakeSocket.made).toHaveLength(2);
   });

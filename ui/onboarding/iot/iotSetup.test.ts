@@ -101,10 +101,10 @@ describe("the two base paths", () => {
     // The account's calls are refused without a token; the list comes once the box answers it.
     box.route("GET", "iot/devices", () => ({ body: { devices: [light("p1", "Nuevo", "Sala")] } }));
     void setup.startScanning();
-    await untilSettled(() => expect(setup!.getState().statusChecked).toBe(true));
+    await untilSettled(() => expect(setup?.getState().statusChecked).toBe(true));
     expect(setup.getState().mqttConnected).toBe(false);
     await untilSettled(() =>
-      expect(setup!.getState().discoveredDevices.map((d) => d.device_id)).toEqual(["p1"]),
+      expect(setup?.getState().discoveredDevices.map((d) => d.device_id)).toEqual(["p1"]),
     );
     expect(made).toEqual([]);
   });
@@ -115,7 +115,7 @@ describe("finding devices", () => {
     smartHomeControls(box).zigbee = "never";
     setup = new IotSetup({ createSocket });
     void setup.startScanning();
-    await untilSettled(() => expect(setup!.getState().z2mStarting).toBe(true));
+    await untilSettled(() => expect(setup?.getState().z2mStarting).toBe(true));
     await vi.advanceTimersByTimeAsync(45_000);
     expect(setup.getState()).toMatchObject({ z2mStarting: false, startError: "usb" });
   });
@@ -129,7 +129,7 @@ describe("finding devices", () => {
     home.startAnswer = { body };
     setup = new IotSetup({ createSocket });
     void setup.startScanning();
-    await untilSettled(() => expect(setup!.getState().startError).toBe(error));
+    await untilSettled(() => expect(setup?.getState().startError).toBe(error));
   });
 
   it("extends from 30 s left twice to 150 s and asks the box for the whole time left", async () => {
@@ -193,7 +193,7 @@ describe("naming devices", () => {
     seedFound();
     setup = new IotSetup({ createSocket });
     await scanning(setup);
-    await untilSettled(() => expect(setup!.getState().discoveredDevices).toHaveLength(2));
+    await untilSettled(() => expect(setup?.getState().discoveredDevices).toHaveLength(2));
     setup.moveToAssign();
     box.script("PUT", "iot/devices/b1/assign", { status: 500, body: { detail: "x" } });
     await setup.assignCurrent({ name: "Foco", room: "Sala", icon: "💡", type: "light" });
