@@ -122,6 +122,8 @@ export interface IotSocketRecord {
   profileId: string | null;
   /** Whether a preauth_id came with the onboarding socket (never the id itself). */
   withPreauth: boolean;
+  /** The Origin the page opened it from. */
+  origin: string;
   send(message: unknown): void;
   /** Sends raw text, for messages that are not JSON. */
   sendText(text: string): void;
@@ -574,6 +576,7 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
         kind,
         profileId: claims?.sub ?? null,
         withPreauth: preauth !== "",
+        origin: String(req.headers.origin ?? ""),
         send: (message) => {
           if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(message));
         },
