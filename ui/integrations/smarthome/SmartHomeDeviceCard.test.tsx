@@ -30,7 +30,10 @@ describe("the device card", () => {
     const { onControl } = mount(bulb());
     fireEvent.click(screen.getByRole("switch", { name: "Apagar" }));
     fireEvent.click(screen.getByText("💡"));
-    expect(onControl.mock.calls).toEqual([["b1", "toggle"], ["b1", "toggle"]]);
+    expect(onControl.mock.calls).toEqual([
+      ["b1", "toggle"],
+      ["b1", "toggle"],
+    ]);
     fireEvent.click(screen.getByTitle("Click para cambiar habitación"));
     fireEvent.keyDown(screen.getByLabelText("Habitación"), { key: "Escape" });
     fireEvent.click(screen.getByTitle("Click para renombrar"));
