@@ -147,8 +147,8 @@ describe("pairing", () => {
 
   it("opens pairing for 120 s once a late bridge runs on the third check, and counts down", async () => {
     smartHomeControls(box).zigbee = "late";
-    void home.startPairing();
-    await settle("starting_z2m");
+    await home.startPairing();
+    expect(home.getState().scanState).toBe("starting_z2m");
     for (let i = 0; i < 3; i += 1) {
       await vi.advanceTimersByTimeAsync(3_000);
       await untilSettled(() =>
@@ -171,8 +171,9 @@ describe("pairing", () => {
 
   it("gives the USB state when the started bridge never runs within 45 s", async () => {
     smartHomeControls(box).zigbee = "never";
-    void home.startPairing();
-    await settle("starting_z2m");
+    // The watch starts once the start has been answered.
+    await home.startPairing();
+    expect(home.getState().scanState).toBe("starting_z2m");
     await vi.advanceTimersByTimeAsync(42_000);
     expect(home.getState().scanState).toBe("starting_z2m");
     await vi.advanceTimersByTimeAsync(3_000);

@@ -234,6 +234,7 @@ export function createZigbeeClient(options: ZigbeeClientOptions = {}): ZigbeeCli
   }
   const call = (path: string, init?: { method?: string; body?: unknown }) =>
     request(`${base}/${path}`, init);
+  let joins: Promise<void> = Promise.resolve();
 
   return {
     preauthId,
@@ -263,10 +264,15 @@ export function createZigbeeClient(options: ZigbeeClientOptions = {}): ZigbeeCli
       }
       return { type: "started" };
     },
+    // One after another, so a quick "stop" never reaches the box before the "open" it follows.
     permitJoin(enabled, duration = PAIRING_SECONDS) {
       const query = new URLSearchParams({ enabled: String(enabled) });
       if (enabled) query.set("duration", String(duration));
-      return call(`zigbee/permit-join?${query.toString()}`, { method: "POST" });
+      const reply = joins.then(() =>
+        call(`zigbee/permit-join?${query.toString()}`, { method: "POST" }),
+      );
+      joins = reply.then(() => undefined);
+      return reply;
     },
     async devices() {
       const reply = await call("devices");

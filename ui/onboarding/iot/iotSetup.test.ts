@@ -9,6 +9,7 @@ import { closeBox, signedInBox } from "../../testing/signedInBox";
 import { untilSettled } from "../../testing/untilSettled";
 import { applyWizardMessage, assignedDevices, IotSetup } from "./iotSetup";
 
+const realTimeout = globalThis.setTimeout.bind(globalThis);
 const made: string[] = [];
 const createSocket = ((url: string) => {
   made.push(url);
@@ -114,8 +115,9 @@ describe("finding devices", () => {
   it("starts a late bridge, and gives usb when it never comes up within 45 s", async () => {
     smartHomeControls(box).zigbee = "never";
     setup = new IotSetup({ createSocket });
-    void setup.startScanning();
-    await untilSettled(() => expect(setup?.getState().z2mStarting).toBe(true));
+    // The watch starts once the start has been answered.
+    await setup.startScanning();
+    expect(setup.getState().z2mStarting).toBe(true);
     await vi.advanceTimersByTimeAsync(45_000);
     expect(setup.getState()).toMatchObject({ z2mStarting: false, startError: "usb" });
   });
@@ -168,16 +170,18 @@ describe("naming devices", () => {
   it("blinks off, on, off, on 420 ms apart and ignores a second call meanwhile", async () => {
     seedFound();
     setup = new IotSetup({ createSocket });
-    const done = setup.flashDevice("b1");
+    let finished = false;
+    const done = setup.flashDevice("b1").then(() => (finished = true));
     void setup.flashDevice("b2");
-    for (let i = 0; i < 4; i += 1) {
-      await untilSettled(() =>
-        expect(box.requests("POST", "iot/devices/b1/control")).toHaveLength(i + 1),
-      );
-      await vi.advanceTimersByTimeAsync(419);
-      expect(box.requests("POST", "iot/devices/b1/control")).toHaveLength(i + 1);
-      await vi.advanceTimersByTimeAsync(1);
+    // The gaps start once the box answered, so the clock moves in small steps with real time
+    // between them.
+    while (!finished) {
+      await vi.advanceTimersByTimeAsync(10);
+      await new Promise((resolve) => realTimeout(resolve, 2));
     }
+    const at = box.requests("POST", "iot/devices/b1/control").map((r) => r.at);
+    const gaps = at.slice(1).map((t, i) => t - (at[i] ?? 0));
+    expect(gaps.every((g) => g >= 420 && g < 480)).toBe(true);
     await done;
     expect(box.requests("POST", "iot/devices/b1/control").map((r) => r.body)).toEqual([
       { action: "off" },

@@ -5,7 +5,6 @@ import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
 import { learningControls } from "../../../tests/fakebox/routes/onboardingLearning";
 import { setMeshBase } from "../../shell/client";
 import { fakeHostForTest } from "../../testing/fakeHost";
-import { untilSettled } from "../../testing/untilSettled";
 import {
   badgeLetter,
   badgeOpacity,
@@ -42,6 +41,17 @@ afterEach(async () => {
   vi.restoreAllMocks();
   await box.stop();
 });
+
+const realTimeout = globalThis.setTimeout.bind(globalThis);
+// Each poll is asked for only once the last answer was read, so the clock moves in small steps
+// with real time between them for the box to answer, until the state is reached.
+async function driveUntil(done: () => boolean, stepMs = 250, limitMs = 400_000) {
+  for (let moved = 0; !done(); moved += stepMs) {
+    if (moved > limitMs) throw new Error("not reached");
+    await vi.advanceTimersByTimeAsync(stepMs);
+    await new Promise((resolve) => realTimeout(resolve, 2));
+  }
+}
 
 const polls = (kind: "identity" | "website") =>
   box.log.filter(
@@ -83,11 +93,8 @@ describe("mail learning", () => {
     );
     await mail.connect();
     expect(mail.getState().phase).toBe("connecting");
-    for (let i = 0; i < 6; i += 1) {
-      await vi.advanceTimersByTimeAsync(2_000);
-      await untilSettled(() => expect(polls("identity")).toBe(i + 1));
-    }
-    await untilSettled(() => expect(mail.getState().phase).toBe("ready"));
+    await driveUntil(() => mail.getState().phase === "ready");
+    expect(polls("identity")).toBe(6);
     expect(spoken).toEqual([
       "Dame un momento… estoy leyendo tu correo.",
       "Listo. Ya te estoy conociendo. Al final te muestro lo que descubrí.",
@@ -107,11 +114,8 @@ describe("mail learning", () => {
       hooks(() => true),
     );
     await mail.connect();
-    for (let i = 0; i < 90; i += 1) {
-      await vi.advanceTimersByTimeAsync(2_000);
-      await untilSettled(() => expect(polls("identity")).toBe(i + 1));
-    }
-    await untilSettled(() => expect(mail.getState().phase).toBe("error"));
+    await driveUntil(() => mail.getState().phase === "error", 500);
+    expect(polls("identity")).toBe(90);
     expect(orb.at(-1)).toBe("listening");
   });
 
@@ -157,11 +161,8 @@ describe("web-site learning", () => {
     await site.learn("tacos.mx");
     expect(learningControls(box).website[0]?.url).toBe("https://tacos.mx");
     const waited = site.waitForReading();
-    for (let i = 0; i < 3; i += 1) {
-      await vi.advanceTimersByTimeAsync(3_000);
-      await untilSettled(() => expect(polls("website")).toBe(i + 1));
-    }
-    await untilSettled(() => expect(site.getState().phase).toBe("ready"));
+    await driveUntil(() => site.getState().phase === "ready");
+    expect(polls("website")).toBe(3);
     expect((await waited).profile?.location.address).toBe("Av. Juárez 120, Guadalajara");
   });
 
@@ -177,11 +178,8 @@ describe("web-site learning", () => {
     learningControls(box).websiteSequence = [{ status: "working" }];
     const site = new WebsiteLearning(hooks());
     await site.learn("tacos.mx");
-    for (let i = 0; i < 60; i += 1) {
-      await vi.advanceTimersByTimeAsync(3_000);
-      await untilSettled(() => expect(polls("website")).toBe(i + 1));
-    }
-    await untilSettled(() => expect(site.getState().phase).toBe("error"));
+    await driveUntil(() => site.getState().phase === "error", 500);
+    expect(polls("website")).toBe(60);
   });
 
   it("curates the profile with the kept products and no services", async () => {
