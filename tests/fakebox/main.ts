@@ -20,6 +20,7 @@ import { voiceControls } from "./routes/voice";
 import { seedWhatsAppDemo } from "./routes/whatsapp";
 import { seedBusinessDemo } from "./routes/business";
 import { freshScene } from "./routes/onboarding";
+import { seedHomeSetup, seedSmartHomeDemo } from "./routes/smartHome";
 import {
   pendingCounts,
   planner,
@@ -60,6 +61,11 @@ if (process.env.FAKEBOX_SCENE === "business") {
 }
 // FAKEBOX_SCENE=fresh: a box nobody has set up, so the program opens on the first run.
 if (process.env.FAKEBOX_SCENE === "fresh") freshScene(box);
+// "Mi Hogar": a bridge that starts on the third check, and a bulb that pairs once it is open.
+// FAKEBOX_SCENE=home-setup: a home box whose smart-home set-up opens at Ana's sign-in, with two
+// devices that pair while it searches.
+if (process.env.FAKEBOX_SCENE === "home-setup") seedHomeSetup(box);
+else seedSmartHomeDemo(box);
 // Ana's agents with their runs, versions and two approvals waiting.
 seedRunsDemo(box);
 // Ana's API keys: Zapier with 65 conversations, a revoked one and an approval waiting.

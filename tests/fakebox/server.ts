@@ -24,6 +24,8 @@ import { installPreferenceRoutes } from "./routes/preferences";
 import { installNightlyReportRoutes } from "./routes/nightlyReports";
 import { installApiKeyRoutes } from "./routes/apiKeys";
 import { installOnboardingRoutes } from "./routes/onboarding";
+import { installSmartHomeRoutes } from "./routes/smartHome";
+import { installOnboardingLearningRoutes } from "./routes/onboardingLearning";
 import { createBoxState, type BoxState, type BoxStateOptions } from "./state";
 import { verifyJwt, type AccessClaims } from "./tokens";
 
@@ -114,6 +116,23 @@ export interface SocketRecord {
   readonly closedAt: number | undefined;
 }
 
+/** A socket of the box's IoT events: the signed-in one or the onboarding one. */
+export interface IotSocketRecord {
+  kind: "iot" | "onboarding";
+  /** The profile of the access token, or null for the onboarding socket. */
+  profileId: string | null;
+  /** Whether a preauth_id came with the onboarding socket (never the id itself). */
+  withPreauth: boolean;
+  /** The Origin the page opened it from. */
+  origin: string;
+  send(message: unknown): void;
+  /** Sends raw text, for messages that are not JSON. */
+  sendText(text: string): void;
+  drop(): void;
+  readonly open: boolean;
+  readonly closedAt: number | undefined;
+}
+
 export interface FakeBoxOptions extends BoxStateOptions {
   /** The origins a page may call from; "*" echoes any origin. */
   allowedOrigins?: string[] | "*";
@@ -165,6 +184,14 @@ export interface FakeBox {
   sockets(): SocketRecord[];
   /** Resolves with the n-th socket (1-based) that connects, counting from the start. */
   waitForSocket(n?: number, timeoutMs?: number): Promise<SocketRecord>;
+  /** Every IoT event socket that opened, in order. */
+  iotSockets(): IotSocketRecord[];
+  /** Resolves with the n-th IoT socket (1-based) that connects. */
+  waitForIotSocket(n?: number, timeoutMs?: number): Promise<IotSocketRecord>;
+  /** Sends a message to every open IoT socket of one kind, or of both. */
+  pushIot(message: unknown, kind?: IotSocketRecord["kind"]): void;
+  /** What an IoT socket is sent first (the smart-home routes set it to the device list). */
+  iotGreeting: ((kind: IotSocketRecord["kind"]) => unknown) | null;
   /** Sends a message to every open notifications socket, or only to one profile's. */
   notify(message: unknown, profileId?: string): void;
   /** While true, WebSocket upgrades are answered 403 and no socket opens. */
@@ -220,7 +247,7 @@ function redactQuery(query: URLSearchParams): Record<string, string> {
   const out: Record<string, string> = {};
   // "t" carries the stage's view tokens.
   for (const [key, value] of query) {
-    out[key] = /token|key|secret/i.test(key) || key === "t" ? REDACTED : value;
+    out[key] = /token|key|secret|preauth/i.test(key) || key === "t" ? REDACTED : value;
   }
   return out;
 }
@@ -252,6 +279,8 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   const log: LoggedRequest[] = [];
   const socketRecords: SocketRecord[] = [];
   const socketWaiters: { n: number; resolve: (s: SocketRecord) => void }[] = [];
+  const iotRecords: IotSocketRecord[] = [];
+  const iotWaiters: { n: number; resolve: (s: IotSocketRecord) => void }[] = [];
   const openConnections = new Set<Socket>();
   let refusing = false;
   let offline = false;
@@ -483,6 +512,16 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       socket.destroy();
       return;
     }
+    const iotKind =
+      url.pathname === `${API_ROOT}iot/ws`
+        ? "iot"
+        : url.pathname === `${API_ROOT}onboarding/iot/ws`
+          ? "onboarding"
+          : null;
+    if (!refusing && iotKind) {
+      upgradeIot(req, socket, head, url, iotKind);
+      return;
+    }
     if (refusing || url.pathname !== `${API_ROOT}notifications/ws`) {
       if (refusing) refusedUpgrades += 1;
       socket.end("HTTP/1.1 403 Forbidden\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
@@ -507,6 +546,63 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       attachSocket(ws, claims);
     });
   });
+
+  function upgradeIot(
+    req: IncomingMessage,
+    socket: Parameters<typeof wss.handleUpgrade>[1],
+    head: Buffer,
+    url: URL,
+    kind: IotSocketRecord["kind"],
+  ): void {
+    log.push({
+      method: "WS",
+      path: url.pathname,
+      query: redactQuery(url.searchParams),
+      headers: {},
+      body: undefined,
+      status: 101,
+      at: clock.now(),
+    });
+    const claims =
+      kind === "iot" ? verifyJwt(url.searchParams.get("token") ?? "", clock.now()) : null;
+    const preauth = url.searchParams.get("preauth_id") ?? "";
+    wss.handleUpgrade(req, socket, head, (ws) => {
+      if (kind === "iot" ? !claims || claims.kind !== "user" : preauth === "") {
+        ws.close(4001, kind === "iot" ? "invalid token" : "missing preauth_id");
+        return;
+      }
+      let closedAt: number | undefined;
+      ws.on("close", () => (closedAt = Date.now()));
+      const record: IotSocketRecord = {
+        kind,
+        profileId: claims?.sub ?? null,
+        withPreauth: preauth !== "",
+        origin: String(req.headers.origin ?? ""),
+        send: (message) => {
+          if (ws.readyState === ws.OPEN) ws.send(JSON.stringify(message));
+        },
+        sendText: (text) => {
+          if (ws.readyState === ws.OPEN) ws.send(text);
+        },
+        drop: () => ws.terminate(),
+        get open() {
+          return ws.readyState === ws.OPEN;
+        },
+        get closedAt() {
+          return closedAt;
+        },
+      };
+      iotRecords.push(record);
+      const greeting = box.iotGreeting?.(kind);
+      if (greeting !== undefined) record.send(greeting);
+      for (const waiter of [...iotWaiters]) {
+        if (iotRecords.length >= waiter.n) {
+          iotWaiters.splice(iotWaiters.indexOf(waiter), 1);
+          waiter.resolve(iotRecords[waiter.n - 1]);
+        }
+      }
+    });
+  }
 
   function attachSocket(ws: WebSocket, claims: AccessClaims): void {
     let closedAt: number | undefined;
@@ -592,7 +688,9 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
       return log
         .map((e) => {
           const query = new URLSearchParams(e.query).toString();
-          return `${e.method} ${e.path}${query ? `?${query}` : ""} ${e.status}`;
+          // An onboarding session's id sits in its paths; it opens that session, like a token.
+          const path = e.path.replace(/(\/onboarding\/[a-z]+\/session\/)[^/]+/, `$1${REDACTED}`);
+          return `${e.method} ${path}${query ? `?${query}` : ""} ${e.status}`;
         })
         .join("\n");
     },
@@ -614,6 +712,27 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
         }, timeoutMs);
       });
     },
+    iotSockets: () => [...iotRecords],
+    waitForIotSocket(n = iotRecords.length + 1, timeoutMs = 3000) {
+      if (iotRecords.length >= n) return Promise.resolve(iotRecords[n - 1]);
+      return new Promise((resolve, reject) => {
+        const waiter = { n, resolve };
+        iotWaiters.push(waiter);
+        setTimeout(() => {
+          const at = iotWaiters.indexOf(waiter);
+          if (at >= 0) {
+            iotWaiters.splice(at, 1);
+            reject(new Error(`no IoT socket number ${n} within ${timeoutMs} ms`));
+          }
+        }, timeoutMs);
+      });
+    },
+    pushIot(message, kind) {
+      for (const record of iotRecords) {
+        if (record.open && (kind === undefined || record.kind === kind)) record.send(message);
+      }
+    },
+    iotGreeting: null,
     notify(message, profileId) {
       for (const record of socketRecords) {
         if (record.open && (profileId === undefined || record.profileId === profileId))
@@ -668,6 +787,9 @@ export async function startFakeBox(options: FakeBoxOptions = {}): Promise<FakeBo
   installPreferenceRoutes(box);
   installNightlyReportRoutes(box);
   installApiKeyRoutes(box);
+  installSmartHomeRoutes(box);
+  installOnboardingLearningRoutes(box);
+  // Last, so that its registration takes the place of the shell's.
   installOnboardingRoutes(box);
   return box;
 }

@@ -98,6 +98,8 @@ const LANDED: Record<string, () => Promise<HTMLElement>> = {
   ClassicKioskPage: () =>
     screen.findByRole("button", { name: "Herramientas rápidas" }, { timeout: 15_000 }),
   V3KioskPage: () => screen.findByText(/^Espacio de /, {}, { timeout: 15_000 }),
+  IotSetupWizard: () =>
+    screen.findByRole("region", { name: "Configura tu hogar" }, { timeout: 15_000 }),
 };
 const shown = (name: string) => (LANDED[name] ?? (() => slot(name)))();
 
@@ -180,7 +182,7 @@ describe("the boot screens", () => {
     expect(await screen.findByText("home")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Listo" }));
     // The new owner is signed in and the home's set-up comes next.
-    expect(await slot("IotSetupWizard")).toBeTruthy();
+    expect(await shown("IotSetupWizard")).toBeTruthy();
     expect(box.requests("POST", "auth/register")).toHaveLength(1);
   });
 

@@ -1,8 +1,7 @@
 // The slot table, the app's one table of screens: every screen, provider and start-up hook that
 // the app shell places but another area builds. The shell names only the slot and the props it
 // hands over; an area that lands puts its own component in its one entry (usually a `lazy` import
-// of its index.ts), so the shell and the other entries stay as they are. Until then each entry is
-// a placeholder that names itself. Which tabs exist, their labels and who sees them is the shells'
+// of its index.ts), so the shell and the other entries stay as they are. Which tabs exist, their labels and who sees them is the shells'
 // tab table (ui/shell/frame/tabs.ts); the pieces a shell always shows beside its tabs (the nightly
 // processing's overlay and pill, the silent-mode button) the shell imports itself.
 import { createElement, lazy, Suspense, type ComponentType, type ReactNode } from "react";
@@ -47,7 +46,6 @@ import type { V3AgentsMounts } from "../agents";
 import { TaskAuthProvider } from "../organiser/workspace/taskAuth";
 import { FirstRunRitual, installCloudRequestCounter } from "../onboarding";
 import { isV3Design } from "./design";
-import { placeholder } from "./placeholders";
 
 export type {
   ClassicKioskPageProps,
@@ -199,6 +197,19 @@ const businessSetupWizard = lazy(() =>
 const businessPage = lazy(() =>
   import("../integrations").then(({ BusinessPage }) => ({
     default: (props: PageProps) => createElement(BusinessPage, { dark: props.dark }),
+  })),
+);
+// "Mi Hogar" loads with the integrations' code.
+const smartHomePage = lazy(() =>
+  import("../integrations").then(({ SmartHomePage }) => ({
+    default: (props: PageProps) => createElement(SmartHomePage, { dark: props.dark }),
+  })),
+);
+// The smart-home set-up after sign-in loads with the onboarding's code.
+const iotSetupWizard = lazy(() =>
+  import("../onboarding").then(({ IotSetupWizard }) => ({
+    default: (props: IotSetupWizardProps) =>
+      createElement(IotSetupWizard, { onComplete: props.onComplete, voiceId: props.voiceId }),
   })),
 );
 const INTEGRATIONS_MOUNTS: ClassicIntegrationsMounts = {
@@ -519,8 +530,6 @@ export interface AppSlots {
   v3Pages: V3TabPages;
 }
 
-const page = placeholder;
-
 // Files dropped on the v3 island go to the engine of the voice provider around it.
 const IslandFileHandler = () => createElement(IslandFileAnswer, { voice: useVoice() });
 
@@ -553,7 +562,7 @@ export const APP_SLOTS: AppSlots = {
   ServerUnreachableScreen: connectionScreen("ServerUnreachableScreen"),
   ConnectBoxScreen: connectionScreen("ConnectBoxScreen"),
   FirstRunRitual,
-  IotSetupWizard: placeholder("IotSetupWizard"),
+  IotSetupWizard: iotSetupWizard,
   BusinessSetupWizard: businessSetupWizard,
   ClassicLoginPage: loginPage("ClassicLoginPage"),
   SignedOutV3: loginPage("SignedOutV3"),
@@ -629,7 +638,7 @@ export const APP_SLOTS: AppSlots = {
     integrations: integrationsPage,
     "whatsapp-signals": whatsappPage("WhatsAppSignalsPage"),
     pendings: plannerPart("PendingsPage"),
-    smarthome: page("SmartHomePage"),
+    smarthome: smartHomePage,
     business: businessPage,
     agents: classicAgentsPage,
     alarms: plannerPart("AlarmsPage"),

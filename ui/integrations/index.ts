@@ -55,3 +55,27 @@ export {
 // The business set-up wizard and "Mi Negocio".
 export { BusinessSetupWizard } from "./business/BusinessSetupWizard";
 export { BusinessPage } from "./business/BusinessPage";
+// "Mi Hogar" and the Zigbee core the smart-home set-up shares with it.
+export { SmartHomePage } from "./smarthome/SmartHomePage";
+export type { SmartHomePageProps } from "./smarthome/SmartHomePage";
+export { SmartHomeDeviceCard } from "./smarthome/SmartHomeDeviceCard";
+export {
+  createZigbeeClient,
+  knownType,
+  mergeDevices,
+  NO_ROOM,
+  openIotSocket,
+  PAIRING_SECONDS,
+  secondsUntil,
+  clock as pairingClock,
+  TYPE_ICONS,
+  type Device as SmartDevice,
+  type DeviceType,
+  type IotMessage,
+  type IotSocket,
+  type SocketFactory,
+  type StartReading,
+  type StatusReading,
+  type ZigbeeClient,
+  type ZigbeeClientOptions,
+} from "./smarthome/zigbee";
