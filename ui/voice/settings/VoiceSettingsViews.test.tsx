@@ -185,7 +185,8 @@ describe("the classic voice panel", () => {
     box.current.clock.advance(qwen3.phaseMs);
     await tick(5_000);
     await untilSettled(() => expect(screen.getByText("Motor activo: Kokoro")).toBeTruthy());
-    expect(checked(/^Santa/)).toBe(true);
+    // Kokoro's voices come in with their own read, after the setting's.
+    await untilSettled(() => expect(checked(/^Santa/)).toBe(true));
   });
 
   it("clones a voice from a WAV, cutting its name at 40, and lists it", async () => {
