@@ -68,7 +68,7 @@ export async function startProgram(
       pending.set(id, (rest) => {
         pending.delete(id);
         if (rest.startsWith("ok ")) resolve(JSON.parse(rest.slice(3)) as T);
-        else reject(failure(`in ${label}: ${rest}`));
+        else reject(failure(`in ${label}: ${rest}; the script began: ${body.slice(0, 200)}`));
       });
     });
     child.stdin.write(`${id} ${label} ${body.replace(/\n/g, " ")}\n`);

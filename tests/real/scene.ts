@@ -112,7 +112,12 @@ export async function watchStreamedAnswer(
   return { full: words.join(""), seen };
 }
 
-/** Asks again every 200 ms until `done` holds for an answer, and gives that answer. */
+/**
+ * Asks again every 200 ms until `done` holds for an answer, and gives that answer. A read that
+ * fails counts as no answer yet: WebKit now and then cannot hand back a script's result ("Unsupported
+ * result type") while the page is busy, and a page that is loading again has none; the last failure
+ * is in the message when the time is up.
+ */
 export async function eventually<T>(
   read: () => Promise<T>,
   done: (value: T) => boolean,
@@ -121,10 +126,15 @@ export async function eventually<T>(
 ): Promise<T> {
   const deadline = Date.now() + limitMs;
   for (;;) {
-    const value = await read();
-    if (done(value)) return value;
-    if (Date.now() > deadline)
-      throw new Error(`${what}: not within ${limitMs} ms; last seen ${JSON.stringify(value)}`);
+    let seen: string;
+    try {
+      const value = await read();
+      if (done(value)) return value;
+      seen = `last seen ${JSON.stringify(value)}`;
+    } catch (error) {
+      seen = `last read failed: ${error instanceof Error ? error.message : String(error)}`;
+    }
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${limitMs} ms; ${seen}`);
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
 }
