@@ -1,6 +1,7 @@
 // The ritual's steps as the ritual mounts them: only the ritual's props in (speak, the session id,
 // the setters of what outlives a step, the callbacks to move on), against the fake box.
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { startFakeBox, type FakeBox } from "../../tests/fakebox";
 import { smartHomeControls } from "../../tests/fakebox/routes/smartHome";
@@ -129,6 +130,19 @@ describe("the IDENTITY step", () => {
     expect(seen.ids).toEqual([expect.stringMatching(/^pre-/), null]);
     expect(seen.glimpses).toEqual([null]);
     expect(seen.curate).toBeNull();
+  });
+
+  it("still answers after React's development double mount", async () => {
+    vi.spyOn(window, "open").mockReturnValue(null);
+    const IDENTITY = identity();
+    const { props } = ritual();
+    render(
+      <StrictMode>
+        <IDENTITY {...props} />
+      </StrictMode>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Conectar Gmail" }));
+    expect(await screen.findByRole("alert")).toBeTruthy();
   });
 
   it("shows the reading view with the last five rows while the box reads", async () => {
