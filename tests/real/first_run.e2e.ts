@@ -75,6 +75,8 @@ describe("the first run in the real program", () => {
     await next("OWNER");
     await reach("GENDER");
     await program.run("main", click("button", "En femenino"));
+    await reach("IDENTITY");
+    await program.run("main", click('section[aria-label="Paso IDENTITY"] button', "Ahora no"));
     for (const step of ["VOICE", "THEME"]) {
       await reach(step);
       await next(step);

@@ -44,7 +44,12 @@ import type { V3ConnectionTabMount } from "../integrations";
 import type { AgentTabProps, ClassicAgentsMounts } from "../agents";
 import type { V3AgentsMounts } from "../agents";
 import { TaskAuthProvider } from "../organiser/workspace/taskAuth";
-import { FirstRunRitual, installCloudRequestCounter } from "../onboarding";
+import {
+  FirstRunRitual,
+  installCloudRequestCounter,
+  IotSetupWizard,
+  loadRitualSteps,
+} from "../onboarding";
 import { isV3Design } from "./design";
 
 export type {
@@ -205,11 +210,13 @@ const smartHomePage = lazy(() =>
     default: (props: PageProps) => createElement(SmartHomePage, { dark: props.dark }),
   })),
 );
-// The smart-home set-up after sign-in loads with the onboarding's code.
-const iotSetupWizard = lazy(() =>
-  import("../onboarding").then(({ IotSetupWizard }) => ({
-    default: (props: IotSetupWizardProps) =>
-      createElement(IotSetupWizard, { onComplete: props.onComplete, voiceId: props.voiceId }),
+// The first run loads with its learning and smart-home steps; each ritual keeps a set of its own,
+// since the web site's reading outlives its step.
+const firstRunRitual = lazy(() =>
+  loadRitualSteps().then(({ useRitualSteps }) => ({
+    default: function RitualWithSteps(props: FirstRunRitualProps) {
+      return createElement(FirstRunRitual, { ...props, steps: useRitualSteps() });
+    },
   })),
 );
 const INTEGRATIONS_MOUNTS: ClassicIntegrationsMounts = {
@@ -561,8 +568,9 @@ export const APP_SLOTS: AppSlots = {
   ConnectionScreen: connectionScreen("ConnectionScreen"),
   ServerUnreachableScreen: connectionScreen("ServerUnreachableScreen"),
   ConnectBoxScreen: connectionScreen("ConnectBoxScreen"),
-  FirstRunRitual,
-  IotSetupWizard: iotSetupWizard,
+  FirstRunRitual: firstRunRitual,
+  // The set-up after sign-in loads on its own, as the ritual does.
+  IotSetupWizard,
   BusinessSetupWizard: businessSetupWizard,
   ClassicLoginPage: loginPage("ClassicLoginPage"),
   SignedOutV3: loginPage("SignedOutV3"),

@@ -1,44 +1,41 @@
 // A stand-in for the first-run ritual's home path in the end-to-end specs: IDENTITY, then the IOT
-// step, plugged in as the ritual will plug them (one session id kept between them, the ritual's
-// voice recorded instead of spoken).
+// step, from the set of steps the ritual mounts and with the ritual's props (one session id kept
+// between them, the ritual's voice recorded instead of spoken).
 import { useState } from "react";
 import { createRoot } from "react-dom/client";
-import { IdentityStep, RitualIotStep } from "../../../ui/onboarding";
+import type { RitualStepProps } from "../../../ui/onboarding";
+import { createRitualSteps } from "../../../ui/onboarding/ritualSteps";
 
 const record = { spoken: [] as string[], ended: "" };
+const { IDENTITY, IOT } = createRitualSteps().steps;
 
 function Ritual() {
   const [step, setStep] = useState<"identity" | "iot" | "end">("identity");
   const [preauthId, setPreauthId] = useState<string | null>(null);
-  const speak = async (line: string) => void record.spoken.push(line);
-  if (step === "identity") {
-    return (
-      <IdentityStep
-        useCase="home"
-        accent="#3b82f6"
-        speak={speak}
-        onPreauthId={setPreauthId}
-        onNext={() => setStep("iot")}
-      />
-    );
-  }
-  if (step === "iot") {
-    const end = (how: string) => () => {
-      record.ended = how;
-      setStep("end");
-    };
-    return (
-      <RitualIotStep
-        preauthId={preauthId}
-        onPreauthId={setPreauthId}
-        speak={speak}
-        accent="#3b82f6"
-        onDone={end("done")}
-        onSkip={end("skipped")}
-      />
-    );
-  }
-  return <p>Fin del ritual</p>;
+  const end = (how: string) => () => {
+    record.ended = how;
+    setStep(step === "identity" ? "iot" : "end");
+  };
+  const props: RitualStepProps = {
+    useCase: "home",
+    preauthId,
+    setPreauthId,
+    speak: async (line) => {
+      record.spoken.push(line);
+      return true;
+    },
+    prefetch: () => undefined,
+    setOrbState: () => undefined,
+    accent: "#3b82f6",
+    setGlimpse: () => undefined,
+    setWebsiteProfile: () => undefined,
+    setWebsiteReading: () => undefined,
+    setCurate: () => undefined,
+    onDone: end("done"),
+    onSkip: end("skipped"),
+  };
+  const Step = step === "identity" ? IDENTITY : step === "iot" ? IOT : undefined;
+  return Step ? <Step key={step} {...props} /> : <p>Fin del ritual</p>;
 }
 
 export function mount() {

@@ -6,6 +6,7 @@ import { expect, test } from "../fixtures";
 import {
   answerPersonal,
   freshBox,
+  notNow,
   openRitual,
   PASSWORD,
   reach,
@@ -189,6 +190,7 @@ test("choosing 'Empresarial' asks for the business and registers a business box"
   const about = await reach(main, "BIZ_DESC");
   await expect(about.getByRole("heading", { name: "Sobre Hotel Luna" })).toBeVisible();
   await about.getByRole("button", { name: "Omitir por ahora" }).click();
+  await notNow(main, "BIZ_WEBSITE");
   await (await reach(main, "VOICE")).getByRole("button", { name: "Continuar" }).click();
   await (await reach(main, "THEME")).getByRole("button", { name: "Continuar" }).click();
   const agent = await reach(main, "AGENT_NAME");
@@ -245,6 +247,7 @@ test("'Atrás' and the progress dots go back, speak the step's line again and lo
   await expect(main.getByLabel("Tu nombre")).toHaveValue("Marta");
   await main.getByRole("button", { name: "Continuar" }).click();
   await (await reach(main, "GENDER")).getByText("Sin marcarlo").click();
+  await notNow(main, "IDENTITY");
   await reach(main, "VOICE");
   await progress.getByRole("button", { name: "Volver al paso 1" }).click();
   await reach(main, "OWNER");

@@ -55,6 +55,11 @@ export async function reach(main: Page, step: string) {
 const next = (form: ReturnType<Page["getByRole"]>) =>
   form.getByRole("button", { name: "Continuar", exact: true }).click();
 
+/** Passes on a learning step (IDENTITY, BIZ_WEBSITE) as a user who does not want it. */
+export async function notNow(main: Page, step: string) {
+  await (await reach(main, step)).getByRole("button", { name: "Ahora no" }).click();
+}
+
 /** The personal steps, from the first question to the swipe. */
 export async function answerPersonal(main: Page, withUseCase = true) {
   if (withUseCase) await (await reach(main, "USE_CASE")).getByText("Uso personal").click();
@@ -63,6 +68,7 @@ export async function answerPersonal(main: Page, withUseCase = true) {
   await expect(owner.getByText("Hola, Marta")).toBeVisible();
   await next(owner);
   await (await reach(main, "GENDER")).getByText("En femenino").click();
+  await notNow(main, "IDENTITY");
   await next(await reach(main, "VOICE"));
   const theme = await reach(main, "THEME");
   await theme.getByText("Océano").click();

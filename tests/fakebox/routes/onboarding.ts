@@ -3,6 +3,7 @@
 // beside the API root). Knobs let a test make each of them fail the ways a real box does.
 import { detail, type Answer, type FakeBox, type RequestContext } from "../server";
 import { randomToken } from "../tokens";
+import { learningControls } from "./onboardingLearning";
 import { bodyOf } from "./shell";
 import { makeWav, multipartParts } from "./voice";
 
@@ -81,12 +82,15 @@ export function installOnboardingRoutes(box: FakeBox): void {
       state.workspace.persona_type = "business";
       state.businessSetupComplete = false;
     }
-    state.iotSetupComplete = false;
+    // A ritual that went through its smart-home step leaves nothing for the set-up after sign-in.
+    state.iotSetupComplete = learningControls(box).iotDoneSessions.includes(
+      text("onboarding_session_id"),
+    );
     if (area.registerMode === "stores-then-500")
       return { status: 500, body: detail.text("Error interno del servidor") };
     const reply = state.sessionReply(profile.id, header(ctx, "x-device-id"));
     if (area.registerMode === "no-token") delete reply.access_token;
-    return { body: { ...reply, iot_setup_complete: false } };
+    return { body: { ...reply, iot_setup_complete: state.iotSetupComplete } };
   });
 
   // Before the registration the ritual previews its lines without a token; a signed-in page's

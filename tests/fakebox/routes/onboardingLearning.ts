@@ -34,6 +34,8 @@ export interface LearningControls {
   /** Refuse the next session opens (identity or website). */
   refuseSessions: boolean;
   refuseIngest: boolean;
+  /** The sessions whose ritual told the box its smart-home step is over. */
+  iotDoneSessions: string[];
 }
 
 const controls = new WeakMap<FakeBox, LearningControls>();
@@ -93,6 +95,7 @@ export function learningControls(box: FakeBox): LearningControls {
       consentUrl: "https://accounts.example.test/o/oauth2/auth",
       refuseSessions: false,
       refuseIngest: false,
+      iotDoneSessions: [],
     };
     controls.set(box, state);
   }
@@ -198,6 +201,7 @@ export function installOnboardingLearningRoutes(box: FakeBox): void {
     const id = String(bodyOf(ctx).preauth_id ?? "");
     if (!identity(id) && !website(id)) return unknown();
     home.iotDone += 1;
+    learn.iotDoneSessions.push(id);
     return { body: { ok: true } };
   });
 }

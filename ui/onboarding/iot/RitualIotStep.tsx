@@ -10,7 +10,7 @@ export interface RitualIotStepProps {
   /** The ritual's onboarding session id, when it has one. */
   preauthId: string | null;
   /** Keeps the id the step had to open, so the ritual's later calls reuse it. */
-  onPreauthId?(id: string): void;
+  setPreauthId?(id: string): void;
   /** The ritual's use case, sent when a session has to be opened. */
   useCase?: string;
   speak(text: string): Promise<unknown>;
@@ -42,7 +42,7 @@ async function openSession(
 
 export function RitualIotStep({
   preauthId,
-  onPreauthId,
+  setPreauthId,
   useCase = "home",
   speak,
   accent,
@@ -59,7 +59,7 @@ export function RitualIotStep({
     void openSession(useCase, fetcher).then((opened) => {
       if (!live || !opened) return;
       setOwn(opened);
-      onPreauthId?.(opened);
+      setPreauthId?.(opened);
     });
     return () => {
       live = false;

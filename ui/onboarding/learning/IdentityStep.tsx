@@ -1,52 +1,72 @@
 // The ritual's IDENTITY step: Gmail connected so the box learns who the user is from the inbox.
-import { useEffect, useState, useSyncExternalStore } from "react";
+// It takes the ritual's own props; what it found (the glimpse, and the facts to send back at the
+// registration) stays with the ritual once the step is left.
+import { useEffect, useRef, useState, useSyncExternalStore } from "react";
+import type { RitualStepProps } from "../ritual/seam";
 import { IdentityReadingView } from "./IdentityReadingView";
-import {
-  MailLearning,
-  READING_LINE,
-  READY_LINE,
-  type Glimpse,
-  type LearningHooks,
-} from "./learning";
+import { curateIdentity, MailLearning, READING_LINE, READY_LINE, type Fetcher } from "./learning";
 
-export interface IdentityStepProps extends LearningHooks {
-  /** The ritual's use case, sent when the session opens. */
-  useCase: string;
-  accent: string;
-  /** The glimpse once the box is ready (empty when it gave none). */
-  onGlimpse?(glimpse: Glimpse): void;
-  /** The ritual prefetches the step's two lines when the connection starts. */
-  onPrefetch?(lines: string[]): void;
-  /** The next step of the ritual. */
-  onNext(): void;
-}
+export type IdentityStepProps = Pick<
+  RitualStepProps,
+  | "useCase"
+  | "accent"
+  | "speak"
+  | "prefetch"
+  | "setPreauthId"
+  | "setOrbState"
+  | "setGlimpse"
+  | "setCurate"
+  | "onDone"
+  | "onSkip"
+> & {
+  fetcher?: Fetcher;
+  /** How the consent page is opened; `openConsent` by default. */
+  open?(url: string): boolean;
+};
 
 const button = "rounded-full px-5 py-2 font-semibold";
 
-export function IdentityStep({
-  useCase,
-  accent,
-  onGlimpse,
-  onPrefetch,
-  onNext,
-  ...hooks
-}: IdentityStepProps) {
-  const [mail] = useState(() => new MailLearning(useCase, hooks));
+export function IdentityStep(props: IdentityStepProps) {
+  const { useCase, accent, fetcher, open, setGlimpse, setCurate, onDone, onSkip } = props;
+  // The controller outlives renders; its calls reach the ritual's latest props.
+  const ritual = useRef(props);
+  ritual.current = props;
+  const session = useRef<string | null>(null);
+  const [mail] = useState(
+    () =>
+      new MailLearning(useCase, {
+        speak: (text) => ritual.current.speak(text),
+        onPreauthId: (id) => {
+          session.current = id;
+          ritual.current.setPreauthId(id);
+        },
+        onOrb: (state) => ritual.current.setOrbState(state),
+        fetcher,
+        open,
+      }),
+  );
   useEffect(() => () => mail.dispose(), [mail]);
   const state = useSyncExternalStore(mail.subscribe, mail.getState);
   useEffect(() => {
-    if (state.phase === "ready") onGlimpse?.(state.glimpse ?? { summary: "", facts: [] });
+    if (state.phase !== "ready") return;
+    const glimpse = state.glimpse ?? { summary: "", facts: [] };
+    setGlimpse(glimpse);
+    const id = session.current;
+    if (id) setCurate((kept) => curateIdentity(id, kept.facts, fetcher).then(() => undefined));
     // Once per arrival at ready.
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- the callback is the ritual's
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the callbacks are the ritual's
   }, [state.phase]);
 
   const connect = () => {
-    onPrefetch?.([READING_LINE, READY_LINE]);
+    props.prefetch(READING_LINE);
+    props.prefetch(READY_LINE);
     void mail.connect();
   };
   const skip = () => {
     mail.skip();
-    onNext();
+    setGlimpse(null);
+    setCurate(null);
+    onSkip();
   };
   const primary = { background: accent, color: "#fff" };
 
@@ -77,7 +97,7 @@ export function IdentityStep({
           <p className="text-sm opacity-70">
             Tus recuerdos se quedan en tu equipo y podrás borrarlos cuando quieras.
           </p>
-          <button type="button" className={button} style={primary} onClick={onNext}>
+          <button type="button" className={button} style={primary} onClick={onDone}>
             Continuar
           </button>
         </>

@@ -1,36 +1,27 @@
-// The ritual's BIZ_WEBSITE step: the box reads the business's site while the user may go on.
-import { useEffect, useState, useSyncExternalStore } from "react";
-import { WebsiteLearning, type LearningHooks, type WebsiteProfile } from "./learning";
+// The ritual's BIZ_WEBSITE step: the box reads the business's site while the user may go on. The
+// reading belongs to the ritual, not to the step, so the step only shows it and moves on.
+import { useState, useSyncExternalStore } from "react";
+import type { WebsiteLearning } from "./learning";
 
-export interface WebsiteStepProps extends LearningHooks {
+export interface WebsiteStepProps {
+  /** The ritual's reading, kept beyond the step so its later steps can wait for it. */
+  learning: WebsiteLearning;
   accent: string;
-  /**
-   * The ritual's reading, kept beyond the step so its later steps can wait for it; without one the
-   * step keeps its own, which stops when the step is left.
-   */
-  learning?: WebsiteLearning;
-  /** The profile once the box read it (it fills BIZ_LOCATION, the closing line and the review). */
-  onProfile?(profile: WebsiteProfile): void;
-  onNext(): void;
+  /** "Continuar", while the site is read or once it was. */
+  onDone(): void;
+  /** "Ahora no": the reading is dropped first. */
+  onSkip(): void;
 }
 
 const button = "rounded-full px-5 py-2 font-semibold disabled:opacity-50";
 
-export function WebsiteStep({ accent, learning, onProfile, onNext, ...hooks }: WebsiteStepProps) {
-  const [own] = useState(() => (learning ? null : new WebsiteLearning(hooks)));
-  const site = (learning ?? own) as WebsiteLearning;
-  useEffect(() => () => own?.dispose(), [own]);
+export function WebsiteStep({ learning: site, accent, onDone, onSkip }: WebsiteStepProps) {
   const state = useSyncExternalStore(site.subscribe, site.getState);
   const [input, setInput] = useState("");
-  useEffect(() => {
-    if (state.phase === "ready" && state.profile) onProfile?.(state.profile);
-    // Once per arrival at ready.
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- the callback is the ritual's
-  }, [state.phase]);
   const primary = { background: accent, color: "#fff" };
   const skip = () => {
     site.skip();
-    onNext();
+    onSkip();
   };
 
   return (
@@ -65,7 +56,7 @@ export function WebsiteStep({ accent, learning, onProfile, onNext, ...hooks }: W
           <p>
             Estoy leyendo tu sitio en segundo plano. Sigue — al final te muestro lo que aprendí.
           </p>
-          <button type="button" className={button} style={primary} onClick={onNext}>
+          <button type="button" className={button} style={primary} onClick={onDone}>
             Continuar
           </button>
         </>
@@ -73,7 +64,7 @@ export function WebsiteStep({ accent, learning, onProfile, onNext, ...hooks }: W
       {state.phase === "ready" && (
         <>
           <p>Listo. Aprendí de tu sitio — al final lo revisas.</p>
-          <button type="button" className={button} style={primary} onClick={onNext}>
+          <button type="button" className={button} style={primary} onClick={onDone}>
             Continuar
           </button>
         </>

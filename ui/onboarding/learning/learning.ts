@@ -229,9 +229,11 @@ export class MailLearning extends Store<MailState> {
     this.set({ phase: "intro", rows: [], analyzing: false });
   }
 
+  /** Leaving the step: the polling stops, late answers are dropped. */
   dispose(): void {
+    // Nothing more: React's development double mount disposes the step's controller once before
+    // showing it for good, and it must still answer then.
     this.stopPolling();
-    this.disposed = true;
   }
 }
 

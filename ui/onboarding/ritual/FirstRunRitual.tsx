@@ -19,7 +19,7 @@ import {
 import { RitualFooter } from "./RitualFooter";
 import { Captions } from "./Captions";
 import { Consecration, HardwareBar, Prologue, RitualError } from "./RitualViews";
-import { isPluggedStep, type RitualSteps } from "./seam";
+import { isPluggedStep, type Kept, type KeptFact, type RitualSteps } from "./seam";
 import { playSound, soundsOn as readSoundsOn, storeSoundsOn, type SoundName } from "./sounds";
 import { StepForm, type FormValues } from "./StepForms";
 import {
@@ -112,7 +112,7 @@ export function FirstRunRitual({
   const [hint, setHint] = useState(false);
   const [caption, setCaption] = useState("");
   const [glimpse, setGlimpse] = useState<Glimpse | null>(null);
-  const [facts, setFacts] = useState<string[]>([]);
+  const [facts, setFacts] = useState<KeptFact[]>([]);
   const [website, setWebsite] = useState<WebsiteProfile | null>(null);
   const [items, setItems] = useState<string[]>([]);
   const [websiteReading, setWebsiteReading] = useState(false);
@@ -133,9 +133,7 @@ export function FirstRunRitual({
   const lifted = useRef(false);
   const certificateMade = useRef(false);
   const fallbackLogged = useRef(false);
-  const curators = useRef(
-    new Map<string, (kept: { facts: string[]; items: string[] }) => Promise<void>>(),
-  );
+  const curators = useRef(new Map<string, (kept: Kept) => Promise<void>>());
   const orbBox = useRef<HTMLDivElement>(null);
   const websiteReadingRef = useRef(false);
   websiteReadingRef.current = websiteReading;
@@ -434,7 +432,9 @@ export function FirstRunRitual({
         storeCertificate(made);
         setCertificate(made);
       });
-      setFacts((glimpse?.facts ?? []).map((fact) => fact.text));
+      setFacts(
+        (glimpse?.facts ?? []).map((fact) => ({ text: fact.text, category: fact.category ?? "" })),
+      );
       setItems(websiteItems(website));
       void monologue(closing, "consecrating").then(() => {
         closingSpoken.current = true;
@@ -468,7 +468,10 @@ export function FirstRunRitual({
     recordHandoff();
     setOrbState("processing");
     setPhase("SUBMITTING");
-    const kept = { facts: facts.map((f) => f.trim()).filter(Boolean), items };
+    const kept: Kept = {
+      facts: facts.map((f) => ({ ...f, text: f.text.trim() })).filter((f) => f.text !== ""),
+      items,
+    };
     for (const curate of curators.current.values()) {
       try {
         await curate(kept);

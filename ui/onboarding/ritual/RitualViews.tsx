@@ -3,6 +3,7 @@
 import type { Dispatch, ReactNode, SetStateAction } from "react";
 import { TypedText } from "./Captions";
 import type { BirthCertificate } from "./certificate";
+import type { KeptFact } from "./seam";
 import { PROLOGUE_TEXT, PROLOGUE_TYPE_MS } from "./narration";
 
 export function Prologue({
@@ -79,8 +80,8 @@ export interface ConsecrationProps {
   /** The assistant's name, " · " and the use case's label. */
   signature: string;
   certificate: BirthCertificate | null;
-  facts: string[];
-  setFacts: Dispatch<SetStateAction<string[]>>;
+  facts: KeptFact[];
+  setFacts: Dispatch<SetStateAction<KeptFact[]>>;
   items: string[];
   setItems: Dispatch<SetStateAction<string[]>>;
   about: string;
@@ -114,9 +115,11 @@ export function Consecration({
               <input
                 aria-label="Editar recuerdo"
                 className="flex-1 rounded-lg bg-white/5 px-2 py-1 text-sm"
-                value={fact}
+                value={fact.text}
                 onChange={(event) =>
-                  setFacts((all) => all.map((f, i) => (i === at ? event.target.value : f)))
+                  setFacts((all) =>
+                    all.map((f, i) => (i === at ? { ...f, text: event.target.value } : f)),
+                  )
                 }
               />
               <button

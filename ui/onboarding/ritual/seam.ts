@@ -6,6 +6,18 @@ import type { OrbState } from "../../shell/orbs";
 
 export type PluggedStep = "IDENTITY" | "BIZ_WEBSITE" | "IOT";
 
+/** A fact of the mail's glimpse as the review left it, still with the box's category. */
+export interface KeptFact {
+  text: string;
+  category: string;
+}
+
+/** What the review kept: the facts (edited, emptied ones dropped) and the site's items. */
+export interface Kept {
+  facts: KeptFact[];
+  items: string[];
+}
+
 export interface RitualStepProps {
   useCase: UseCase;
   preauthId: string | null;
@@ -21,7 +33,7 @@ export interface RitualStepProps {
   /** Whether the website is still being read: the last step waits for it a while. */
   setWebsiteReading(reading: boolean): void;
   /** What to send back to the learning session just before the registration (kept facts, items). */
-  setCurate(curate: ((kept: { facts: string[]; items: string[] }) => Promise<void>) | null): void;
+  setCurate(curate: ((kept: Kept) => Promise<void>) | null): void;
   onDone(): void;
   onSkip(): void;
 }
