@@ -21,6 +21,11 @@ env -u VITE_UI_V3 VITE_BOX_URL="http://127.0.0.1:$port" \
     --outDir "$PWD/$build_dir/real/dist" --emptyOutDir
 cmake --build --preset "$preset" --target velmora_real_driver velmora_bare_webkit -j4
 
+# Under Xvfb WebKit composites with Mesa's software GL; there, on a loaded machine, the main web
+# process died on one of WebKit's own checks (SIGILL in its main thread, the page reloaded under the
+# walk) in about one first-run walk in three, and in none of ten without compositing mode.
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
+
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY

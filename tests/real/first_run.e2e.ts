@@ -93,20 +93,20 @@ describe("the first run in the real program", () => {
     );
     await next("PASSWORD");
 
-    const swipe = `document.querySelector('[aria-label="Desliza para despertar"]')`;
+    // Found and confirmed in one script: the bar can be drawn again between two of them.
     await eventually(
       () =>
         program.run<boolean>(
           "main",
-          `if (${swipe}) return true; ${ritual}?.click(); return false;`,
+          `const swipe = document.querySelector('[aria-label="Desliza para despertar"]');
+          if (!swipe) { ${ritual}?.click(); return false; }
+          swipe.focus();
+          swipe.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+          return true;`,
         ),
-      (shown) => shown,
+      (confirmed) => confirmed,
       "the swipe",
       60_000,
-    );
-    await program.run(
-      "main",
-      `${swipe}.focus(); ${swipe}.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));`,
     );
     await program.waitFor("main", `return !${ritual};`, "the app after the ritual", 45_000);
 

@@ -135,10 +135,18 @@ test("speech falls back to the box's Kokoro server when the preview fails, and t
   controls.previewMode = "tiny";
   const owner = await reach(main, "OWNER");
   await owner.getByLabel("Tu nombre").fill("Ana");
+  // A line that cannot play shows as captions until its form comes, which can be a moment only:
+  // the page itself notes whether they were ever there.
+  await main.evaluate(() => {
+    const seen = () =>
+      !!document.querySelector('[role="status"][aria-label="Subtítulos"]') &&
+      document.documentElement.setAttribute("data-captions-seen", "");
+    new MutationObserver(seen).observe(document.body, { subtree: true, childList: true });
+  });
   await owner.getByRole("button", { name: "Continuar" }).click();
   // The next line cannot play: it shows as captions and the ritual does not stall.
-  await expect(main.getByRole("status", { name: "Subtítulos" })).toBeVisible({ timeout: 20_000 });
   await reach(main, "GENDER");
+  await expect(main.locator("html")).toHaveAttribute("data-captions-seen", "");
   await expect.poll(() => telemetryText(main)).toContain("tts_fallback");
 });
 

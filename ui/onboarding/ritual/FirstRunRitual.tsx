@@ -391,6 +391,9 @@ export function FirstRunRitual({
     let filled = 0;
     const done = () => {
       track("step_complete", { step: "HARDWARE", duration_ms: Date.now() - stepEnteredAt.current });
+      // In the same render as the phase: the bar's form still showing would put the review and
+      // the swipe on screen for a frame before the closing line, where a quick Enter confirms.
+      setFormShown(false);
       setPhase("CONSECRATING");
     };
     const interval = window.setInterval(() => {
