@@ -26,6 +26,11 @@ import { offThreadParser, type TreeParser } from "./offThreadParse";
  * parse on the page starts to cost frames.
  */
 export const LARGE_BLOCK_CHARS = 4_000;
+/**
+ * The blocks of an answer that streamed here are drawn in groups of this many: the page skips a
+ * group that is off screen, so the frames of a long answer cost its last group, not all of it.
+ */
+export const BLOCKS_PER_GROUP = 16;
 const LANGUAGE = /(?:^|\s)language-(\S+)/;
 
 function textOf(children: ReactNode): string {
@@ -155,19 +160,30 @@ export function AnswerMarkdown({ text, className, streaming = false }: AnswerMar
   );
   earlier.current = byBlocks ? { text, blocks } : undefined;
   const parse = byBlocks ? offThreadParser() : null;
+  const drawBlock = (block: string, i: number) => (
+    // The parser puts a line break between top-level blocks; the cut ones get it here.
+    <Fragment key={i}>
+      {i > 0 && "\n"}
+      {parse && block.length >= LARGE_BLOCK_CHARS && !plainFencedCode(block) ? (
+        <LargeBlock text={block} parse={parse} />
+      ) : (
+        <Block text={block} />
+      )}
+    </Fragment>
+  );
+  const groups: string[][] = [];
+  if (byBlocks)
+    for (let at = 0; at < blocks.length; at += BLOCKS_PER_GROUP)
+      groups.push(blocks.slice(at, at + BLOCKS_PER_GROUP));
   return (
     <div className={className ?? "prose prose-sm max-w-none dark:prose-invert"}>
-      {blocks.map((block, i) => (
-        // The parser puts a line break between top-level blocks; the cut ones get it here.
-        <Fragment key={i}>
-          {i > 0 && "\n"}
-          {parse && block.length >= LARGE_BLOCK_CHARS && !plainFencedCode(block) ? (
-            <LargeBlock text={block} parse={parse} />
-          ) : (
-            <Block text={block} />
-          )}
-        </Fragment>
-      ))}
+      {byBlocks
+        ? groups.map((group, g) => (
+            <div key={g} className="vel-answer-group">
+              {group.map((block, j) => drawBlock(block, g * BLOCKS_PER_GROUP + j))}
+            </div>
+          ))
+        : blocks.map(drawBlock)}
     </div>
   );
 }

@@ -1,6 +1,11 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { AnswerMarkdown, LARGE_BLOCK_CHARS, ParsedMarkdown } from "./AnswerMarkdown";
+import {
+  AnswerMarkdown,
+  BLOCKS_PER_GROUP,
+  LARGE_BLOCK_CHARS,
+  ParsedMarkdown,
+} from "./AnswerMarkdown";
 import { splitMarkdownBlocks } from "./markdownBlocks";
 import { markdownTree } from "./markdownTree";
 import { setOffThreadParser } from "./offThreadParse";
@@ -24,13 +29,29 @@ function oneParse(text: string): string {
   return html;
 }
 
+/**
+ * The Markdown a streamed answer shows: its blocks without the groups they are drawn in, each group
+ * holding at most its share of them.
+ */
+function drawnMarkdown(container: HTMLElement): string {
+  const copy = container.cloneNode(true) as HTMLElement;
+  for (const group of copy.querySelectorAll(".vel-answer-group")) {
+    const blocks = Array.from(group.childNodes).filter(
+      (node) => node.nodeType === Node.ELEMENT_NODE,
+    );
+    expect(blocks.length).toBeLessThanOrEqual(BLOCKS_PER_GROUP);
+    group.replaceWith(...group.childNodes);
+  }
+  return copy.innerHTML;
+}
+
 function streamed(text: string, chunk: number): string {
   const { container, rerender, unmount } = render(<AnswerMarkdown text="" streaming />);
   for (let at = chunk; at < text.length + chunk; at += chunk) {
     rerender(<AnswerMarkdown text={text.slice(0, at)} streaming />);
   }
   rerender(<AnswerMarkdown text={text} />);
-  const html = container.innerHTML;
+  const html = drawnMarkdown(container);
   unmount();
   return html;
 }
@@ -88,6 +109,11 @@ const TRICKY = [
   "",
 ].join("\n");
 
+// 40 blocks: three groups, whose edges fall inside the run of list items and paragraphs.
+const MANY_BLOCKS = Array.from({ length: 40 }, (_, i) =>
+  i % 3 === 0 ? `- punto ${i}\n- otro` : `Párrafo **${i}**.`,
+).join("\n\n");
+
 const BAD_INPUTS: [string, string][] = [
   [
     "one long paragraph without a line break",
@@ -111,6 +137,7 @@ const BAD_INPUTS: [string, string][] = [
     "a reference defined after its use",
     "Ver [la guía][g].\n\n- punto\n\n[g]: https://e.org/guia\n",
   ],
+  ["an answer of more blocks than one group draws", MANY_BLOCKS],
 ];
 
 describe("a streamed answer", () => {
@@ -120,7 +147,7 @@ describe("a streamed answer", () => {
       for (let at = 0; at <= TRICKY.length; at += 1) {
         const prefix = TRICKY.slice(0, at);
         const { container, unmount } = render(<AnswerMarkdown text={prefix} streaming />);
-        expect(container.innerHTML, JSON.stringify(prefix.slice(-40))).toBe(oneParse(prefix));
+        expect(drawnMarkdown(container), JSON.stringify(prefix.slice(-40))).toBe(oneParse(prefix));
         unmount();
       }
     },
@@ -136,6 +163,17 @@ describe("a streamed answer", () => {
     },
     MANY_RENDERS_MS,
   );
+
+  it("draws a long answer's blocks in groups, in their order", () => {
+    const { container } = render(<AnswerMarkdown text={MANY_BLOCKS} streaming />);
+    const groups = container.querySelectorAll(".vel-answer-group");
+    expect(groups).toHaveLength(Math.ceil(40 / BLOCKS_PER_GROUP));
+    expect(groups[1]?.firstElementChild?.textContent).toBe(
+      BLOCKS_PER_GROUP % 3 === 0
+        ? `punto ${BLOCKS_PER_GROUP}\notro`
+        : `Párrafo ${BLOCKS_PER_GROUP}.`,
+    );
+  });
 
   it("cuts apart the finished blocks of an ordinary answer", () => {
     expect(splitMarkdownBlocks("# A\n\ntexto\n\n- a\n- b\n\n```\nx\n\ny\n```\n\nfin").length).toBe(
@@ -205,7 +243,7 @@ describe("a streamed answer whose large blocks are parsed off the page", () => {
       rerender(<AnswerMarkdown text={text} />);
       while (parser.held.length > 0) await parser.endOne();
       expect(parser.parses).toBeLessThan(updates);
-      expect(container.innerHTML).toBe(oneParse(text));
+      expect(drawnMarkdown(container)).toBe(oneParse(text));
     },
     MANY_RENDERS_MS,
   );
