@@ -39,6 +39,8 @@ struct GFreeDeleter {
 using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 
 using GBytesPtr = HandlePtr<GBytes, g_bytes_unref>;
+// Hold a GVariant only after g_variant_ref_sink: a floating one belongs to whoever sinks it first.
+using GVariantPtr = HandlePtr<GVariant, g_variant_unref>;
 
 // The GError a GLib call may set; pass out() as the call's error argument.
 class GErrorPtr {

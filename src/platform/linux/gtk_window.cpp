@@ -284,7 +284,11 @@ public:
         g_variant_dict_init(&arguments, nullptr);
         g_variant_dict_insert(&arguments, "name", "s", event.c_str());
         g_variant_dict_insert(&arguments, "payload", "s", payload_json.c_str());
-        webkit_web_view_call_async_javascript_function(view, deliver_event_script, -1, g_variant_dict_end(&arguments),
+        // The web engine only reads the arguments and never sinks them, so a floating variant handed
+        // to it stayed alive with the payload it holds: every event's payload, for as long as the
+        // program ran.
+        GVariantPtr held(g_variant_ref_sink(g_variant_dict_end(&arguments)));
+        webkit_web_view_call_async_javascript_function(view, deliver_event_script, -1, held.get(),
             linux_backend::bridge_world_name, nullptr, nullptr, nullptr, nullptr);
         return {};
     }

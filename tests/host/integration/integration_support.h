@@ -172,6 +172,7 @@ public:
     }
 
     std::string stderr_text() const { return read_file(m_stderr); }
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid { -1 };

@@ -839,6 +839,40 @@ TEST_F(ShellUnderX, ALaterStartsRelativeFileReachesEveryPageAbsoluteAndBringsMai
 
 // The stage's page hears its window's moves and resizes with the new values, each only when it
 // changed: a move alone sends no resize, a resize alone no move.
+// The pages written by this process alone, its heaps mostly, in KiB; 0 once it has ended.
+long private_dirty_kib(pid_t pid)
+{
+    std::istringstream rollup(read_file("/proc/" + std::to_string(pid) + "/smaps_rollup"));
+    for (std::string line; std::getline(rollup, line);) {
+        if (line.starts_with("Private_Dirty:"))
+            return std::stol(line.substr(line.find_first_of("0123456789")));
+    }
+    return 0;
+}
+
+TEST_F(ShellUnderX, EventsBetweenPagesLeaveNoneOfTheirPayloadsInTheProgram)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_MODE=big-events");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+    auto reached = [&](std::string const& sent, std::string const& seen) {
+        return wait_until(
+            [&] {
+                auto requests = served(log);
+                return has_line_starting(requests, sent) && has_line_starting(requests, seen);
+            },
+            60s);
+    };
+    ASSERT_TRUE(reached("/__probe/big-sent/10", "/__probe/big-seen/10")) << read_file(log) << probe.stderr_text();
+    long before = private_dirty_kib(probe.pid());
+    ASSERT_TRUE(reached("/__probe/big-sent/50", "/__probe/big-seen/50")) << read_file(log) << probe.stderr_text();
+    long after = private_dirty_kib(probe.pid());
+    ASSERT_GT(before, 0);
+    // Forty payloads of half a megabyte went through: kept, they would be 20 MiB at the least.
+    EXPECT_LT(after - before, 8 * 1024) << "before " << before << " KiB, after " << after << " KiB";
+}
+
 TEST_F(ShellUnderX, MovingAndResizingTheStageReachItsPageAsTheWindowsNewPlaceAndSize)
 {
     fs::path log = m_sandbox.root / "probe.log";

@@ -38,6 +38,7 @@ if (bridge && events) {
   // earlier start sent any.
   let intents = 0;
   events.subscribe((name, payload) => {
+    if (name === "probe:big") return; // counted below: half a megabyte does not go in an address
     report("event/" + label + "/" + name + "/" + encodeURIComponent(JSON.stringify(payload)));
     if (name === "desktop:file-intent") {
       intents += 1;
@@ -101,6 +102,7 @@ if (bridge && bridge.label === "main") {
       // The window-frame page: the title bar's window operations and the page's dialogs.
       if (mode === "frame") return location.replace("/frame.html");
       if (mode === "stage") return showStage();
+      if (mode === "big-events") return sendBigEvents();
       const foreign = "http://127.0.0.1:" + port;
       if (mode === "attack") {
         attack(foreign);
@@ -134,6 +136,39 @@ if (bridge && bridge.label === "main") {
       }, 1500);
     });
   }
+}
+
+// Events of half a megabyte from main to the island, in two runs: ten that reach the program's
+// lasting state (its heaps grown to their working size), then, after a pause in which the test reads
+// the program's memory, forty more. The island counts what arrives.
+const BIG_PAYLOAD = "x".repeat(512 * 1024);
+
+function sendBigEvents() {
+  const run = (count, done) => {
+    const sent = [];
+    for (let i = 0; i < count; i += 1)
+      sent.push(
+        bridge.invoke("shell.event.emit_to", {
+          target: "island",
+          event: "probe:big",
+          payload: BIG_PAYLOAD,
+        }),
+      );
+    Promise.all(sent).then(done, (error) => report("big-refused/" + encodeURIComponent(error)));
+  };
+  run(10, () => {
+    report("big-sent/10");
+    setTimeout(() => run(40, () => report("big-sent/50")), 3000);
+  });
+}
+
+if (bridge && events && bridge.label === "island") {
+  let big = 0;
+  events.subscribe((name, payload) => {
+    if (name !== "probe:big" || payload.length !== BIG_PAYLOAD.length) return;
+    big += 1;
+    if (big % 10 === 0) report("big-seen/" + big);
+  });
 }
 
 // The stage shown by its own page, as the viewer shows it, so that the test can move and resize a
