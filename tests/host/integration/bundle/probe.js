@@ -138,28 +138,33 @@ if (bridge && bridge.label === "main") {
   }
 }
 
-// Events of half a megabyte from main to the island, in two runs: ten that reach the program's
-// lasting state (its heaps grown to their working size), then, after a pause in which the test reads
-// the program's memory, forty more. The island counts what arrives.
+// Events of half a megabyte from main to the island, one at a time: each goes once the island has
+// counted the one before (sent again when no count comes, should the island's page not be ready).
+// After ten, the program's heaps have grown to their working size and main pauses while the test
+// reads the program's memory; then forty more.
 const BIG_PAYLOAD = "x".repeat(512 * 1024);
 
 function sendBigEvents() {
-  const run = (count, done) => {
-    const sent = [];
-    for (let i = 0; i < count; i += 1)
-      sent.push(
-        bridge.invoke("shell.event.emit_to", {
-          target: "island",
-          event: "probe:big",
-          payload: BIG_PAYLOAD,
-        }),
-      );
-    Promise.all(sent).then(done, (error) => report("big-refused/" + encodeURIComponent(error)));
+  let resend;
+  let seen = 0;
+  const send = () => {
+    clearTimeout(resend);
+    bridge
+      .invoke("shell.event.emit_to", { target: "island", event: "probe:big", payload: BIG_PAYLOAD })
+      .catch((error) => report("big-refused/" + encodeURIComponent(error)));
+    resend = setTimeout(send, 1000);
   };
-  run(10, () => {
-    report("big-sent/10");
-    setTimeout(() => run(40, () => report("big-sent/50")), 3000);
+  events.subscribe((name, count) => {
+    if (name !== "island:big-seen" || count <= seen) return;
+    seen = count;
+    clearTimeout(resend);
+    if (seen === 10) {
+      report("big-seen/10");
+      setTimeout(send, 3000);
+    } else if (seen >= 50) report("big-seen/50");
+    else send();
   });
+  send();
 }
 
 if (bridge && events && bridge.label === "island") {
@@ -167,7 +172,11 @@ if (bridge && events && bridge.label === "island") {
   events.subscribe((name, payload) => {
     if (name !== "probe:big" || payload.length !== BIG_PAYLOAD.length) return;
     big += 1;
-    if (big % 10 === 0) report("big-seen/" + big);
+    bridge.invoke("shell.event.emit_to", {
+      target: "main",
+      event: "island:big-seen",
+      payload: big,
+    });
   });
 }
 
