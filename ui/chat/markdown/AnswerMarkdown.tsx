@@ -26,6 +26,17 @@ import { offThreadParser, type TreeParser } from "./offThreadParse";
  * parse on the page starts to cost frames.
  */
 export const LARGE_BLOCK_CHARS = 4_000;
+/** A table costs several times as much to parse as prose of its length. */
+export const LARGE_TABLE_CHARS = 1_000;
+// A header row, then the row of dashes under it: how a table block begins.
+const TABLE_START = /^[^\n]*\|[^\n]*\n[ \t]*\|?[ \t]*:?-+:?[ \t]*(\||\n|$)/;
+
+/** Whether a block of a streaming answer is parsed in the worker. */
+function isLargeBlock(block: string): boolean {
+  const limit = TABLE_START.test(block) ? LARGE_TABLE_CHARS : LARGE_BLOCK_CHARS;
+  return block.length >= limit && !plainFencedCode(block);
+}
+
 /**
  * The blocks of an answer that streamed here are drawn in groups of this many: the page skips a
  * group that is off screen, so the frames of a long answer cost its last group, not all of it.
@@ -110,7 +121,9 @@ interface Parsed {
 const LargeBlock = memo(function LargeBlock({ text, parse }: { text: string; parse: TreeParser }) {
   // Up to twice the limit the first tree is made here, so the block does not flash as plain text.
   const [parsed, setParsed] = useState<Parsed | null>(() =>
-    text.length < 2 * LARGE_BLOCK_CHARS ? { text, tree: markdownTree(text) } : null,
+    text.length < 2 * (TABLE_START.test(text) ? LARGE_TABLE_CHARS : LARGE_BLOCK_CHARS)
+      ? { text, tree: markdownTree(text) }
+      : null,
   );
   const wanted = useRef(text);
   wanted.current = text;
@@ -164,7 +177,7 @@ export function AnswerMarkdown({ text, className, streaming = false }: AnswerMar
     // The parser puts a line break between top-level blocks; the cut ones get it here.
     <Fragment key={i}>
       {i > 0 && "\n"}
-      {parse && block.length >= LARGE_BLOCK_CHARS && !plainFencedCode(block) ? (
+      {parse && isLargeBlock(block) ? (
         <LargeBlock text={block} parse={parse} />
       ) : (
         <Block text={block} />

@@ -114,6 +114,13 @@ const MANY_BLOCKS = Array.from({ length: 40 }, (_, i) =>
   i % 3 === 0 ? `- punto ${i}\n- otro` : `Párrafo **${i}**.`,
 ).join("\n\n");
 
+/** A table of at least `chars` characters under `head`. */
+function rowsOf(chars: number, head: string): string {
+  let table = head;
+  for (let i = 0; table.length < chars; i += 1) table += `\n| ${i} | *${i * 2}* |`;
+  return table;
+}
+
 const BAD_INPUTS: [string, string][] = [
   [
     "one long paragraph without a line break",
@@ -247,6 +254,23 @@ describe("a streamed answer whose large blocks are parsed off the page", () => {
     },
     MANY_RENDERS_MS,
   );
+
+  // A block that grows past its limit is parsed in the worker from its next change on.
+  it.each([
+    ["a table of 1,500 characters", true, rowsOf(1_500, "| a | b |\n| - | - |")],
+    [
+      "a table without its outer bars",
+      true,
+      rowsOf(1_500, "a | b\n:- | -:").replace(/^\| | \|$/gm, ""),
+    ],
+    ["prose of 1,500 characters with bars in it", false, "texto | con barras ".repeat(80)],
+    ["prose of 4,000 characters", true, "palabra ".repeat(500)],
+  ])("%s goes to the worker: %s", (_name, inWorker, text) => {
+    const parser = heldParser();
+    const { rerender } = render(<AnswerMarkdown text={text} streaming />);
+    rerender(<AnswerMarkdown text={`${text}\n| 1 | 2 |`} streaming />);
+    expect(parser.parses > 0).toBe(inWorker);
+  });
 
   it("shows a large block as text until its first tree, and ignores a tree that ends after it left", async () => {
     const parser = heldParser();
