@@ -72,7 +72,10 @@ describe("the ritual's IOT step", () => {
     render(<IOT {...props} />);
     await screen.findByRole("heading", { name: "Conecta tu hogar" });
     expect(seen.ids).toEqual([learningControls(box).identity[0]?.id]);
-    expect(seen.spoken).toEqual(["Ahora configuremos tu hogar inteligente. Unos pasos rápidos."]);
+    // Spoken from the wizard's effect, a moment after its first screen shows.
+    await vi.waitFor(() =>
+      expect(seen.spoken).toEqual(["Ahora configuremos tu hogar inteligente. Unos pasos rápidos."]),
+    );
     fireEvent.click(screen.getByRole("button", { name: "Ahora no" }));
     await vi.waitFor(() => expect(seen.skipped).toBe(1));
     await vi.waitFor(() => expect(smartHomeControls(box).iotDone).toBe(1));
