@@ -82,12 +82,15 @@ for (const [height, shift] of [
     ];
     for (const [patch, size, top, mood] of states) {
       await setVoice(page, patch);
-      expect(await placement(page, mood)).toEqual({
-        size,
-        top: top + shift,
-        statusTop: top + shift + size + 26,
-        mood,
-      });
+      // Still twice in a row can still be the last state's place, before the move has begun.
+      await expect
+        .poll(() => placement(page, mood))
+        .toEqual({
+          size,
+          top: top + shift,
+          statusTop: top + shift + size + 26,
+          mood,
+        });
     }
   });
 }
