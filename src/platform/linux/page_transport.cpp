@@ -87,10 +87,13 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
     }
 
     App app(core);
-    Reply answer([app, pending](CommandResult result) {
+    Reply answer([app, pending](CommandResult result) mutable {
         auto text = write_reply_envelope(result);
+        // The reply and its script context belong to the web engine's thread, and so does their last
+        // release: a worker's answer hands its hold on them to the posted task. Kept here, it could
+        // be the last one, dropped on the worker once the task had run.
         if (app.core().loop && !app.core().loop->on_loop_thread())
-            app.post([pending, text] { pending->send(text); });
+            app.post([pending = std::move(pending), text] { pending->send(text); });
         else
             pending->send(text);
     });
