@@ -2,7 +2,7 @@
 // minutes in `make test-real`, SOAK_MINUTES in `make soak`.
 import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { afterAll, beforeAll, describe, it } from "vitest";
+import { afterAll, describe, it } from "vitest";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
 import { DRIVER, HELPERS, closeScene, openScene, type Scene } from "./scene";
@@ -10,19 +10,19 @@ import { runSoak } from "./soak";
 
 const MINUTES = Number(process.env.VELMORA_SOAK_MINUTES ?? 3) || 3;
 
-let scene: Scene;
-let program: Program;
+let scene: Scene | undefined;
+let program: Program | undefined;
 
-beforeAll(async () => {
-  scene = await openScene();
-});
-
-afterAll(() => closeScene(scene, program));
+afterAll(() => closeScene(scene ?? {}, program));
 
 describe(`a session of ${MINUTES} minutes`, () => {
   it(
     "loses no message, matches the box, shows no page error and comes back from every fault",
     async () => {
+      // A second try starts over with a box and a profile of its own and no stored session: with
+      // the first try's session kept, the program would open signed in, with no sign-in to pass.
+      if (scene) await closeScene(scene, program);
+      scene = await openScene();
       program = await startProgram(DRIVER, scene.profile.environment());
       await signInAna(program);
       await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
