@@ -27,14 +27,16 @@ import { offThreadParser, type TreeParser } from "./offThreadParse";
  */
 export const LARGE_BLOCK_CHARS = 4_000;
 /** A table costs several times as much to parse as prose of its length. */
-export const LARGE_TABLE_CHARS = 1_000;
+const LARGE_TABLE_CHARS = 1_000;
 // A header row, then the row of dashes under it: how a table block begins.
 const TABLE_START = /^[^\n]*\|[^\n]*\n[ \t]*\|?[ \t]*:?-+:?[ \t]*(\||\n|$)/;
 
-/** Whether a block of a streaming answer is parsed in the worker. */
+/** The length from which a block of a streaming answer is parsed in the worker. */
+const largeFrom = (block: string) =>
+  TABLE_START.test(block) ? LARGE_TABLE_CHARS : LARGE_BLOCK_CHARS;
+
 function isLargeBlock(block: string): boolean {
-  const limit = TABLE_START.test(block) ? LARGE_TABLE_CHARS : LARGE_BLOCK_CHARS;
-  return block.length >= limit && !plainFencedCode(block);
+  return block.length >= largeFrom(block) && !plainFencedCode(block);
 }
 
 /**
@@ -121,9 +123,7 @@ interface Parsed {
 const LargeBlock = memo(function LargeBlock({ text, parse }: { text: string; parse: TreeParser }) {
   // Up to twice the limit the first tree is made here, so the block does not flash as plain text.
   const [parsed, setParsed] = useState<Parsed | null>(() =>
-    text.length < 2 * (TABLE_START.test(text) ? LARGE_TABLE_CHARS : LARGE_BLOCK_CHARS)
-      ? { text, tree: markdownTree(text) }
-      : null,
+    text.length < 2 * largeFrom(text) ? { text, tree: markdownTree(text) } : null,
   );
   const wanted = useRef(text);
   wanted.current = text;
