@@ -435,7 +435,7 @@ describe("the conversation list", () => {
     await mountPage();
     fireEvent.click(screen.getByRole("button", { name: /^Larga/ }));
     await screen.findByText("mensaje 85");
-    expect(screen.getByTestId("messages").children).toHaveLength(40);
+    await waitFor(() => expect(screen.getByTestId("messages").children).toHaveLength(40));
     const scroller = screen.getByTestId("chat-scroller");
     fireEvent.scroll(scroller);
     fireEvent.scroll(scroller);

@@ -146,7 +146,7 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
   const takeFocus = useComposerFocus(inputRef, page.viewKey);
 
-  const { scroller, onScroll } = usePageScroll(page);
+  const { scroller, onScroll, shown, shownFrom } = usePageScroll(page);
 
   const submit = () => {
     if (!page.send(input)) return;
@@ -168,7 +168,11 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   };
   // Stable for every bubble, so a streaming answer redraws only its own bubble.
   const { play } = tts;
-  const listen = useCallback((text: string, index: number) => void play(text, index), [play]);
+  const { indexOf } = page;
+  const listen = useCallback(
+    (text: string, id: string) => void play(text, indexOf(id)),
+    [play, indexOf],
+  );
   const select = (summary: ConversationSummary) => {
     if (narrow) setListOpen(false);
     void page.openConversation(summary);
@@ -236,8 +240,9 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
           </div>
         ) : (
           <ol data-testid="messages" className="mx-auto flex max-w-3xl flex-col gap-3">
-            {messages.map((message, index) =>
-              waitingLine && index === messages.length - 1 ? (
+            {shown.map((message, i) => {
+              const index = shownFrom + i;
+              return waitingLine && index === messages.length - 1 ? (
                 <li key={message.id}>
                   <WaitingLine status={chat.loadingStatus} />
                 </li>
@@ -245,15 +250,14 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
                 <ClassicMessage
                   key={message.id}
                   message={message}
-                  index={index}
                   streaming={chat.isLoading && index === messages.length - 1}
                   playing={tts.playingIndex === index}
                   showTokens={page.showTokens}
                   onListen={listen}
                   onOpenInStudio={page.openInStudio}
                 />
-              ),
-            )}
+              );
+            })}
           </ol>
         )}
       </div>

@@ -10,13 +10,13 @@ import { ReasoningView } from "./ReasoningView";
 
 export interface ClassicMessageProps {
   message: ChatMessage;
-  index: number;
   /** This is the answer streaming now. */
   streaming: boolean;
   /** The speech queue is reading this answer. */
   playing: boolean;
   showTokens: boolean;
-  onListen(text: string, index: number): void;
+  /** Told the answer's text and its message's id. */
+  onListen(text: string, id: string): void;
   onOpenInStudio(file: ChatFileRef): void;
 }
 
@@ -37,7 +37,6 @@ function Files({ files, open }: { files: ChatFileRef[]; open(file: ChatFileRef):
 /** One bubble of the classic chat; drawn again only when its own message changes. */
 export const ClassicMessage = memo(function ClassicMessage({
   message,
-  index,
   streaming,
   playing,
   showTokens,
@@ -83,7 +82,7 @@ export const ClassicMessage = memo(function ClassicMessage({
           <div className="mt-2 flex items-center gap-3 text-xs text-vel-text-secondary">
             <button
               type="button"
-              onClick={() => onListen(split.answer, index)}
+              onClick={() => onListen(split.answer, message.id)}
               className="flex items-center gap-1 hover:text-vel-text-primary"
             >
               {playing ? (

@@ -194,7 +194,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
     onError: (text) => avisa(text, { cls: "mal" }),
   });
 
-  const { scroller, onScroll } = usePageScroll(page);
+  const { scroller, onScroll, shown, shownFrom } = usePageScroll(page);
 
   const submit = () => {
     if (!page.send(input.trim())) return;
@@ -218,7 +218,11 @@ export function V3ChatPage(props: V3ChatPageProps) {
     },
     [avisa],
   );
-  const listen = useCallback((text: string, index: number) => void play(text, index), [play]);
+  const { indexOf } = page;
+  const listen = useCallback(
+    (text: string, id: string) => void play(text, indexOf(id)),
+    [play, indexOf],
+  );
 
   const titleOf = (summary: ConversationSummary | undefined) => {
     if (summary?.kind === "briefing") return BRIEFING_TITLE;
@@ -339,24 +343,26 @@ export function V3ChatPage(props: V3ChatPageProps) {
                 </p>
               )}
               <ol data-testid="messages" className="mx-auto flex max-w-3xl flex-col gap-4">
-                {messages.map((message, index) => (
-                  <V3Message
-                    key={message.id}
-                    message={message}
-                    index={index}
-                    streaming={chat.isLoading && index === lastIndex}
-                    status={
-                      chat.isLoading && index === lastIndex
-                        ? (chat.loadingStatus?.text ?? null)
-                        : null
-                    }
-                    playing={tts.playingIndex === index}
-                    showTokens={page.showTokens}
-                    onListen={listen}
-                    onOpen={page.openInStudio}
-                    onDownload={download}
-                  />
-                ))}
+                {shown.map((message, i) => {
+                  const index = shownFrom + i;
+                  return (
+                    <V3Message
+                      key={message.id}
+                      message={message}
+                      streaming={chat.isLoading && index === lastIndex}
+                      status={
+                        chat.isLoading && index === lastIndex
+                          ? (chat.loadingStatus?.text ?? null)
+                          : null
+                      }
+                      playing={tts.playingIndex === index}
+                      showTokens={page.showTokens}
+                      onListen={listen}
+                      onOpen={page.openInStudio}
+                      onDownload={download}
+                    />
+                  );
+                })}
               </ol>
               {memory && (
                 <p

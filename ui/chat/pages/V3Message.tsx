@@ -13,14 +13,14 @@ export const COPIED_MS = 2_000;
 
 export interface V3MessageProps {
   message: ChatMessage;
-  index: number;
   /** This is the answer streaming now. */
   streaming: boolean;
   /** The engine's status line while this answer waits, if any. */
   status: string | null;
   playing: boolean;
   showTokens: boolean;
-  onListen(text: string, index: number): void;
+  /** Told the answer's text and its message's id. */
+  onListen(text: string, id: string): void;
   onOpen(file: ChatFileRef): void;
   onDownload(file: ChatFileRef): void;
 }
@@ -84,7 +84,7 @@ function Reasoning({ text, running }: { text: string; running: boolean }) {
 
 /** One bubble of the v3 chat; drawn again only when its own message changes. */
 export const V3Message = memo(function V3Message(props: V3MessageProps) {
-  const { message, index, streaming } = props;
+  const { message, streaming } = props;
   const [copied, setCopied] = useFleeting<true>(COPIED_MS);
   if (message.role === "user") {
     return (
@@ -144,7 +144,7 @@ export const V3Message = memo(function V3Message(props: V3MessageProps) {
             <button
               type="button"
               className={small}
-              onClick={() => props.onListen(split.answer, index)}
+              onClick={() => props.onListen(split.answer, message.id)}
             >
               {props.playing ? "Escuchando…" : "Escuchar"}
             </button>

@@ -74,6 +74,8 @@ export interface ChatPage {
   startTaskChat(task: ChatTask): void;
   /** Opens a file in the studio; the same function on every render, so bubbles need not redraw. */
   openInStudio(file: ChatFileRef): void;
+  /** Where a message stands in the conversation on screen, -1 if it is not there; stable too. */
+  indexOf(id: string): number;
 }
 
 export function useChatPage(options: ChatPageOptions): ChatPage {
@@ -280,6 +282,11 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
     [],
   );
 
+  const indexOf = useCallback(
+    (id: string) => now.current.chat.messages.findIndex((message) => message.id === id),
+    [],
+  );
+
   const onChange = options.openCreated === "messages" ? chat.messages : null;
   const onAnswerEnd = options.openCreated === "answer-end" ? chat.lastAssistantMsg : null;
   useEffect(() => {
@@ -304,5 +311,6 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
     loadOlder,
     startTaskChat,
     openInStudio,
+    indexOf,
   };
 }

@@ -2,13 +2,26 @@
 // who is at the end; an older page put above keeps what the reader looks at still. While an
 // answer streams, the follow waits for the next frame, so it scrolls once a frame whatever the
 // number of changes, and nothing here reads the layout on a change: whether the reader is at the
-// end is learnt from the scroll events.
-import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from "react";
+// end is learnt from the scroll events. Messages put on screen together (a conversation opened,
+// an older page) are drawn a few a frame, the newest first, so that no frame pays for a whole page.
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type RefObject,
+} from "react";
+import { flushSync } from "react-dom";
 import { onNextFrame } from "../nextFrame";
+import type { ChatMessage } from "../types";
 import type { ChatPage } from "./useChatPage";
 
 export const FOLLOW_PX = 120;
 export const OLDER_PX = 150;
+/** How many of the messages put on screen together are drawn each frame. */
+export const REVEAL_PER_FRAME = 10;
 
 export interface ChatScroll {
   /** Call right before older messages are put above, so the view can be held still. */
@@ -67,17 +80,73 @@ export function useChatScroll(
   return { holdForPrepend, noteScroll };
 }
 
+interface Reveal {
+  viewKey: number;
+  first: string | undefined;
+  /** How many of the oldest messages are not drawn yet. */
+  hidden: number;
+}
+
+/**
+ * The messages to draw: all but those of a conversation just put on screen or of a page just put
+ * above, which come in a slice a frame, each put above with the view held still.
+ */
+function useRevealedMessages(
+  messages: ChatMessage[],
+  viewKey: number,
+  holdForPrepend: () => void,
+): { shown: ChatMessage[]; shownFrom: number } {
+  const first = messages[0]?.id;
+  const onScreen = (hidden: number): Reveal => ({ viewKey, first, hidden });
+  const [reveal, setReveal] = useState(() =>
+    onScreen(Math.max(0, messages.length - REVEAL_PER_FRAME)),
+  );
+  let hidden = reveal.hidden;
+  if (reveal.viewKey !== viewKey) {
+    hidden = Math.max(0, messages.length - REVEAL_PER_FRAME);
+  } else if (reveal.first !== first) {
+    // Messages put above the one that was first are one more page to come in; any other change of
+    // the first message is drawn at once.
+    const at = messages.findIndex((message) => message.id === reveal.first);
+    hidden = at > 0 ? reveal.hidden + at : 0;
+  }
+  hidden = Math.min(hidden, messages.length);
+  if (reveal.viewKey !== viewKey || reveal.first !== first || reveal.hidden !== hidden)
+    setReveal(onScreen(hidden));
+
+  useEffect(() => {
+    if (hidden === 0) return;
+    return onNextFrame(() => {
+      // Drawn within this frame, so that the view is held at what was measured.
+      flushSync(() => {
+        holdForPrepend();
+        setReveal((now) => ({ ...now, hidden: Math.max(0, now.hidden - REVEAL_PER_FRAME) }));
+      });
+    });
+  }, [hidden, holdForPrepend]);
+
+  const shown = useMemo(() => messages.slice(hidden), [messages, hidden]);
+  return { shown, shownFrom: hidden };
+}
+
 /**
  * The message list's scroller for a chat page: it follows the rules above and asks for the next
  * older page once the reader is within reach of the top.
  */
 export function usePageScroll(page: Pick<ChatPage, "chat" | "viewKey" | "hasMore" | "loadOlder">) {
   const scroller = useRef<HTMLDivElement>(null);
-  const { holdForPrepend, noteScroll } = useChatScroll(scroller, page.chat.messages, page.viewKey);
+  // The reveal holds the view through the scroll's own hold, which wants the drawn messages.
+  const hold = useRef<() => void>(() => {});
+  const holdAhead = useCallback(() => hold.current(), []);
+  const { shown, shownFrom } = useRevealedMessages(page.chat.messages, page.viewKey, holdAhead);
+  const { holdForPrepend, noteScroll } = useChatScroll(scroller, shown, page.viewKey);
+  hold.current = holdForPrepend;
   const onScroll = () => {
     noteScroll();
     const el = scroller.current;
-    if (el && el.scrollTop <= OLDER_PX && page.hasMore) void page.loadOlder(holdForPrepend);
+    // The next page is asked for once the one coming in is all drawn.
+    if (el && el.scrollTop <= OLDER_PX && page.hasMore && shownFrom === 0)
+      void page.loadOlder(holdForPrepend);
   };
-  return { scroller, onScroll };
+  return { scroller, onScroll, shown, shownFrom };
 }
