@@ -1,7 +1,7 @@
 // The assistant's Markdown as the pages show it. The text is the box's, so it is shown as text:
 // raw HTML stays literal, addresses go through the library's default filter, and a link never
 // navigates the program's own page; only web links leave it, through the system's browser.
-import type { Root } from "hast";
+import type { Element, Root } from "hast";
 import { toJsxRuntime, type Components } from "hast-util-to-jsx-runtime";
 import {
   Fragment,
@@ -17,7 +17,14 @@ import {
 import { jsx, jsxs } from "react/jsx-runtime";
 import { openExternal } from "../../desktop";
 import { CodeBlock } from "./CodeBlock";
-import { plainFencedCode, splitMarkdownBlocks, type EarlierSplit } from "./markdownBlocks";
+import {
+  plainFencedCode,
+  splitMarkdownBlocks,
+  TABLE_START,
+  tableParts,
+  type EarlierSplit,
+  type TableParts,
+} from "./markdownBlocks";
 import { markdownTree } from "./markdownTree";
 import { offThreadParser, type TreeParser } from "./offThreadParse";
 
@@ -28,8 +35,6 @@ import { offThreadParser, type TreeParser } from "./offThreadParse";
 export const LARGE_BLOCK_CHARS = 4_000;
 /** A table costs several times as much to parse as prose of its length. */
 const LARGE_TABLE_CHARS = 1_000;
-// A header row, then the row of dashes under it: how a table block begins.
-const TABLE_START = /^[^\n]*\|[^\n]*\n[ \t]*\|?[ \t]*:?-+:?[ \t]*(\||\n|$)/;
 
 /** The length from which a block of a streaming answer is parsed in the worker. */
 const largeFrom = (block: string) =>
@@ -159,6 +164,80 @@ const LargeBlock = memo(function LargeBlock({ text, parse }: { text: string; par
   );
 });
 
+interface TablePart {
+  thead: Element | null;
+  rows: Element[];
+}
+
+const isElement = (node: Root["children"][number]): node is Element => node.type === "element";
+
+/** A part's head and rows, or null when the parser made anything but one table of it. */
+function tablePart(text: string): TablePart | null {
+  const [table, ...rest] = markdownTree(text).children.filter(
+    (node) => node.type !== "text" || node.value.trim() !== "",
+  );
+  if (!table || rest.length > 0 || !isElement(table) || table.tagName !== "table") return null;
+  const sections = table.children.filter(isElement);
+  return {
+    thead: sections.find((section) => section.tagName === "thead") ?? null,
+    rows: sections.find((section) => section.tagName === "tbody")?.children.filter(isElement) ?? [],
+  };
+}
+
+const drawElements = (children: Element[]) => draw({ type: "root", children });
+
+const TableRows = memo(function TableRows({ rows }: { rows: Element[] }) {
+  return drawElements(rows);
+});
+
+/**
+ * A growing table, drawn a run of rows at a time: a finished run keeps its parse and its rows on
+ * the page, so a new row costs its own run and not the whole table. Anything the runs cannot
+ * show as one table is drawn by `fallback`.
+ */
+function StreamingTable({ table, fallback }: { table: TableParts; fallback: ReactNode }) {
+  const kept = useRef(new Map<string, TablePart | null>());
+  const now = new Map<string, TablePart | null>();
+  const partOf = (text: string) => {
+    const part = now.has(text) ? now.get(text) : (kept.current.get(text) ?? tablePart(text));
+    now.set(text, part ?? null);
+    return part ?? null;
+  };
+  const head = partOf(table.head);
+  const parts = table.parts.map(partOf);
+  kept.current = now;
+  const thead = head?.thead;
+  const drawnHead = useMemo(() => (thead ? drawElements([thead]) : null), [thead]);
+  if (!head || !thead || parts.some((part) => part === null)) return fallback;
+  const runs = parts as TablePart[];
+  return (
+    <table>
+      {drawnHead}
+      {runs.some((run) => run.rows.length > 0) && (
+        <tbody>
+          {runs.map((run, i) => (
+            <TableRows key={i} rows={run.rows} />
+          ))}
+        </tbody>
+      )}
+    </table>
+  );
+}
+
+/** One block of an answer that streamed here, drawn again only when its own text changes. */
+const StreamedBlock = memo(function StreamedBlock({
+  text,
+  parse,
+}: {
+  text: string;
+  parse: TreeParser | null;
+}) {
+  const whole =
+    parse && isLargeBlock(text) ? <LargeBlock text={text} parse={parse} /> : <Block text={text} />;
+  const table = tableParts(text);
+  return table ? <StreamingTable table={table} fallback={whole} /> : whole;
+});
+
 /** Markdown with tables and task lists; links open outside, code blocks copy. */
 export function AnswerMarkdown({ text, className, streaming = false }: AnswerMarkdownProps) {
   // A text shown whole is parsed once, as one; an answer that streamed here keeps its blocks to
@@ -177,11 +256,7 @@ export function AnswerMarkdown({ text, className, streaming = false }: AnswerMar
     // The parser puts a line break between top-level blocks; the cut ones get it here.
     <Fragment key={i}>
       {i > 0 && "\n"}
-      {parse && isLargeBlock(block) ? (
-        <LargeBlock text={block} parse={parse} />
-      ) : (
-        <Block text={block} />
-      )}
+      {byBlocks ? <StreamedBlock text={block} parse={parse} /> : <Block text={block} />}
     </Fragment>
   );
   const groups: string[][] = [];

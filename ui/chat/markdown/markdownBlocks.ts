@@ -100,6 +100,41 @@ function cut(text: string): string[] {
   return blocks;
 }
 
+// A header row, then the row of dashes under it: how a table block begins.
+export const TABLE_START = /^[^\n]*\|[^\n]*\n[ \t]*\|?[ \t]*:?-+:?[ \t]*(\||\n|$)/;
+// A row that opens with a bar can only be one more row of the table above it.
+const BAR_ROW = /^ {0,3}\|/;
+/** How many body rows of a streaming table make one part. */
+export const TABLE_ROWS_PER_PART = 16;
+
+export interface TableParts {
+  /** The header row and the row of dashes, each with its line break. */
+  head: string;
+  /** The head followed by each run of body rows, the last still growing. */
+  parts: string[];
+}
+
+/**
+ * A table block cut into runs of rows, each a small table of its own under the same head: the
+ * parser reads every row of a table by itself, against the head alone, so the runs' rows are the
+ * table's. Null when a line might be anything but one more row, or for any other block.
+ */
+export function tableParts(block: string): TableParts | null {
+  if (!TABLE_START.test(block)) return null;
+  const lines = block.split("\n");
+  const head = `${lines[0] ?? ""}\n${lines[1] ?? ""}\n`;
+  const body = lines.slice(2);
+  let end = body.length;
+  while (end > 0 && BLANK.test(body[end - 1] ?? "")) end -= 1;
+  const rows = body.slice(0, end);
+  // The last line may still be arriving; what the parser makes of it decides.
+  if (!rows.slice(0, -1).every((row) => BAR_ROW.test(row))) return null;
+  const parts: string[] = [];
+  for (let at = 0; at < rows.length; at += TABLE_ROWS_PER_PART)
+    parts.push(head + rows.slice(at, at + TABLE_ROWS_PER_PART).join("\n"));
+  return { head, parts };
+}
+
 export interface FencedCode {
   /** The code element's class, as the parser would give it. */
   className: string | undefined;

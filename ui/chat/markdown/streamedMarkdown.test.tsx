@@ -145,6 +145,18 @@ const BAD_INPUTS: [string, string][] = [
     "Ver [la guía][g].\n\n- punto\n\n[g]: https://e.org/guia\n",
   ],
   ["an answer of more blocks than one group draws", MANY_BLOCKS],
+  [
+    "a table whose rows differ, align and escape bars, with a quote straight under it",
+    "| izq | centro | der |\n| :- | :-: | -: |\n" +
+      Array.from({ length: 40 }, (_, i) =>
+        i % 5 === 0
+          ? `| solo ${i} |`
+          : i % 7 === 0
+            ? `| a \\| b | \`c|d\` | **${i}** | de más |`
+            : `| ${i} | ${i} | ${i} |`,
+      ).join("\n") +
+      "\n> cita pegada\n| tras la cita |\n",
+  ],
 ];
 
 describe("a streamed answer", () => {
@@ -192,9 +204,9 @@ describe("a streamed answer", () => {
 describe("a streamed answer whose large blocks are parsed off the page", () => {
   afterEach(() => setOffThreadParser(undefined));
 
+  // Rows that do not open with a bar may be more than rows, so this table is parsed whole.
   const TABLE =
-    "| n | doble |\n| - | - |\n" +
-    Array.from({ length: 600 }, (_, i) => `| ${i} | *${i * 2}* |`).join("\n");
+    "n | doble\n:- | -:\n" + Array.from({ length: 700 }, (_, i) => `${i} | *${i * 2}*`).join("\n");
   const PARAGRAPH = Array.from({ length: 1200 }, (_, i) =>
     i % 9 === 0 ? `**fuerte ${i}** ` : "palabra ",
   ).join("");
@@ -224,7 +236,7 @@ describe("a streamed answer whose large blocks are parsed off the page", () => {
   }
 
   it.each([
-    ["a table of 600 rows", TABLE],
+    ["a table of 700 rows", TABLE],
     ["a paragraph of 10,000 characters", PARAGRAPH],
     ["a table between a heading and a closing line", `# Cifras\n\n${TABLE}\n\nFin.\n`],
   ])(
@@ -257,7 +269,11 @@ describe("a streamed answer whose large blocks are parsed off the page", () => {
 
   // A block that grows past its limit is parsed in the worker from its next change on.
   it.each([
-    ["a table of 1,500 characters", true, rowsOf(1_500, "| a | b |\n| - | - |")],
+    [
+      "a table of 1,500 characters whose rows open with a bar",
+      false,
+      rowsOf(1_500, "| a | b |\n| - | - |"),
+    ],
     [
       "a table without its outer bars",
       true,
@@ -278,7 +294,7 @@ describe("a streamed answer whose large blocks are parsed off the page", () => {
     expect(container.querySelector("table")).toBeNull();
     expect(container.textContent).toBe(TABLE);
     await parser.endOne();
-    expect(container.querySelectorAll("tbody tr")).toHaveLength(600);
+    expect(container.querySelectorAll("tbody tr")).toHaveLength(700);
     unmount();
     const late = heldParser();
     const again = render(<AnswerMarkdown text={TABLE} streaming />);
