@@ -20,7 +20,7 @@ import { CodeBlock } from "./CodeBlock";
 import {
   plainFencedCode,
   splitMarkdownBlocks,
-  TABLE_START,
+  startsTable,
   tableParts,
   type EarlierSplit,
   type TableParts,
@@ -37,8 +37,7 @@ export const LARGE_BLOCK_CHARS = 4_000;
 const LARGE_TABLE_CHARS = 1_000;
 
 /** The length from which a block of a streaming answer is parsed in the worker. */
-const largeFrom = (block: string) =>
-  TABLE_START.test(block) ? LARGE_TABLE_CHARS : LARGE_BLOCK_CHARS;
+const largeFrom = (block: string) => (startsTable(block) ? LARGE_TABLE_CHARS : LARGE_BLOCK_CHARS);
 
 function isLargeBlock(block: string): boolean {
   return block.length >= largeFrom(block) && !plainFencedCode(block);

@@ -100,8 +100,19 @@ function cut(text: string): string[] {
   return blocks;
 }
 
-// A header row, then the row of dashes under it: how a table block begins.
-export const TABLE_START = /^[^\n]*\|[^\n]*\n[ \t]*\|?[ \t]*:?-+:?[ \t]*(\||\n|$)/;
+// The row of dashes under a table's header row.
+const TABLE_RULE = /^[ \t]*\|?[ \t]*:?-+:?[ \t]*(\||$)/;
+
+/**
+ * Whether a block begins as a table does: a header row with a bar, then the row of dashes. Read
+ * line by line, so a long first line costs one pass and not one per bar in it.
+ */
+export function startsTable(block: string): boolean {
+  const first = block.indexOf("\n");
+  if (first === -1 || !block.slice(0, first).includes("|")) return false;
+  const second = block.indexOf("\n", first + 1);
+  return TABLE_RULE.test(block.slice(first + 1, second === -1 ? undefined : second));
+}
 // A row that opens with a bar can only be one more row of the table above it.
 const BAR_ROW = /^ {0,3}\|/;
 /** How many body rows of a streaming table make one part. */
@@ -120,7 +131,7 @@ export interface TableParts {
  * table's. Null when a line might be anything but one more row, or for any other block.
  */
 export function tableParts(block: string): TableParts | null {
-  if (!TABLE_START.test(block)) return null;
+  if (!startsTable(block)) return null;
   const lines = block.split("\n");
   const head = `${lines[0] ?? ""}\n${lines[1] ?? ""}\n`;
   const body = lines.slice(2);
