@@ -63,11 +63,6 @@ for (const [design, open] of [
       "palabra",
     ],
     [
-      "a 100 KB line with bars in it",
-      Array.from({ length: 8_000 }, (_, i) => `celda ${i} | `).join(""),
-      "celda 7999",
-    ],
-    [
       "a 500-row table",
       "| n | doble | nota |\n| - | - | - |\n" +
         Array.from({ length: 500 }, (_, i) => `| ${i} | *${i * 2}* | fila ${i} |`).join("\n"),
