@@ -197,17 +197,18 @@ const TableRows = memo(function TableRows({ rows }: { rows: Element[] }) {
 function StreamingTable({ table, fallback }: { table: TableParts; fallback: ReactNode }) {
   const kept = useRef(new Map<string, TablePart | null>());
   const now = new Map<string, TablePart | null>();
+  // A text the parser made no table of is kept too, so that it is not parsed again.
   const partOf = (text: string) => {
-    const part = now.has(text) ? now.get(text) : (kept.current.get(text) ?? tablePart(text));
-    now.set(text, part ?? null);
-    return part ?? null;
+    if (!now.has(text))
+      now.set(text, kept.current.has(text) ? (kept.current.get(text) ?? null) : tablePart(text));
+    return now.get(text) ?? null;
   };
   const head = partOf(table.head);
   const parts = table.parts.map(partOf);
   kept.current = now;
   const thead = head?.thead;
   const drawnHead = useMemo(() => (thead ? drawElements([thead]) : null), [thead]);
-  if (!head || !thead || parts.some((part) => part === null)) return fallback;
+  if (!thead || parts.some((part) => part === null)) return fallback;
   const runs = parts as TablePart[];
   return (
     <table>

@@ -113,6 +113,7 @@ export function startsTable(block: string): boolean {
   const second = block.indexOf("\n", first + 1);
   return TABLE_RULE.test(block.slice(first + 1, second === -1 ? undefined : second));
 }
+
 // A row that opens with a bar can only be one more row of the table above it.
 const BAR_ROW = /^ {0,3}\|/;
 /** How many body rows of a streaming table make one part. */

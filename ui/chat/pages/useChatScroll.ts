@@ -89,13 +89,12 @@ interface Reveal {
 
 /**
  * The messages to draw: all but those of a conversation just put on screen or of a page just put
- * above, which come in a slice a frame, each put above with the view held still.
+ * above, which wait to come in a slice at a time (`revealMore`).
  */
 function useRevealedMessages(
   messages: ChatMessage[],
   viewKey: number,
-  holdForPrepend: () => void,
-): { shown: ChatMessage[]; shownFrom: number } {
+): { shown: ChatMessage[]; shownFrom: number; revealMore(): void } {
   const first = messages[0]?.id;
   const onScreen = (hidden: number): Reveal => ({ viewKey, first, hidden });
   const [reveal, setReveal] = useState(() =>
@@ -114,19 +113,12 @@ function useRevealedMessages(
   if (reveal.viewKey !== viewKey || reveal.first !== first || reveal.hidden !== hidden)
     setReveal(onScreen(hidden));
 
-  useEffect(() => {
-    if (hidden === 0) return;
-    return onNextFrame(() => {
-      // Drawn within this frame, so that the view is held at what was measured.
-      flushSync(() => {
-        holdForPrepend();
-        setReveal((now) => ({ ...now, hidden: Math.max(0, now.hidden - REVEAL_PER_FRAME) }));
-      });
-    });
-  }, [hidden, holdForPrepend]);
-
+  const revealMore = useCallback(
+    () => setReveal((now) => ({ ...now, hidden: Math.max(0, now.hidden - REVEAL_PER_FRAME) })),
+    [],
+  );
   const shown = useMemo(() => messages.slice(hidden), [messages, hidden]);
-  return { shown, shownFrom: hidden };
+  return { shown, shownFrom: hidden, revealMore };
 }
 
 /**
@@ -135,12 +127,19 @@ function useRevealedMessages(
  */
 export function usePageScroll(page: Pick<ChatPage, "chat" | "viewKey" | "hasMore" | "loadOlder">) {
   const scroller = useRef<HTMLDivElement>(null);
-  // The reveal holds the view through the scroll's own hold, which wants the drawn messages.
-  const hold = useRef<() => void>(() => {});
-  const holdAhead = useCallback(() => hold.current(), []);
-  const { shown, shownFrom } = useRevealedMessages(page.chat.messages, page.viewKey, holdAhead);
+  const { shown, shownFrom, revealMore } = useRevealedMessages(page.chat.messages, page.viewKey);
   const { holdForPrepend, noteScroll } = useChatScroll(scroller, shown, page.viewKey);
-  hold.current = holdForPrepend;
+  // One slice a frame, put above with the view held still; drawn within the frame, so that the
+  // view is held at what was measured.
+  useEffect(() => {
+    if (shownFrom === 0) return;
+    return onNextFrame(() =>
+      flushSync(() => {
+        holdForPrepend();
+        revealMore();
+      }),
+    );
+  }, [shownFrom, holdForPrepend, revealMore]);
   const onScroll = () => {
     noteScroll();
     const el = scroller.current;
