@@ -86,7 +86,8 @@ export async function sendAndWatch(
   return program.run(
     "main",
     `${HELPERS}
-    const before = document.querySelectorAll('[data-testid="messages"] > li').length;
+    const items = () => [...document.querySelectorAll('[data-testid="messages"] > li')];
+    const before = new Set(items());
     type(document.querySelector('textarea[aria-label="Mensaje"]'), ${JSON.stringify(message)});
     await new Promise((resolve) => setTimeout(resolve));
     const sentAt = Date.now();
@@ -94,7 +95,9 @@ export async function sendAndWatch(
     let firstAt = 0;
     return await new Promise((resolve) => {
       const look = () => {
-        const answer = document.querySelectorAll('[data-testid="messages"] > li')[before + 1];
+        const all = items();
+        const at = sentItem(all, before, ${JSON.stringify(message)});
+        const answer = at < 0 ? undefined : all[at + 1];
         const text = answer ? answer.textContent.trim() : "";
         if (text.includes(${JSON.stringify(firstWord)}) && !firstAt) firstAt = Date.now();
         if (text.includes(${JSON.stringify(lastWord)}) && document.querySelector('button[aria-label="Enviar"]')) {

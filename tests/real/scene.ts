@@ -13,7 +13,10 @@ export const DRIVER = process.env.VELMORA_REAL_DRIVER ?? "";
 export const WINDOWS: WindowLabel[] = ["main", "island", "stage"];
 
 // Page-side helpers every script starts with: find by a visible text of its own, type as a user would (React
-// listens to the input event, not to the value), click.
+// listens to the input event, not to the value), click; and find where a message just sent sits
+// among the chat's items, the newest holding its text that was not there before it was sent
+// (counting on from the items before would not do: a conversation opened a moment ago may still
+// be drawing its older messages above). No comments inside: the driver sends a script as one line.
 export const HELPERS = `
   const visible = (e) => !!(e.offsetWidth || e.offsetHeight || e.getClientRects().length);
   const ownText = (node, text) => [...node.childNodes].some((c) => c.nodeType === 3 && c.textContent.trim() === text);
@@ -23,6 +26,11 @@ export const HELPERS = `
     const proto = element instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
     Object.getOwnPropertyDescriptor(proto, "value").set.call(element, text);
     element.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  const sentItem = (items, before, text) => {
+    for (let i = items.length - 1; i >= 0; i -= 1)
+      if (!before.has(items[i]) && items[i].textContent.includes(text)) return i;
+    return -1;
   };
 `;
 

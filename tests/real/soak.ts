@@ -386,7 +386,7 @@ export async function runSoak(
     const waited = performance.now() - waitedFrom;
     if (!input || input.disabled)
       return { state: input ? "input disabled" : "no input", firstMs: -1, endMs: -1, shown: [input ? input.placeholder : document.body.innerText.slice(0, 300)] };
-    const before = items().length;
+    const before = new Set(items());
     type(input, ${JSON.stringify(question)});
     await new Promise((resolve) => setTimeout(resolve));
     const send = document.querySelector('button[aria-label="Enviar"]');
@@ -398,12 +398,16 @@ export async function runSoak(
       const finish = (state) => {
         observer.disconnect();
         clearTimeout(timer);
-        const shown = [...items()].slice(before).map((li) => li.textContent.slice(0, 120));
+        const all = [...items()];
+        const at = sentItem(all, before, ${JSON.stringify(question)});
+        const shown = (at < 0 ? all.filter((li) => !before.has(li)) : all.slice(at)).map((li) => li.textContent.slice(0, 120));
         if (state === "timeout") shown.push(document.querySelector('button[aria-label="Enviar"]') ? "(idle)" : "(still answering)");
         resolve({ state, firstMs: firstAt ? firstAt - sentAt : -1, endMs: performance.now() - sentAt, shown, waited });
       };
       const look = () => {
-        const added = [...items()].slice(before);
+        const all = [...items()];
+        const at = sentItem(all, before, ${JSON.stringify(question)});
+        const added = at < 0 ? [] : all.slice(at);
         const answer = added[1] ? added[1].textContent : "";
         if (!firstAt && answer.includes(${JSON.stringify(firstWord)})) firstAt = performance.now();
         const idle = !!document.querySelector('button[aria-label="Enviar"]');
