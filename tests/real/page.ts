@@ -95,9 +95,7 @@ export async function sendAndWatch(
     let firstAt = 0;
     return await new Promise((resolve) => {
       const look = () => {
-        const all = items();
-        const at = sentItem(all, before, ${JSON.stringify(message)});
-        const answer = at < 0 ? undefined : all[at + 1];
+        const [, answer] = fromSent(items(), before, ${JSON.stringify(message)});
         const text = answer ? answer.textContent.trim() : "";
         if (text.includes(${JSON.stringify(firstWord)}) && !firstAt) firstAt = Date.now();
         if (text.includes(${JSON.stringify(lastWord)}) && document.querySelector('button[aria-label="Enviar"]')) {

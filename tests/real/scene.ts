@@ -13,8 +13,8 @@ export const DRIVER = process.env.VELMORA_REAL_DRIVER ?? "";
 export const WINDOWS: WindowLabel[] = ["main", "island", "stage"];
 
 // Page-side helpers every script starts with: find by a visible text of its own, type as a user would (React
-// listens to the input event, not to the value), click; and find where a message just sent sits
-// among the chat's items, the newest holding its text that was not there before it was sent
+// listens to the input event, not to the value), click; and the chat's items from a message just
+// sent on, that message being the newest holding its text that was not there before it was sent
 // (counting on from the items before would not do: a conversation opened a moment ago may still
 // be drawing its older messages above). No comments inside: the driver sends a script as one line.
 export const HELPERS = `
@@ -27,10 +27,11 @@ export const HELPERS = `
     Object.getOwnPropertyDescriptor(proto, "value").set.call(element, text);
     element.dispatchEvent(new Event("input", { bubbles: true }));
   };
-  const sentItem = (items, before, text) => {
-    for (let i = items.length - 1; i >= 0; i -= 1)
-      if (!before.has(items[i]) && items[i].textContent.includes(text)) return i;
-    return -1;
+  const fromSent = (items, before, text) => {
+    const all = [...items];
+    for (let i = all.length - 1; i >= 0; i -= 1)
+      if (!before.has(all[i]) && all[i].textContent.includes(text)) return all.slice(i);
+    return [];
   };
 `;
 

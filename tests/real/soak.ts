@@ -398,16 +398,13 @@ export async function runSoak(
       const finish = (state) => {
         observer.disconnect();
         clearTimeout(timer);
-        const all = [...items()];
-        const at = sentItem(all, before, ${JSON.stringify(question)});
-        const shown = (at < 0 ? all.filter((li) => !before.has(li)) : all.slice(at)).map((li) => li.textContent.slice(0, 120));
+        const sent = fromSent(items(), before, ${JSON.stringify(question)});
+        const shown = (sent.length > 0 ? sent : [...items()].filter((li) => !before.has(li))).map((li) => li.textContent.slice(0, 120));
         if (state === "timeout") shown.push(document.querySelector('button[aria-label="Enviar"]') ? "(idle)" : "(still answering)");
         resolve({ state, firstMs: firstAt ? firstAt - sentAt : -1, endMs: performance.now() - sentAt, shown, waited });
       };
       const look = () => {
-        const all = [...items()];
-        const at = sentItem(all, before, ${JSON.stringify(question)});
-        const added = at < 0 ? [] : all.slice(at);
+        const added = fromSent(items(), before, ${JSON.stringify(question)});
         const answer = added[1] ? added[1].textContent : "";
         if (!firstAt && answer.includes(${JSON.stringify(firstWord)})) firstAt = performance.now();
         const idle = !!document.querySelector('button[aria-label="Enviar"]');
