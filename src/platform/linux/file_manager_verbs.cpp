@@ -73,6 +73,7 @@ std::string single_quoted(std::string const& text)
 std::string desktop_entry(std::string const& exec, FileManagerVerb const& verb)
 {
     // No display: the entry is there to be offered for a file, not as one more program in the menus.
+    // Every type of file derives from application/octet-stream under the shared MIME rules.
     return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + key_file_value(verb.menu_text) + "\nExec=" + exec
         + " --file %f --action " + verb.action
         + "\nMimeType=application/octet-stream;\nNoDisplay=true\nTerminal=false\n";
@@ -88,13 +89,15 @@ std::string nautilus_script(std::string const& program_path, FileManagerVerb con
         + verb.action + " &\ndone\n";
 }
 
-// Nemo puts each selected file's path, quoted, in place of %F and splits the line into arguments
-// without a shell; a single selection makes it one path.
+// Nemo puts the selected file's path in place of %F, its spaces (and quotes and backslashes) each
+// behind a backslash when asked to, and splits the line into arguments the way GLib does, without
+// a shell; a single selection makes it one path. Nemo quotes nothing itself: with its quotes the
+// escapes inside them would stay in the path.
 std::string nemo_action(std::string const& program_path, FileManagerVerb const& verb)
 {
     return "[Nemo Action]\nActive=true\nName=" + key_file_value(verb.menu_text)
         + "\nExec=" + key_file_value(single_quoted(program_path) + " --file %F --action " + verb.action)
-        + "\nSelection=s\nExtensions=nodirs;\n";
+        + "\nSelection=s\nExtensions=nodirs;\nEscapeSpaces=true\n";
 }
 
 std::string service_menu(std::string const& exec, std::span<FileManagerVerb const> verbs)

@@ -88,7 +88,7 @@ std::vector<ExpectedEntry> const expected_entries = {
         { "    '/opt/Velmora Desktop/velmora' --file \"$file\" --action explain &" } },
     { "nemo/actions/velmora-attach.nemo_action", 0644,
         { "[Nemo Action]", "Name=Enviar a Velmora", "Exec='/opt/Velmora Desktop/velmora' --file %F --action attach",
-            "Selection=s", "Extensions=nodirs;" } },
+            "Selection=s", "Extensions=nodirs;", "EscapeSpaces=true" } },
     { "nemo/actions/velmora-summarize.nemo_action", 0644,
         { "Name=Resúmelo", "Exec='/opt/Velmora Desktop/velmora' --file %F --action summarize" } },
     { "nemo/actions/velmora-explain.nemo_action", 0644,
