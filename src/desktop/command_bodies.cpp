@@ -84,16 +84,22 @@ void set_autostart(CommandContext& context, DesktopSetAutostartArgs args, Reply&
 
 void is_context_menu_registered(CommandContext& context, NoArgs, Reply& reply)
 {
+    if (auto* verbs = context.desktop->file_manager_verbs.get())
+        return answer(reply, desktop_is_context_menu_registered(*verbs));
     answer(reply, desktop_is_context_menu_registered(*context.desktop->registry));
 }
 
 void register_context_menu(CommandContext& context, NoArgs, Reply& reply)
 {
+    if (auto* verbs = context.desktop->file_manager_verbs.get())
+        return answer(reply, desktop_register_context_menu(*verbs, context.desktop->program_path()));
     answer(reply, desktop_register_context_menu(*context.desktop->registry, context.desktop->program_path()));
 }
 
 void unregister_context_menu(CommandContext& context, NoArgs, Reply& reply)
 {
+    if (auto* verbs = context.desktop->file_manager_verbs.get())
+        return answer(reply, desktop_unregister_context_menu(*verbs));
     answer(reply, desktop_unregister_context_menu(*context.desktop->registry));
 }
 

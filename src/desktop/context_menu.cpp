@@ -2,6 +2,18 @@
 
 namespace velmora {
 
+namespace {
+
+std::array<FileManagerVerb, context_menu_verbs.size()> file_manager_verbs()
+{
+    std::array<FileManagerVerb, context_menu_verbs.size()> verbs {};
+    for (std::size_t i = 0; i < verbs.size(); ++i)
+        verbs[i] = { context_menu_verbs[i].menu_text, context_menu_verbs[i].action };
+    return verbs;
+}
+
+} // namespace
+
 std::string context_menu_command_line(std::string const& program_path, std::string const& action)
 {
     return "\"" + program_path + "\" --file \"%1\" --action " + action;
@@ -50,6 +62,27 @@ Result<Json> desktop_unregister_context_menu(Registry& registry)
 Result<Json> desktop_is_context_menu_registered(Registry& registry)
 {
     return Json(registry.open_key(RegistryRoot::current_user, context_menu_key).ok());
+}
+
+Result<Json> desktop_register_context_menu(FileManagerVerbs& verbs, Result<std::string> const& program_path)
+{
+    if (!program_path)
+        return program_path.error();
+    if (auto done = verbs.add(program_path.value(), file_manager_verbs()); !done)
+        return done.error();
+    return Json(nullptr);
+}
+
+Result<Json> desktop_unregister_context_menu(FileManagerVerbs& verbs)
+{
+    if (auto done = verbs.remove(file_manager_verbs()); !done)
+        return done.error();
+    return Json(nullptr);
+}
+
+Result<Json> desktop_is_context_menu_registered(FileManagerVerbs& verbs)
+{
+    return Json(verbs.present(file_manager_verbs()));
 }
 
 } // namespace velmora

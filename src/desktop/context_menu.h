@@ -1,8 +1,10 @@
 #pragma once
 
 // The cascading "Velmora" entry on the file manager's context menu of every file, kept in the
-// current user's registry. Written and removed only when the web UI asks.
+// current user's registry, or where the system's file managers read verbs of their own when they
+// read none from a registry. Written and removed only when the web UI asks.
 
+#include "platform/file_manager_verbs.h"
 #include "platform/json.h"
 #include "platform/registry.h"
 #include "platform/result.h"
@@ -33,5 +35,10 @@ std::string context_menu_command_line(std::string const& program_path, std::stri
 Result<Json> desktop_register_context_menu(Registry& registry, Result<std::string> const& program_path);
 Result<Json> desktop_unregister_context_menu(Registry& registry);
 Result<Json> desktop_is_context_menu_registered(Registry& registry);
+
+// The same commands where the file managers keep the verbs themselves.
+Result<Json> desktop_register_context_menu(FileManagerVerbs& verbs, Result<std::string> const& program_path);
+Result<Json> desktop_unregister_context_menu(FileManagerVerbs& verbs);
+Result<Json> desktop_is_context_menu_registered(FileManagerVerbs& verbs);
 
 } // namespace velmora

@@ -11,6 +11,7 @@ DesktopServices system_desktop_services()
     services.mesh = std::make_unique<MeshService>(create_mesh_platform());
     services.credentials = create_credential_store();
     services.registry = create_registry();
+    services.file_manager_verbs = create_file_manager_verbs();
     if (auto path = current_program_path())
         services.autostart = create_autostart("Velmora", path.value());
     services.apps = &system_app_source();
@@ -30,6 +31,7 @@ DesktopState::DesktopState(DesktopServices services)
     : mesh(std::move(services.mesh))
     , credentials(std::move(services.credentials))
     , registry(std::move(services.registry))
+    , file_manager_verbs(std::move(services.file_manager_verbs))
     , autostart(std::move(services.autostart))
     , apps(*services.apps)
     , opener(*services.opener)

@@ -16,6 +16,7 @@
 #include "platform/autostart.h"
 #include "platform/clipboard.h"
 #include "platform/credential_store.h"
+#include "platform/file_manager_verbs.h"
 #include "platform/global_shortcuts.h"
 #include "platform/registry.h"
 #include "platform/screen_capture.h"
@@ -35,6 +36,8 @@ struct DesktopServices {
     std::unique_ptr<MeshService> mesh;
     std::unique_ptr<CredentialStore> credentials;
     std::unique_ptr<Registry> registry;
+    // The file managers' own verbs; none where they read them from the registry (Windows).
+    std::unique_ptr<FileManagerVerbs> file_manager_verbs;
     std::unique_ptr<Autostart> autostart; // none when the program's own path cannot be read
     AppSource* apps { nullptr }; // never null; outlives the state
     SystemOpener* opener { nullptr }; // never null; outlives the state
@@ -57,6 +60,7 @@ struct DesktopState {
     std::unique_ptr<MeshService> mesh;
     std::unique_ptr<CredentialStore> credentials;
     std::unique_ptr<Registry> registry;
+    std::unique_ptr<FileManagerVerbs> file_manager_verbs; // none: the verbs are the registry's keys
     std::unique_ptr<Autostart> autostart; // none when the program's own path cannot be read
     AppSource& apps;
     SystemOpener& opener;
