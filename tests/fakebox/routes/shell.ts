@@ -310,14 +310,21 @@ export function installQuickRoutes(box: FakeBox): void {
   box.route("POST", "quick/chat/stream", (ctx) => {
     const refused = requireKiosk(ctx);
     if (refused) return refused;
+    // The question is answered as the signed-in chat's demo answers it, so a kiosk user sees
+    // their own words come back rather than a greeting that looks like the page's own.
+    const { voice, message } = bodyOf(ctx);
+    const asked = typeof message === "string" ? message.trim() : "";
     const lines = [
       { type: "thinking", content: "…" },
-      { type: "text", content: "Hola, soy " },
-      { type: "text", content: `${state.agentName}.` },
+      ...(asked === ""
+        ? [{ type: "text", content: `Hola, soy ${state.agentName}.` }]
+        : [
+            { type: "text", content: "Me preguntaste: " },
+            { type: "text", content: asked },
+          ]),
       { type: "done" },
     ];
     // A voice in the request asks for the answer's speech too, as the signed-in stream gives it.
-    const { voice } = bodyOf(ctx);
     if (typeof voice === "string" && voice !== "") {
       lines.splice(lines.length - 1, 0, { type: "audio", content: makeWavBase64(700) });
     }
