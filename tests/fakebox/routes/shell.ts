@@ -264,6 +264,8 @@ function requireKiosk(ctx: RequestContext): Answer | null {
 export const RENDERED_PAGE_PNG =
   "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAD0lEQVR4nGP4jwQYiOMAANuQL9FuRbCyAAAAAElFTkSuQmCC";
 
+const QUICK_SCENES = [{ id: "sc-noche", name: "Noche" }];
+
 export function installQuickRoutes(box: FakeBox): void {
   const { state } = box;
 
@@ -286,26 +288,18 @@ export function installQuickRoutes(box: FakeBox): void {
     "quick/scenes",
     (ctx) =>
       requireKiosk(ctx) ?? {
-        body: { scenes: [{ id: "sc-noche", name: "Noche" }] },
+        body: { scenes: QUICK_SCENES },
       },
   );
 
-  box.route(
-    "POST",
-    "quick/scene/:id/run",
-    (ctx) => requireKiosk(ctx) ?? { body: { summary: `Escena ${ctx.params.id} lista` } },
-  );
-
-  box.route(
-    "GET",
-    "quick/devices",
-    (ctx) =>
-      requireKiosk(ctx) ?? {
-        body: { devices: [{ device_id: "d-luz", name: "Luz sala", room: "Sala", state: "off" }] },
-      },
-  );
-
-  box.route("POST", "quick/iot/control", (ctx) => requireKiosk(ctx) ?? { body: { ok: true } });
+  box.route("POST", "quick/scene/:id/run", (ctx) => {
+    const scene = QUICK_SCENES.find((s) => s.id === ctx.params.id);
+    if (!scene)
+      return requireKiosk(ctx) ?? { status: 404, body: detail.text("Escena no encontrada") };
+    return requireKiosk(ctx) ?? { body: { summary: `Escena ${scene.name} lista` } };
+  });
+  // The kiosk's devices are the smart home's own (routes/smartHome.ts), so one home has one name
+  // for each light.
 
   box.route("POST", "quick/chat/stream", (ctx) => {
     const refused = requireKiosk(ctx);
