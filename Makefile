@@ -100,6 +100,7 @@ windows-installer: deps-debian ui
 lint: deps
 	scripts/check-platform-includes.sh
 	scripts/check-layer-includes.sh
+	scripts/build-symbol-fonts.py --check
 	git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 	npm run typecheck
 	npm run lint

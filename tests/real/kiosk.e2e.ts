@@ -53,7 +53,7 @@ describe("the classic kiosk page in the real program", () => {
     await running.run("main", `${HELPERS} byText("button", "Noche").click();`);
     await running.waitFor(
       "main",
-      `${HELPERS} return !!byText("p", "Escena sc-noche lista");`,
+      `${HELPERS} return !!byText("p", "Escena Noche lista");`,
       "the scene's summary",
     );
     const token = await kioskToken(running);
@@ -61,17 +61,17 @@ describe("the classic kiosk page in the real program", () => {
     const runs = box.requests("POST", "quick/scene/sc-noche/run");
     expect(runs.map((request) => request.headers.authorization)).toEqual([`Bearer ${token}`]);
 
-    await running.run("main", `${HELPERS} byText("button", "Luz sala").click();`);
+    await running.run("main", `${HELPERS} byText("button", "Lámpara del cuarto").click();`);
     const switched = await eventually(
       async () => box.requests("POST", "quick/iot/control"),
       (requests) => requests.length === 1,
       "the light's switch",
     );
-    expect(switched[0].body).toEqual({ device_id: "d-luz", action: "on" });
+    expect(switched[0].body).toEqual({ device_id: "luz-cuarto", action: "on" });
     expect(switched[0].headers.authorization).toBe(`Bearer ${token}`);
     await running.waitFor(
       "main",
-      `${HELPERS} const b = byText("button", "Luz sala"); return !!b && b.getAttribute("aria-pressed") === "true";`,
+      `${HELPERS} const b = byText("button", "Lámpara del cuarto"); return !!b && b.getAttribute("aria-pressed") === "true";`,
       "the light shown on",
     );
     expect(await pageErrors(running)).toEqual([]);

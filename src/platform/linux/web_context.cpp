@@ -61,6 +61,10 @@ WebKitWebContext* create_shared_web_context(std::shared_ptr<AppCore> const& core
         WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.get(),
             "base-cache-directory", cache.get(), nullptr)));
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager.get());
+    // The pages are Spanish whatever the process's locale: the engine's own date and time fields
+    // and every date formatted with the page's default locale follow this list, not LANG.
+    char const* const languages[] = { "es-ES", nullptr };
+    webkit_web_context_set_preferred_languages(context, languages);
 
     std::string scheme(app_scheme);
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_uri_scheme_request, core.get(), nullptr);

@@ -151,3 +151,32 @@ test("classic: browse, download the folder as a ZIP, move a file to the trash an
   await main.keyboard.press("Escape");
   await expect(palette).toBeHidden();
 });
+
+// A double click on a folder: its first click opens the folder, and the second lands on whatever
+// the listing drew in its place, which must not open too.
+for (const design of ["classic", "v3"] as const) {
+  test(`${design}: a double click on a folder opens that folder only`, async ({
+    context,
+    host,
+  }) => {
+    const main = await openFiles(context, host, box, design);
+    // A v3 tile's name carries the folder's size after its label.
+    const documents = main.getByRole("button", { name: /^Documentos( |$)/ }).first();
+    const at = await documents.boundingBox();
+    if (!at) throw new Error("Documentos has no box");
+    const browsed = () => box.requests("GET", "files/browse").map((r) => String(r.query.path));
+    await main.mouse.click(at.x + at.width / 2, at.y + at.height / 2);
+    await expect.poll(() => browsed().some((path) => /documents$/.test(path))).toBe(true);
+    // The second press of a double click alone, where the listing drew Recetas (a v3 row's name
+    // carries its kind). The first press was the click above.
+    const recipes = await main.getByRole("button", { name: /^Recetas( |$)/ }).boundingBox();
+    if (!recipes) throw new Error("Recetas has no box");
+    await main.mouse.move(recipes.x + recipes.width / 2, recipes.y + recipes.height / 2);
+    await main.mouse.down({ clickCount: 2 });
+    await main.mouse.up({ clickCount: 2 });
+    // One level up from Documentos is the root again; from Recetas it would be Documentos.
+    await main.getByRole("button", { name: "Subir un nivel" }).click();
+    await expect(main.getByRole("button", { name: /^Imágenes( |$)/ }).first()).toBeVisible();
+    expect(browsed().filter((path) => /Recetas$/.test(path))).toEqual([]);
+  });
+}

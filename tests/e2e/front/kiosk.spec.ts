@@ -68,13 +68,13 @@ test("runs the demo scene, switches the demo light and opens the clipboard assis
   await main.getByRole("button", { name: "Herramientas rápidas" }).click();
   const sheet = main.getByRole("dialog", { name: "Herramientas rápidas" });
   await sheet.getByRole("button", { name: "Noche" }).click();
-  await expect(sheet.getByText("Escena sc-noche lista")).toBeVisible();
-  const light = sheet.getByRole("button", { name: /Luz sala/ });
+  await expect(sheet.getByText("Escena Noche lista")).toBeVisible();
+  const light = sheet.getByRole("button", { name: /Lámpara del cuarto/ });
   await light.click();
   await expect(light).toHaveAttribute("aria-pressed", "true");
   await expect
     .poll(() => box.requests("POST", "quick/iot/control").map((r) => r.body))
-    .toEqual([{ device_id: "d-luz", action: "on" }]);
+    .toEqual([{ device_id: "luz-cuarto", action: "on" }]);
   await main.keyboard.press("Escape");
   await expect(sheet).toBeHidden();
 

@@ -88,6 +88,7 @@ test("the whole app greets on the v3 kiosk, refuses a dropped program and answer
   await main.getByRole("button", { name: "Enviar" }).click();
   await expect.poll(() => box.requests("POST", "quick/chat/stream").length).toBe(1);
   await expect(main.getByText("«¿Qué tal el día?»")).toBeVisible();
+  await expect(main.getByText("Me preguntaste: ¿Qué tal el día?")).toBeVisible();
   expect(errors).toEqual([]);
 });
 

@@ -264,6 +264,8 @@ function requireKiosk(ctx: RequestContext): Answer | null {
 export const RENDERED_PAGE_PNG =
   "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAD0lEQVR4nGP4jwQYiOMAANuQL9FuRbCyAAAAAElFTkSuQmCC";
 
+const QUICK_SCENES = [{ id: "sc-noche", name: "Noche" }];
+
 export function installQuickRoutes(box: FakeBox): void {
   const { state } = box;
 
@@ -286,38 +288,37 @@ export function installQuickRoutes(box: FakeBox): void {
     "quick/scenes",
     (ctx) =>
       requireKiosk(ctx) ?? {
-        body: { scenes: [{ id: "sc-noche", name: "Noche" }] },
+        body: { scenes: QUICK_SCENES },
       },
   );
 
-  box.route(
-    "POST",
-    "quick/scene/:id/run",
-    (ctx) => requireKiosk(ctx) ?? { body: { summary: `Escena ${ctx.params.id} lista` } },
-  );
-
-  box.route(
-    "GET",
-    "quick/devices",
-    (ctx) =>
-      requireKiosk(ctx) ?? {
-        body: { devices: [{ device_id: "d-luz", name: "Luz sala", room: "Sala", state: "off" }] },
-      },
-  );
-
-  box.route("POST", "quick/iot/control", (ctx) => requireKiosk(ctx) ?? { body: { ok: true } });
+  box.route("POST", "quick/scene/:id/run", (ctx) => {
+    const scene = QUICK_SCENES.find((s) => s.id === ctx.params.id);
+    if (!scene)
+      return requireKiosk(ctx) ?? { status: 404, body: detail.text("Escena no encontrada") };
+    return requireKiosk(ctx) ?? { body: { summary: `Escena ${scene.name} lista` } };
+  });
+  // The kiosk's devices are the smart home's own (routes/smartHome.ts), so one home has one name
+  // for each light.
 
   box.route("POST", "quick/chat/stream", (ctx) => {
     const refused = requireKiosk(ctx);
     if (refused) return refused;
+    // The question is answered as the signed-in chat's demo answers it, so a kiosk user sees
+    // their own words come back rather than a greeting that looks like the page's own.
+    const { voice, message } = bodyOf(ctx);
+    const asked = typeof message === "string" ? message.trim() : "";
     const lines = [
       { type: "thinking", content: "…" },
-      { type: "text", content: "Hola, soy " },
-      { type: "text", content: `${state.agentName}.` },
+      ...(asked === ""
+        ? [{ type: "text", content: `Hola, soy ${state.agentName}.` }]
+        : [
+            { type: "text", content: "Me preguntaste: " },
+            { type: "text", content: asked },
+          ]),
       { type: "done" },
     ];
     // A voice in the request asks for the answer's speech too, as the signed-in stream gives it.
-    const { voice } = bodyOf(ctx);
     if (typeof voice === "string" && voice !== "") {
       lines.splice(lines.length - 1, 0, { type: "audio", content: makeWavBase64(700) });
     }

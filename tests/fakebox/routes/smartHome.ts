@@ -188,6 +188,32 @@ export function installSmartHomeRoutes(box: FakeBox): void {
     }
   }
 
+  // The kiosk's quick tools, with the kiosk's token: the switchable devices of the same home.
+  const kiosk = (ctx: RequestContext): Answer | null =>
+    ctx.auth ? null : { status: 401, body: detail.text("Kiosk token required") };
+  box.route(
+    "GET",
+    "quick/devices",
+    (ctx) =>
+      kiosk(ctx) ?? {
+        body: {
+          devices: home.devices
+            .filter((d) => d.type === "light" || d.type === "switch")
+            .map(({ device_id, name, room, state }) => ({ device_id, name, room, state })),
+        },
+      },
+  );
+  box.route("POST", "quick/iot/control", (ctx) => {
+    const refused = kiosk(ctx);
+    if (refused) return refused;
+    const body = bodyOf(ctx);
+    const device = find(String(body.device_id));
+    if (!device) return missing();
+    control(device, body);
+    push({ type: "device_update", device });
+    return { body: { ok: true } };
+  });
+
   for (const door of ["iot", "onboarding"] as const) {
     const at = (path: string) => (door === "iot" ? `iot/${path}` : `onboarding/iot/${path}`);
     const guarded =

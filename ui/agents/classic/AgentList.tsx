@@ -12,6 +12,7 @@ import {
 } from "lucide-react";
 import { useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
+import { firstClickOnly } from "../../shell/kit";
 import { PauseAllHeader } from "../runs/classic/Controls";
 import type { RunsApi } from "../runs/runsApi";
 import { triggerName } from "./choices";
@@ -221,7 +222,7 @@ function AgentCard({ agent, running, now, onOpen, onEdit, onRun, onToggle, onDel
       <button
         type="button"
         className="flex w-full items-start gap-3 text-left"
-        onClick={() => onOpen(agent)}
+        onClick={firstClickOnly(() => onOpen(agent))}
       >
         <AgentIcon icon={agent.icon} color={agent.color} />
         <span className="min-w-0 flex-1">

@@ -1,6 +1,7 @@
 // The list of agents: counters, filters and search, and one card per agent with its state, its
 // trigger, its last error and the strip of its last 14 runs.
 import { useState } from "react";
+import { firstClickOnly } from "../../shell/kit";
 import { V3Button, V3ErrorRow, V3Loading, V3Segmented } from "../../shell/v3kit";
 import type { AgentRun } from "../runs/records";
 import { triggerLabel } from "../runs/rules";
@@ -160,7 +161,7 @@ function AgentCard({ agent, state, runs, running, onOpen, onToggle, onRun }: Car
   const last = ownRuns(runs)[0];
   return (
     <article className={`ag3-card ${state}`} aria-label={agent.name}>
-      <button type="button" className="ag3-card-open" onClick={onOpen}>
+      <button type="button" className="ag3-card-open" onClick={firstClickOnly(onOpen)}>
         <span className={`ag3-dot ${state}`} aria-hidden />
         <span className="ag3-card-name">{agent.name}</span>
         <span className="ag3-card-state">{running ? "Corriendo…" : STATE_LABELS[state]}</span>

@@ -57,6 +57,9 @@ describe("the cloud search palette", () => {
     await waitFor(() => expect(options()).toHaveLength(1));
     await act(() => new Promise((resolve) => setTimeout(resolve, 700)));
     expect(options()[0]).toContain("Plan de viaje.md");
+    // Where the file is, as the user's cloud names it: no folder's own name, no raw score.
+    expect(options()[0]).toContain("Mi Nube/Documentos/Plan de viaje.md");
+    expect(options()[0]).not.toMatch(/documents|\d\.\d/);
     expect(screen.getByRole("option", { selected: true }).textContent).toContain(
       "Plan de viaje.md",
     );

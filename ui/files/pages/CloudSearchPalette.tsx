@@ -6,7 +6,7 @@ import { BodyPortal } from "../../shell/dialogs";
 import { defaultCloudApi } from "../api";
 import { readEntries } from "../entries";
 import { blobTypeFor, V3_IMAGES } from "../kinds";
-import { extensionOf } from "../paths";
+import { extensionOf, miNubePath } from "../paths";
 import { readSearchHit, type SearchHit } from "../records";
 
 export const PALETTE_DELAY_MS = 250;
@@ -181,7 +181,7 @@ export function CloudSearchPalette() {
                 >
                   <span className="block truncate font-medium">{h.name}</span>
                   <span className="block truncate text-xs text-vel-text-tertiary">
-                    {h.rel_path} · {h.relevance.toFixed(2)}
+                    {miNubePath(h.rel_path)}
                   </span>
                 </li>
               ))}

@@ -423,22 +423,22 @@ describe("tools", () => {
     const sheet = await openTools();
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     fireEvent.click(within(sheet).getByRole("button", { name: "Noche" }));
-    await vi.waitFor(() => expect(within(sheet).getByText("Escena sc-noche lista")).toBeTruthy());
+    await vi.waitFor(() => expect(within(sheet).getByText("Escena Noche lista")).toBeTruthy());
     expect(box.requests("POST", "quick/scene/sc-noche/run")).toHaveLength(1);
     await passes(3000);
-    expect(within(sheet).queryByText("Escena sc-noche lista")).toBeNull();
+    expect(within(sheet).queryByText("Escena Noche lista")).toBeNull();
   });
 
   it("switches a device at once, keeps it when the box agrees and goes back when it refuses", async () => {
     const sheet = await openTools();
-    const light = within(sheet).getByRole("button", { name: /Luz sala/ });
-    expect(light.textContent).toContain("Sala");
+    const light = within(sheet).getByRole("button", { name: /Lámpara del cuarto/ });
+    expect(light.textContent).toContain("Dormitorio");
     expect(light.textContent).toContain("OFF");
     fireEvent.click(light);
     expect(light.textContent).toContain("ON");
     await waitFor(() => expect(box.requests("POST", "quick/iot/control")).toHaveLength(1));
     expect(box.requests("POST", "quick/iot/control")[0].body).toEqual({
-      device_id: "d-luz",
+      device_id: "luz-cuarto",
       action: "on",
     });
     expect(light.textContent).toContain("ON");
@@ -449,7 +449,7 @@ describe("tools", () => {
     expect(await within(sheet).findByText("sin respuesta")).toBeTruthy();
     expect(light.textContent).toContain("ON");
     expect(box.requests("POST", "quick/iot/control")[1].body).toEqual({
-      device_id: "d-luz",
+      device_id: "luz-cuarto",
       action: "off",
     });
   });

@@ -76,7 +76,12 @@ describe("the kiosk session start", () => {
       phase: "ready",
       workspace: { name: box.state.workspace.name, agentName: box.state.agentName },
       scenes: [],
-      devices: [{ id: "d-luz", name: "Luz sala", room: "Sala", on: false }],
+      devices: [
+        { id: "luz-sala", name: "Foco de la sala", room: "Sala", on: true },
+        { id: "luz-cuarto", name: "Lámpara del cuarto", room: "Dormitorio", on: false },
+        { id: "enchufe-cafe", name: "Cafetera", room: "Cocina", on: false },
+        { id: "virtual-1", name: "Luz virtual", room: "Sala", on: false },
+      ],
     });
   });
 

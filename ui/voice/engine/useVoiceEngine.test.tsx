@@ -69,7 +69,7 @@ describe("the engine's request function and paths", () => {
       expect(box.requests("POST", "chat/stream")).toEqual([]);
       const [sent] = box.requests("POST", "quick/chat/stream");
       expect(sent.body).toMatchObject({ message: "Hola", voice: "default" });
-      await waitFor(() => expect(result.current.response).toContain("Hola, soy"));
+      await waitFor(() => expect(result.current.response).toContain("Me preguntaste: Hola"));
     });
   });
 

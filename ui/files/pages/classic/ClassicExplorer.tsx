@@ -2,6 +2,7 @@
 // the create, rename and delete dialogs, uploads and downloads.
 import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { ConfirmDialog, ModalDialog } from "../../../shell/dialogs";
+import { firstClickOnly } from "../../../shell/kit";
 import type { CloudApi } from "../../cloudApi";
 import { classicUploadAll } from "../../cloudUpload";
 import { downloadBoxPath } from "../../download";
@@ -324,9 +325,9 @@ export function ClassicExplorer({
             <button
               type="button"
               className="min-w-0 flex-1 truncate text-left text-sm"
-              onClick={() =>
-                entry.is_dir ? (setSearch(""), folder.open(entry.path)) : setPreview(entry)
-              }
+              onClick={firstClickOnly(() =>
+                entry.is_dir ? (setSearch(""), folder.open(entry.path)) : setPreview(entry),
+              )}
             >
               {isFixed(entry) ? (fixedLabel(entry.name) ?? entry.name) : entry.name}
             </button>

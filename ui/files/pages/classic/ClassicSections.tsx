@@ -1,5 +1,6 @@
 // The classic page's other four sections: recents, favourites, trash and storage.
 import { useEffect, useState } from "react";
+import { firstClickOnly } from "../../../shell/kit";
 import type { FileEntry } from "../../entries";
 import { downloadBoxPath } from "../../download";
 import { extensionOf } from "../../paths";
@@ -159,7 +160,9 @@ export function ClassicFavorites({
             <button
               type="button"
               className="min-w-0 flex-1 truncate text-left"
-              onClick={() => onOpen(asEntry(entry.original_path, entry.name, entry.is_dir))}
+              onClick={firstClickOnly(() =>
+                onOpen(asEntry(entry.original_path, entry.name, entry.is_dir)),
+              )}
             >
               {entry.name}
             </button>

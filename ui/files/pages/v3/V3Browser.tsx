@@ -2,6 +2,7 @@
 // local filter and three sorts, pictures in a grid of their own, "Nuevo", renaming in place and
 // the actions of each item.
 import { useMemo, useState } from "react";
+import { firstClickOnly } from "../../../shell/kit";
 import { V3Button, V3Explain, V3Segmented } from "../../../shell/v3kit";
 import type { CloudApi } from "../../cloudApi";
 import type { FileEntry } from "../../entries";
@@ -160,7 +161,7 @@ export function V3Browser({
       ) : (
         <button
           type="button"
-          onClick={() => actions.open(entry)}
+          onClick={firstClickOnly(() => actions.open(entry))}
           style={{
             flex: 1,
             textAlign: "left",
@@ -309,7 +310,7 @@ export function V3Browser({
                   key={name}
                   type="button"
                   style={tile}
-                  onClick={() => folder.open(entry.path)}
+                  onClick={firstClickOnly(() => folder.open(entry.path))}
                 >
                   <strong>{label}</strong>
                   <span style={{ color: "var(--tx3)", fontSize: 12 }}>
@@ -338,7 +339,7 @@ export function V3Browser({
               <button
                 type="button"
                 aria-label={entry.name}
-                onClick={() => actions.open(entry)}
+                onClick={firstClickOnly(() => actions.open(entry))}
                 style={{ ...tile, padding: 4, width: "100%", aspectRatio: "1" }}
               >
                 <Thumb

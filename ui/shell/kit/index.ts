@@ -1,0 +1,2 @@
+// The small pieces every area's pages share, with no design of their own.
+export { firstClickOnly } from "./clicks";
