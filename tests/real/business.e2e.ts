@@ -129,7 +129,7 @@ describe("the business set-up in the real program", () => {
     expect(configs).toHaveLength(1);
     expect(number?.config).toMatchObject({
       business_name: "Fonda Rosa",
-      scoped_topics: ["menu", "reservaciones", "horarios", "ubicacion"].map((n) => ({ name: n })),
+      scoped_topics: ["menú", "reservaciones", "horarios", "ubicación"].map((n) => ({ name: n })),
       business_hours_json: { schedule: { sat: ["closed"], sun: ["09:00-18:00"] } },
     });
 

@@ -74,7 +74,7 @@ test("the set-up wizard links the business number and ends the set-up", async ({
   const [number] = whatsappControls(box).numbers;
   expect(number?.config).toMatchObject({
     business_name: "Fonda Rosa",
-    scoped_topics: ["menu", "reservaciones", "horarios", "ubicacion"].map((n) => ({ name: n })),
+    scoped_topics: ["menú", "reservaciones", "horarios", "ubicación"].map((n) => ({ name: n })),
     business_hours_json: {
       schedule: { sat: ["closed"], sun: ["09:00-18:00"], mon: ["09:00-18:00"] },
     },

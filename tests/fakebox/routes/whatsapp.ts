@@ -180,7 +180,7 @@ export const VERTICAL_TEMPLATES = [
     id: "restaurante",
     label: "Restaurante",
     icon: "Utensils",
-    topics: ["menu", "reservaciones", "horarios", "ubicacion", "pedidos"].map((name) => ({ name })),
+    topics: ["menú", "reservaciones", "horarios", "ubicación", "pedidos"].map((name) => ({ name })),
     scope_violation_reply:
       "Soy el asistente de {{business_name}}; solo puedo ayudarte con el menú y reservaciones.",
     business_name_example: "La Fonda de Rosa",
@@ -197,7 +197,7 @@ export const VERTICAL_TEMPLATES = [
     id: "clinica",
     label: "Consultorio",
     icon: "Stethoscope",
-    topics: ["citas", "horarios", "seguros", "ubicacion"].map((name) => ({ name })),
+    topics: ["citas", "horarios", "seguros", "ubicación"].map((name) => ({ name })),
     scope_violation_reply: "En {{business_name}} solo agendo citas; para urgencias llama al 911.",
     business_name_example: "Consultorio Dra. Pérez",
   },

@@ -138,7 +138,7 @@ export function CloudSearchPalette() {
         <div
           role="dialog"
           aria-label="Buscar en tu nube"
-          className="flex h-[60vh] w-[min(960px,92vw)] flex-col overflow-hidden rounded-vel-lg bg-vel-surface text-vel-text-primary shadow-vel-lg"
+          className="flex h-[60vh] w-[min(960px,92vw)] flex-col overflow-hidden rounded-vel-lg bg-[var(--vel-modal-bg)] text-vel-text-primary shadow-vel-lg"
           onMouseDown={(e) => e.stopPropagation()}
           onKeyDown={(event) => {
             if (event.key === "Escape") close();
