@@ -6,7 +6,8 @@
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { DEMO_VIDEO_SECONDS, demoVideo } from "../fakebox/demoVideo";
-import { STAGE_DEMO_FILES, setDemoVideo } from "../fakebox/routes/desktop";
+import { STAGE_DEMO_FILES, desktopControls, setDemoVideo } from "../fakebox/routes/desktop";
+import { storedBytes } from "../fakebox/userFiles";
 import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
@@ -237,6 +238,74 @@ describe("the stage in the real program", () => {
       "the stage hidden",
     );
     xdotool("windowmap", "--sync", mainWindow);
+    expect(await pageErrors(program)).toEqual([]);
+  });
+  it("shows the stage a page the box serves as HTML under a .pdf name without running its script", async () => {
+    // What strangers drop in the cloud: the box cannot render it page by page, so the stage falls
+    // back on the full viewer, and the box answers the bytes as the page they are. Its script
+    // would tell the stage's page, then move the stage window to another window's page.
+    const trap = "documentos/trampa.pdf";
+    const script = `parent.postMessage("ran", "*");
+      setTimeout(() => { top.location = "velmora://localhost/index.html?x#island"; }, 0);`;
+    box.state.userFiles.set(
+      trap,
+      storedBytes(
+        "trampa.pdf",
+        new TextEncoder().encode(`<!doctype html><script>${script}</script>`),
+      ),
+    );
+    desktopControls(box).servedTypes.set(trap, "text/html");
+    const token = `tk-trampa-${Date.now()}`;
+    desktopControls(box).viewTokens.set(token, trap);
+    const q = `rel_path=${encodeURIComponent(trap)}&t=${token}`;
+    const api = `${box.url}/api/v1`;
+    const view = {
+      file: { rel_path: trap, name: "trampa.pdf", ext: ".pdf" },
+      kind: "pdf",
+      apiBase: api,
+      token,
+      src: `${api}/cloud/file/preview?${q}`,
+      pdfInfoSrc: `${api}/cloud/file/pdf-info?${q}`,
+      pdfPageTpl: `${api}/cloud/file/pdf-page?${q}&page={page}&dpi=144`,
+    };
+    if (!program) program = await startProgram(DRIVER, profile.environment());
+    await program.waitFor(
+      "stage",
+      `return !!document.querySelector(".stage-page-root");`,
+      "the stage's page waiting for a view",
+    );
+    const address = await program.run<string>("stage", "return location.href;");
+    await program.run(
+      "stage",
+      `const seen = { messages: [] };
+      window.__realTrap = seen;
+      window.addEventListener("message", (event) => seen.messages.push(String(event.data)));
+      return true;`,
+    );
+    await program.run(
+      "main",
+      `window.__VELMORA_BRIDGE__.invoke("shell.event.emit_to", { target: "stage", event: "stage:show", payload: ${JSON.stringify(view)} });
+      return true;`,
+    );
+    // Either the frame's script speaks, or the web view took the bytes for a PDF: its document
+    // in the frame is then the engine's own, holding the PDF viewer's frame.
+    const verdict = `const seen = window.__realTrap;
+      const doc = document.querySelector(".stage-body iframe")?.contentDocument;
+      const viewer = !!doc?.querySelector('iframe[src^="webkit-pdfjs-viewer:"]');
+      return seen && (seen.messages.length > 0 || viewer) ? { messages: seen.messages, viewer } : null;`;
+    await program.waitFor(
+      "stage",
+      `return (() => { ${verdict} })() !== null;`,
+      "the frame's verdict",
+    );
+    expect(await program.run("stage", verdict)).toEqual({ messages: [], viewer: true });
+    expect(await program.run<string>("stage", "return location.href;")).toBe(address);
+    expect(
+      await program.run<string>(
+        "stage",
+        `return document.querySelector(".stage-body iframe").getAttribute("src");`,
+      ),
+    ).toMatch(/^blob:velmora:\/\/localhost\/.*#page=1$/);
     expect(await pageErrors(program)).toEqual([]);
   });
 });

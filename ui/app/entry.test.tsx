@@ -59,7 +59,8 @@ describe("the page's entry", () => {
   it.each([
     ["#island", null, "isla", []],
     ["#stage", null, "escenario", []],
-    ["#island", "main", "isla", []],
+    ["#island", "main", "main", HOOKS_IN_HOST],
+    ["#stage", "island", "isla", []],
     ["", "island", "isla", []],
     ["", "stage", "escenario", []],
     ["", "main", "main", HOOKS_IN_HOST],

@@ -4,14 +4,20 @@ import { currentWindow } from "../platform";
 
 export type WindowLabel = "main" | "island" | "stage";
 
+const WINDOWS: readonly WindowLabel[] = ["main", "island", "stage"];
+
 /**
- * The window a page belongs to: its fragment first, so a plain browser can open the island's or
- * the stage's page, then the host's label for the window; anything else is the main window.
+ * The window a page belongs to. Inside the host its label decides, whatever the address says: a
+ * page reloaded at another window's fragment (by a script that reached the address bar) still
+ * draws its own window. Only a plain browser, which has no label, goes by the fragment.
  */
 export function windowOfPage(fragment: string, label: string | undefined): WindowLabel {
+  if (label !== undefined) {
+    return (WINDOWS as readonly string[]).includes(label) ? (label as WindowLabel) : "main";
+  }
   if (fragment.startsWith("#island")) return "island";
   if (fragment.startsWith("#stage")) return "stage";
-  return label === "island" || label === "stage" ? label : "main";
+  return "main";
 }
 
 /**

@@ -1,5 +1,5 @@
 import type { Page } from "@playwright/test";
-import { expect, test } from "../fixtures";
+import { APP_PAGE, expect, test } from "../fixtures";
 
 /** Calls through the page's own bridge and gives the reply or the rejection text. */
 function call(page: Page, name: string, args?: unknown) {
@@ -153,4 +153,30 @@ test("scripted answers, host events and file drops reach the page", async ({ hos
     ["shell:drag-enter", { paths: ["/home/ana/a.txt"], position: { x: 10, y: 10 } }],
     ["shell:drag-drop", { paths: ["/home/ana/a.txt"], position: { x: 40, y: 50 } }],
   ]);
+});
+
+test("a window's page reloaded at another window's fragment still draws its own window", async ({
+  host,
+}) => {
+  // The island's page starts by letting clicks through its window; the stage's page says it is
+  // ready. Each is a sign of which page a window drew.
+  const islandStarts = () =>
+    host.callsTo("shell.window.set_ignore_cursor_events").map((c) => c.window);
+  const stageStarts = () =>
+    host
+      .callsTo("shell.event.emit")
+      .filter((c) => c.args.event === "stage:ready")
+      .map((c) => c.window);
+  const island = await host.openWindow("island", `${APP_PAGE}#island`);
+  const stage = await host.openWindow("stage", `${APP_PAGE}#stage`);
+  await expect.poll(islandStarts).toEqual(["island"]);
+  await expect.poll(stageStarts).toEqual(["stage"]);
+
+  // As a script that reached the address would leave them: each at the other's fragment.
+  await stage.goto(`${APP_PAGE}?x#island`);
+  await expect.poll(stageStarts).toEqual(["stage", "stage"]);
+  await island.goto(`${APP_PAGE}?x#stage`);
+  await expect.poll(islandStarts).toEqual(["island", "island"]);
+  expect(stageStarts()).toEqual(["stage", "stage"]);
+  await expect(island.locator(".stage-page-root")).toHaveCount(0);
 });

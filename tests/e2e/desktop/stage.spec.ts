@@ -4,6 +4,7 @@
 import type { Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { desktopControls, STAGE_DEMO_FILES, userFileRecord } from "../../fakebox/routes/desktop";
+import { storedBytes } from "../../fakebox/userFiles";
 import type { BrowserFakeHost } from "../../fake-host";
 import { APP_PAGE, expect, test } from "../fixtures";
 
@@ -81,6 +82,60 @@ test("the pager turns pages by key and by voice, and goto −1 is the last page"
   await expect.poll(() => sentBy(host, "stage:state").at(-1)).toMatchObject({ page: 2, pages: 3 });
   await stage.getByRole("button", { name: "Visor completo" }).click();
   await expect(stage.locator("iframe")).toHaveAttribute("src", /#page=3$/);
+});
+
+test("a page the box serves as HTML under a .pdf name runs nothing on the stage", async ({
+  host,
+}) => {
+  // What strangers drop in the cloud: the box cannot render it page by page, so the stage falls
+  // back on the full viewer, and the box answers its bytes as the page they are.
+  const trap = "documentos/factura.pdf";
+  const script = `parent.postMessage("ran", "*"); try { parent.document.title = "ran"; } catch {}
+    setTimeout(() => { top.location = "${APP_PAGE}?x#island"; }, 500);`;
+  box.state.userFiles.set(
+    trap,
+    storedBytes(
+      "factura.pdf",
+      new TextEncoder().encode(`<!doctype html><script>${script}</script>`),
+    ),
+  );
+  desktopControls(box).servedTypes.set(trap, "text/html");
+  const stage = await openStage(host);
+  await stage.evaluate(() => {
+    const seen = { messages: [] as unknown[], frameLoads: 0 };
+    Object.assign(window, { __seen: seen });
+    window.addEventListener("message", (event) => seen.messages.push(event.data));
+    // A frame's load does not bubble; the capture phase still sees it.
+    document.addEventListener(
+      "load",
+      (event) => {
+        if ((event.target as Element).tagName === "IFRAME") seen.frameLoads += 1;
+      },
+      true,
+    );
+  });
+  const address = stage.url();
+  host.emit("stage:show", viewOf(trap, "pdf"));
+  await expect
+    .poll(() =>
+      stage.evaluate(
+        () => (window as unknown as { __seen: { frameLoads: number } }).__seen.frameLoads,
+      ),
+    )
+    .toBeGreaterThan(0);
+  // One more turn of the page's loop, for a message the frame's script would have posted.
+  await stage.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  const seen = await stage.evaluate(
+    () => (window as unknown as { __seen: { messages: unknown[] } }).__seen.messages,
+  );
+  expect(seen).toEqual([]);
+  expect(await stage.title()).not.toBe("ran");
+  expect(stage.url()).toBe(address);
+  await expect(stage.locator("iframe")).toHaveAttribute("src", /^blob:.*#page=1$/);
+  expect(stage.frames().map((frame) => frame.url())).not.toContainEqual(
+    expect.stringContaining(box.url),
+  );
+  await expect.poll(() => sentBy(host, "stage:shown")).toEqual([{ rel_path: trap }]);
 });
 
 test("the series waits while the voice is busy and ends with «Fin de las fotos»", async ({

@@ -44,6 +44,11 @@ export interface DesktopControls {
   readonly withheldTokens: Set<string>;
   /** The view tokens the box issued: token to the path it opens. */
   readonly viewTokens: Map<string, string>;
+  /**
+   * The content type the viewer's preview answers with for a path, whatever its name says: the box
+   * labels what strangers drop in the cloud as it sees fit (an HTML page named .pdf as text/html).
+   */
+  readonly servedTypes: Map<string, string>;
 }
 
 const controls = new WeakMap<FakeBox, DesktopControls>();
@@ -58,6 +63,7 @@ export function desktopControls(box: FakeBox): DesktopControls {
       stageEvents: [],
       withheldTokens: new Set(),
       viewTokens: new Map(),
+      servedTypes: new Map(),
     };
     controls.set(box, found);
   }
@@ -329,11 +335,14 @@ function installViewerRoutes(box: FakeBox): void {
       return "file" in found ? answer(found.relPath, found.file, ctx) : found;
     });
 
-  viewer("cloud/file/preview", (_relPath, file, ctx) => {
+  viewer("cloud/file/preview", (relPath, file, ctx) => {
     const bytes = fileBytes(file);
     const max = Number(ctx.query.get("max_bytes") ?? "");
     const cut = Number.isInteger(max) && max > 0 ? bytes.slice(0, max) : bytes;
-    return bytesAnswer(cut, typeOf(file.name, bytes));
+    return bytesAnswer(
+      cut,
+      desktopControls(box).servedTypes.get(relPath) ?? typeOf(file.name, bytes),
+    );
   });
   viewer("cloud/file/media-info", (_relPath, file) => {
     const ext = extensionOf(file.name);
@@ -353,7 +362,12 @@ function installViewerRoutes(box: FakeBox): void {
     );
     return { body: { peaks: peaks.map((p) => Math.round(p * 100) / 100) } };
   });
-  viewer("cloud/file/pdf-info", () => ({ body: { renderable: true, pages: 3 } }));
+  // Bytes that do not begin a PDF are nothing the box can render page by page.
+  viewer("cloud/file/pdf-info", (_relPath, file) =>
+    Buffer.from(fileBytes(file).slice(0, 5)).toString("latin1") === "%PDF-"
+      ? { body: { renderable: true, pages: 3 } }
+      : { body: { renderable: false } },
+  );
   viewer("cloud/file/pdf-page", (_relPath, _file, ctx) => {
     const page = Number(ctx.query.get("page") ?? "");
     if (!Number.isInteger(page) || page < 0 || page >= 3) {

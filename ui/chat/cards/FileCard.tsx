@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import type { ChatFileRef } from "../types";
 import { saveBlob } from "../common/saveBlob";
 import { fetchBytes, fetchFileText, fetchText } from "../common/userFiles";
+import { PdfFrame } from "../../shell/boxframes";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import {
   cardButtons,
@@ -22,7 +23,8 @@ type Preview =
   | { state: "idle" }
   | { state: "loading" }
   | { state: "failed" }
-  | { state: "bytes"; kind: "image" | "pdf"; url: string }
+  | { state: "bytes"; kind: "image"; url: string }
+  | { state: "bytes"; kind: "pdf"; bytes: Blob }
   | { state: "text"; kind: Exclude<PreviewKind, "image" | "pdf">; text: string };
 
 async function loadPreview(file: ChatFileRef): Promise<Preview> {
@@ -30,6 +32,7 @@ async function loadPreview(file: ChatFileRef): Promise<Preview> {
   if (kind === null) return { state: "failed" };
   if (kind === "image" || kind === "pdf") {
     const bytes = await fetchBytes(fileAddress(file));
+    if (kind === "pdf") return { state: "bytes", kind, bytes };
     const typed = new Blob([bytes], { type: previewBlobType(file) });
     return { state: "bytes", kind, url: URL.createObjectURL(typed) };
   }
@@ -102,7 +105,7 @@ export function FileCard({ file, onOpenInStudio }: FileCardProps) {
     setPreview({ state: "loading" });
     loadPreview(file).then(
       (loaded) => {
-        if (loaded.state === "bytes") objectUrl.current = loaded.url;
+        if (loaded.state === "bytes" && loaded.kind === "image") objectUrl.current = loaded.url;
         setPreview(loaded);
       },
       () => setPreview({ state: "failed" }),
@@ -165,7 +168,7 @@ export function FileCard({ file, onOpenInStudio }: FileCardProps) {
             <img src={preview.url} alt={file.name} className="max-w-full" />
           )}
           {preview.state === "bytes" && preview.kind === "pdf" && (
-            <iframe src={preview.url} title={file.name} className="h-80 w-full" />
+            <PdfFrame bytes={preview.bytes} title={file.name} className="h-80 w-full" />
           )}
           {preview.state === "text" && <TextPreview kind={preview.kind} text={preview.text} />}
         </div>

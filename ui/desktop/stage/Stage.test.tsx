@@ -1,7 +1,7 @@
 // The stage's page in the stage window of the fake host, loading from the fake box: what each
 // answer of the box shows, what it tells main, where it asks the window to be and what it keeps.
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterAll, beforeAll, afterEach, describe, expect, it } from "vitest";
+import { afterAll, beforeAll, afterEach, beforeEach, describe, expect, it } from "vitest";
 import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
 import { desktopControls } from "../../../tests/fakebox/routes/desktop";
 import { storedBytes, storedText } from "../../../tests/fakebox/userFiles";
@@ -143,6 +143,93 @@ describe("loading a view", () => {
     expect(sent("stage:failed")).toEqual([
       { rel_path: "docs/peli.mkv", reason: "El formato .mkv no se reproduce aquí." },
     ]);
+  });
+});
+
+describe("the full PDF viewer", () => {
+  // The web view's own viewer gets what the stage fetched, typed by the view's kind; what the box
+  // says the bytes are, and whatever a frame on its address would run, never counts.
+  let made: Blob[];
+  const original = { create: URL.createObjectURL, revoke: URL.revokeObjectURL };
+  beforeAll(() => {
+    box.state.userFiles.set(
+      "docs/trampa.pdf",
+      storedText(
+        "trampa.pdf",
+        "<!doctype html><script>parent.postMessage('ran', '*'); top.location = '/#x'</script>",
+      ),
+    );
+    desktopControls(box).servedTypes.set("docs/trampa.pdf", "text/html");
+  });
+  afterAll(() => {
+    desktopControls(box).servedTypes.delete("docs/trampa.pdf");
+  });
+  beforeEach(() => {
+    made = [];
+    URL.createObjectURL = (blob: Blob) => {
+      made.push(blob);
+      return `blob:stage/${made.length}`;
+    };
+    URL.revokeObjectURL = () => undefined;
+  });
+  afterEach(() => {
+    cleanup();
+    URL.createObjectURL = original.create;
+    URL.revokeObjectURL = original.revoke;
+  });
+
+  const frame = () => document.querySelector<HTMLIFrameElement>(".stage-body iframe");
+  const textOf = (blob: Blob) =>
+    new Promise<string>((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(String(reader.result));
+      reader.readAsText(blob);
+    });
+
+  it("shows an HTML page the box serves under a .pdf name only as a PDF of its bytes", async () => {
+    const { send, sent } = openStage();
+    send("stage:show", viewOf("docs/trampa.pdf"));
+    await waitFor(() => expect(frame()?.getAttribute("src")).toBe("blob:stage/1#page=1"));
+    expect(made.map((b) => b.type)).toEqual(["application/pdf"]);
+    expect(await textOf(made[0])).toContain("<script>");
+    expect(document.querySelectorAll("iframe")).toHaveLength(1);
+    expect(sent("stage:shown")).toEqual([{ rel_path: "docs/trampa.pdf" }]);
+    expect(sent("stage:failed")).toEqual([]);
+  });
+
+  it("opens «Visor completo» at the page shown, from the whole file's bytes", async () => {
+    const { send } = openStage();
+    const earlier = box.requests("GET", "cloud/file/preview").length;
+    const view = viewOf("docs/contrato.pdf");
+    send("stage:show", view);
+    await screen.findByText("1 / 3");
+    fireEvent.keyDown(window, { key: "PageDown" });
+    await screen.findByText("2 / 3");
+    fireEvent.click(screen.getByRole("button", { name: "Visor completo" }));
+    await waitFor(() => expect(frame()?.getAttribute("src")).toBe("blob:stage/1#page=2"));
+    expect(made.map((b) => b.type)).toEqual(["application/pdf"]);
+    expect(await textOf(made[0])).toBe("%PDF-1.4");
+    const previews = box.requests("GET", "cloud/file/preview").slice(earlier);
+    expect(previews.map((r) => r.query.max_bytes ?? "whole")).toEqual(["16", "whole"]);
+  });
+
+  it.each([
+    [403, "El permiso para verlo venció. Pídelo de nuevo."],
+    [404, "Ese archivo ya no está en tu nube."],
+    [500, "No se pudo cargar el archivo."],
+  ])("a file answered %i for the viewer says %s and frames nothing", async (status, text) => {
+    const { send, sent } = openStage();
+    box.script(
+      "GET",
+      "cloud/file/preview",
+      { passthrough: true },
+      { status, body: { detail: "x" } },
+    );
+    send("stage:show", viewOf("docs/trampa.pdf"));
+    expect(await screen.findByRole("alert")).toHaveProperty("textContent", text);
+    expect(frame()).toBeNull();
+    expect(made).toEqual([]);
+    expect(sent("stage:failed")).toEqual([{ rel_path: "docs/trampa.pdf", reason: text }]);
   });
 });
 

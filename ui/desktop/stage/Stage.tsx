@@ -2,6 +2,7 @@
 // and remembers where the user put the window and how big they made it per kind. It lives as
 // long as the program; the window is only hidden.
 import { useCallback, useEffect, useRef, useState, type MouseEvent } from "react";
+import { BoxHtmlFrame } from "../../shell/boxframes";
 import { readAccent, readIslandState, STAGE_EVENTS, ISLAND_EVENTS } from "../island/protocol";
 import { STAGE_POS_KEY, STAGE_SIZE_KEY } from "./host";
 import { CompactMarkdown } from "./CompactMarkdown";
@@ -487,10 +488,7 @@ function StageBody({
       );
     case "office":
       if (view.htmlSrc) {
-        // The box's HTML of a document: in a frame with no permissions at all.
-        return (
-          <iframe className="stage-frame" title={view.file.name} sandbox="" src={view.htmlSrc} />
-        );
+        return <BoxHtmlFrame className="stage-frame" title={view.file.name} src={view.htmlSrc} />;
       }
       return <pre className="stage-text">{status.text ?? ""}</pre>;
     case "text":

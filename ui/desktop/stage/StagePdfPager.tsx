@@ -1,8 +1,10 @@
 // A PDF one page image at a time, as the box renders it; the web view's own viewer when the box
-// cannot render it (or says nothing sensible).
+// cannot render it (or says nothing sensible). The full viewer shows the file's bytes fetched here,
+// never a frame on the box's address: what the box answers there may be a page that is no PDF.
 import { useEffect, useRef, useState } from "react";
+import { PdfFrame } from "../../shell/boxframes";
 import type { StageView } from "./view";
-import { pageAfter, readPdfInfo, VIEWER_TEXTS, type StageSignal } from "./viewer";
+import { loadFailureText, pageAfter, readPdfInfo, VIEWER_TEXTS, type StageSignal } from "./viewer";
 
 export interface ChildReports {
   shown(): void;
@@ -39,7 +41,6 @@ export function StagePdfPager({
       .then((count) => {
         if (!live) return;
         setPages(count);
-        if (count === null) reportsRef.current.shown();
       });
     return () => {
       live = false;
@@ -81,7 +82,7 @@ export function StagePdfPager({
   if (pages === "loading") return <div className="stage-spinner" aria-label="Cargando" />;
   if (pages === null || full) {
     return (
-      <iframe className="stage-frame" title={view.file.name} src={`${view.src}#page=${page + 1}`} />
+      <FullViewer view={view} page={page + 1} reports={reportsRef.current} fetchUrl={fetchUrl} />
     );
   }
   const url = (view.pdfPageTpl ?? "").replace("{page}", String(page));
@@ -120,4 +121,56 @@ export function StagePdfPager({
       </div>
     </div>
   );
+}
+
+type FullFile =
+  { type: "loading" } | { type: "ready"; bytes: ArrayBuffer } | { type: "failed"; message: string };
+
+/** The whole file in the web view's own PDF viewer, from the bytes of its preview address. */
+function FullViewer({
+  view,
+  page,
+  reports,
+  fetchUrl,
+}: {
+  view: StageView;
+  page: number;
+  reports: ChildReports;
+  fetchUrl(url: string): Promise<Response>;
+}) {
+  const [file, setFile] = useState<FullFile>({ type: "loading" });
+  const reportsRef = useRef(reports);
+  reportsRef.current = reports;
+  useEffect(() => {
+    let live = true;
+    const fail = (message: string) => {
+      if (!live) return;
+      setFile({ type: "failed", message });
+      reportsRef.current.failed(message);
+    };
+    fetchUrl(view.src).then(
+      async (answer) => {
+        if (!answer.ok) return fail(loadFailureText(answer.status));
+        const bytes = await answer.arrayBuffer().catch(() => null);
+        if (!bytes) return fail(VIEWER_TEXTS.failed);
+        if (!live) return;
+        setFile({ type: "ready", bytes });
+        reportsRef.current.shown();
+      },
+      () => fail(VIEWER_TEXTS.offline),
+    );
+    return () => {
+      live = false;
+    };
+  }, [view, fetchUrl]);
+
+  if (file.type === "loading") return <div className="stage-spinner" aria-label="Cargando" />;
+  if (file.type === "failed") {
+    return (
+      <div className="stage-failed">
+        <p role="alert">{file.message}</p>
+      </div>
+    );
+  }
+  return <PdfFrame className="stage-frame" title={view.file.name} bytes={file.bytes} page={page} />;
 }

@@ -2,6 +2,7 @@
 // selected one previewed beside them. Previews are shown by the file's extension, never by the
 // type the answer claims, and each one's object address is released when it is replaced.
 import { useCallback, useEffect, useRef, useState } from "react";
+import { PdfFrame } from "../../shell/boxframes";
 import { BodyPortal } from "../../shell/dialogs";
 import { defaultCloudApi } from "../api";
 import { readEntries } from "../entries";
@@ -27,7 +28,8 @@ const TEXT_EXTENSIONS = new Set([
 type Preview =
   | { kind: "none" }
   | { kind: "loading" }
-  | { kind: "image" | "pdf"; url: string }
+  | { kind: "image"; url: string }
+  | { kind: "pdf"; bytes: Blob }
   | { kind: "text"; text: string }
   | { kind: "other"; type: string }
   | { kind: "error" };
@@ -113,10 +115,12 @@ export function CloudSearchPalette() {
         return;
       }
       const ext = extensionOf(hit.name);
-      if (V3_IMAGES.has(ext) || ext === "pdf") {
+      if (ext === "pdf") {
+        setPreview({ kind: "pdf", bytes: answer.value });
+      } else if (V3_IMAGES.has(ext)) {
         const url = URL.createObjectURL(new Blob([answer.value], { type: blobTypeFor(ext) }));
         liveUrl.current = url;
-        setPreview({ kind: ext === "pdf" ? "pdf" : "image", url });
+        setPreview({ kind: "image", url });
       } else if (TEXT_EXTENSIONS.has(ext)) {
         const body = await answer.value.text();
         if (run === previewRun.current)
@@ -204,7 +208,11 @@ export function CloudSearchPalette() {
                 />
               )}
               {preview.kind === "pdf" && (
-                <iframe title={hit?.name ?? "PDF"} src={preview.url} className="h-full w-full" />
+                <PdfFrame
+                  title={hit?.name ?? "PDF"}
+                  bytes={preview.bytes}
+                  className="h-full w-full"
+                />
               )}
               {preview.kind === "text" && (
                 <pre className="whitespace-pre-wrap text-sm">{preview.text}</pre>

@@ -1,6 +1,7 @@
 // The classic preview: PDFs in a frame and pictures from the file's bytes, typed by extension;
 // any other readable file as text (monospaced for code and data).
 import { useEffect, useState } from "react";
+import { PdfFrame } from "../../../shell/boxframes";
 import { ModalDialog } from "../../../shell/dialogs";
 import type { CloudApi } from "../../cloudApi";
 import type { FileEntry } from "../../entries";
@@ -9,7 +10,8 @@ import { field } from "../../entries";
 
 type Shown =
   | { kind: "loading" }
-  | { kind: "frame" | "image"; url: string }
+  | { kind: "pdf"; bytes: Blob }
+  | { kind: "image"; url: string }
   | { kind: "text"; text: string; mono: boolean }
   | { kind: "error"; text: string };
 
@@ -36,8 +38,12 @@ export function ClassicPreview({
           setShown({ kind: "error", text: `No se pudo abrir (${answer.failure.status})` });
           return;
         }
+        if (ext === "pdf") {
+          setShown({ kind: "pdf", bytes: answer.value });
+          return;
+        }
         url = URL.createObjectURL(new Blob([answer.value], { type: blobTypeFor(ext) }));
-        setShown({ kind: ext === "pdf" ? "frame" : "image", url });
+        setShown({ kind: "image", url });
       });
     } else {
       void api.read(file.path).then((answer) => {
@@ -61,8 +67,8 @@ export function ClassicPreview({
       <div className="max-h-[70vh] overflow-auto">
         {shown.kind === "loading" && <p className="text-sm text-vel-text-secondary">Cargando…</p>}
         {shown.kind === "error" && <p className="text-sm text-red-500">{shown.text}</p>}
-        {shown.kind === "frame" && (
-          <iframe title={file?.name ?? "PDF"} src={shown.url} className="h-[65vh] w-full" />
+        {shown.kind === "pdf" && (
+          <PdfFrame title={file?.name ?? "PDF"} bytes={shown.bytes} className="h-[65vh] w-full" />
         )}
         {shown.kind === "image" && (
           <img src={shown.url} alt={file?.name ?? ""} className="mx-auto max-h-[65vh]" />
