@@ -61,6 +61,7 @@
   const unreadable = "respuesta ilegible del host";
   const unwritable = "los argumentos no se pueden enviar al programa";
   const unreadableBytes = "los datos ya no se pueden leer (el búfer se transfirió o se liberó)";
+  const unheard = "el programa no escucha esta página: se volvió a abrir el documento";
   const pending = new MapOf();
   const listeners = new MapOf();
   let nextId = 0;
@@ -136,11 +137,20 @@
     };
   };
 
-  // One message to the host's side; `settle(ok, value)` hears its answer.
+  // One message to the host's side; `settle(ok, value)` hears its answer. The host's side takes
+  // each call it hears (it cancels the event), so a call nobody took, as after document.open()
+  // erased the listeners and before they are back, is refused at once instead of waiting forever.
   const send = (text, id, settle) => {
     apply(intrinsic.mapSet, pending, [id, settle]);
-    const event = new CustomEventOf("velmora-bridge-call", { __proto__: null, detail: text });
-    apply(intrinsic.dispatch, doc, [event]);
+    const event = new CustomEventOf("velmora-bridge-call", {
+      __proto__: null,
+      detail: text,
+      cancelable: true,
+    });
+    if (apply(intrinsic.dispatch, doc, [event])) {
+      apply(intrinsic.mapDelete, pending, [id]);
+      settle(false, unheard);
+    }
   };
 
   // Every failure reaches the caller as a rejection with a text (the host's own, or ours), never as
@@ -161,7 +171,7 @@
       send(built.text, id, (ok, value) => (ok ? resolve(value) : reject(value)));
     });
 
-  on("velmora-bridge-reply", (event) => {
+  const onReply = (event) => {
     const detail = detailOf(event);
     let answer;
     try {
@@ -183,9 +193,9 @@
     if (envelope && envelope.ok === true) settle(true, envelope.value);
     else
       settle(false, envelope && typeof envelope.error === "string" ? envelope.error : unreadable);
-  });
+  };
 
-  on("velmora-bridge-event", (event) => {
+  const onEvent = (event) => {
     const detail = detailOf(event);
     let name;
     let value;
@@ -210,7 +220,15 @@
         }
       },
     ]);
-  });
+  };
+  // document.open() erases every listener of the document, ours too, and leaves its observers: on
+  // each change of the document's own children the listeners are added again (adding one that is
+  // still there does nothing), so the bridge outlives a page that opens its document again.
+  const listen = () => {
+    on("velmora-bridge-reply", onReply);
+    on("velmora-bridge-event", onEvent);
+  };
+  listen();
 
   // The host gives the microphone only to a request that our own top page announced just before,
   // so that a frame, which cannot announce, never gets it through us. The request goes ahead once
@@ -340,6 +358,7 @@
   const observer = new MutationObserver((records) => {
     for (let r = 0; r < records.length; ++r) {
       const record = records[r];
+      if (apply(dom.recordTarget, record, []) === doc) listen();
       if (apply(dom.recordType, record, []) === "attributes") {
         const target = apply(dom.recordTarget, record, []);
         if (isFrame(target)) guard(target);
