@@ -305,6 +305,23 @@ bool is_capture_announcement(std::string_view message, std::string_view process_
         && tokens_equal(token->get_ref<std::string const&>(), process_token);
 }
 
+std::optional<std::string> navigation_report(std::string_view message, std::string_view process_token)
+{
+    // A report is an address and a token; a call with a payload is never read twice for it.
+    constexpr std::size_t longest = 8192;
+    if (message.size() > longest)
+        return std::nullopt;
+    auto envelope = Json::parse(message.begin(), message.end(), nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object() || envelope.contains("name"))
+        return std::nullopt;
+    auto address = envelope.find("navigate");
+    auto token = envelope.find("token");
+    if (address == envelope.end() || !address->is_string() || token == envelope.end() || !token->is_string()
+        || !tokens_equal(token->get_ref<std::string const&>(), process_token))
+        return std::nullopt;
+    return address->get<std::string>();
+}
+
 std::string write_reply_envelope(CommandResult const& result)
 {
     if (result.ok) {

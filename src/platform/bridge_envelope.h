@@ -10,6 +10,7 @@
 #include "platform/result.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,11 @@ Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_vie
 // {"token": "<process token>", "capture": "audio"}, with any "id" its answer carries. No call is
 // one, and neither is an announcement with a wrong token. Never throws.
 bool is_capture_announcement(std::string_view message, std::string_view process_token);
+
+// The address of our top page's report that it is about to load a document of its own in its place:
+// {"token": "<process token>", "navigate": "<address>"}, with any "id" its answer carries. No call
+// is one, and neither is a report with a wrong token. Never throws.
+std::optional<std::string> navigation_report(std::string_view message, std::string_view process_token);
 
 std::string write_reply_envelope(CommandResult const& result);
 

@@ -57,6 +57,9 @@
   const getUserMedia =
     media && typeof media.getUserMedia === "function" ? media.getUserMedia : null;
   const doc = document;
+  // The top document's own Location, whose members no page script can replace.
+  const here = location;
+  const assign = here.assign;
 
   const unreadable = "respuesta ilegible del host";
   const unwritable = "los argumentos no se pueden enviar al programa";
@@ -238,6 +241,16 @@
       const id = ++nextId;
       send(stringify({ __proto__: null, id, capture: "audio" }), id, () => done());
     });
+  // The host lets our page replace itself only with a document it reported first (a frame of any
+  // origin reports nothing): `navigate` reports the address, then loads it, where a plain
+  // location.assign() would be refused. Reloads and the page's own links and forms need nothing.
+  const navigate = (address) => {
+    const id = ++nextId;
+    const target = new URL(String(address), doc.baseURI).href;
+    send(stringify({ __proto__: null, id, navigate: target }), id, () => {});
+    apply(assign, here, [target]);
+  };
+
   const wantsAudioOnly = (constraints) =>
     !!constraints && typeof constraints === "object" && !!constraints.audio && !constraints.video;
 
@@ -390,7 +403,7 @@
 
   const install = () => {
     define(window, "__VELMORA_BRIDGE__", {
-      value: freeze({ label, invoke }),
+      value: freeze({ label, invoke, navigate }),
       enumerable: false,
       configurable: false,
       writable: false,

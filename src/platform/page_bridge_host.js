@@ -44,11 +44,16 @@ function connectBridgeHost(token, send) {
     );
   };
 
-  // The envelope for one request of the page side, or null when it is none: an announcement, or
+  // The envelope for one request of the page side, or null when it is none: an announcement, a
+  // report of a navigation, or
   // a call with a name and either a Base64 block or a JSON text, each a string. A call's JSON
   // payload is read once to know it is one whole value, then written as the page sent it.
   const envelope = (request) => {
     const head = '{"token":' + tokenText + ',"id":' + request.id;
+    if (request.navigate !== undefined)
+      return typeof request.navigate === "string" && request.name === undefined
+        ? head + ',"navigate":' + stringify(request.navigate) + "}"
+        : null;
     if (request.capture !== undefined)
       return request.capture === "audio" && request.name === undefined
         ? head + ',"capture":"audio"}'

@@ -1,7 +1,7 @@
 // The two scripts the Linux host injects into its pages: the page's globals, run in a jsdom page,
 // and the host's isolated world, run in a context of its own over the same document (as the
 // engine's worlds share the DOM and nothing else), against a fake message handler.
-import { JSDOM } from "jsdom";
+import { JSDOM, VirtualConsole } from "jsdom";
 import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
@@ -20,6 +20,7 @@ const worldSource = read("linux/webkit_bridge_world.js").replace("__VELMORA_HOST
 interface Bridge {
   label: string;
   invoke(name: string, args?: unknown): Promise<unknown>;
+  navigate?(address: string): void;
 }
 interface Events {
   subscribe(listener: (event: string, payload: unknown) => void): () => void;
@@ -47,7 +48,14 @@ function page(
   media?: new () => unknown,
 ) {
   const sent: Array<Record<string, unknown>> = [];
-  const dom = new JSDOM("<!doctype html><body></body>", { runScripts: "outside-only" });
+  // jsdom loads no documents; that it says so on each navigation is no news to these tests.
+  const quiet = new VirtualConsole();
+  quiet.sendTo(console, { omitJSDOMErrors: true });
+  const dom = new JSDOM("<!doctype html><body></body>", {
+    runScripts: "outside-only",
+    url: "https://app.test/index.html",
+    virtualConsole: quiet,
+  });
   const win = dom.window as unknown as PageGlobals;
   if (media) (win as unknown as { MediaDevices: unknown }).MediaDevices = media;
   // The DOM is shared, the JavaScript built-ins are the world's own.
@@ -57,6 +65,9 @@ function page(
     Event: dom.window.Event,
     CustomEvent: dom.window.CustomEvent,
     MutationObserver: dom.window.MutationObserver,
+    URL: dom.window.URL,
+    URLSearchParams: dom.window.URLSearchParams,
+    FormData: dom.window.FormData,
   } as unknown as WorldGlobals;
   world.window = world;
   if (answer) {
@@ -105,9 +116,8 @@ function reopen(win: PageGlobals, html: string) {
   const doc = win.document;
   doc.open();
   for (const target of [doc, win])
-    (target as unknown as Record<symbol, { _eventListeners: object }>)[
-      jsdomImpl
-    ]._eventListeners = Object.create(null) as object;
+    (target as unknown as Record<symbol, { _eventListeners: object }>)[jsdomImpl]._eventListeners =
+      Object.create(null) as object;
   doc.write(html);
   doc.close();
 }
@@ -265,6 +275,40 @@ describe("a document opened again", () => {
   });
 });
 
+describe("navigations of our own page", () => {
+  it("reports to the host with the token each load its own links, forms and bridge start", async () => {
+    const { win, sent, document } = page(ok(null));
+    // jsdom loads nothing; each default action is stopped after the host's side has heard it.
+    document.addEventListener("click", (event) => event.preventDefault());
+    document.addEventListener("submit", (event) => event.preventDefault());
+    document.body.innerHTML = `
+      <a id="own" href="/otra.html?x=1#f"><span id="inside">ir</span></a>
+      <a id="top" href="/arriba.html" target="_top">ir</a>
+      <a id="pop" href="/fuera.html" target="_blank">ir</a>
+      <a id="named" href="/nombrada.html" target="otra">ir</a>
+      <a id="save" href="/archivo.md" download>ir</a>
+      <form id="get" action="/buscar"><input name="q" value="a b"></form>
+      <form id="post" action="/enviar" method="post"><input name="q" value="1"></form>
+      <form id="elsewhere" action="/buscar" target="_blank"></form>`;
+    const byId = (id: string) => document.getElementById(id) as HTMLElement;
+    for (const id of ["inside", "top", "pop", "named", "save"]) byId(id).click();
+    for (const id of ["get", "post", "elsewhere"]) (byId(id) as HTMLFormElement).requestSubmit();
+    try {
+      installed(win.__VELMORA_BRIDGE__).navigate?.("/puente.html");
+    } catch {
+      // jsdom implements no navigation; the report went before it
+    }
+    await settle();
+    expect(sent).toEqual([
+      { token: "t0k3n", navigate: "https://app.test/otra.html?x=1#f" },
+      { token: "t0k3n", navigate: "https://app.test/arriba.html" },
+      { token: "t0k3n", navigate: "https://app.test/buscar?q=a+b" },
+      { token: "t0k3n", navigate: "https://app.test/enviar" },
+      { token: "t0k3n", id: 1, navigate: "https://app.test/puente.html" },
+    ]);
+  });
+});
+
 describe("a raw call with a malformed field", () => {
   it.each([
     ["a name that is not a string", { id: 5, name: 7, json: "{}" }],
@@ -275,6 +319,7 @@ describe("a raw call with a malformed field", () => {
     ["both bytes and a JSON text", { id: 5, name: "x", bytes: "AQI=", json: "{}" }],
     ["a capture that is not audio", { id: 5, capture: "video" }],
     ["a capture with a name", { id: 5, capture: "audio", name: "x", json: "{}" }],
+    ["a navigation that is not a string", { id: 5, navigate: 7 }],
   ])("gets an error reply for %s, and the host hears nothing", async (_, request) => {
     const { win, sent } = page(ok(null));
     const replies: string[] = [];

@@ -208,3 +208,36 @@ TEST(CaptureAnnouncement, OnlyOursWithThisProcesssTokenAndNoCall)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NavigationReport, OnlyOursWithThisProcesssTokenAndNoCall)
+{
+    struct Case {
+        std::string message;
+        char const* address; // nullptr: none
+    };
+    Case const cases[] = {
+        { envelope(R"(,"navigate":"velmora://localhost/index.html?x")"), "velmora://localhost/index.html?x" },
+        { envelope(R"(,"id":3,"navigate":"velmora://localhost/")"), "velmora://localhost/" },
+        { envelope(R"(,"navigate":7)"), nullptr },
+        { envelope(R"(,"name":"mesh_status","navigate":"velmora://localhost/")"), nullptr },
+        { R"({"navigate":"velmora://localhost/"})", nullptr },
+        { R"({"token":")" + std::string(token.substr(1)) + R"(0","navigate":"velmora://localhost/"})", nullptr },
+        { envelope(R"(,"navigate":")" + std::string(9000, 'x') + "\""), nullptr },
+        { envelope(R"(,"capture":"audio")"), nullptr },
+        { "not json", nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 120));
+        auto report = navigation_report(c.message, token);
+        if (c.address) {
+            ASSERT_TRUE(report);
+            EXPECT_EQ(*report, c.address);
+        } else {
+            EXPECT_FALSE(report);
+        }
+    }
+}
+
+} // namespace
