@@ -290,7 +290,9 @@ Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_vie
     }
 }
 
-bool is_capture_announcement(std::string_view message, std::string_view process_token)
+namespace {
+
+bool is_capture_message(std::string_view message, std::string_view process_token, std::string_view kind)
 {
     // An announcement is a few dozen bytes; a call with a payload is never read twice for it.
     constexpr std::size_t longest = 512;
@@ -301,8 +303,21 @@ bool is_capture_announcement(std::string_view message, std::string_view process_
         return false;
     auto capture = envelope.find("capture");
     auto token = envelope.find("token");
-    return capture != envelope.end() && *capture == "audio" && token != envelope.end() && token->is_string()
+    return capture != envelope.end() && capture->is_string() && capture->get_ref<std::string const&>() == kind
+        && token != envelope.end() && token->is_string()
         && tokens_equal(token->get_ref<std::string const&>(), process_token);
+}
+
+} // namespace
+
+bool is_capture_announcement(std::string_view message, std::string_view process_token)
+{
+    return is_capture_message(message, process_token, "audio");
+}
+
+bool is_capture_end(std::string_view message, std::string_view process_token)
+{
+    return is_capture_message(message, process_token, "ended");
 }
 
 std::optional<std::string> navigation_report(std::string_view message, std::string_view process_token)

@@ -55,6 +55,10 @@ Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_vie
 // one, and neither is an announcement with a wrong token. Never throws.
 bool is_capture_announcement(std::string_view message, std::string_view process_token);
 
+// True for a page's report that the last microphone track it was given is stopping:
+// {"token": "<process token>", "capture": "ended"}, with any "id". Never throws.
+bool is_capture_end(std::string_view message, std::string_view process_token);
+
 // The address of our top page's report that it is about to load a document of its own in its place:
 // {"token": "<process token>", "navigate": "<address>"}, with any "id" its answer carries. No call
 // is one, and neither is a report with a wrong token. Never throws.

@@ -251,6 +251,46 @@
     apply(assign, here, [target]);
   };
 
+  // The engine asks the host only for a document's first microphone request and grants the later
+  // ones itself; the host makes it ask again by ending the capture it granted (which resets what
+  // the engine remembers). So when our page stops the last track it was given, the host hears of
+  // it first, while the capture still runs, and the next request is checked against its own
+  // announcement again. A request made while a granted capture still runs is granted by the
+  // engine without asking anyone; nothing here or in the host can refuse that one.
+  const trackKind = typeof MediaStreamTrack === "function" ? MediaStreamTrack.prototype : null;
+  const stopTrack = trackKind ? trackKind.stop : null;
+  const streamTracks = typeof MediaStream === "function" ? MediaStream.prototype.getTracks : null;
+  const live = new WeakSet();
+  const weakHas = WeakSet.prototype.has;
+  const weakAdd = WeakSet.prototype.add;
+  const weakDelete = WeakSet.prototype.delete;
+  let liveCount = 0;
+  const keepTracks = (stream) => {
+    let tracks = [];
+    try {
+      tracks = apply(streamTracks, stream, []);
+    } catch {
+      return;
+    }
+    for (let i = 0; i < tracks.length; ++i) {
+      if (apply(weakHas, live, [tracks[i]])) continue;
+      apply(weakAdd, live, [tracks[i]]);
+      liveCount += 1;
+    }
+  };
+  // Any track of this document stopped while none of those it was given is left live counts: one
+  // that a request past the announcement got is ended with the rest, and nothing of ours is cut.
+  const trackStopped = (track) => {
+    if (apply(weakHas, live, [track])) {
+      apply(weakDelete, live, [track]);
+      liveCount -= 1;
+    }
+    if (liveCount === 0) {
+      const id = ++nextId;
+      send(stringify({ __proto__: null, id, capture: "ended" }), id, () => {});
+    }
+  };
+
   const wantsAudioOnly = (constraints) =>
     !!constraints && typeof constraints === "object" && !!constraints.audio && !constraints.video;
 
@@ -430,14 +470,33 @@
           return new PromiseOf((resolve, reject) => {
             apply(intrinsic.then, announceCapture(), [
               () => {
+                let asked;
                 try {
-                  resolve(ask());
+                  asked = ask();
                 } catch (error) {
                   reject(error);
+                  return;
                 }
+                apply(intrinsic.then, asked, [
+                  (stream) => {
+                    keepTracks(stream);
+                    resolve(stream);
+                  },
+                  reject,
+                ]);
               },
             ]);
           });
+        },
+        configurable: true,
+        writable: true,
+      });
+    }
+    if (stopTrack && streamTracks) {
+      define(trackKind, "stop", {
+        value: function stopTracked() {
+          trackStopped(this);
+          return apply(stopTrack, this, []);
         },
         configurable: true,
         writable: true,

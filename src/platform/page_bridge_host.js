@@ -55,8 +55,9 @@ function connectBridgeHost(token, send) {
         ? head + ',"navigate":' + stringify(request.navigate) + "}"
         : null;
     if (request.capture !== undefined)
-      return request.capture === "audio" && request.name === undefined
-        ? head + ',"capture":"audio"}'
+      return (request.capture === "audio" || request.capture === "ended") &&
+        request.name === undefined
+        ? head + ',"capture":' + stringify(request.capture) + "}"
         : null;
     if (typeof request.name !== "string") return null;
     const named = head + ',"name":' + stringify(request.name);

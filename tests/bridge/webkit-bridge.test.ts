@@ -327,9 +327,12 @@ describe("a raw call with a malformed field", () => {
       replies.push((event as CustomEvent<string>).detail),
     );
     win.document.dispatchEvent(
-      new (win as unknown as Window).CustomEvent("velmora-bridge-call", {
-        detail: JSON.stringify(request),
-      }),
+      new (win as unknown as { CustomEvent: typeof CustomEvent }).CustomEvent(
+        "velmora-bridge-call",
+        {
+          detail: JSON.stringify(request),
+        },
+      ),
     );
     await settle();
     expect(replies.map((reply) => JSON.parse(reply) as unknown)).toEqual([

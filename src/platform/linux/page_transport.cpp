@@ -81,6 +81,15 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
         pending->send(write_reply_envelope(CommandResult::success("null")));
         return TRUE;
     }
+    // The last track our top page was given is stopping. The engine grants a document's later
+    // requests itself once it granted one; ending the capture now, while it still runs, is what
+    // makes it ask the host again for the next one (once it has ended by itself, it is too late).
+    if (is_capture_end(text, page_bridge_token())) {
+        if (webkit_web_view_get_microphone_capture_state(target->view) != WEBKIT_MEDIA_CAPTURE_STATE_NONE)
+            webkit_web_view_set_microphone_capture_state(target->view, WEBKIT_MEDIA_CAPTURE_STATE_NONE);
+        pending->send(write_reply_envelope(CommandResult::success("null")));
+        return TRUE;
+    }
     if (auto address = navigation_report(text, page_bridge_token())) {
         // Only what our own top page loads in its own place: an address of ours, reported while it
         // shows a page of ours.

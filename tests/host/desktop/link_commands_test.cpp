@@ -28,7 +28,8 @@ TEST(WebLink, AcceptsOnlyWholeHttpAddressesWithAHostAfterTrimmingUnicodeWhiteSpa
         { "\t\r\nhttp://example.org\u00a0\u0085\u3000", "http://example.org" },
         // The scheme in any letter case; the host may carry a user and a port.
         { "HTTPS://EXAMPLE.COM/", "HTTPS://EXAMPLE.COM/" }, { "Http://example.org", "Http://example.org" },
-        { "https://u:p@example.org:8443/x", "https://u:p@example.org:8443/x" }, { "http://[::1]:80/", "http://[::1]:80/" },
+        { "https://u:p@example.org:8443/x", "https://u:p@example.org:8443/x" },
+        { "http://[::1]:80/", "http://[::1]:80/" },
         // No host.
         { "http://", nullptr }, { "https:///etc/passwd", nullptr }, { "http://user@/x", nullptr },
         { "http://:80/", nullptr }, { "https://?q", nullptr }, { "https://#f", nullptr },

@@ -822,6 +822,28 @@ TEST_F(ShellUnderX, AFrameOfAnotherOriginNeverNavigatesTheTopWhileOurPageNavigat
         << text;
 }
 
+TEST_F(ShellUnderX, EachMicrophoneRequestOfOurPageNeedsItsOwnAnnouncementAfterAGrant)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_MODE=capture");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+
+    ASSERT_TRUE(wait_until([&] { return has_line_starting(served(log), "/__probe/capture/done"); }, 40s))
+        << read_file(log) << probe.stderr_text();
+    auto requests = served(log);
+    std::vector<std::string> outcomes;
+    for (auto const& r : requests) {
+        if (r.starts_with("/__probe/capture/") && r != "/__probe/capture/done")
+            outcomes.push_back(r.substr(std::string_view("/__probe/capture/").size()));
+    }
+    // The engine remembers a grant for the rest of the document; the host makes it ask again, and
+    // each request is then checked against an announcement of its own.
+    EXPECT_EQ(
+        outcomes, (std::vector<std::string> { "unannounced/granted,NotAllowedError", "late/granted,NotAllowedError" }))
+        << read_file(log);
+}
+
 TEST_F(ShellUnderX, AContextThatCannotBeBuiltEndsWithCode101AndNoWindow)
 {
     fs::path log = m_sandbox.root / "probe.log";

@@ -205,6 +205,13 @@ TEST(CaptureAnnouncement, OnlyOursWithThisProcesssTokenAndNoCall)
     };
     for (auto const& c : cases)
         EXPECT_EQ(is_capture_announcement(c.message, token), c.announcement) << c.message.substr(0, 120);
+
+    // The report that the page's last track is stopping is read the same way, and is no announcement.
+    EXPECT_TRUE(is_capture_end(envelope(R"(,"id":5,"capture":"ended")"), token));
+    EXPECT_FALSE(is_capture_announcement(envelope(R"(,"capture":"ended")"), token));
+    EXPECT_FALSE(is_capture_end(envelope(R"(,"capture":"audio")"), token));
+    EXPECT_FALSE(is_capture_end(R"({"token":"x","capture":"ended"})", token));
+    EXPECT_FALSE(is_capture_end(envelope(R"(,"name":"n","capture":"ended")"), token));
 }
 
 } // namespace

@@ -91,6 +91,8 @@ if (bridge && events) {
 if (bridge && bridge.label === "main") {
   if (sessionStorage.getItem("probe-top")) {
     ownNavigations();
+  } else if (sessionStorage.getItem("probe-capture")) {
+    captureRequests();
   } else if (sessionStorage.getItem("probe-navigated")) {
     report("back-home/" + encodeURIComponent(location.href));
   } else {
@@ -108,6 +110,10 @@ if (bridge && bridge.label === "main") {
       const foreign = "http://127.0.0.1:" + port;
       if (mode === "attack") {
         attack(foreign);
+        return;
+      }
+      if (mode === "capture") {
+        captureRequests();
         return;
       }
       if (mode === "top-navigation") {
@@ -459,4 +465,52 @@ function ownNavigations() {
     sessionStorage.setItem("probe-top", "done");
     report("top-own-done");
   }
+}
+
+// Microphone requests of our own top page under the engine's simulated devices: announced ones
+// through the bridge, and ones that go past its announcement through the intrinsics of a frame of
+// ours (as a page script of ours turned hostile could), after a grant the engine would remember.
+// A refusal is remembered by the engine for the rest of the document, so each case has a page of
+// its own, one after the other.
+function captureRequests() {
+  const cases = ["unannounced", "late"];
+  const name = new URLSearchParams(location.search).get("capture") || cases[0];
+  sessionStorage.setItem("probe-capture", name);
+  const blank = document.createElement("iframe");
+  document.body.append(blank);
+  const unannounced = blank.contentWindow.MediaDevices.prototype.getUserMedia;
+  const wait = (ms) => new Promise((done) => setTimeout(done, ms));
+  const outcome = (request) =>
+    request.then(
+      (stream) => {
+        stream.getTracks().forEach((track) => track.stop());
+        return "granted";
+      },
+      (error) => error.name,
+    );
+  const announced = () => outcome(navigator.mediaDevices.getUserMedia({ audio: true }));
+  const past = () => outcome(unannounced.call(navigator.mediaDevices, { audio: true }));
+  // An announcement alone, as the bridge's page side sends it, with no request after it.
+  const announceOnly = () =>
+    document.dispatchEvent(
+      new CustomEvent("velmora-bridge-call", {
+        detail: JSON.stringify({ id: 900001, capture: "audio" }),
+        cancelable: true,
+      }),
+    );
+  const steps = {
+    unannounced: [announced, () => wait(500), past],
+    late: [announced, () => (announceOnly(), wait(2100)), past],
+  }[name];
+  (async () => {
+    const outcomes = [];
+    for (const step of steps) {
+      const result = await step();
+      if (typeof result === "string") outcomes.push(result);
+    }
+    report("capture/" + name + "/" + outcomes.join(","));
+    const next = cases[cases.indexOf(name) + 1];
+    if (next) bridge.navigate("/index.html?capture=" + next);
+    else report("capture/done");
+  })();
 }
