@@ -26,7 +26,61 @@ constexpr std::array<std::string_view, 12> media_extensions {
     "flac",
 };
 
-bool has_web_scheme(std::string_view url) { return url.starts_with("http://") || url.starts_with("https://"); }
+bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i])
+            return false;
+    }
+    return true;
+}
+
+// C0 and C1 control characters, DEL and the space: none of them is part of an address a browser
+// would show, and the system opener would read some of them as the end of one.
+bool has_control_or_space(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c == 0x7F)
+            return true;
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+// The host of an address's authority (what follows "//" up to the path, query or fragment), without
+// the user information before an "@" and the port after the last ":" (outside an IPv6 literal).
+std::string_view authority_host(std::string_view rest)
+{
+    auto end = rest.find_first_of("/?#\\");
+    auto authority = rest.substr(0, end);
+    if (auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    auto colon = authority.rfind(':');
+    if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos)
+        authority = authority.substr(0, colon);
+    return authority;
+}
+
+// An address with the scheme http or https in any letter case, a host that is not empty, and no
+// control character or space anywhere.
+bool is_web_address(std::string_view url)
+{
+    auto separator = url.find("://");
+    if (separator == std::string_view::npos || has_control_or_space(url))
+        return false;
+    auto scheme = url.substr(0, separator);
+    if (!equals_ignoring_ascii_case(scheme, "http") && !equals_ignoring_ascii_case(scheme, "https"))
+        return false;
+    return !authority_host(url.substr(separator + 3)).empty();
+}
 
 Result<Json> open_web_link(SystemOpener& opener, std::string const& url)
 {
@@ -43,7 +97,7 @@ Result<Json> open_web_link(SystemOpener& opener, std::string const& url)
 std::optional<std::string_view> checked_web_link(std::string_view url)
 {
     auto const trimmed = trim_unicode_white_space(url);
-    if (!has_web_scheme(trimmed))
+    if (!is_web_address(trimmed))
         return std::nullopt;
     return trimmed;
 }
@@ -60,10 +114,10 @@ Result<Json> desktop_open_external(SystemOpener& opener, std::string const& url)
 
 bool is_media_stream_url(std::string_view trimmed_url)
 {
-    if (trimmed_url.size() < 7 || !has_web_scheme(trimmed_url))
+    if (!is_web_address(trimmed_url))
         return false;
-    auto const scheme_length = trimmed_url.starts_with("https://") ? 8 : 7;
-    return trimmed_url.find("/api/v1/media/stream?", scheme_length) != std::string_view::npos;
+    auto const authority = trimmed_url.find("://") + 3;
+    return trimmed_url.find("/api/v1/media/stream?", authority) != std::string_view::npos;
 }
 
 void sanitize_file_name_chars(std::string_view text, std::string& out)

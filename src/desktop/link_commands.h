@@ -15,8 +15,9 @@
 
 namespace velmora {
 
-// The URL without its surrounding Unicode white space, when it then begins with "http://" or
-// "https://" (lower case only); nothing otherwise.
+// The URL without its surrounding Unicode white space, when it is then a whole web address: the
+// scheme http or https in any letter case, "://", a host that is not empty, and no control
+// character or space anywhere; nothing otherwise.
 std::optional<std::string_view> checked_web_link(std::string_view url);
 
 // Opens a web link in the browser when the policy holds "open_url"; replies null. Event-loop thread.
@@ -25,7 +26,8 @@ Result<Json> desktop_open_url(PolicyState const& policy, SystemOpener& opener, s
 // The same without the policy, for links the user clicked; replies null. Event-loop thread.
 Result<Json> desktop_open_external(SystemOpener& opener, std::string const& url);
 
-// Whether the trimmed URL is one of the box's media-stream addresses.
+// Whether the trimmed URL is a web address (as checked_web_link reads one) on one of the box's
+// media-stream paths.
 bool is_media_stream_url(std::string_view trimmed_url);
 
 // Appends each character of text, or one underscore for a character that is neither a Unicode letter

@@ -191,15 +191,31 @@ std::optional<std::string> repaired(std::string_view text)
 
 Error refused(std::string_view name) { return make_error(not_allowed_text(name)); }
 
+// The message as JSON, or why it is not: nested too deeply, a number no double holds, or no JSON
+// at all (which says nothing of what it meant to call, so it gets the ACL text without a name).
+Result<Json> read_envelope(std::string_view message)
+{
+    if (nesting_depth(message) > envelope_depth_limit)
+        return make_error(std::string(too_deep_text));
+    try {
+        return Json::parse(message.begin(), message.end());
+    } catch (Json::out_of_range const&) {
+        return make_error(std::string(number_out_of_range_text));
+    } catch (Json::exception const&) {
+        return refused("");
+    }
+}
+
 Result<BridgeCall> parse_unguarded(std::string_view message, std::string_view process_token)
 {
     auto repair = repaired(message);
     if (repair)
         message = *repair;
-    if (nesting_depth(message) > envelope_depth_limit)
-        return refused("");
-    auto envelope = Json::parse(message.begin(), message.end(), nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object())
+    auto read = read_envelope(message);
+    if (!read)
+        return read.error();
+    auto envelope = std::move(read.value());
+    if (!envelope.is_object())
         return refused("");
 
     auto name = envelope.find("name");
@@ -220,10 +236,10 @@ Result<BridgeCall> parse_unguarded(std::string_view message, std::string_view pr
         call.payload.value = std::move(*payload);
     } else if (bytes != envelope.end()) {
         if (!bytes->is_string())
-            return refused(call.name);
+            return make_error(std::string(not_base64_text));
         auto decoded = decode_base64(bytes->get_ref<std::string const&>());
         if (!decoded)
-            return refused(call.name);
+            return make_error(std::string(not_base64_text));
         call.payload.value = std::move(*decoded);
     }
     return call;
@@ -274,7 +290,9 @@ Result<BridgeCall> parse_call_envelope(std::string_view message, std::string_vie
     }
 }
 
-bool is_capture_announcement(std::string_view message, std::string_view process_token)
+namespace {
+
+bool is_capture_message(std::string_view message, std::string_view process_token, std::string_view kind)
 {
     // An announcement is a few dozen bytes; a call with a payload is never read twice for it.
     constexpr std::size_t longest = 512;
@@ -285,8 +303,38 @@ bool is_capture_announcement(std::string_view message, std::string_view process_
         return false;
     auto capture = envelope.find("capture");
     auto token = envelope.find("token");
-    return capture != envelope.end() && *capture == "audio" && token != envelope.end() && token->is_string()
+    return capture != envelope.end() && capture->is_string() && capture->get_ref<std::string const&>() == kind
+        && token != envelope.end() && token->is_string()
         && tokens_equal(token->get_ref<std::string const&>(), process_token);
+}
+
+} // namespace
+
+bool is_capture_announcement(std::string_view message, std::string_view process_token)
+{
+    return is_capture_message(message, process_token, "audio");
+}
+
+bool is_capture_end(std::string_view message, std::string_view process_token)
+{
+    return is_capture_message(message, process_token, "ended");
+}
+
+std::optional<std::string> navigation_report(std::string_view message, std::string_view process_token)
+{
+    // A report is an address and a token; a call with a payload is never read twice for it.
+    constexpr std::size_t longest = 8192;
+    if (message.size() > longest)
+        return std::nullopt;
+    auto envelope = Json::parse(message.begin(), message.end(), nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object() || envelope.contains("name"))
+        return std::nullopt;
+    auto address = envelope.find("navigate");
+    auto token = envelope.find("token");
+    if (address == envelope.end() || !address->is_string() || token == envelope.end() || !token->is_string()
+        || !tokens_equal(token->get_ref<std::string const&>(), process_token))
+        return std::nullopt;
+    return address->get<std::string>();
 }
 
 std::string write_reply_envelope(CommandResult const& result)

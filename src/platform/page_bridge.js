@@ -57,10 +57,14 @@
   const getUserMedia =
     media && typeof media.getUserMedia === "function" ? media.getUserMedia : null;
   const doc = document;
+  // The top document's own Location, whose members no page script can replace.
+  const here = location;
+  const assign = here.assign;
 
   const unreadable = "respuesta ilegible del host";
   const unwritable = "los argumentos no se pueden enviar al programa";
   const unreadableBytes = "los datos ya no se pueden leer (el búfer se transfirió o se liberó)";
+  const unheard = "el programa no escucha esta página: se volvió a abrir el documento";
   const pending = new MapOf();
   const listeners = new MapOf();
   let nextId = 0;
@@ -136,11 +140,20 @@
     };
   };
 
-  // One message to the host's side; `settle(ok, value)` hears its answer.
+  // One message to the host's side; `settle(ok, value)` hears its answer. The host's side takes
+  // each call it hears (it cancels the event), so a call nobody took, as after document.open()
+  // erased the listeners and before they are back, is refused at once instead of waiting forever.
   const send = (text, id, settle) => {
     apply(intrinsic.mapSet, pending, [id, settle]);
-    const event = new CustomEventOf("velmora-bridge-call", { __proto__: null, detail: text });
-    apply(intrinsic.dispatch, doc, [event]);
+    const event = new CustomEventOf("velmora-bridge-call", {
+      __proto__: null,
+      detail: text,
+      cancelable: true,
+    });
+    if (apply(intrinsic.dispatch, doc, [event])) {
+      apply(intrinsic.mapDelete, pending, [id]);
+      settle(false, unheard);
+    }
   };
 
   // Every failure reaches the caller as a rejection with a text (the host's own, or ours), never as
@@ -161,7 +174,7 @@
       send(built.text, id, (ok, value) => (ok ? resolve(value) : reject(value)));
     });
 
-  on("velmora-bridge-reply", (event) => {
+  const onReply = (event) => {
     const detail = detailOf(event);
     let answer;
     try {
@@ -183,9 +196,9 @@
     if (envelope && envelope.ok === true) settle(true, envelope.value);
     else
       settle(false, envelope && typeof envelope.error === "string" ? envelope.error : unreadable);
-  });
+  };
 
-  on("velmora-bridge-event", (event) => {
+  const onEvent = (event) => {
     const detail = detailOf(event);
     let name;
     let value;
@@ -210,7 +223,15 @@
         }
       },
     ]);
-  });
+  };
+  // document.open() erases every listener of the document, ours too, and leaves its observers: on
+  // each change of the document's own children the listeners are added again (adding one that is
+  // still there does nothing), so the bridge outlives a page that opens its document again.
+  const listen = () => {
+    on("velmora-bridge-reply", onReply);
+    on("velmora-bridge-event", onEvent);
+  };
+  listen();
 
   // The host gives the microphone only to a request that our own top page announced just before,
   // so that a frame, which cannot announce, never gets it through us. The request goes ahead once
@@ -220,6 +241,56 @@
       const id = ++nextId;
       send(stringify({ __proto__: null, id, capture: "audio" }), id, () => done());
     });
+  // The host lets our page replace itself only with a document it reported first (a frame of any
+  // origin reports nothing): `navigate` reports the address, then loads it, where a plain
+  // location.assign() would be refused. Reloads and the page's own links and forms need nothing.
+  const navigate = (address) => {
+    const id = ++nextId;
+    const target = new URL(String(address), doc.baseURI).href;
+    send(stringify({ __proto__: null, id, navigate: target }), id, () => {});
+    apply(assign, here, [target]);
+  };
+
+  // The engine asks the host only for a document's first microphone request and grants the later
+  // ones itself; the host makes it ask again by ending the capture it granted (which resets what
+  // the engine remembers). So when our page stops the last track it was given, the host hears of
+  // it first, while the capture still runs, and the next request is checked against its own
+  // announcement again. A request made while a granted capture still runs is granted by the
+  // engine without asking anyone; nothing here or in the host can refuse that one.
+  const trackKind = typeof MediaStreamTrack === "function" ? MediaStreamTrack.prototype : null;
+  const stopTrack = trackKind ? trackKind.stop : null;
+  const streamTracks = typeof MediaStream === "function" ? MediaStream.prototype.getTracks : null;
+  const live = new WeakSet();
+  const weakHas = WeakSet.prototype.has;
+  const weakAdd = WeakSet.prototype.add;
+  const weakDelete = WeakSet.prototype.delete;
+  let liveCount = 0;
+  const keepTracks = (stream) => {
+    let tracks = [];
+    try {
+      tracks = apply(streamTracks, stream, []);
+    } catch {
+      return;
+    }
+    for (let i = 0; i < tracks.length; ++i) {
+      if (apply(weakHas, live, [tracks[i]])) continue;
+      apply(weakAdd, live, [tracks[i]]);
+      liveCount += 1;
+    }
+  };
+  // Any track of this document stopped while none of those it was given is left live counts: one
+  // that a request past the announcement got is ended with the rest, and nothing of ours is cut.
+  const trackStopped = (track) => {
+    if (apply(weakHas, live, [track])) {
+      apply(weakDelete, live, [track]);
+      liveCount -= 1;
+    }
+    if (liveCount === 0) {
+      const id = ++nextId;
+      send(stringify({ __proto__: null, id, capture: "ended" }), id, () => {});
+    }
+  };
+
   const wantsAudioOnly = (constraints) =>
     !!constraints && typeof constraints === "object" && !!constraints.audio && !constraints.video;
 
@@ -340,6 +411,7 @@
   const observer = new MutationObserver((records) => {
     for (let r = 0; r < records.length; ++r) {
       const record = records[r];
+      if (apply(dom.recordTarget, record, []) === doc) listen();
       if (apply(dom.recordType, record, []) === "attributes") {
         const target = apply(dom.recordTarget, record, []);
         if (isFrame(target)) guard(target);
@@ -371,7 +443,7 @@
 
   const install = () => {
     define(window, "__VELMORA_BRIDGE__", {
-      value: freeze({ label, invoke }),
+      value: freeze({ label, invoke, navigate }),
       enumerable: false,
       configurable: false,
       writable: false,
@@ -398,14 +470,33 @@
           return new PromiseOf((resolve, reject) => {
             apply(intrinsic.then, announceCapture(), [
               () => {
+                let asked;
                 try {
-                  resolve(ask());
+                  asked = ask();
                 } catch (error) {
                   reject(error);
+                  return;
                 }
+                apply(intrinsic.then, asked, [
+                  (stream) => {
+                    keepTracks(stream);
+                    resolve(stream);
+                  },
+                  reject,
+                ]);
               },
             ]);
           });
+        },
+        configurable: true,
+        writable: true,
+      });
+    }
+    if (stopTrack && streamTracks) {
+      define(trackKind, "stop", {
+        value: function stopTracked() {
+          trackStopped(this);
+          return apply(stopTrack, this, []);
         },
         configurable: true,
         writable: true,

@@ -17,6 +17,9 @@ function connectBridgeHost(token, send) {
   const dispatch = EventTarget.prototype.dispatchEvent;
   const detailOf = Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get;
   const then = Promise.prototype.then;
+  const preventDefault = Event.prototype.preventDefault;
+  const observe = MutationObserver.prototype.observe;
+  const ObserverOf = MutationObserver;
   const CustomEventOf = CustomEvent;
   const EventOf = Event;
   const parse = JSON.parse;
@@ -24,6 +27,7 @@ function connectBridgeHost(token, send) {
   const doc = document;
   const tokenText = stringify(String(token));
   const unwritable = "los argumentos no se pueden enviar al programa";
+  const malformed = stringify({ ok: false, error: "la llamada al programa está mal formada" });
   const unreadable = stringify({ ok: false, error: "respuesta ilegible del host" });
 
   const raise = (type, detail) =>
@@ -40,21 +44,37 @@ function connectBridgeHost(token, send) {
     );
   };
 
-  // The envelope for one request of the page side, or null when it is none. A call's JSON payload
-  // is read once to know it is one whole value, then written as the page sent it.
+  // The envelope for one request of the page side, or null when it is none: an announcement, a
+  // report of a navigation, or
+  // a call with a name and either a Base64 block or a JSON text, each a string. A call's JSON
+  // payload is read once to know it is one whole value, then written as the page sent it.
   const envelope = (request) => {
     const head = '{"token":' + tokenText + ',"id":' + request.id;
-    if (request.capture === "audio") return head + ',"capture":"audio"}';
+    if (request.navigate !== undefined)
+      return typeof request.navigate === "string" && request.name === undefined
+        ? head + ',"navigate":' + stringify(request.navigate) + "}"
+        : null;
+    if (request.capture !== undefined)
+      return (request.capture === "audio" || request.capture === "ended") &&
+        request.name === undefined
+        ? head + ',"capture":' + stringify(request.capture) + "}"
+        : null;
     if (typeof request.name !== "string") return null;
     const named = head + ',"name":' + stringify(request.name);
-    if (typeof request.bytes === "string")
-      return named + ',"bytes":' + stringify(request.bytes) + "}";
-    if (typeof request.json !== "string") return null;
-    parse(request.json);
-    return named + ',"payload":' + request.json + "}";
+    const bytes = request.bytes;
+    const json = request.json;
+    if (bytes !== undefined)
+      return typeof bytes === "string" && json === undefined
+        ? named + ',"bytes":' + stringify(bytes) + "}"
+        : null;
+    if (typeof json !== "string") return null;
+    parse(json);
+    return named + ',"payload":' + json + "}";
   };
 
   const onCall = (event) => {
+    // Heard: the page side refuses at once a call that nobody took.
+    apply(preventDefault, event, []);
     let request;
     try {
       const detail = apply(detailOf, event, []);
@@ -71,7 +91,10 @@ function connectBridgeHost(token, send) {
       answer(id, stringify({ ok: false, error: unwritable }));
       return;
     }
-    if (text === null) return;
+    if (text === null) {
+      answer(id, malformed);
+      return;
+    }
     let sent;
     try {
       sent = send(text, id);
@@ -84,6 +107,12 @@ function connectBridgeHost(token, send) {
     }
   };
   apply(listen, doc, ["velmora-bridge-call", onCall]);
+  // document.open() erases the document's listeners and keeps its observers: the call listener is
+  // added again whenever the document's own children change (a second add of it does nothing).
+  apply(observe, new ObserverOf(() => apply(listen, doc, ["velmora-bridge-call", onCall])), [
+    doc,
+    { __proto__: null, childList: true },
+  ]);
 
   // Tells the page side it may install its globals; true when it did. The event is cancelable so
   // that taking it is the answer, in the same turn.

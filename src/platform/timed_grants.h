@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace velmora {
 
@@ -32,6 +35,34 @@ private:
     std::chrono::milliseconds m_lifetime;
     std::deque<Clock::time_point> m_waiting;
 };
+
+// Grants like those, each for one address: our top page's report that it is about to load one, or
+// the program's own load. An address is compared without its fragment, which never reaches a
+// response.
+class AddressGrants {
+public:
+    using Clock = TimedGrants::Clock;
+
+    static constexpr std::size_t most_waiting = 8;
+
+    explicit AddressGrants(std::chrono::milliseconds lifetime)
+        : m_lifetime(lifetime)
+    { }
+
+    void grant(std::string_view address, Clock::time_point now);
+
+    // True, once for each grant, when one for `address` made at most the lifetime before `now` is
+    // waiting.
+    bool take(std::string_view address, Clock::time_point now);
+
+private:
+    std::chrono::milliseconds m_lifetime;
+    std::deque<std::pair<std::string, Clock::time_point>> m_waiting;
+};
+
+// How long a report of our top page's own navigation waits for the page's answer; a load the
+// engine is slow to answer under load still finds it.
+inline constexpr std::chrono::milliseconds top_navigation_lifetime { 10000 };
 
 // How long our top page's announcement waits for its microphone request.
 inline constexpr std::chrono::milliseconds capture_grant_lifetime { 2000 };

@@ -1,7 +1,8 @@
 // The two scripts the Linux host injects into its pages: the page's globals, run in a jsdom page,
 // and the host's isolated world, run in a context of its own over the same document (as the
 // engine's worlds share the DOM and nothing else), against a fake message handler.
-import { JSDOM } from "jsdom";
+import { JSDOM, VirtualConsole } from "jsdom";
+import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -19,6 +20,7 @@ const worldSource = read("linux/webkit_bridge_world.js").replace("__VELMORA_HOST
 interface Bridge {
   label: string;
   invoke(name: string, args?: unknown): Promise<unknown>;
+  navigate?(address: string): void;
 }
 interface Events {
   subscribe(listener: (event: string, payload: unknown) => void): () => void;
@@ -38,7 +40,7 @@ interface WorldGlobals {
   __VELMORA_DELIVER__?: (event: string, payload: string) => void;
 }
 
-type Answer = (message: Record<string, unknown>) => string;
+type Answer = (message: Record<string, unknown>) => string | Promise<string>;
 
 function page(
   answer?: Answer,
@@ -46,7 +48,14 @@ function page(
   media?: new () => unknown,
 ) {
   const sent: Array<Record<string, unknown>> = [];
-  const dom = new JSDOM("<!doctype html><body></body>", { runScripts: "outside-only" });
+  // jsdom loads no documents; that it says so on each navigation is no news to these tests.
+  const quiet = new VirtualConsole();
+  quiet.sendTo(console, { omitJSDOMErrors: true });
+  const dom = new JSDOM("<!doctype html><body></body>", {
+    runScripts: "outside-only",
+    url: "https://app.test/index.html",
+    virtualConsole: quiet,
+  });
   const win = dom.window as unknown as PageGlobals;
   if (media) (win as unknown as { MediaDevices: unknown }).MediaDevices = media;
   // The DOM is shared, the JavaScript built-ins are the world's own.
@@ -55,6 +64,10 @@ function page(
     EventTarget: dom.window.EventTarget,
     Event: dom.window.Event,
     CustomEvent: dom.window.CustomEvent,
+    MutationObserver: dom.window.MutationObserver,
+    URL: dom.window.URL,
+    URLSearchParams: dom.window.URLSearchParams,
+    FormData: dom.window.FormData,
   } as unknown as WorldGlobals;
   world.window = world;
   if (answer) {
@@ -91,6 +104,23 @@ function installed<T>(value: T | undefined): T {
 }
 
 const ok = (value: unknown) => () => JSON.stringify({ ok: true, value });
+
+// document.open() as the engines run it: jsdom empties the document but keeps its listeners, which
+// the engines erase, the document's and its window's, in every world.
+const jsdomImpl = (
+  createRequire(import.meta.url)("jsdom/lib/jsdom/living/generated/utils.js") as {
+    implSymbol: symbol;
+  }
+).implSymbol;
+function reopen(win: PageGlobals, html: string) {
+  const doc = win.document;
+  doc.open();
+  for (const target of [doc, win])
+    (target as unknown as Record<symbol, { _eventListeners: object }>)[jsdomImpl]._eventListeners =
+      Object.create(null) as object;
+  doc.write(html);
+  doc.close();
+}
 const settle = () => new Promise((done) => setTimeout(done, 20));
 
 describe("the injected bridge", () => {
@@ -213,6 +243,105 @@ describe("the injected bridge", () => {
     injectPage("island");
     expect(win.__VELMORA_BRIDGE__).toBe(before);
     expect(installed(win.__VELMORA_BRIDGE__).label).toBe("main");
+  });
+});
+
+describe("a document opened again", () => {
+  it("refuses a call at once until the bridge listens again, then answers calls and events", async () => {
+    const { win, world, sent } = page(ok("sí"));
+    const bridge = installed(win.__VELMORA_BRIDGE__);
+    const seen: unknown[] = [];
+    installed(win.__VELMORA_EVENTS__).subscribe((event, payload) => seen.push([event, payload]));
+    reopen(win, "<p>otra</p>");
+    await expect(bridge.invoke("x")).rejects.toBe(
+      "el programa no escucha esta página: se volvió a abrir el documento",
+    );
+    await settle();
+    await expect(bridge.invoke("y")).resolves.toBe("sí");
+    installed(world.__VELMORA_DELIVER__)("island:hot", "1");
+    await settle();
+    expect(seen).toEqual([["island:hot", 1]]);
+    expect(sent.map((message) => message.name)).toEqual(["y"]);
+  });
+
+  it("answers a call sent before the page opened its document again", async () => {
+    let release: (reply: string) => void = () => {};
+    const { win } = page(() => new Promise<string>((done) => (release = done)));
+    const answer = installed(win.__VELMORA_BRIDGE__).invoke("x");
+    reopen(win, "<p>otra</p>");
+    await settle();
+    release(JSON.stringify({ ok: true, value: 3 }));
+    await expect(answer).resolves.toBe(3);
+  });
+});
+
+describe("navigations of our own page", () => {
+  it("reports to the host with the token each load its own links, forms and bridge start", async () => {
+    const { win, sent, document } = page(ok(null));
+    // jsdom loads nothing; each default action is stopped after the host's side has heard it.
+    document.addEventListener("click", (event) => event.preventDefault());
+    document.addEventListener("submit", (event) => event.preventDefault());
+    document.body.innerHTML = `
+      <a id="own" href="/otra.html?x=1#f"><span id="inside">ir</span></a>
+      <a id="top" href="/arriba.html" target="_top">ir</a>
+      <a id="pop" href="/fuera.html" target="_blank">ir</a>
+      <a id="named" href="/nombrada.html" target="otra">ir</a>
+      <a id="save" href="/archivo.md" download>ir</a>
+      <form id="get" action="/buscar"><input name="q" value="a b"></form>
+      <form id="post" action="/enviar" method="post"><input name="q" value="1"></form>
+      <form id="elsewhere" action="/buscar" target="_blank"></form>`;
+    const byId = (id: string) => document.getElementById(id) as HTMLElement;
+    for (const id of ["inside", "top", "pop", "named", "save"]) byId(id).click();
+    for (const id of ["get", "post", "elsewhere"]) (byId(id) as HTMLFormElement).requestSubmit();
+    try {
+      installed(win.__VELMORA_BRIDGE__).navigate?.("/puente.html");
+    } catch {
+      // jsdom implements no navigation; the report went before it
+    }
+    await settle();
+    expect(sent).toEqual([
+      { token: "t0k3n", navigate: "https://app.test/otra.html?x=1#f" },
+      { token: "t0k3n", navigate: "https://app.test/arriba.html" },
+      { token: "t0k3n", navigate: "https://app.test/buscar?q=a+b" },
+      { token: "t0k3n", navigate: "https://app.test/enviar" },
+      { token: "t0k3n", id: 1, navigate: "https://app.test/puente.html" },
+    ]);
+  });
+});
+
+describe("a raw call with a malformed field", () => {
+  it.each([
+    ["a name that is not a string", { id: 5, name: 7, json: "{}" }],
+    ["no name", { id: 5, json: "{}" }],
+    ["a JSON text that is not a string", { id: 5, name: "x", json: {} }],
+    ["no JSON text or bytes", { id: 5, name: "x" }],
+    ["bytes that are not a string", { id: 5, name: "x", bytes: [1, 2] }],
+    ["both bytes and a JSON text", { id: 5, name: "x", bytes: "AQI=", json: "{}" }],
+    ["a capture that is not audio", { id: 5, capture: "video" }],
+    ["a capture with a name", { id: 5, capture: "audio", name: "x", json: "{}" }],
+    ["a navigation that is not a string", { id: 5, navigate: 7 }],
+  ])("gets an error reply for %s, and the host hears nothing", async (_, request) => {
+    const { win, sent } = page(ok(null));
+    const replies: string[] = [];
+    win.document.addEventListener("velmora-bridge-reply", (event) =>
+      replies.push((event as CustomEvent<string>).detail),
+    );
+    win.document.dispatchEvent(
+      new (win as unknown as { CustomEvent: typeof CustomEvent }).CustomEvent(
+        "velmora-bridge-call",
+        {
+          detail: JSON.stringify(request),
+        },
+      ),
+    );
+    await settle();
+    expect(replies.map((reply) => JSON.parse(reply) as unknown)).toEqual([
+      {
+        id: 5,
+        reply: JSON.stringify({ ok: false, error: "la llamada al programa está mal formada" }),
+      },
+    ]);
+    expect(sent).toEqual([]);
   });
 });
 

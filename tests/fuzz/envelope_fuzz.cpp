@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             require(is_json(write_reply_envelope(CommandResult::success(write_json(*payload)))));
         require(is_json(write_reply_envelope(CommandResult::failure(call.value().name))));
     } else {
-        require(call.error().text.rfind("Command ", 0) == 0);
-        require(call.error().text.size() >= 19
-            && call.error().text.compare(call.error().text.size() - 19, 19, " not allowed by ACL") == 0);
+        auto const& text = call.error().text;
+        bool const named_fault = text == too_deep_text || text == number_out_of_range_text || text == not_base64_text;
+        require(named_fault
+            || (text.rfind("Command ", 0) == 0 && text.size() >= 19
+                && text.compare(text.size() - 19, 19, " not allowed by ACL") == 0));
     }
     require(is_json(write_reply_envelope(CommandResult::failure(message))));
     return 0;

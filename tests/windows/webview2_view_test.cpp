@@ -350,22 +350,52 @@ TEST_F(WebView2Views, EventsReachOnlyOurPages)
     EXPECT_EQ(driver().text("posted", 0), before + R"({"event":"desktop:hotkey-mic","payload":"null"})" + "\n");
 }
 
-TEST_F(WebView2Views, AWindowStaysOnOurPages)
+TEST_F(WebView2Views, AWindowStaysOnOurPagesAndOnlyOnThoseItsOwnPageAskedFor)
 {
+    std::wstring const own = L"http://velmora.localhost/index.html#stage";
+    auto report = [&](std::wstring const& source, std::string const& address, char const* id) {
+        driver().message(2, source.c_str(),
+            win::to_wide(R"({"token":")" + std::string(token) + "\"" + id + R"(,"navigate":")" + address + "\"}")
+                .c_str());
+    };
     struct Case {
+        char const* what;
         wchar_t const* uri;
+        char const* reported; // by our top page before the navigation starts; nullptr: by nobody
         bool refused;
     };
+    // The runtime does not say who starts a navigation of the top: one that our page did not
+    // report is a frame's (top.location, a form or link to _top, window.open to _top).
     Case const cases[] = {
-        { L"http://velmora.localhost/index.html#stage", false },
-        { L"https://example.com/", true },
-        { L"http://velmora.localhost.example.com/", true },
-        { L"about:blank", true },
-        { L"file:///C:/windows/win.ini", true },
+        { "its own address again, a reload", L"http://velmora.localhost/index.html#stage", nullptr, false },
+        { "a page of ours nobody reported", L"http://velmora.localhost/index.html?via=frame#island", nullptr, true },
+        { "a report with another token", L"http://velmora.localhost/index.html?x", "forged", true },
+        { "a page of ours its page reported", L"http://velmora.localhost/index.html?own=1#stage",
+            "http://velmora.localhost/index.html?own=1", false },
+        { "a page of another site, reported or not", L"https://example.com/", "https://example.com/", true },
+        { "a look-alike host", L"http://velmora.localhost.example.com/", nullptr, true },
+        { "about:blank", L"about:blank", nullptr, true },
+        { "a file", L"file:///C:/windows/win.ini", nullptr, true },
+        { "back to its page, reported through the bridge", L"http://velmora.localhost/index.html#stage",
+            "http://velmora.localhost/index.html", false },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(driver().navigate(2, c.uri), c.refused ? 1 : 0) << win::to_utf8(c.uri);
-    EXPECT_EQ(driver().text("source", 2), "http://velmora.localhost/index.html#stage");
+    for (auto const& c : cases) {
+        std::wstring shown = win::to_wide(driver().text("source", 2));
+        if (c.reported && std::string_view(c.reported) == "forged")
+            driver().message(
+                2, shown.c_str(), LR"({"token":"0000","navigate":"http://velmora.localhost/index.html?x"})");
+        else if (c.reported)
+            report(shown, c.reported,
+                std::string_view(c.what).find("bridge") != std::string_view::npos ? R"(,"id":41)" : "");
+        EXPECT_EQ(driver().navigate(2, c.uri), c.refused ? 1 : 0) << c.what;
+    }
+    // A report is good for one load.
+    report(own, "http://velmora.localhost/index.html?once", "");
+    EXPECT_EQ(driver().navigate(2, L"http://velmora.localhost/index.html?once"), 0);
+    report(L"http://velmora.localhost/index.html?once", "http://velmora.localhost/index.html#stage", "");
+    EXPECT_EQ(driver().navigate(2, L"http://velmora.localhost/index.html#stage"), 0);
+    EXPECT_EQ(driver().navigate(2, L"http://velmora.localhost/index.html?once"), 1);
+    EXPECT_EQ(driver().text("source", 2), win::to_utf8(own));
 }
 
 TEST_F(WebView2Views, ANewWindowForAnythingButAWebAddressOpensNothing)

@@ -26,6 +26,12 @@ export interface HostBridge {
   /** The label of the window this page runs in: "main", "island" or "stage". */
   readonly label: string;
   invoke(name: string, args?: unknown): Promise<unknown>;
+  /**
+   * Reports the address to the host, then loads it in this page's place: the host lets a page of
+   * its window be replaced only by a load the page reported (or a reload, or a link or form of the
+   * page's own), never by one a frame starts. Absent from hosts that check nothing of the kind.
+   */
+  navigate?(address: string): void;
 }
 
 export type HostEventListener = (event: string, payload: unknown) => void;

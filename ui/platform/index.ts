@@ -29,6 +29,13 @@ export function invoke<T = unknown>(
   return bridge.invoke(command, args) as Promise<T>;
 }
 
+/** Loads another page of ours in this window's place, as the host lets a page do it. */
+export function navigateTo(address: string): void {
+  const bridge = hostBridge();
+  if (bridge?.navigate) bridge.navigate(address);
+  else window.location.assign(address);
+}
+
 export interface HostEvent<T> {
   event: string;
   payload: T;

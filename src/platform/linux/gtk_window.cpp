@@ -441,6 +441,7 @@ void make_view(ViewSlot& slot, Transport transport)
     install_script_dialogs(view);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &slot);
     gtk_container_add(GTK_CONTAINER(slot.window), GTK_WIDGET(view));
+    expect_top_navigation(view, *own_page);
     webkit_web_view_load_uri(view, own_page->c_str());
     gtk_widget_show(GTK_WIDGET(view));
 }
@@ -485,6 +486,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
     log_warn("the web process of " + slot->definition.label + " " + std::string(termination_reason(reason)));
     if (!slot->views->joins_first(view)) {
         log_debug("web process ended; reloading the page of " + slot->definition.label);
+        expect_top_navigation(view, view_uri(view));
         webkit_web_view_reload(view);
         return;
     }

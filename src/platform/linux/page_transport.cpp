@@ -48,9 +48,18 @@ struct TransportTarget {
     std::string label;
     WebKitWebView* view; // weak: cleared when the view goes
     TimedGrants grants { capture_grant_lifetime };
+    AddressGrants navigations { top_navigation_lifetime };
 };
 
 constexpr char const* transport_key = "velmora-transport";
+
+TransportTarget* transport_of(WebKitWebView* view)
+{
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    auto* target
+        = content ? static_cast<TransportTarget*>(g_object_get_data(G_OBJECT(content), transport_key)) : nullptr;
+    return target && target->view == view ? target : nullptr;
+}
 
 gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
@@ -69,6 +78,24 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessa
         char const* uri = webkit_web_view_get_uri(target->view);
         if (uri && is_app_url(uri))
             target->grants.grant(TimedGrants::Clock::now());
+        pending->send(write_reply_envelope(CommandResult::success("null")));
+        return TRUE;
+    }
+    // The last track our top page was given is stopping. The engine grants a document's later
+    // requests itself once it granted one; ending the capture now, while it still runs, is what
+    // makes it ask the host again for the next one (once it has ended by itself, it is too late).
+    if (is_capture_end(text, page_bridge_token())) {
+        if (webkit_web_view_get_microphone_capture_state(target->view) != WEBKIT_MEDIA_CAPTURE_STATE_NONE)
+            webkit_web_view_set_microphone_capture_state(target->view, WEBKIT_MEDIA_CAPTURE_STATE_NONE);
+        pending->send(write_reply_envelope(CommandResult::success("null")));
+        return TRUE;
+    }
+    if (auto address = navigation_report(text, page_bridge_token())) {
+        // Only what our own top page loads in its own place: an address of ours, reported while it
+        // shows a page of ours.
+        char const* uri = webkit_web_view_get_uri(target->view);
+        if (uri && is_app_url(uri) && is_app_url(*address))
+            target->navigations.grant(*address, AddressGrants::Clock::now());
         pending->send(write_reply_envelope(CommandResult::success("null")));
         return TRUE;
     }
@@ -249,10 +276,20 @@ void move_page_transport(WebKitUserContentManager* content, WebKitWebView* view)
 
 bool take_capture_grant(WebKitWebView* view)
 {
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    auto* target
-        = content ? static_cast<TransportTarget*>(g_object_get_data(G_OBJECT(content), transport_key)) : nullptr;
-    return target && target->view == view && target->grants.take(TimedGrants::Clock::now());
+    auto* target = transport_of(view);
+    return target && target->grants.take(TimedGrants::Clock::now());
+}
+
+void expect_top_navigation(WebKitWebView* view, std::string_view uri)
+{
+    if (auto* target = transport_of(view))
+        target->navigations.grant(uri, AddressGrants::Clock::now());
+}
+
+bool take_top_navigation(WebKitWebView* view, std::string_view uri)
+{
+    auto* target = transport_of(view);
+    return target && target->navigations.take(uri, AddressGrants::Clock::now());
 }
 
 } // namespace velmora

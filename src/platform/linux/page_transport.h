@@ -29,6 +29,15 @@ void move_page_transport(WebKitUserContentManager* content, WebKitWebView* view)
 // microphone request a moment ago (platform/timed_grants.h); the grant is used up.
 bool take_capture_grant(WebKitWebView* view);
 
+// Loop thread only. The next load of `uri` in the view's top frame is one of ours: the program's own
+// load or reload of the window's page. Our top page reports its own navigations itself.
+void expect_top_navigation(WebKitWebView* view, std::string_view uri);
+
+// Loop thread only. True, once for each, when the program or the bridge of the view's own top page
+// said a moment ago that the top frame loads `uri` (fragments aside); the report is used up. Nothing
+// else may replace a window's page: a frame of any origin that navigates the top has said nothing.
+bool take_top_navigation(WebKitWebView* view, std::string_view uri);
+
 // Loop thread only. Reports files dragged onto the view from outside the program to the page of the
 // window `label` as its "shell:drag-*" events. The view stays the drop target, so its page keeps
 // its own HTML drag-and-drop.

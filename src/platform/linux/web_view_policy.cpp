@@ -21,6 +21,11 @@ namespace {
 
 bool is_web_scheme(std::string_view uri) { return uri.starts_with("http://") || uri.starts_with("https://"); }
 
+bool same_document_address(std::string_view a, std::string_view b)
+{
+    return a.substr(0, a.find('#')) == b.substr(0, b.find('#'));
+}
+
 // Schemes a frame may navigate to at all; top-level navigation is narrowed further to the app
 // origin once the response is known to be the main frame's.
 bool is_navigable(std::string_view uri)
@@ -29,7 +34,7 @@ bool is_navigable(std::string_view uri)
         || uri.starts_with("about:");
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
 {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
         auto* action
@@ -39,11 +44,28 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
+        // A reload of the page the window shows: our page's own (a frame of another origin cannot
+        // reach the top's reload, only its address), or a frame of ours that shows the very same
+        // address reloading itself, which the grant then serves no one.
+        if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD && is_app_url(uri)
+            && same_document_address(uri, view_uri(view)))
+            expect_top_navigation(view, uri);
     } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
         char const* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-        if (webkit_response_policy_decision_is_main_frame_main_resource(response) && (!uri || !is_app_url(uri))) {
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+            return FALSE;
+        if (!uri || !is_app_url(uri)) {
             log_debug(std::string("refused top-level navigation to ") + (uri ? uri : "(none)"));
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        // The engine does not say which frame started a navigation, so a page of ours replaces the
+        // window's page only when our top page reported the load before it began, or the program
+        // made it. A frame that sets top.location, submits a form or follows a link to the top has
+        // reported nothing, and the page it would have replaced stays.
+        if (!take_top_navigation(view, uri)) {
+            log_debug(std::string("refused a top-level navigation nobody of ours started, to ") + uri);
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -65,7 +87,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
     if (event != WEBKIT_LOAD_COMMITTED || is_app_url(view_uri(view)))
         return;
     log_debug("foreign top-level page " + view_uri(view) + " replaced by the window's own page");
-    webkit_web_view_load_uri(view, static_cast<std::string const*>(data)->c_str());
+    auto const& own_page = *static_cast<std::string const*>(data);
+    expect_top_navigation(view, own_page);
+    webkit_web_view_load_uri(view, own_page.c_str());
 }
 
 // The microphone for our own top-level page only; everything else is refused. The engine does not

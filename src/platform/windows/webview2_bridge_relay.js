@@ -40,6 +40,87 @@
     post(text);
   });
 
+  // Each document of ours the page loads in its own place by a link or a form of its own is
+  // reported to the host while its click or submission is dispatched, before the runtime starts
+  // the load: the host lets a window's page be replaced only by what its own page or the program
+  // asked for. A frame's links and forms are in the frame's document, where this relay does
+  // nothing. Read through what was taken now, so a page script cannot change what is reported.
+  // Where an engine lacks one, its use throws, and that link or form is not reported.
+  const anyGetter = (owner, key) => (Object.getOwnPropertyDescriptor(owner, key) || {}).get;
+  const nav = {
+    composedPath: Event.prototype.composedPath,
+    target: anyGetter(Event.prototype, "target"),
+    submitter:
+      typeof SubmitEvent === "function" ? anyGetter(SubmitEvent.prototype, "submitter") : null,
+    localName: anyGetter(Element.prototype, "localName"),
+    getAttribute: Element.prototype.getAttribute,
+    hasAttribute: Element.prototype.hasAttribute,
+    anchorHref: anyGetter(HTMLAnchorElement.prototype, "href"),
+    areaHref: anyGetter(HTMLAreaElement.prototype, "href"),
+    formAction: anyGetter(HTMLFormElement.prototype, "action"),
+    formMethod: anyGetter(HTMLFormElement.prototype, "method"),
+    buttonAction: anyGetter(HTMLButtonElement.prototype, "formAction"),
+    baseURI: anyGetter(Node.prototype, "baseURI"),
+    toLowerCase: String.prototype.toLowerCase,
+    URLOf: URL,
+    href: anyGetter(URL.prototype, "href"),
+    setSearch: (Object.getOwnPropertyDescriptor(URL.prototype, "search") || {}).set,
+    SearchOf: URLSearchParams,
+    searchText: URLSearchParams.prototype.toString,
+    FormDataOf: FormData,
+  };
+  const reportNavigation = (address) =>
+    post('{"token":' + tokenText + ',"navigate":' + stringify(String(address)) + "}");
+  const replacesTop = (target) =>
+    !target || target === "_self" || target === "_top" || target === "_parent";
+  const attribute = (element, name) => apply(nav.getAttribute, element, [name]);
+  watch("click", (event) => {
+    try {
+      const path = apply(nav.composedPath, event, []);
+      for (let i = 0; i < path.length; ++i) {
+        const node = path[i];
+        const name = node && node.nodeType === 1 ? apply(nav.localName, node, []) : "";
+        if (name !== "a" && name !== "area") continue;
+        const address = apply(name === "a" ? nav.anchorHref : nav.areaHref, node, []);
+        if (
+          address &&
+          replacesTop(attribute(node, "target")) &&
+          !apply(nav.hasAttribute, node, ["download"])
+        )
+          reportNavigation(address);
+        return;
+      }
+    } catch {
+      // not a link this page can follow
+    }
+  });
+  watch("submit", (event) => {
+    try {
+      const form = apply(nav.target, event, []);
+      const submitter = nav.submitter ? apply(nav.submitter, event, []) : null;
+      const target = (submitter && attribute(submitter, "formtarget")) || attribute(form, "target");
+      if (!replacesTop(target)) return;
+      const action =
+        (submitter &&
+          attribute(submitter, "formaction") &&
+          apply(nav.buttonAction, submitter, [])) ||
+        apply(nav.formAction, form, []);
+      const address = new nav.URLOf(action, apply(nav.baseURI, form, []));
+      const method = apply(
+        nav.toLowerCase,
+        (submitter && attribute(submitter, "formmethod")) || apply(nav.formMethod, form, []),
+        [],
+      );
+      if (method !== "post" && method !== "dialog") {
+        const fields = new nav.SearchOf(new nav.FormDataOf(form, submitter || null));
+        apply(nav.setSearch, address, [apply(nav.searchText, fields, [])]);
+      }
+      reportNavigation(apply(nav.href, address, []));
+    } catch {
+      // not a form this page can submit
+    }
+  });
+
   // Replies and events from the host, both as JSON objects: {"id", "reply"} or {"event", "payload"}.
   webview.addEventListener("message", (event) => {
     let data;

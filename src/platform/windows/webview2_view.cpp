@@ -127,12 +127,19 @@ struct WebView2View::State {
             on_file_drag(envelope, args);
             return;
         }
+        // The relay's reports of the page's own links and forms carry no id: nothing answers them.
+        if (envelope.is_object() && !envelope.contains("id") && on_navigation_report(text))
+            return;
         auto id = envelope.is_object() ? envelope.find("id") : envelope.end();
         if (envelope.is_discarded() || !envelope.is_object() || id == envelope.end() || !id->is_number_unsigned()) {
             log_debug("dropped a message that is no call envelope");
             return;
         }
         Json const call_id = *id;
+        if (on_navigation_report(text)) {
+            answer(call_id, CommandResult::success("null"));
+            return;
+        }
         // Our top page is about to ask for the microphone: the next request may have it.
         if (is_capture_announcement(text, token)) {
             capture_grants.grant(TimedGrants::Clock::now());
@@ -188,14 +195,37 @@ struct WebView2View::State {
         args->put_Response(response.get());
     }
 
-    // A window of ours shows our own pages only.
+    // Our top page reports each document of ours it is about to load in its own place (its links
+    // and forms, through the relay; its bridge's navigate()) before the load starts. True when
+    // the message is such a report.
+    bool on_navigation_report(std::string const& text)
+    {
+        auto address = navigation_report(text, token);
+        if (!address)
+            return false;
+        if (is_webview2_app_url(*address))
+            navigations.grant(*address, AddressGrants::Clock::now());
+        return true;
+    }
+
+    // A window of ours shows our own pages only, and only those that our own top page or the
+    // program asked for: the runtime does not say which frame starts a navigation of the top, and
+    // a frame of any origin reports nothing. A load of the address the view shows is a reload,
+    // which a frame of another origin cannot ask for with another address.
     void on_navigation(ICoreWebView2NavigationStartingEventArgs* args)
     {
         RuntimeText uri;
         args->get_Uri(uri.out());
         std::string url = uri.utf8();
-        if (is_webview2_app_url(url))
+        if (is_webview2_app_url(url)) {
+            auto shown = source();
+            if (navigations.take(url, AddressGrants::Clock::now())
+                || (!shown.empty() && shown.substr(0, shown.find('#')) == url.substr(0, url.find('#'))))
+                return;
+            log_debug("refused a top-level navigation nobody of ours started, to " + url);
+            args->put_Cancel(TRUE);
             return;
+        }
         log_debug("refused top-level navigation to " + url);
         args->put_Cancel(TRUE);
     }
@@ -312,6 +342,7 @@ struct WebView2View::State {
 
         fit();
         controller->put_IsVisible(TRUE);
+        navigations.grant(webview2_app_url(definition.page), AddressGrants::Clock::now());
         if (FAILED(result = view->Navigate(win::to_wide(webview2_app_url(definition.page)).c_str())))
             return failed(result);
         return {};
@@ -326,6 +357,7 @@ struct WebView2View::State {
 
     WebView2FileDrops file_drops;
     TimedGrants capture_grants { capture_grant_lifetime };
+    AddressGrants navigations { top_navigation_lifetime };
     std::weak_ptr<State> self;
 };
 

@@ -16,7 +16,7 @@ using namespace velmora;
 using namespace velmora::testing;
 using namespace std::chrono_literals;
 
-TEST(WebLink, AcceptsOnlyLowerCaseHttpSchemesAfterTrimmingUnicodeWhiteSpace)
+TEST(WebLink, AcceptsOnlyWholeHttpAddressesWithAHostAfterTrimmingUnicodeWhiteSpace)
 {
     struct Case {
         char const* url;
@@ -25,10 +25,20 @@ TEST(WebLink, AcceptsOnlyLowerCaseHttpSchemesAfterTrimmingUnicodeWhiteSpace)
     Case const cases[] = {
         { "https://example.org/a?b=c", "https://example.org/a?b=c" },
         { "  https://example.org \n", "https://example.org" },
-        { "\t\r\nhttp://example.org\u00a0\u0085\u3000", "http://example.org" }, { "http://", "http://" },
-        { "HTTPS://example.org", nullptr }, { "Http://example.org", nullptr }, { "ftp://example.org", nullptr },
-        { "file:///etc/passwd", nullptr }, { "javascript:alert(1)", nullptr }, { "http:/example.org", nullptr },
-        { "", nullptr }, { "\u200bhttps://example.org", nullptr }, // a zero-width space is not white space
+        { "\t\r\nhttp://example.org\u00a0\u0085\u3000", "http://example.org" },
+        // The scheme in any letter case; the host may carry a user and a port.
+        { "HTTPS://EXAMPLE.COM/", "HTTPS://EXAMPLE.COM/" }, { "Http://example.org", "Http://example.org" },
+        { "https://u:p@example.org:8443/x", "https://u:p@example.org:8443/x" },
+        { "http://[::1]:80/", "http://[::1]:80/" },
+        // No host.
+        { "http://", nullptr }, { "https:///etc/passwd", nullptr }, { "http://user@/x", nullptr },
+        { "http://:80/", nullptr }, { "https://?q", nullptr }, { "https://#f", nullptr },
+        // A space or a control character inside, where the opener could read the end of the address.
+        { "https://a b", nullptr }, { "https://a\nb", nullptr }, { "https://a/\tb", nullptr },
+        { "https://a/\x7f", nullptr }, { "https://a/\u0085b", nullptr }, { "https://a\x01", nullptr },
+        { "ftp://example.org", nullptr }, { "file:///etc/passwd", nullptr }, { "javascript:alert(1)", nullptr },
+        { "http:/example.org", nullptr }, { "httpx://example.org", nullptr }, { "", nullptr },
+        { "\u200bhttps://example.org", nullptr }, // a zero-width space is not white space
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.url);
@@ -62,7 +72,9 @@ TEST(OpenUrl, AsksThePolicyFirstWhileOpenExternalDoesNot)
     ASSERT_TRUE(desktop_open_url(policy, opener, "\thttp://example.org/x"));
     EXPECT_EQ(opener.targets(), (std::vector<std::string> { "https://example.org", "http://example.org/x" }));
 
-    for (auto* open : { +[](PolicyState&p, SystemOpener&o) { return desktop_open_url(p, o, "HTTP://x"); },
+    for (auto* open : { +[](PolicyState&p, SystemOpener&o) { return desktop_open_url(p, o, "https:///etc/passwd"); },
+             +[](PolicyState&p, SystemOpener&o) { return desktop_open_url(p, o, "https://a\nb"); },
+             +[](PolicyState&, SystemOpener&o) { return desktop_open_external(o, "http://"); },
              +[](PolicyState&, SystemOpener&o) { return desktop_open_external(o, "file:///x"); } }) {
         auto wrong_scheme = open(policy, opener);
         ASSERT_FALSE(wrong_scheme);
@@ -89,11 +101,12 @@ TEST(MediaStreamUrl, NeedsAWebSchemeAndTheStreamPathWithItsQuestionMark)
     Case const cases[] = {
         { "http://box:8000/api/v1/media/stream?path=a.mp4&token=t", true },
         { "https://other.example/x/api/v1/media/stream?", true },
-        { "http:///api/v1/media/stream?", true }, // the host is not examined
+        { "HTTP://box/api/v1/media/stream?x", true },
+        { "http:///api/v1/media/stream?", false }, // no host
         { "http://box/api/v1/media/stream", false },
         { "http://box/api/v1/media/stream/?x", false },
         { "file:///api/v1/media/stream?x", false },
-        { "HTTP://box/api/v1/media/stream?x", false },
+        { "http://box /api/v1/media/stream?x", false },
         { "javascript:/api/v1/media/stream?", false },
         { "http://", false },
         { "http:/", false },
@@ -204,7 +217,8 @@ TEST_F(MediaDownload, RefusesABadUrlOrNameBeforeCreatingAnythingOrAskingTheBox)
     auto const good = m_box.url("/api/v1/media/stream?path=clip.mp4");
     Case const cases[] = {
         { m_box.url("/api/v1/media/stream"), "clip.mp4", "URL no permitida" },
-        { "HTTP" + good.substr(4), "clip.mp4", "URL no permitida" },
+        { "http:///api/v1/media/stream?path=clip.mp4", "clip.mp4", "URL no permitida" },
+        { good + "\n/x", "clip.mp4", "URL no permitida" },
         { "file:///api/v1/media/stream?x", "clip.mp4", "URL no permitida" },
         { "javascript:/api/v1/media/stream?x", "clip.mp4", "URL no permitida" },
         { good, "clip", "nombre de archivo no permitido" },

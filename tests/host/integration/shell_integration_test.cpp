@@ -444,6 +444,50 @@ private:
                 });
                 parent.postMessage('attack-ready', '*');
             )js");
+        // Every way a frame has to navigate the top, each to a page of ours with its own "via":
+        // by script first, then the user's click anywhere in it, which follows its link to the top
+        // and sets top.location once more.
+        if (path == "/top")
+            return reporting(R"js(
+                const target = (via) => 'velmora://localhost/index.html?via=' + via + '#x';
+                const steps = [
+                  () => { top.location = target('assign'); },
+                  () => { top.location.replace(target('replace')); },
+                  () => {
+                    const form = document.createElement('form');
+                    form.target = '_top';
+                    form.action = 'velmora://localhost/index.html';
+                    const field = document.createElement('input');
+                    field.name = 'via';
+                    field.value = 'form';
+                    form.append(field);
+                    document.body.append(form);
+                    form.submit();
+                  },
+                  () => { window.open(target('open'), '_top'); },
+                ];
+                // A load the top begins stops the frames' loads, reports among them, until it is
+                // refused: these reports outlive that, and each goes out well before its step.
+                const k = (w) => fetch('/report/' + w, { keepalive: true }).catch(() => {});
+                steps.forEach((step, i) => {
+                  setTimeout(() => k('top/trying/' + i), 1000 * i + 200);
+                  setTimeout(() => {
+                    try { step(); } catch (error) { k('top/threw/' + i + '/' + error.name); }
+                  }, 1000 * i + 700);
+                });
+                setTimeout(() => parent.postMessage('top-scripted-done', '*'), 1000 * steps.length + 1000);
+                const link = document.createElement('a');
+                link.href = target('click');
+                link.target = '_top';
+                link.textContent = 'x';
+                link.style.cssText = 'position:fixed;inset:0;display:block';
+                document.documentElement.append(link);
+                document.addEventListener('click', () => {
+                  k('top/clicked');
+                  top.location = target('click-script');
+                  parent.postMessage('top-clicked', '*');
+                }, true);
+            )js");
         // A frame asking for the microphone from where a guard of the page's frames might not look.
         if (path.starts_with("/mic?")) {
             std::string name = path.substr(5);
@@ -716,6 +760,88 @@ TEST_F(ShellUnderX, AFrameOfAnotherOriginGetsNoCallNoDeviceAndNoPermissionWhatev
              "/report/attack/mic-closed-shadow/granted", "/report/attack/mic-namespaced/granted",
              "/report/attack/mic-nested/granted", "/report/attack/mic-unguarded/granted" })
         EXPECT_FALSE(has_line_starting(site_paths, prefix)) << prefix << "\n" << seen;
+}
+
+TEST_F(ShellUnderX, AFrameOfAnotherOriginNeverNavigatesTheTopWhileOurPageNavigatesItself)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    LoopbackSite site;
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_PORT=" + std::to_string(site.port()));
+    env.push_back("VELMORA_PROBE_MODE=top-navigation");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+
+    auto seen = [&] {
+        std::string text;
+        for (auto const& path : site.paths())
+            text += path + "\n";
+        for (auto const& r : served(log))
+            text += r + "\n";
+        return text;
+    };
+    ASSERT_TRUE(wait_until([&] { return has_line_starting(served(log), "/__probe/top-scripted-done"); }, 40s))
+        << seen() << probe.stderr_text();
+    // The user's click lands in the frame, which covers the whole window.
+    auto windows = m_display.program_windows();
+    auto main = std::find_if(windows.begin(), windows.end(),
+        [](auto const& entry) { return entry.first == "Velmora" && entry.second.mapped; });
+    ASSERT_NE(main, windows.end());
+    m_display.click(main->second.x + main->second.width / 2, main->second.y + main->second.height / 2);
+
+    ASSERT_TRUE(wait_until([&] { return has_line_starting(served(log), "/__probe/top-own-done"); }, 40s))
+        << seen() << read_file(log) << probe.stderr_text();
+    // A report the frame sends as the top begins to load may reach the site late.
+    auto const tried = { "/report/top/trying/0", "/report/top/trying/1", "/report/top/trying/2", "/report/top/trying/3",
+        "/report/top/clicked" };
+    EXPECT_TRUE(wait_until(
+        [&] {
+            auto paths = site.paths();
+            return std::all_of(tried.begin(), tried.end(),
+                [&](auto const* path) { return std::find(paths.begin(), paths.end(), path) != paths.end(); });
+        },
+        10s))
+        << seen();
+    EXPECT_FALSE(has_line_starting(site.paths(), "/report/top/threw/")) << seen();
+
+    // Main showed its first page until our own page moved on, then each of its own: no page a frame
+    // asked for, and no load of the first page again.
+    std::vector<std::string> pages;
+    for (auto const& r : served(log)) {
+        if (r.starts_with("/__probe/top-page/"))
+            pages.push_back(r.substr(std::string_view("/__probe/top-page/").size()));
+    }
+    EXPECT_EQ(pages, (std::vector<std::string> { "", "?own=navigate", "?own=link", "?own=link" })) << seen();
+    auto requests = served(log);
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "/__probe/top-still-here/velmora://localhost/index.html"),
+        requests.end())
+        << seen();
+    auto text = read_file(log);
+    EXPECT_NE(
+        text.find("refused a top-level navigation nobody of ours started, to velmora://localhost/index.html?via="),
+        std::string::npos)
+        << text;
+}
+
+TEST_F(ShellUnderX, EachMicrophoneRequestOfOurPageNeedsItsOwnAnnouncementAfterAGrant)
+{
+    fs::path log = m_sandbox.root / "probe.log";
+    auto env = m_sandbox.environment(log.string());
+    env.push_back("VELMORA_PROBE_MODE=capture");
+    Child probe(VELMORA_PROBE, {}, env, m_sandbox.root / "probe.err");
+
+    ASSERT_TRUE(wait_until([&] { return has_line_starting(served(log), "/__probe/capture/done"); }, 40s))
+        << read_file(log) << probe.stderr_text();
+    auto requests = served(log);
+    std::vector<std::string> outcomes;
+    for (auto const& r : requests) {
+        if (r.starts_with("/__probe/capture/") && r != "/__probe/capture/done")
+            outcomes.push_back(r.substr(std::string_view("/__probe/capture/").size()));
+    }
+    // The engine remembers a grant for the rest of the document; the host makes it ask again, and
+    // each request is then checked against an announcement of its own.
+    EXPECT_EQ(
+        outcomes, (std::vector<std::string> { "unannounced/granted,NotAllowedError", "late/granted,NotAllowedError" }))
+        << read_file(log);
 }
 
 TEST_F(ShellUnderX, AContextThatCannotBeBuiltEndsWithCode101AndNoWindow)

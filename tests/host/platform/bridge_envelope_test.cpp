@@ -45,7 +45,7 @@ TEST(CallEnvelope, ReadsNameAndJsonOrBytesPayload)
     EXPECT_TRUE(bare.value().payload.json()->is_null());
 }
 
-TEST(CallEnvelope, RefusesWithTheAclText)
+TEST(CallEnvelope, RefusesWithTheAclTextOrWhatIsWrongWithTheArguments)
 {
     struct Case {
         std::string message;
@@ -53,6 +53,9 @@ TEST(CallEnvelope, RefusesWithTheAclText)
     };
     std::string deep = R"(,"name":"stage_show","payload":)" + std::string(80, '[') + std::string(80, ']');
     std::string very_deep = std::string(200000, '[') + std::string(200000, ']');
+    char const* too_deep = "los argumentos están anidados a demasiada profundidad";
+    char const* out_of_range = "los argumentos llevan un número fuera de rango";
+    char const* not_base64 = "los datos binarios de la llamada no están en Base64";
     Case const cases[] = {
         { R"({"name":"stage_show","payload":{}})", "Command stage_show not allowed by ACL" },
         { R"({"token":"","name":"stage_show"})", "Command stage_show not allowed by ACL" },
@@ -62,15 +65,20 @@ TEST(CallEnvelope, RefusesWithTheAclText)
         { R"({"token":")" + std::string(token) + R"(x","name":"stage_show"})",
             "Command stage_show not allowed by ACL" },
         { envelope(R"(,"name":"n","payload":{},"bytes":"")"), "Command n not allowed by ACL" },
-        { envelope(R"(,"name":"n","bytes":"AAA")"), "Command n not allowed by ACL" },
-        { envelope(R"(,"name":"n","bytes":"A===")"), "Command n not allowed by ACL" },
-        { envelope(R"(,"name":"n","bytes":"AA=A")"), "Command n not allowed by ACL" },
-        { envelope(R"(,"name":"n","bytes":"AA-_")"), "Command n not allowed by ACL" },
-        { envelope(R"(,"name":"n","bytes":[1,2])"), "Command n not allowed by ACL" },
+        { envelope(R"(,"name":"n","bytes":"AAA")"), not_base64 },
+        { envelope(R"(,"name":"n","bytes":"A===")"), not_base64 },
+        { envelope(R"(,"name":"n","bytes":"AA=A")"), not_base64 },
+        { envelope(R"(,"name":"n","bytes":"AA-_")"), not_base64 },
+        { envelope(R"(,"name":"shell.window.title","bytes":"no es base64!")"), not_base64 },
+        { envelope(R"(,"name":"n","bytes":[1,2])"), not_base64 },
+        // A wrong token still wins over what the arguments hold.
+        { R"({"token":"x","name":"n","bytes":"AAA"})", "Command n not allowed by ACL" },
         { envelope(R"(,"name":7)"), "Command  not allowed by ACL" },
         { envelope(""), "Command  not allowed by ACL" },
-        { envelope(deep), "Command  not allowed by ACL" },
-        { very_deep, "Command  not allowed by ACL" },
+        { envelope(deep), too_deep },
+        { very_deep, too_deep },
+        { envelope(R"(,"name":"stage_show","payload":{"width":1e99999})"), out_of_range },
+        { envelope(R"(,"name":"stage_show","payload":-1e400)"), out_of_range },
         { "", "Command  not allowed by ACL" },
         { "null", "Command  not allowed by ACL" },
         { R"(["stage_show"])", "Command  not allowed by ACL" },
@@ -197,6 +205,46 @@ TEST(CaptureAnnouncement, OnlyOursWithThisProcesssTokenAndNoCall)
     };
     for (auto const& c : cases)
         EXPECT_EQ(is_capture_announcement(c.message, token), c.announcement) << c.message.substr(0, 120);
+
+    // The report that the page's last track is stopping is read the same way, and is no announcement.
+    EXPECT_TRUE(is_capture_end(envelope(R"(,"id":5,"capture":"ended")"), token));
+    EXPECT_FALSE(is_capture_announcement(envelope(R"(,"capture":"ended")"), token));
+    EXPECT_FALSE(is_capture_end(envelope(R"(,"capture":"audio")"), token));
+    EXPECT_FALSE(is_capture_end(R"({"token":"x","capture":"ended"})", token));
+    EXPECT_FALSE(is_capture_end(envelope(R"(,"name":"n","capture":"ended")"), token));
+}
+
+} // namespace
+
+namespace {
+
+TEST(NavigationReport, OnlyOursWithThisProcesssTokenAndNoCall)
+{
+    struct Case {
+        std::string message;
+        char const* address; // nullptr: none
+    };
+    Case const cases[] = {
+        { envelope(R"(,"navigate":"velmora://localhost/index.html?x")"), "velmora://localhost/index.html?x" },
+        { envelope(R"(,"id":3,"navigate":"velmora://localhost/")"), "velmora://localhost/" },
+        { envelope(R"(,"navigate":7)"), nullptr },
+        { envelope(R"(,"name":"mesh_status","navigate":"velmora://localhost/")"), nullptr },
+        { R"({"navigate":"velmora://localhost/"})", nullptr },
+        { R"({"token":")" + std::string(token.substr(1)) + R"(0","navigate":"velmora://localhost/"})", nullptr },
+        { envelope(R"(,"navigate":")" + std::string(9000, 'x') + "\""), nullptr },
+        { envelope(R"(,"capture":"audio")"), nullptr },
+        { "not json", nullptr },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 120));
+        auto report = navigation_report(c.message, token);
+        if (c.address) {
+            ASSERT_TRUE(report);
+            EXPECT_EQ(*report, c.address);
+        } else {
+            EXPECT_FALSE(report);
+        }
+    }
 }
 
 } // namespace

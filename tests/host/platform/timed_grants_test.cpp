@@ -51,4 +51,46 @@ TEST(TimedGrants, OneRequestForEachGrantWithinItsLifetime)
     }
 }
 
+TEST(AddressGrants, OneLoadOfTheAddressForEachGrantWithinItsLifetime)
+{
+    struct Step {
+        char kind; // 'g': a grant, 't': a take, with whether it is granted
+        int at;
+        char const* address;
+        bool granted = false;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Step> steps;
+    };
+    constexpr char const* page = "velmora://localhost/index.html";
+    Case const cases[] = {
+        { "a load nobody reported", { { 't', 0, page, false } } },
+        { "a reported load", { { 'g', 0, page }, { 't', 100, page, true } } },
+        { "the fragment is not compared",
+            { { 'g', 0, "velmora://localhost/index.html#main" },
+                { 't', 1, "velmora://localhost/index.html#x", true } } },
+        { "another query is another address",
+            { { 'g', 0, page }, { 't', 1, "velmora://localhost/index.html?x", false }, { 't', 2, page, true } } },
+        { "one load for each report", { { 'g', 0, page }, { 't', 1, page, true }, { 't', 2, page, false } } },
+        { "a report too old", { { 'g', 0, page }, { 't', 10001, page, false } } },
+        { "many reports keep only a few",
+            { { 'g', 0, "velmora://localhost/a" }, { 'g', 0, page }, { 'g', 0, page }, { 'g', 0, page },
+                { 'g', 0, page }, { 'g', 0, page }, { 'g', 0, page }, { 'g', 0, page }, { 'g', 0, page },
+                { 't', 1, "velmora://localhost/a", false } } },
+    };
+    AddressGrants::Clock::time_point const start {};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddressGrants grants(top_navigation_lifetime);
+        for (auto const& step : c.steps) {
+            auto now = start + std::chrono::milliseconds(step.at);
+            if (step.kind == 'g')
+                grants.grant(step.address, now);
+            else
+                EXPECT_EQ(grants.take(step.address, now), step.granted) << step.address << " at " << step.at << " ms";
+        }
+    }
+}
+
 } // namespace

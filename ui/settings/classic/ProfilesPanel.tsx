@@ -12,6 +12,7 @@ import {
   togglePermission,
   type Permission,
 } from "../profiles";
+import { navigateTo } from "../../platform";
 import type { ClassicPanelProps } from "../types";
 import { DeleteAccountPanel } from "./DeleteAccountPanel";
 import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
@@ -248,7 +249,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
         onDeleted={async () => {
           await auth.logout();
           onClose();
-          window.setTimeout(() => window.location.assign("/"), AFTER_DELETION_MS);
+          window.setTimeout(() => navigateTo("/"), AFTER_DELETION_MS);
         }}
       />
     </div>

@@ -89,7 +89,11 @@ if (bridge && events) {
 // refused. Finally a foreign document that needs no response (about:blank) is replaced by
 // our own page again. Only once, in the main window.
 if (bridge && bridge.label === "main") {
-  if (sessionStorage.getItem("probe-navigated")) {
+  if (sessionStorage.getItem("probe-top")) {
+    ownNavigations();
+  } else if (sessionStorage.getItem("probe-capture")) {
+    captureRequests();
+  } else if (sessionStorage.getItem("probe-navigated")) {
     report("back-home/" + encodeURIComponent(location.href));
   } else {
     sessionStorage.setItem("probe-navigated", "1");
@@ -100,12 +104,20 @@ if (bridge && bridge.label === "main") {
       .then((state) => report("notification-query/" + state.state));
     bridge.invoke("mesh_status", { from: "top" }).then(({ port, mode }) => {
       // The window-frame page: the title bar's window operations and the page's dialogs.
-      if (mode === "frame") return location.replace("/frame.html");
+      if (mode === "frame") return bridge.navigate("/frame.html");
       if (mode === "stage") return showStage();
       if (mode === "big-events") return sendBigEvents();
       const foreign = "http://127.0.0.1:" + port;
       if (mode === "attack") {
         attack(foreign);
+        return;
+      }
+      if (mode === "capture") {
+        captureRequests();
+        return;
+      }
+      if (mode === "top-navigation") {
+        topNavigation(foreign);
         return;
       }
       if (mode === "download") {
@@ -413,4 +425,92 @@ function startDownloads(foreign) {
     document.body.append(cover);
     report("downloads-started");
   }, saves.length * 800);
+}
+
+// A frame of the foreign site over the whole main window tries every way to navigate the top to a
+// page of ours (with "via" in its query): by script, then, at the user's click in the frame (the
+// test's pointer), by its link to the top. Once that is over, our own page navigates itself: by
+// the bridge, by a link of its own, by a reload. Every page main shows reports its query.
+function topNavigation(foreign) {
+  sessionStorage.setItem("probe-top", "frames");
+  report("top-page/" + encodeURIComponent(location.search + location.hash));
+  const frame = document.createElement("iframe");
+  frame.src = foreign + "/top";
+  frame.style.cssText = "position:fixed;inset:0;width:100vw;height:100vh;border:0;z-index:9";
+  document.body.append(frame);
+  window.addEventListener("message", (event) => {
+    if (event.data === "top-scripted-done") report("top-scripted-done");
+    if (event.data !== "top-clicked") return;
+    setTimeout(() => {
+      report("top-still-here/" + encodeURIComponent(location.href));
+      sessionStorage.setItem("probe-top", "navigate");
+      bridge.navigate("/index.html?own=navigate");
+    }, 1500);
+  });
+}
+
+function ownNavigations() {
+  const stage = sessionStorage.getItem("probe-top");
+  report("top-page/" + encodeURIComponent(location.search + location.hash));
+  if (stage === "navigate") {
+    sessionStorage.setItem("probe-top", "link");
+    const link = document.createElement("a");
+    link.href = "/index.html?own=link";
+    document.body.append(link);
+    link.click();
+  } else if (stage === "link") {
+    sessionStorage.setItem("probe-top", "reload");
+    location.reload();
+  } else if (stage === "reload") {
+    sessionStorage.setItem("probe-top", "done");
+    report("top-own-done");
+  }
+}
+
+// Microphone requests of our own top page under the engine's simulated devices: announced ones
+// through the bridge, and ones that go past its announcement through the intrinsics of a frame of
+// ours (as a page script of ours turned hostile could), after a grant the engine would remember.
+// A refusal is remembered by the engine for the rest of the document, so each case has a page of
+// its own, one after the other.
+function captureRequests() {
+  const cases = ["unannounced", "late"];
+  const name = new URLSearchParams(location.search).get("capture") || cases[0];
+  sessionStorage.setItem("probe-capture", name);
+  const blank = document.createElement("iframe");
+  document.body.append(blank);
+  const unannounced = blank.contentWindow.MediaDevices.prototype.getUserMedia;
+  const wait = (ms) => new Promise((done) => setTimeout(done, ms));
+  const outcome = (request) =>
+    request.then(
+      (stream) => {
+        stream.getTracks().forEach((track) => track.stop());
+        return "granted";
+      },
+      (error) => error.name,
+    );
+  const announced = () => outcome(navigator.mediaDevices.getUserMedia({ audio: true }));
+  const past = () => outcome(unannounced.call(navigator.mediaDevices, { audio: true }));
+  // An announcement alone, as the bridge's page side sends it, with no request after it.
+  const announceOnly = () =>
+    document.dispatchEvent(
+      new CustomEvent("velmora-bridge-call", {
+        detail: JSON.stringify({ id: 900001, capture: "audio" }),
+        cancelable: true,
+      }),
+    );
+  const steps = {
+    unannounced: [announced, () => wait(500), past],
+    late: [announced, () => (announceOnly(), wait(2100)), past],
+  }[name];
+  (async () => {
+    const outcomes = [];
+    for (const step of steps) {
+      const result = await step();
+      if (typeof result === "string") outcomes.push(result);
+    }
+    report("capture/" + name + "/" + outcomes.join(","));
+    const next = cases[cases.indexOf(name) + 1];
+    if (next) bridge.navigate("/index.html?capture=" + next);
+    else report("capture/done");
+  })();
 }
