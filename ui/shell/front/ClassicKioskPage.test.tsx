@@ -72,7 +72,7 @@ const ready = () => screen.findByRole("button", { name: "Herramientas rápidas" 
 
 // What the voice engine holds while files wait to be sent: the files, and their removable entry in
 // the conversation.
-const pendingFiles = (kinds: ("image" | "document")[]) => {
+const pendingFiles = (kinds: ("image" | "text")[]) => {
   const attachments = kinds.map((kind, at) => ({ id: `f${at}`, kind, name: `f${at}` }));
   return {
     attachments,
@@ -190,7 +190,7 @@ describe("when ready", () => {
 
   it.each([
     [["image"], "Pregúntame sobre esta imagen"],
-    [["image", "document"], "Pregúntame sobre estos 2 archivos"],
+    [["image", "text"], "Pregúntame sobre estos 2 archivos"],
   ] as const)("with %j attached and nothing running, hints %j", async (kinds, hint) => {
     const { script } = mount();
     await ready();

@@ -76,7 +76,7 @@ function mount(scene: Scene = {}) {
 
 // What the voice engine holds while files wait to be sent: the files, and their removable entry in
 // the conversation.
-const pendingFiles = (kinds: ("image" | "document")[]) => {
+const pendingFiles = (kinds: ("image" | "text")[]) => {
   const attachments = kinds.map((kind, at) => ({ id: `f${at}`, kind, name: `f${at}` }));
   return {
     attachments,
@@ -272,7 +272,7 @@ describe("the heading, the orb and the bar", () => {
 
   it.each([
     [["image"], "Pregúntame sobre esta imagen"],
-    [["document", "document", "image"], "Pregúntame sobre estos 3 archivos"],
+    [["text", "text", "image"], "Pregúntame sobre estos 3 archivos"],
   ] as const)("with %j attached and nothing running, hints %j", async (kinds, hint) => {
     const { script } = mount();
     await untilSettled(() => screen.getByRole("heading", { name: "¿En qué te puedo ayudar?" }));
