@@ -1,5 +1,6 @@
 // Every tab of both designs, at the desktop size and at a small window: no page may draw over the
-// navigation or the title bar, so each of their controls still takes the click meant for it.
+// navigation or the title bar, so each of their controls still takes the click meant for it; in
+// classic, a page scrolled to its end keeps its last row clear of the floating buttons.
 import type { Locator, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { voiceControls } from "../../fakebox/routes/voice";
@@ -66,6 +67,34 @@ function layoutFaults(page: Page, frame: string): Promise<string[]> {
   }, frame);
 }
 
+/**
+ * The page's controls that the floating buttons cover once every scrolling part of the page has
+ * been taken to its end: the last row must stay within reach.
+ */
+function coveredByFloating(page: Page, floating: string): Promise<string[]> {
+  return page.evaluate((selector) => {
+    const button = document.querySelector(selector);
+    if (!button) return [];
+    for (const el of document.querySelectorAll<HTMLElement>("main, main *")) {
+      if (el.scrollHeight > el.clientHeight + 1) el.scrollTop = el.scrollHeight;
+    }
+    const found: string[] = [];
+    for (const control of document.querySelectorAll<HTMLElement>(
+      "main button, main a[href], main input, main select, main textarea",
+    )) {
+      const box = control.getBoundingClientRect();
+      const x = box.left + box.width / 2;
+      const y = box.top + box.height / 2;
+      if (box.width === 0 || x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) continue;
+      const hit = document.elementFromPoint(x, y);
+      if (!hit || !button.contains(hit)) continue;
+      const label = control.textContent || control.getAttribute("aria-label") || control.tagName;
+      found.push(`"${label.trim().slice(0, 40)}" under the floating button`);
+    }
+    return found;
+  }, floating);
+}
+
 // A page loads its own code on first show, then its data: it is drawn once its area holds something
 // and the frames of its opening have run.
 async function settle(page: Page) {
@@ -86,12 +115,14 @@ const DESIGNS = [
     design: "classic",
     stored: {},
     controls: 'aside[aria-label="Barra lateral"] button',
+    floating: "[data-silent]",
   },
   {
     design: "v3",
     stored: { ui_v3: "1" },
     controls:
       'nav[aria-label="Navegación"] button, header[data-drag-region], header[data-drag-region] button',
+    floating: null,
   },
 ] as const;
 
@@ -100,7 +131,7 @@ const SIZES = [
   { width: 920, height: 700 },
 ] as const;
 
-for (const { design, stored, controls } of DESIGNS) {
+for (const { design, stored, controls, floating } of DESIGNS) {
   for (const size of SIZES) {
     test(`${design} at ${size.width}×${size.height}: every tab leaves the navigation and title bar clickable`, async ({
       context,
@@ -128,6 +159,9 @@ for (const { design, stored, controls } of DESIGNS) {
         await settle(main);
         for (const fault of await layoutFaults(main, controls))
           faults.push(`${labels[index]}: ${fault}`);
+        if (floating)
+          for (const fault of await coveredByFloating(main, floating))
+            faults.push(`${labels[index]}: ${fault}`);
       }
       expect(faults).toEqual([]);
     });
