@@ -249,6 +249,21 @@ test("a pause the box refuses flips back; re-choosing «Siempre» on an always p
   ]);
 });
 
+test("a box that keeps no keys for agents still has the «Llaves» tab, which says to update it", async ({
+  context,
+  host,
+}) => {
+  agentRunsControls(box).features = ["dry_run", "policy_approval"];
+  const main = await openAgentsV3(context, host, box);
+  await main.getByRole("tab", { name: "Llaves" }).click();
+  await expect(
+    main.getByText(
+      "Tu caja todavía no guarda llaves para tus agentes. Actualiza tu caja para usarlo.",
+    ),
+  ).toBeVisible();
+  expect(box.requests("GET", "agents/secrets")).toHaveLength(0);
+});
+
 test("a table's rows page newest first and deleting it names who fills it", async ({
   context,
   host,

@@ -43,7 +43,7 @@ const setVoice = (page: Page, patch: Partial<VoiceEngineState>) =>
 /** Where the orb and the status block sit below the title bar, once they took on the new mood and
  * stopped moving: two equal reads before the new state has rendered would only show the old place. */
 async function placement(page: Page, mood: string) {
-  const orb = page.getByRole("button", { name: "Hablar con Yumo", exact: true });
+  const orb = page.getByRole("button", { name: "Hablar con Velmora", exact: true });
   const status = page.getByRole("region", { name: "Estado" });
   await expect(orb).toHaveAttribute("data-mood", mood);
   const read = async () => {

@@ -30,7 +30,7 @@ function Landing(props: V3PageProps) {
   return (
     <V3HomePage
       nombre={useContext(UserName)}
-      agente="Yumo"
+      agente="Velmora"
       nce={props.nce}
       silencio={props.silencio}
       onChat={(question) => void chats.push(question)}
@@ -54,7 +54,7 @@ function SignedIn() {
         tab={tab}
         onTab={setTab}
         nombre={auth.profile?.name ?? ""}
-        agente="Yumo"
+        agente="Velmora"
         permitidas={roleTabs[role]}
         onBloquear={() => void auth.logout()}
         onCerrarSesion={() => void auth.logout()}

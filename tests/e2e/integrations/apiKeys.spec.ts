@@ -129,6 +129,41 @@ test("v3: an approval, a key from a preset copied once and used by the bash exam
   ]);
 });
 
+test("v3: a second-factor code pasted with spaces keeps its six digits, in key creation and the internet switch", async ({
+  context,
+  host,
+}) => {
+  const ana = box.state.profiles.find((p) => p.id === "p-ana");
+  if (ana) ana.twoFactor = true;
+  const main = await openIntegrations(context, host, box, "v3");
+  await main.getByRole("tab", { name: /^API de Velmora/ }).click();
+  const panel = main.getByRole("tabpanel");
+  // Pasted as the authenticator shows it: the browser inserts the whole text at once.
+  const paste = async (text: string) => {
+    await panel.getByLabel("2FA (si lo tienes)").focus();
+    await main.keyboard.insertText(text);
+  };
+
+  await panel.getByRole("button", { name: "Crear llave" }).click();
+  await panel.getByLabel("Para qué programa es").fill("Con código");
+  await panel.getByLabel("Tu clave").fill("admin123");
+  await paste("123 456");
+  await expect(panel.getByLabel("2FA (si lo tienes)")).toHaveValue("123456");
+  await panel.getByRole("button", { name: "Crear llave" }).click();
+  await expect(panel.getByText("Cópiala ahora: no la vuelvo a mostrar.")).toBeVisible();
+  await panel.getByRole("button", { name: "Ya la guardé" }).click();
+
+  await panel.getByRole("switch", { name: "Usarla desde internet" }).click();
+  await panel.getByLabel("Tu clave").fill("admin123");
+  await paste("12 34 56 78");
+  await expect(panel.getByLabel("2FA (si lo tienes)")).toHaveValue("123456");
+  await panel.getByRole("button", { name: "Encender" }).click();
+  await expect(main.getByText("Ya se puede usar desde internet")).toBeVisible();
+  expect(box.requests("PUT", "api-keys/exposure").map((r) => r.body)).toEqual([
+    { enabled: true, credential: "admin123", totp_code: "123456" },
+  ]);
+});
+
 test("classic: a key with the expiry left empty, a key's use, its conversations by pages", async ({
   context,
   host,

@@ -178,7 +178,8 @@ export function AgentsPage({
     ],
     ["tablas", "Tablas"],
     ["conectores", "Conectores"],
-    ...(features.includes("secrets") ? [["llaves", "Llaves"] as [Section, string]] : []),
+    // Shown without the box's "secrets" too: the sub-page then says the box has to be updated.
+    ["llaves", "Llaves"],
   ];
   const agents = data.agents ?? [];
   const openAgent = open.kind === "agent" ? agents.find((a) => a.id === open.id) : undefined;

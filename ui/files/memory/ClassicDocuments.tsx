@@ -31,6 +31,13 @@ export async function chunksOfDocument(name: string): Promise<DocumentChunk[]> {
   return all.filter((c) => classicDocumentName(c) === name);
 }
 
+/** The chunks the classic base shows: the first 200. */
+export async function firstChunks(): Promise<DocumentChunk[]> {
+  const answer = await classicCall(documentsPage(CLASSIC_LIMIT));
+  if (!answer.ok) throw new Error(answer.error);
+  return readChunks(answer.value);
+}
+
 export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
   const [chunks, setChunks] = useState<DocumentChunk[]>([]);
   const [error, setError] = useState<string | null>(null);
@@ -38,9 +45,7 @@ export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
   const [busy, setBusy] = useState(false);
   const reload = useCallback(async () => {
     try {
-      const answer = await classicCall(documentsPage(CLASSIC_LIMIT));
-      if (!answer.ok) throw new Error(answer.error);
-      const list = readChunks(answer.value);
+      const list = await firstChunks();
       setChunks(list);
       onCount(list.length);
       setError(null);

@@ -1,7 +1,7 @@
 // The classic memory page: overview, memories, the knowledge base, the assistant's personality and
 // the standing instructions, each a section of its own sidebar.
-import { useState } from "react";
-import { ClassicDocuments } from "./ClassicDocuments";
+import { useEffect, useState } from "react";
+import { ClassicDocuments, firstChunks } from "./ClassicDocuments";
 import { ClassicInstructions, ClassicPersonality } from "./ClassicSettings";
 import { ClassicMemories, ClassicOverview, useClassicMemories } from "./ClassicMemories";
 
@@ -18,6 +18,17 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
   const [section, setSection] = useState<Section>("overview");
   const memories = useClassicMemories();
   const [chunkCount, setChunkCount] = useState(0);
+  // The overview counts the base before its section is ever opened; the section recounts on changes.
+  useEffect(() => {
+    let live = true;
+    firstChunks().then(
+      (list) => live && setChunkCount(list.length),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
   const muted = dark ? "text-white/60" : "text-slate-500";
   return (
     <div className={`flex h-full min-h-0 ${dark ? "text-white" : "text-slate-900"}`}>

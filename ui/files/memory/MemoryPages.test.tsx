@@ -158,6 +158,17 @@ describe("classic memory page", () => {
     fireEvent.click(within(nav).getByRole("button", { name }));
   };
 
+  it("counts the documents' chunks in the overview before the knowledge base is opened", async () => {
+    memoryControls(box.current).seedDocument("p-ana", "guia.txt", 3);
+    mount(
+      <AssistantConfigProvider>
+        <ClassicMemoryPage dark={false} />
+      </AssistantConfigProvider>,
+    );
+    const counter = await screen.findByText("Documentos RAG");
+    await waitFor(() => expect(counter.previousElementSibling?.textContent).toBe("5"));
+  });
+
   it("creates a memory, says a duplicate, and keeps an edit only when the box says success", async () => {
     await openSection(/^Recuerdos Lo que la IA/);
     expect(await screen.findByText("Identidad (1)")).toBeTruthy();

@@ -87,7 +87,7 @@ export function V3MemoryPage({ onTab }: MemoryPageProps) {
   };
 
   return (
-    <div className="mem-page v3">
+    <div className="mem-page">
       <header className="mem-head">
         <h1 className="fd">Memoria</h1>
         <span className="mem-note">Todo vive en tu caja</span>

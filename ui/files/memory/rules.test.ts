@@ -44,7 +44,13 @@ describe("expiry", () => {
   it.each([
     [30 * 60_000, "Expira pronto", "Olvido en 1 día"],
     [5 * H, "Expira en 5h", "Olvido en 1 día"],
+    // A moment after the change that set them: the figure the user chose, not one less.
+    [5 * H - 1_000, "Expira en 5h", "Olvido en 1 día"],
+    [2 * H, "Expira en 2h", "Olvido en 1 día"],
     [3 * D, "Temporal · 3d", "Olvido en 3 días"],
+    [7 * D - 1_000, "Temporal · 7d", "Olvido en 7 días"],
+    [D, "Temporal · 1d", "Olvido en 1 día"],
+    [0, "Expirado", "Olvido en 1 día"],
     [-H, "Expirado", "Olvido en 1 día"],
   ])("%d ms left", (left, classic, v3) => {
     const memory = { expires_at: at(left), ttl_source: "user" };

@@ -151,10 +151,11 @@ export function classicExpiryBadge(
   const title =
     memory.ttl_source === "user" ? "TTL definido por ti" : "TTL inferido por el asistente";
   let label: string;
+  // Rounded up, as the v3 text is: a memory kept "7 days" a second ago still reads 7d.
   if (left <= 0) label = "Expirado";
   else if (left < 2 * HOUR) label = "Expira pronto";
-  else if (left < DAY) label = `Expira en ${Math.floor(left / HOUR)}h`;
-  else label = `Temporal · ${Math.floor(left / DAY)}d`;
+  else if (left < DAY) label = `Expira en ${Math.ceil(left / HOUR)}h`;
+  else label = `Temporal · ${Math.ceil(left / DAY)}d`;
   return { text: label, title };
 }
 

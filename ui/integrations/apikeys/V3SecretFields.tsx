@@ -1,6 +1,7 @@
 // The password and second-factor fields that confirm a change: a password input and a one-time-code
 // input of at most six digits. Their values live in the caller's state and are cleared by it after
-// every attempt.
+// every attempt. The code field sets no length of its own: a code pasted as "123 456" would be cut
+// by the browser before its spaces are taken out.
 import { useId } from "react";
 
 export const onlyDigits = (value: string) => value.replace(/\D/g, "").slice(0, 6);
@@ -40,7 +41,6 @@ export function V3SecretFields({
         className="cf-input cf-mono"
         inputMode="numeric"
         autoComplete="one-time-code"
-        maxLength={6}
         value={code}
         onChange={(e) => onCode(onlyDigits(e.target.value))}
       />

@@ -157,7 +157,7 @@ export function V3IntegrationsPage({ auth, mounts = {}, timers }: V3Integrations
   const Api = mounts.api?.Tab;
 
   return (
-    <div className="int-page v3">
+    <div className="int-page">
       <header className="int-head">
         <h1 className="fd">Conexiones</h1>
         <p className="int-note">Lo que se conecta con Velmora: tus canales y otros programas</p>

@@ -115,7 +115,7 @@ export function V3SignalsPage({ onTab }: { onTab?: (tab: TabId) => void }) {
   const visible = (personas ?? []).filter((p) => open(p).length > 0);
 
   return (
-    <div className="int-page v3">
+    <div className="int-page">
       <header className="int-head">
         <h1 className="fd">Lo que te perdiste</h1>
         <p className="int-note">De tus chats de WhatsApp · solo lo que te toca a ti</p>

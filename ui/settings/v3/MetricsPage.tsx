@@ -273,7 +273,7 @@ export function MetricsPage({ onStartChat }: MetricsPageProps) {
 
   const missing = noReading(live);
   return (
-    <div className="mt-page v3">
+    <div className="mt-page">
       <header className="mt-head">
         <h1 className="fd">Métricas</h1>
         <div className="mt-tabs" role="tablist">

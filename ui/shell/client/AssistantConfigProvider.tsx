@@ -10,6 +10,7 @@ import {
 import type { ReactNode } from "react";
 import { apiUrl } from "./addresses";
 import { apiFetch, detailText } from "./http";
+import { getAccessToken, onAccessTokenChange, tokenSubject } from "./session";
 
 export interface AssistantConfig {
   name: string;
@@ -67,28 +68,48 @@ export function AssistantConfigProvider({ children }: { children: ReactNode }) {
     setConfig(next);
   }, []);
 
+  // Each read takes a number; only the latest one may write, so a profile switch during a slow read
+  // keeps the settings of the profile signed in last.
+  const reads = useRef(0);
+
   const refresh = useCallback(async () => {
+    const read = ++reads.current;
+    const latest = () => read === reads.current;
+    setLoading(true);
     let failed = true;
     try {
       const response = await apiFetch(apiUrl("settings/personality"));
       if (response.ok) {
-        apply({ ...current.current, ...((await response.json()) as Partial<AssistantConfig>) });
+        const body = (await response.json()) as Partial<AssistantConfig>;
+        if (latest()) apply({ ...current.current, ...body });
         failed = false;
       } else if (response.status === 401) {
+        // Signed out: nothing to show as failed yet; the sign-in reads again.
+        failed = false;
         const status = await fetch(apiUrl("auth/status"));
         const body = (await readJson(status)) as { agent_name?: unknown } | null;
-        if (typeof body?.agent_name === "string")
+        if (latest() && typeof body?.agent_name === "string")
           apply({ ...current.current, name: body.agent_name });
       }
     } catch {
       // Kept as a failed load; the settings screen offers a retry.
     }
+    if (!latest()) return;
     setLoadFailed(failed);
     setLoading(false);
   }, [apply]);
 
+  // Read on mount and again whenever someone else signs in: a sign-in, a profile switch or a
+  // sign-out, but not a renewal of the same profile's token.
   useEffect(() => {
+    let subject = tokenSubject(getAccessToken());
     void refresh();
+    return onAccessTokenChange((token) => {
+      const next = tokenSubject(token);
+      if (next === subject) return;
+      subject = next;
+      void refresh();
+    });
   }, [refresh]);
 
   const updateConfig = useCallback(

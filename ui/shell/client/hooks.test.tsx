@@ -43,8 +43,8 @@ describe("AssistantConfigProvider", () => {
     <client.AssistantConfigProvider>{children}</client.AssistantConfigProvider>
   );
 
-  async function signIn() {
-    const reply = box.state.sessionReply("p-ana", null);
+  async function signIn(profileId = "p-ana") {
+    const reply = box.state.sessionReply(profileId, null);
     await client.setSessionTokens(String(reply.access_token), String(reply.refresh_token));
   }
 
@@ -65,13 +65,57 @@ describe("AssistantConfigProvider", () => {
     expect(box.state.personality).toMatchObject({ creativity: 0.2, tone: "friendly" });
   });
 
-  it("takes the assistant's name from the status when signed out, and marks the failed load", async () => {
+  it("takes the assistant's name from the status when signed out, without calling it a failure", async () => {
     box.state.agentName = "Nova";
     const { result } = renderHook(() => client.useAssistantConfig(), { wrapper });
     await waitFor(() => expect(result.current.loading).toBe(false));
     expect(result.current.config.name).toBe("Nova");
-    expect(result.current.loadFailed).toBe(true);
+    expect(result.current.loadFailed).toBe(false);
     expect(box.requests("GET", "auth/status")).toHaveLength(1);
+  });
+
+  it("reads the settings again on each sign-in, and a failed read is retried by the next one", async () => {
+    const { result } = renderHook(() => client.useAssistantConfig(), { wrapper });
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current.config.language).toBe("es");
+
+    box.script("GET", "settings/personality", { status: 500, body: detail.text("Caída") });
+    await act(() => signIn());
+    await waitFor(() => expect(result.current.loadFailed).toBe(true));
+    expect(result.current.loading).toBe(false);
+
+    await act(() => client.clearSession());
+    await waitFor(() => expect(result.current.loadFailed).toBe(false));
+    box.state.personality.language = "en";
+    await act(() => signIn());
+    await waitFor(() => expect(result.current.config.language).toBe("en"));
+    expect(result.current).toMatchObject({ loading: false, loadFailed: false });
+    expect(result.current.config.tone).toBe("friendly");
+  });
+
+  it("keeps the settings of the profile signed in last when a switch overtakes a slow read", async () => {
+    await signIn("p-ana");
+    box.script(
+      "GET",
+      "settings/personality",
+      { delayMs: 300, body: { language: "en", tone: "witty" } },
+      { body: { language: "fr", tone: "concise" } },
+    );
+    const { result } = renderHook(() => client.useAssistantConfig(), { wrapper });
+    await act(() => signIn("p-luis"));
+    await waitFor(() => expect(box.requests("GET", "settings/personality")).toHaveLength(2));
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    // The first profile's answer arrives last and must not take over.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 400)));
+    expect(result.current.config).toMatchObject({ language: "fr", tone: "concise" });
+  });
+
+  it("does not read again when the same profile's token is renewed", async () => {
+    await signIn();
+    const { result } = renderHook(() => client.useAssistantConfig(), { wrapper });
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    await act(() => signIn());
+    expect(box.requests("GET", "settings/personality")).toHaveLength(1);
   });
 
   it("refuses to be used outside its provider", () => {

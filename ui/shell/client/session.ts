@@ -154,19 +154,34 @@ export async function restoreSession(): Promise<void> {
   if (typeof ws === "string" && ws !== "") await setWorkspaceId(ws);
 }
 
-/** The `exp` claim (seconds) of a JWT, or null when it cannot be read. */
-export function tokenExpiry(token: string | null): number | null {
+function tokenClaims(token: string | null): Record<string, unknown> | null {
   if (!token) return null;
   const payload = token.split(".")[1];
   if (!payload) return null;
   try {
     const base64 = payload.replace(/-/g, "+").replace(/_/g, "/");
     const padded = base64 + "=".repeat((4 - (base64.length % 4)) % 4);
-    const claims = JSON.parse(atob(padded)) as { exp?: unknown };
-    return typeof claims.exp === "number" && Number.isFinite(claims.exp) ? claims.exp : null;
+    const claims: unknown = JSON.parse(atob(padded));
+    return claims && typeof claims === "object" ? (claims as Record<string, unknown>) : null;
   } catch {
     return null;
   }
+}
+
+/** The `exp` claim (seconds) of a JWT, or null when it cannot be read. */
+export function tokenExpiry(token: string | null): number | null {
+  const exp = tokenClaims(token)?.exp;
+  return typeof exp === "number" && Number.isFinite(exp) ? exp : null;
+}
+
+/**
+ * Who a JWT signs in (its `sub` claim); a token that cannot be read is its own subject, so a new
+ * one of that kind still counts as a change of who is signed in.
+ */
+export function tokenSubject(token: string | null): string | null {
+  if (!token) return null;
+  const sub = tokenClaims(token)?.sub;
+  return typeof sub === "string" ? sub : token;
 }
 
 /** Lower-case hex SHA-256 of the refresh token, or null without a token or a digest facility. */

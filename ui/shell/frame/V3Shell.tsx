@@ -9,7 +9,7 @@ import { TITLE_BAR_HEIGHT, V3TitleBar } from "./V3TitleBar";
 import { V3Nav } from "./V3Nav";
 import { V3VoiceNowBar } from "./V3VoiceNowBar";
 import { workspaceRoleOf, type TabId } from "./tabs";
-import { useBoxConnection } from "./useBoxConnection";
+import { useBoxConnection, useRetryCountdown, type BoxConnection } from "./useBoxConnection";
 import { usePendingCounts } from "./usePendingCounts";
 import { useV3Layout } from "./useV3Layout";
 import { useNceVoiceSource } from "./voiceHooks";
@@ -78,15 +78,6 @@ export function V3Shell(props: V3ShellProps) {
   const [panelOpen, setPanelOpen] = useState(false);
 
   const word = firstWord(nombre);
-  const avisos = titleBarNotices({
-    connection: connection.estado,
-    reintento: connection.reintento,
-    nce,
-    silent,
-    retry: connection.reintentar,
-    stopNce: () => void nce.stop(),
-    endSilence: () => void silent.disengage(),
-  });
 
   const role = workspaceRoleOf(auth.workspace, auth.profile);
   const rol =
@@ -107,7 +98,12 @@ export function V3Shell(props: V3ShellProps) {
       data-ancho={layout.ancho}
       data-alto={layout.alto}
     >
-      <V3TitleBar detalle={word ? `Espacio de ${word}` : undefined} avisos={avisos} />
+      <ShellTitleBar
+        detalle={word ? `Espacio de ${word}` : undefined}
+        connection={connection}
+        nce={nce}
+        silent={silent}
+      />
       <div className="absolute inset-x-0 bottom-0 flex" style={{ top: TITLE_BAR_HEIGHT }}>
         <V3Nav
           tab={tab}
@@ -157,6 +153,27 @@ export function V3Shell(props: V3ShellProps) {
         ))}
     </div>
   );
+}
+
+/** The title bar with the shell's notices; only it follows the connection's countdown. */
+function ShellTitleBar(props: {
+  detalle: string | undefined;
+  connection: BoxConnection;
+  nce: NceStatus;
+  silent: SilentMode;
+}) {
+  const { connection, nce, silent } = props;
+  const reintento = useRetryCountdown(connection.countdown);
+  const avisos = titleBarNotices({
+    connection: connection.estado,
+    reintento,
+    nce,
+    silent,
+    retry: connection.reintentar,
+    stopNce: () => void nce.stop(),
+    endSilence: () => void silent.disengage(),
+  });
+  return <V3TitleBar detalle={props.detalle} avisos={avisos} />;
 }
 
 /** Where the desktop panel opens until it is given. */

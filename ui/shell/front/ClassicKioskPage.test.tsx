@@ -69,6 +69,18 @@ function mount(scene: Scene = {}) {
 }
 
 const ready = () => screen.findByRole("button", { name: "Herramientas rápidas" });
+
+// What the voice engine holds while files wait to be sent: the files, and their removable entry in
+// the conversation.
+const pendingFiles = (kinds: ("image" | "text")[]) => {
+  const attachments = kinds.map((kind, at) => ({ id: `f${at}`, kind, name: `f${at}` }));
+  return {
+    attachments,
+    conversation: [
+      { id: "__attach__", role: "user" as const, content: "", attachments, removable: true },
+    ],
+  };
+};
 const sessionTries = () => box.requests("POST", "quick/session").length;
 const passes = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
@@ -174,6 +186,16 @@ describe("when ready", () => {
     expect(screen.getByText("Buscando")).toBeTruthy();
     act(() => script.set({ response: "Sol" }));
     expect(screen.queryByText("Buscando")).toBeNull();
+  });
+
+  it.each([
+    [["image"], "Pregúntame sobre esta imagen"],
+    [["image", "text"], "Pregúntame sobre estos 2 archivos"],
+  ] as const)("with %j attached and nothing running, hints %j", async (kinds, hint) => {
+    const { script } = mount();
+    await ready();
+    act(() => script.set(pendingFiles([...kinds])));
+    expect(screen.getByRole("status").textContent).toBe(hint);
   });
 
   it("sends typed text only with text and not while the assistant thinks", async () => {

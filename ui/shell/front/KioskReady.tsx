@@ -17,7 +17,13 @@ import {
   type NewAttachment,
 } from "./desktopFiles";
 import { KioskInputBar } from "./KioskInputBar";
-import { findAttachment, KIOSK_ENGINE_PATHS, voiceTurns, type UseKioskEngine } from "./kioskEngine";
+import {
+  findAttachment,
+  hasTurns,
+  KIOSK_ENGINE_PATHS,
+  voiceTurns,
+  type UseKioskEngine,
+} from "./kioskEngine";
 import { DRAG_ORB_SCALE, kioskHint, kioskOrbSize, timeOfDayGreeting } from "./kioskRules";
 import type { KioskWorkspaceNames } from "./kioskSession";
 import { QuickToolsSheet, type QuickToolCalls } from "./QuickToolsSheet";
@@ -194,7 +200,7 @@ export function KioskReady(props: KioskReadyProps) {
         </div>
 
         <div className="w-full max-w-2xl flex-1 overflow-y-auto">
-          {engine.conversation.length > 0 ? (
+          {hasTurns(engine.conversation) ? (
             <>
               <VoiceConversation
                 turns={voiceTurns(engine.conversation)}

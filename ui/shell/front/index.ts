@@ -37,7 +37,13 @@ export {
   readPickedFile,
 } from "./desktopFiles";
 export type { DesktopFileKind, FileReaders, FileTarget, NewAttachment } from "./desktopFiles";
-export { findAttachment, KIOSK_ENGINE_PATHS, useKioskVoiceEngine, voiceTurns } from "./kioskEngine";
+export {
+  findAttachment,
+  hasTurns,
+  KIOSK_ENGINE_PATHS,
+  useKioskVoiceEngine,
+  voiceTurns,
+} from "./kioskEngine";
 export type {
   ClassicKioskMounts,
   KioskEngine,

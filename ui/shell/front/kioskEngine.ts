@@ -52,6 +52,13 @@ export function voiceTurns(entries: readonly VoiceConversationEntry[]): VoiceTur
   }));
 }
 
+/**
+ * Whether the spoken exchange has begun. Files attached and not yet sent sit in the conversation as
+ * the one entry the engine lets the user remove; alone, they are no turn of it.
+ */
+export const hasTurns = (entries: readonly VoiceConversationEntry[]) =>
+  entries.some((entry) => !entry.removable);
+
 /** The attachment a chip of the conversation stands for: the newest of that name, sent or not. */
 export function findAttachment(
   engine: Pick<VoiceEngineState, "attachments" | "conversation">,

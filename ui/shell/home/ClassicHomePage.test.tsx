@@ -74,6 +74,18 @@ function mount(scene: Scene = {}) {
   return { script, onStartChat, busySound, view };
 }
 
+// What the voice engine holds while files wait to be sent: the files, and their removable entry in
+// the conversation.
+const pendingFiles = (kinds: ("image" | "text")[]) => {
+  const attachments = kinds.map((kind, at) => ({ id: `f${at}`, kind, name: `f${at}` }));
+  return {
+    attachments,
+    conversation: [
+      { id: "__attach__", role: "user" as const, content: "", attachments, removable: true },
+    ],
+  };
+};
+
 const announced = (script: ScriptedVoice) =>
   script.calls.filter((call) => call.name === "announceExternal").map((call) => call.args[0]);
 const layer = () => screen.queryByTestId("welcome-layer");
@@ -256,6 +268,16 @@ describe("the heading, the orb and the bar", () => {
     );
     expect(screen.queryByRole("heading", { name: "¿En qué te puedo ayudar?" })).toBeNull();
     expect(screen.getByText("Son las diez.")).toBeTruthy();
+  });
+
+  it.each([
+    [["image"], "Pregúntame sobre esta imagen"],
+    [["text", "text", "image"], "Pregúntame sobre estos 3 archivos"],
+  ] as const)("with %j attached and nothing running, hints %j", async (kinds, hint) => {
+    const { script } = mount();
+    await untilSettled(() => screen.getByRole("heading", { name: "¿En qué te puedo ayudar?" }));
+    act(() => script.set(pendingFiles([...kinds])));
+    await untilSettled(() => expect(screen.getByText(hint)).toBeTruthy());
   });
 
   it.each<[string, Partial<VoiceEngineState>, string[]]>([

@@ -13,6 +13,7 @@ import {
   DRAG_ORB_SCALE,
   FILE_NOTICE_MS,
   findAttachment,
+  hasTurns,
   HOST_FILE_READERS,
   kioskHint,
   readPickedFile,
@@ -219,7 +220,7 @@ export function createClassicHomePage(
           </div>
 
           <div className="w-full max-w-2xl flex-1">
-            {voice.conversation.length > 0 ? (
+            {hasTurns(voice.conversation) ? (
               <>
                 <VoiceConversation
                   turns={voiceTurns(voice.conversation)}

@@ -127,9 +127,19 @@ function ToTest({
   const [open, setOpen] = useState(false);
   const [name, setName] = useState("");
   const [said, setSaid] = useState("");
+  // The names are read from the box each time: the agent record this detail was opened with
+  // predates any test added since, and a name proposed twice is refused as taken.
   const start = () => {
-    setName(proposeTestName(run.input_text, testNames(agent)));
-    setOpen(true);
+    const propose = (taken: string[]) => {
+      setName(proposeTestName(run.input_text, taken));
+      setOpen(true);
+    };
+    Promise.resolve()
+      .then(() => api.tests(agent.id))
+      .then(
+        (listing) => propose([...testNames(agent), ...listing.tests.map((test) => test.name)]),
+        () => propose(testNames(agent)),
+      );
   };
   const add = () => {
     const chosen = name.trim();

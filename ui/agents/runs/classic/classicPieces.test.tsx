@@ -85,3 +85,39 @@ describe("failures in the classic pieces", () => {
     expect(screen.getByRole("listitem", { name: "Prueba saludo" }).textContent).toContain("pasó");
   });
 });
+
+describe("a run made a test", () => {
+  it("proposes a new name for a second run of the same input, though the agent record is the old one", async () => {
+    const names: string[] = [];
+    const api = stub({
+      tests: async () => readTestsListing({ tests: names.map((name) => ({ name })) }),
+      toTest: async (_agent: string, _run: string, body: { name: string }) => {
+        if (names.includes(body.name)) throw new AgentsApiError("Ya existe una prueba así", 409);
+        names.push(body.name);
+        return names.length + 1;
+      },
+    });
+    const run = (id: string) =>
+      readRun({ id, status: "success", trigger: "manual", input_text: "Resume el día" });
+    render(
+      <>
+        <RunDetail agent={agent} run={run("r1")} api={api} />
+        <RunDetail agent={agent} run={run("r2")} api={api} />
+      </>,
+    );
+    const [first, second] = screen.getAllByRole("button", { name: "Convertir en prueba" });
+    const field = () =>
+      screen.getByRole<HTMLInputElement>("textbox", { name: "Nombre de la prueba" });
+
+    fireEvent.click(first);
+    await untilSettled(() => expect(field().value).toBe("resume-el-dia"));
+    fireEvent.click(screen.getByRole("button", { name: "Añadir prueba" }));
+    await untilSettled(() => screen.getByText(/^Prueba «resume-el-dia» añadida/));
+
+    fireEvent.click(second);
+    await untilSettled(() => expect(field().value).toBe("resume-el-dia-2"));
+    fireEvent.click(screen.getByRole("button", { name: "Añadir prueba" }));
+    await untilSettled(() => screen.getByText(/^Prueba «resume-el-dia-2» añadida/));
+    expect(names).toEqual(["resume-el-dia", "resume-el-dia-2"]);
+  });
+});

@@ -302,11 +302,12 @@ export function ClassicExplorer({
       )}
       {folder.error && <p className="text-sm text-red-500">{folder.error}</p>}
       <p className="text-xs text-vel-text-secondary">{classicCounts(shown, results !== null)}</p>
+      {/* The room at the foot lets the last row scroll clear of the shell's floating buttons. */}
       <ul
         className={
           view === "grid"
-            ? "grid grid-cols-[repeat(auto-fill,minmax(9rem,1fr))] gap-2"
-            : "flex flex-col"
+            ? "grid grid-cols-[repeat(auto-fill,minmax(9rem,1fr))] gap-2 pb-16"
+            : "flex flex-col pb-16"
         }
         aria-label="Archivos"
       >

@@ -1,0 +1,169 @@
+// Every tab of both designs, at the desktop size and at a small window: no page may draw over the
+// navigation or the title bar, so each of their controls still takes the click meant for it; in
+// classic, a page scrolled to its end keeps its last row clear of the floating buttons.
+import type { Locator, Page } from "@playwright/test";
+import { startFakeBox, type FakeBox } from "../../fakebox";
+import { voiceControls } from "../../fakebox/routes/voice";
+import { storeSignedIn } from "../chat/v3Chat";
+import { APP_PAGE, expect, test } from "../fixtures";
+
+let box: FakeBox;
+
+test.beforeEach(async ({ baseURL }) => {
+  box = await startFakeBox({ allowedOrigins: [new URL(String(baseURL)).origin] });
+  voiceControls(box).rem.status = 404;
+});
+
+test.afterEach(async () => {
+  await box.stop();
+});
+
+/**
+ * The controls of the navigation and of the title bar that do not take a click all along their
+ * width, each as its label and what lies on top of it instead; then the page's own boxes that reach
+ * outside the content area.
+ */
+function layoutFaults(page: Page, frame: string): Promise<string[]> {
+  return page.evaluate((selector) => {
+    const name = (el: Element | null) =>
+      el
+        ? `<${el.tagName.toLowerCase()} class="${String(el.getAttribute("class") ?? "").slice(0, 60)}">`
+        : "nothing";
+    const found: string[] = [];
+    for (const control of document.querySelectorAll<HTMLElement>(selector)) {
+      control.scrollIntoView({ block: "nearest" });
+      const box = control.getBoundingClientRect();
+      // The skip link is clipped away until it has the focus.
+      const style = getComputedStyle(control);
+      if (style.position === "absolute" && style.clip !== "auto") continue;
+      if (box.width < 8 || box.height < 4) continue;
+      const y = box.top + box.height / 2;
+      for (const x of [box.left + 3, box.left + box.width / 2, box.right - 3]) {
+        const hit = document.elementFromPoint(x, y);
+        if (hit && (control === hit || control.contains(hit))) continue;
+        const label = (control.textContent || control.getAttribute("aria-label") || "").trim();
+        found.push(`"${label}" at x=${Math.round(x)} under ${name(hit)}`);
+        break;
+      }
+    }
+    // A page may run on below the fold, where its area scrolls; it may not start above it or reach
+    // past its sides.
+    for (const area of document.querySelectorAll("main")) {
+      const bounds = area.getBoundingClientRect();
+      for (const root of area.children) {
+        const box = root.getBoundingClientRect();
+        if (box.width === 0 || box.height === 0) continue;
+        if (
+          box.left < bounds.left - 1 ||
+          box.top < bounds.top - area.scrollTop - 1 ||
+          box.right > bounds.right + 1
+        )
+          found.push(
+            `${name(root)} drawn at ${[box.left, box.top, box.width, box.height].map(Math.round).join(",")} outside the content area`,
+          );
+      }
+    }
+    return found;
+  }, frame);
+}
+
+/**
+ * The page's controls that the floating buttons cover once every scrolling part of the page has
+ * been taken to its end: the last row must stay within reach.
+ */
+function coveredByFloating(page: Page, floating: string): Promise<string[]> {
+  return page.evaluate((selector) => {
+    const button = document.querySelector(selector);
+    if (!button) return [];
+    for (const el of document.querySelectorAll<HTMLElement>("main, main *")) {
+      if (el.scrollHeight > el.clientHeight + 1) el.scrollTop = el.scrollHeight;
+    }
+    const found: string[] = [];
+    for (const control of document.querySelectorAll<HTMLElement>(
+      "main button, main a[href], main input, main select, main textarea",
+    )) {
+      const box = control.getBoundingClientRect();
+      const x = box.left + box.width / 2;
+      const y = box.top + box.height / 2;
+      if (box.width === 0 || x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) continue;
+      const hit = document.elementFromPoint(x, y);
+      if (!hit || !button.contains(hit)) continue;
+      const label = control.textContent || control.getAttribute("aria-label") || control.tagName;
+      found.push(`"${label.trim().slice(0, 40)}" under the floating button`);
+    }
+    return found;
+  }, floating);
+}
+
+// A page loads its own code on first show, then its data: it is drawn once its area holds something
+// and the frames of its opening have run.
+async function settle(page: Page) {
+  await expect(page.locator("main").first()).not.toBeEmpty();
+  await page.waitForTimeout(400);
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((a) => Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity))
+        .map((a) => a.finished.catch(() => undefined)),
+    ),
+  );
+}
+
+const DESIGNS = [
+  {
+    design: "classic",
+    stored: {},
+    controls: 'aside[aria-label="Barra lateral"] button',
+    floating: "[data-silent]",
+  },
+  {
+    design: "v3",
+    stored: { ui_v3: "1" },
+    controls:
+      'nav[aria-label="Navegación"] button, header[data-drag-region], header[data-drag-region] button',
+    floating: null,
+  },
+] as const;
+
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 920, height: 700 },
+] as const;
+
+for (const { design, stored, controls, floating } of DESIGNS) {
+  for (const size of SIZES) {
+    test(`${design} at ${size.width}×${size.height}: every tab leaves the navigation and title bar clickable`, async ({
+      context,
+      host,
+    }) => {
+      test.setTimeout(120_000);
+      await storeSignedIn(context, box, stored);
+      const main = await host.openWindow("main", APP_PAGE);
+      await main.setViewportSize(size);
+      const nav = main.getByRole("navigation", { name: "Navegación" });
+      const tabs: Locator = nav
+        .getByRole("listitem")
+        .getByRole("button")
+        .filter({ hasNotText: "Ir al contenido" });
+      await expect(tabs.first()).toBeVisible();
+      const labels = (await tabs.allTextContents()).map((label) => label.trim());
+      expect(labels.length).toBeGreaterThan(5);
+
+      const faults: string[] = [];
+      for (let index = 0; index < labels.length; index++) {
+        const tab = tabs.nth(index);
+        // Pressed from inside: a covered tab must be reached to be reported, not end the walk.
+        await tab.dispatchEvent("click");
+        await expect(tab).toHaveAttribute("aria-current", "page");
+        await settle(main);
+        for (const fault of await layoutFaults(main, controls))
+          faults.push(`${labels[index]}: ${fault}`);
+        if (floating)
+          for (const fault of await coveredByFloating(main, floating))
+            faults.push(`${labels[index]}: ${fault}`);
+      }
+      expect(faults).toEqual([]);
+    });
+  }
+}
