@@ -53,7 +53,15 @@ class FakeContext {
 }
 
 function fakeStream() {
-  const track = { stop: vi.fn() };
+  const ended: Array<() => void> = [];
+  const track = {
+    stop: vi.fn(),
+    addEventListener: (name: string, listener: () => void) => {
+      if (name === "ended") ended.push(listener);
+    },
+    /** The device goes away: the web view ends the track. */
+    end: () => ended.forEach((listener) => listener()),
+  };
   return { track, stream: { getTracks: () => [track] } as unknown as MediaStream };
 }
 
@@ -186,9 +194,10 @@ describe("a web view whose recorder refuses to record", () => {
   async function openedMicrophone() {
     const microphone = createPageMicrophone();
     const opened = microphone.open();
-    pending[0](fakeStream().stream);
+    const { stream, track } = fakeStream();
+    pending[0](stream);
     expect(await opened).toBe(true);
-    return microphone;
+    return Object.assign(microphone, { unplug: () => track.end() });
   }
 
   it("records the turn as WAV through the worklet on the microphone's own context", async () => {
@@ -213,5 +222,20 @@ describe("a web view whose recorder refuses to record", () => {
   it("starts no recording where the worklet cannot load, so the turn ends in its error", async () => {
     const microphone = await openedMicrophone();
     expect(microphone.record({ onLevel: () => undefined, onStop: () => undefined })).toBeNull();
+  });
+
+  it("ends the turn with what was heard when the microphone goes away, and the next open asks anew", async () => {
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    const stopped: Blob[] = [];
+    microphone.record({ onLevel: () => undefined, onStop: (audio) => stopped.push(audio) });
+    microphone.unplug();
+    await vi.waitFor(() => expect(stopped).toHaveLength(1));
+    expect(stopped[0].type).toBe("audio/wav");
+    expect(FakeContext.made[0].state).toBe("closed");
+    const again = microphone.open();
+    expect(pending).toHaveLength(2);
+    pending[1](fakeStream().stream);
+    expect(await again).toBe(true);
   });
 });

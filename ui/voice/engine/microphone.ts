@@ -70,6 +70,8 @@ export function createPageMicrophone(): Microphone {
   let resumeTimer: number | null = null;
   /** Moves on with every close, so an opening that a close overtook knows it is over. */
   let closings = 0;
+  /** The stops of the recordings running now, so a microphone that goes away ends them. */
+  const running = new Set<() => void>();
 
   const onLevel: LevelListener = (rms, atMs, loudness) => {
     lastLevel = rms;
@@ -121,6 +123,16 @@ export function createPageMicrophone(): Microphone {
     }
     const made = new Context();
     stream = opened;
+    // A microphone unplugged, or taken away by the system, ends its tracks: the turn ends with what
+    // was heard, and the next open asks for a microphone anew instead of reusing a dead one.
+    for (const track of opened.getTracks()) {
+      track.addEventListener("ended", () => {
+        if (stream !== opened) return;
+        console.warn("El micrófono se desconectó.");
+        running.forEach((stop) => stop());
+        microphone.close();
+      });
+    }
     context = made;
     // Opened by a hotkey, with no click on the page: a context that starts suspended is woken.
     keepRunning(made);
@@ -138,7 +150,7 @@ export function createPageMicrophone(): Microphone {
     return generation === closings;
   }
 
-  return {
+  const microphone: Microphone = {
     open() {
       // Every open is a use: a context left suspended is asked again.
       if (context) keepRunning(context);
@@ -158,14 +170,15 @@ export function createPageMicrophone(): Microphone {
       if (!recording) return null;
       recordingLevel = handlers.onLevel;
       let stopped = false;
-      return {
-        stop() {
-          if (stopped) return;
-          stopped = true;
-          if (recordingLevel === handlers.onLevel) recordingLevel = null;
-          void recording.finish().then((audio) => handlers.onStop(audio));
-        },
+      const stop = () => {
+        if (stopped) return;
+        stopped = true;
+        running.delete(stop);
+        if (recordingLevel === handlers.onLevel) recordingLevel = null;
+        void recording.finish().then((audio) => handlers.onStop(audio));
       };
+      running.add(stop);
+      return { stop };
     },
     level: () => Math.min(1, lastLevel * LEVEL_GAIN),
     onBlock(listener) {
@@ -187,4 +200,5 @@ export function createPageMicrophone(): Microphone {
       recordingLevel = null;
     },
   };
+  return microphone;
 }
