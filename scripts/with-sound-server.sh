@@ -14,6 +14,11 @@ export PULSE_RUNTIME_PATH="$runtime/pulse" PULSE_STATE_PATH="$runtime/pulse-stat
 export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
 export VELMORA_SOUND_SINK=velmora_room
 speakers=velmora_speakers
+if ! command -v pulseaudio >/dev/null 2>&1; then
+    echo "the real suite's microphone needs PulseAudio's daemon (package pulseaudio), which this" \
+        "machine's PipeWire sound service stands in place of; run the suite on a machine without it" >&2
+    exit 1
+fi
 mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
 chmod 700 "$PULSE_RUNTIME_PATH"
 
