@@ -2,8 +2,9 @@
 # The end-to-end suite (tests/real/): the web UI built into build/real/dist with the fake box on a
 # loopback port held for the whole run as its default box (and the fake pairing service on another
 # as its pairing service), the test-only program embedding it, then
-# the suite under Xvfb with a private session bus and an unlocked GNOME Keyring of its own. Arguments
-# after the preset go to Vitest (`make soak` names the soak's file).
+# the suite under Xvfb with a private session bus, an unlocked GNOME Keyring and a sound server of its
+# own (scripts/with-sound-server.sh). Arguments after the preset go to Vitest (`make soak` names the
+# soak's file).
 set -euo pipefail
 # The box's port is bound before the build names it and stays bound to the end, relayed to the
 # suite's fake box (scripts/with-box-relay.mjs), so no other process can take it in between.
@@ -32,5 +33,7 @@ unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 export VELMORA_REAL_DRIVER="$PWD/$build_dir/real/velmora_real_driver"
 export XDG_RUNTIME_DIR="$scratch" HOME="$scratch"
 chmod 700 "$scratch"
+# The web view records from a private sound server's null sink, which the scenarios play speech into.
 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" dbus-run-session -- \
-    scripts/with-unlocked-keyring.sh npx vitest run --config tests/real/vitest.config.ts "$@"
+    scripts/with-unlocked-keyring.sh scripts/with-sound-server.sh \
+    npx vitest run --config tests/real/vitest.config.ts "$@"

@@ -1,12 +1,13 @@
 // The classic home screens in the real program, against the fake box: the landing Ana arrives on
 // (its heading and the learning pill counting the box's demo run), one spoken turn from a touch on
-// its orb with the stand-in microphone, and the dashboard's live health and its question for chat.
+// its orb, spoken into the suite's sound server, and the dashboard's live health and its question for
+// chat.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
 import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import { withStandInMicrophone } from "./microphone";
+import { expectHeard, speak, withVoiceWatch } from "./microphone";
 import { signInAna } from "./page";
 import {
   DRIVER,
@@ -28,7 +29,6 @@ beforeAll(async () => {
 
 afterAll(() => closeScene({ box, profile }, program));
 
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const PILL = "Te estoy conociendo mejor… ";
 
 /** The count the learning pill shows, or null while it is not there. */
@@ -42,7 +42,7 @@ const pillCount = () =>
 
 describe("the classic home screens in the real program", () => {
   it("lands Ana on the landing with its heading, and the pill counts the box's learning until it ends", async () => {
-    program = await startProgram(DRIVER, withStandInMicrophone(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
     await signInAna(program);
     await program.waitFor(
       "main",
@@ -62,10 +62,6 @@ describe("the classic home screens in the real program", () => {
   });
 
   it("takes one spoken turn from a touch on the orb and shows the answer in the conversation", async () => {
-    if (!(await program.run<boolean>("main", "return window.__velmoraCanRecord;"))) {
-      console.log("this web view's MediaRecorder refuses to record: the spoken turn is skipped");
-      return;
-    }
     box.script("POST", "chat/stream", {
       chunks: [
         chatLine({ type: "text", content: "Hoy hace sol " }),
@@ -83,9 +79,7 @@ describe("the classic home screens in the real program", () => {
       `return document.body.textContent.includes("Te escucho · habla con naturalidad");`,
       "listening",
     );
-    await program.run("main", "window.__velmoraTone(true); return true;");
-    await sleep(1_000);
-    await program.run("main", "window.__velmoraTone(false); return true;");
+    const played = await speak("question");
     await eventually(
       async () => box.requests("POST", "chat/stream").length,
       (count) => count > 0,
@@ -98,7 +92,7 @@ describe("the classic home screens in the real program", () => {
       "the turn in the conversation",
     );
     expect(voiceControls(box).transcriptions).toHaveLength(1);
-    expect(voiceControls(box).transcriptions[0]).toMatchObject({ fileName: "recording.m4a" });
+    expectHeard(voiceControls(box).transcriptions[0], "recording", played);
     expect(box.requests("POST", "chat/stream")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });

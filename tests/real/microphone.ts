@@ -1,56 +1,25 @@
-// The stand-in microphone of the real-program scenarios. Xvfb has no capture device, so the main
-// page's microphone is an oscillator whose gain a test switches (window.__velmoraTone(on)); the
-// script also counts the chimes, keeps the page's warnings, says whether the recorder can record
-// and writes down every state the voice bar shows. The stand-in is set on navigator.mediaDevices
-// itself, above whatever the page's bridge puts on the prototype, and that object is held: WebKit
-// collects an unheld wrapper and hands out a new one, and a property set on the old one goes with it.
-import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+// The user's voice in the real-program scenarios. The suite runs beside a private sound server
+// (scripts/with-sound-server.sh) whose null sink the web view's microphone hears through WebKitGTK's
+// own capture path: a scenario plays a phrase spoken by espeak-ng into the sink when the user speaks,
+// and plays nothing when it wants quiet. A script put into every load of main counts the chimes,
+// keeps the page's warnings and writes down every state the voice bar shows.
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { voiceControls } from "../fakebox/routes/voice";
+import { expect } from "vitest";
+import { voiceControls, type TranscriptionRecord } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import type { Program } from "./driver";
 import { eventually } from "./scene";
 
-export const FAKE_MICROPHONE = `
-  const context = new AudioContext();
-  const tone = context.createOscillator();
-  tone.frequency.value = 440;
-  const gain = context.createGain();
-  gain.gain.value = 0;
-  tone.connect(gain);
-  tone.start();
-  window.__velmoraTone = (on) => { void context.resume(); gain.gain.value = on ? 0.5 : 0; };
-  // Each open gets a stream of its own, as from a real device: one closed (its tracks stopped)
-  // leaves the others live.
-  const newStream = () => {
-    const out = context.createMediaStreamDestination();
-    gain.connect(out);
-    return out.stream;
-  };
-  const getUserMedia = async () => { void context.resume(); return newStream(); };
-  if (navigator.mediaDevices) {
-    window.__velmoraMediaDevices = navigator.mediaDevices;
-    navigator.mediaDevices.getUserMedia = getUserMedia;
-  }
-  else Object.defineProperty(navigator, "mediaDevices", { value: { getUserMedia } });
+export const VOICE_WATCH = `
   window.__velmoraChimes = 0;
   const oscillator = AudioContext.prototype.createOscillator;
   AudioContext.prototype.createOscillator = function () { window.__velmoraChimes += 1; return oscillator.call(this); };
   window.__velmoraWarnings = [];
   const warn = console.warn.bind(console);
   console.warn = (...args) => { window.__velmoraWarnings.push(args.map(String).join(" ")); warn(...args); };
-  window.__velmoraCanRecord = (() => {
-    try {
-      const recorder = new MediaRecorder(newStream());
-      recorder.start();
-      recorder.stop();
-      return true;
-    } catch {
-      return false;
-    }
-  })();
   window.__velmoraBar = [];
   const look = () => {
     const bar = document.querySelector("[data-voice-now]");
@@ -62,29 +31,125 @@ export const FAKE_MICROPHONE = `
   look();
 `;
 
-/**
- * The program's environment with the stand-in put into every load of main from its start, so
- * that whatever opens the microphone first (the wake word, as the signed-in engine starts) gets
- * the tone. A scenario then never runs FAKE_MICROPHONE itself: a second stand-in would be a
- * second tone, and the test would switch the one no one hears.
- */
-export function withStandInMicrophone(environment: NodeJS.ProcessEnv): NodeJS.ProcessEnv {
+/** The program's environment with the watch put into every load of main from its start. */
+export function withVoiceWatch(environment: NodeJS.ProcessEnv): NodeJS.ProcessEnv {
   const folder = environment.HOME ?? tmpdir();
-  const path = join(folder, "stand-in-microphone.js");
-  writeFileSync(path, FAKE_MICROPHONE);
+  const path = join(folder, "voice-watch.js");
+  writeFileSync(path, VOICE_WATCH);
   return { ...environment, VELMORA_REAL_MAIN_SCRIPT: path };
+}
+
+/** The sink the microphone hears, named by scripts/with-sound-server.sh. */
+const SINK = process.env.VELMORA_SOUND_SINK ?? "";
+
+export type Phrase = "question" | "call" | "long";
+
+/**
+ * What each phrase says and how it is spoken. The call is what the wake and stop words hear: their
+ * level detector takes a sound for a voice only after a quarter of a second of unbroken loudness,
+ * block by 5 ms block, which espeak-ng's quick, soft speech never keeps up; spoken slowly and
+ * compressed, as a voice close to the microphone, it does.
+ */
+const PHRASES: Record<Phrase, { text: string; speed: number; shape: string[] }> = {
+  question: { text: "¿Qué tiempo hace hoy?", speed: 150, shape: ["gain", "-n", "-3"] },
+  call: {
+    text: "Oye Velmora",
+    speed: 80,
+    shape: [
+      "compand",
+      "0.002,0.05",
+      "-70,-70,-50,-3,0,-3",
+      "0",
+      "-90",
+      "0.005",
+      "gain",
+      "-n",
+      "-1",
+    ],
+  },
+  long: {
+    text: "Recuérdame comprar pan, leche y huevos mañana por la mañana, antes de ir a trabajar.",
+    speed: 150,
+    shape: ["gain", "-n", "-3"],
+  },
+};
+
+const spokenFolder = mkdtempSync(join(tmpdir(), "velmora-voz-"));
+
+/**
+ * The phrase as a WAV, made once a run with espeak-ng: 48 kHz mono like a headset, with 0.2 s of
+ * quiet before it so a sink that wakes up loses none of the words. Gives its path and its length.
+ */
+function spokenWav(phrase: Phrase): { path: string; seconds: number } {
+  const path = join(spokenFolder, `${phrase}.wav`);
+  if (!existsSync(path)) {
+    const { text, speed, shape } = PHRASES[phrase];
+    const raw = join(spokenFolder, `${phrase}-espeak.wav`);
+    execFileSync("espeak-ng", ["-v", "es", "-s", String(speed), "-w", raw, text]);
+    execFileSync("sox", [
+      raw,
+      "-r",
+      "48000",
+      "-c",
+      "1",
+      "-b",
+      "16",
+      path,
+      ...shape,
+      "pad",
+      "0.2",
+      "0",
+    ]);
+  }
+  return { path, seconds: Number(execFileSync("soxi", ["-D", path], { encoding: "utf8" })) };
+}
+
+/**
+ * Says the phrase into the microphone: resolves once it has been played, with its length in seconds.
+ * No sound server (the suite run without scripts/with-sound-server.sh) fails the scenario.
+ */
+export function speak(phrase: Phrase = "question"): Promise<number> {
+  if (!SINK) throw new Error("no sound server: run the suite through scripts/run-real-suite.sh");
+  const { path, seconds } = spokenWav(phrase);
+  return new Promise((resolve, reject) => {
+    const player = spawn("paplay", [`--device=${SINK}`, path], { stdio: "ignore" });
+    player.on("error", reject);
+    player.on("exit", (code) =>
+      code === 0 ? resolve(seconds) : reject(new Error(`paplay ended with ${code}`)),
+    );
+  });
+}
+
+/**
+ * The upload is the fallback's WAV, read by the box to its end, and holds at least the phrase played
+ * and at most the phrase, the quiet that ended it and `slackSeconds` more (the wait before the words
+ * began and after them).
+ */
+export function expectHeard(
+  upload: TranscriptionRecord | undefined,
+  stem: string,
+  playedSeconds: number,
+  slackSeconds = 8,
+): void {
+  expect(upload).toMatchObject({ fileName: `${stem}.wav`, type: "audio/wav" });
+  expect(upload?.seconds).toBeGreaterThanOrEqual(playedSeconds);
+  expect(upload?.seconds).toBeLessThanOrEqual(playedSeconds + slackSeconds);
 }
 
 export const xdotool = (...args: string[]) =>
   execFileSync("xdotool", args, { encoding: "utf8" }).trim();
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The uploads of one stem ("recording", "wake", "stop"), the wake word's clips left out. */
+export const uploadsOf = (box: FakeBox, stem: string) =>
+  voiceControls(box).transcriptions.filter((upload) => upload.fileName.startsWith(`${stem}.`));
 
 /**
- * Says one turn through the typed talk hotkey: 1 s of tone, then quiet. Resolves once the
- * recording reached the box, with the ms from the tone's end to the upload.
+ * Says one turn through the typed talk hotkey: the question spoken once the bar listens, then quiet.
+ * Resolves once the recording reached the box, with the ms from the words' end to the upload; fails
+ * when the upload is not the whole phrase.
  */
 export async function sayOneTurn(program: Program, box: FakeBox): Promise<number> {
-  const uploads = voiceControls(box).transcriptions.length;
+  const uploads = uploadsOf(box, "recording").length;
   await program.run("main", "window.__velmoraBar = []; return true;");
   const chimes = await program.run<number>("main", "return window.__velmoraChimes;");
   xdotool("key", "--clearmodifiers", "ctrl+shift+space");
@@ -106,15 +171,15 @@ export async function sayOneTurn(program: Program, box: FakeBox): Promise<number
       );
       throw new Error(`${String(error)}\nthe page: ${JSON.stringify(page)}`);
     });
-  await program.run("main", "window.__velmoraTone(true); return true;");
-  await sleep(1_000);
-  await program.run("main", "window.__velmoraTone(false); return true;");
-  const toneEnd = Date.now();
+  const played = await speak("question");
+  const wordsEnd = Date.now();
   await eventually(
-    async () => voiceControls(box).transcriptions.length,
+    async () => uploadsOf(box, "recording").length,
     (count) => count > uploads,
     "the recording's upload",
     20_000,
   );
-  return Date.now() - toneEnd;
+  const tookMs = Date.now() - wordsEnd;
+  expectHeard(uploadsOf(box, "recording").at(-1), "recording", played);
+  return tookMs;
 }

@@ -11,7 +11,7 @@ import { storedBytes } from "../fakebox/userFiles";
 import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import { sayOneTurn, withStandInMicrophone, xdotool } from "./microphone";
+import { sayOneTurn, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
 import {
   DRIVER,
@@ -26,7 +26,7 @@ import {
 let box: FakeBox;
 let profile: Profile;
 let program: Program;
-// Whether the web view could record the spoken turns the steps below build on.
+// Whether the spoken turns the steps below build on went through.
 let recording = false;
 // Whether the demo video is a real one (else its stub bytes, which no web view plays).
 let playable = false;
@@ -57,7 +57,7 @@ const heard = (label: "stage" | "island" | "main", event: string) =>
 
 describe("the stage in the real program", () => {
   it("shows the answer's video on the stage with main away, and spoken «pausa el video» and «adelántalo treinta segundos» go to the stage, not to the assistant", async () => {
-    program = await startProgram(DRIVER, withStandInMicrophone(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
     await signInAna(program);
     await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
     await program.waitFor(
@@ -80,10 +80,6 @@ describe("the stage in the real program", () => {
       (state) => state === "hidden",
       "main hidden",
     );
-    if (!(await program.run<boolean>("main", "return window.__velmoraCanRecord;"))) {
-      console.log("this web view's MediaRecorder refuses to record: no spoken turn to check");
-      return;
-    }
 
     said("muéstrame el video de la playa");
     await sayOneTurn(program, box);

@@ -1,14 +1,14 @@
-// The voice engine in the real program with its main window hidden, from a profile of its own. Xvfb
-// has no capture device, so the main page's microphone is an oscillator whose gain the test switches;
-// the window is unmapped on the display and the talk hotkey is typed there, so the host's own grab,
-// bridge and web view carry the turn. Prints how long the turn took to reach the box hidden and
+// The voice engine in the real program with its main window hidden, from a profile of its own. The
+// web view records from the suite's sound server, into which the test speaks; the window is unmapped
+// on the display and the talk hotkey is typed there, so the host's own grab, bridge, web view and
+// capture path carry the turn. Prints how long the turn took to reach the box hidden and
 // shown, and how late a 200 ms timer runs in the hidden page over a minute; asserts no timing.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
 import { makeWavBase64, voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import { sayOneTurn, withStandInMicrophone, xdotool } from "./microphone";
+import { expectHeard, sayOneTurn, speak, uploadsOf, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
 import {
   DRIVER,
@@ -36,7 +36,7 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const visibility = () => program.run<string>("main", "return document.visibilityState;");
 const barStates = () => program.run<string[]>("main", "return window.__velmoraBar;");
 
-/** One spoken turn from the typed hotkey: 1 s of tone, then quiet; ms from the tone's end to the upload. */
+/** One spoken turn from the typed hotkey: the question, then quiet; ms from its end to the upload. */
 async function spokenTurn(): Promise<number> {
   const chats = box.requests("POST", "chat/stream").length;
   const tookMs = await sayOneTurn(program, box);
@@ -57,8 +57,8 @@ async function spokenTurn(): Promise<number> {
 }
 
 describe("the voice engine in the real program", () => {
-  it("takes a turn from the talk hotkey with main hidden: one m4a upload, one chat that asks for speech", async () => {
-    program = await startProgram(DRIVER, withStandInMicrophone(profile.environment()));
+  it("takes a turn from the talk hotkey with main hidden and shown: the whole question reaches the box, one chat asks for speech", async () => {
+    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
     await signInAna(program);
     await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
     await program.waitFor(
@@ -70,28 +70,10 @@ describe("the voice engine in the real program", () => {
     xdotool("windowunmap", "--sync", mainWindow);
     await eventually(visibility, (state) => state === "hidden", "main hidden");
 
-    // A web view whose recorder has no encoders behind it (GStreamer's) records nothing: the turn
-    // must then end at the recorder, never stay listening, and nothing goes to the box.
-    if (!(await program.run<boolean>("main", "return window.__velmoraCanRecord;"))) {
-      console.log(
-        "this web view's MediaRecorder refuses to record: only the refused turn is checked",
-      );
-      xdotool("key", "--clearmodifiers", "ctrl+shift+space");
-      await program.waitFor(
-        "main",
-        `return window.__velmoraWarnings.includes("No se pudo empezar a grabar.");`,
-        "the turn ended at the recorder",
-      );
-      expect(await program.run("main", "return window.__velmoraBar;")).toEqual(["gone"]);
-      expect(voiceControls(box).transcriptions).toEqual([]);
-      expect(await pageErrors(program)).toEqual([]);
-      return;
-    }
-
     const hiddenMs = await spokenTurn();
-    const [upload] = voiceControls(box).transcriptions;
+    // A quiet room until the question: the wake word sent no clip.
     expect(voiceControls(box).transcriptions).toHaveLength(1);
-    expect(upload).toMatchObject({ fileName: "recording.m4a", type: "audio/mp4", language: "es" });
+    expect(voiceControls(box).transcriptions[0]).toMatchObject({ language: "es" });
     const chats = box.requests("POST", "chat/stream");
     expect(chats).toHaveLength(1);
     // The assistant's settings were read before the sign-in, so the request names the default voice.
@@ -103,7 +85,8 @@ describe("the voice engine in the real program", () => {
     xdotool("windowmap", "--sync", mainWindow);
     await eventually(visibility, (state) => state === "visible", "main shown");
     const shownMs = await spokenTurn();
-    console.log(`from the tone's end to the upload: hidden ${hiddenMs} ms, shown ${shownMs} ms`);
+    expect(uploadsOf(box, "recording")).toHaveLength(2);
+    console.log(`from the words' end to the upload: hidden ${hiddenMs} ms, shown ${shownMs} ms`);
     expect(await pageErrors(program)).toEqual([]);
   });
 
@@ -135,10 +118,6 @@ describe("the voice engine in the real program", () => {
   });
 
   it("sends the island the level while main is hidden, printed per second", async () => {
-    if (!(await program.run<boolean>("main", "return window.__velmoraCanRecord;"))) {
-      console.log("this web view's MediaRecorder refuses to record: no listening turn to count");
-      return;
-    }
     await program.run(
       "island",
       `window.__velmoraLevels = [];
@@ -162,12 +141,7 @@ describe("the voice engine in the real program", () => {
   });
 
   it("wakes on a sound the box hears as its name and stops on one it hears as a stop word, with main hidden", async () => {
-    // The wake word's clips come from the same recorder: with none, there is nothing to hear.
-    if (!(await program.run<boolean>("main", "return window.__velmoraCanRecord;"))) {
-      console.log("this web view's MediaRecorder refuses to record: no wake clip to check");
-      return;
-    }
-    // The stand-in microphone is this test's tone; the wake word and the stop words hear it too.
+    // The wake word and the stop words hear the room's microphone; the box is told what each clip says.
     const clips = (from: number) =>
       voiceControls(box)
         .transcriptions.slice(from)
@@ -197,32 +171,30 @@ describe("the voice engine in the real program", () => {
     xdotool("windowunmap", "--sync", mainWindow);
     await eventually(visibility, (state) => state === "hidden", "main hidden");
     const burst = async () => {
-      await program.run("main", "window.__velmoraTone(true); return true;");
-      await sleep(1_000);
-      await program.run("main", "window.__velmoraTone(false); return true;");
-      return Date.now();
+      const played = await speak("call");
+      return { played, at: Date.now() };
     };
 
-    const wakeBurstEnd = await burst();
+    const wake = await burst();
     await eventually(
       async () => clips(from).length,
       (count) => count > 0,
       "the wake clip's upload",
       20_000,
     );
-    const wakeMs = Date.now() - wakeBurstEnd;
+    const wakeMs = Date.now() - wake.at;
     await program.waitFor(
       "main",
       `return window.__velmoraBar.includes("listening");`,
       "listening after the wake",
     );
-    await burst();
+    const turn = await speak("question");
     await program.waitFor(
       "main",
       `return window.__velmoraBar.includes("speaking");`,
       "the answer spoken",
     );
-    await burst();
+    const stop = await burst();
     await program.waitFor(
       "main",
       `const s = window.__velmoraBar; return s.indexOf("idle") > s.indexOf("speaking");`,
@@ -230,10 +202,21 @@ describe("the voice engine in the real program", () => {
     );
     expect(await program.run<string[]>("main", "return window.__velmoraPlayed;")).toEqual([]);
     expect(clips(from)).toEqual([
-      ["wake.m4a", "audio/mp4"],
-      ["recording.m4a", "audio/mp4"],
-      ["stop.m4a", "audio/mp4"],
+      ["wake.wav", "audio/wav"],
+      ["recording.wav", "audio/wav"],
+      ["stop.wav", "audio/wav"],
     ]);
+    const [wakeClip, recording, stopClip] = voiceControls(box).transcriptions.slice(from);
+    // A clip starts 250 ms into the loud words and ends 600 ms after them, at most 3 s long.
+    for (const [clip, stem, played] of [
+      [wakeClip, "wake", wake.played],
+      [stopClip, "stop", stop.played],
+    ] as const) {
+      expect(clip).toMatchObject({ fileName: `${stem}.wav` });
+      expect(clip.seconds).toBeGreaterThan(0.5);
+      expect(clip.seconds).toBeLessThanOrEqual(Math.min(3.2, played + 1));
+    }
+    expectHeard(recording, "recording", turn);
     expect(box.requests("POST", "chat/stream")).toHaveLength(chats + 1);
     console.log(`from the burst's end to the wake clip's upload, main hidden: ${wakeMs} ms`);
     xdotool("windowmap", "--sync", mainWindow);

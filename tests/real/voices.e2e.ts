@@ -1,5 +1,5 @@
 // The v3 voice settings in the real program: Ana signs in to the v3 design and opens the voice
-// page; the microphone row tells what the web engine reports (Xvfb has no capture device), a Kokoro
+// page; the microphone row tells what the web engine reports (the suite's sound server's), a Kokoro
 // voice is chosen and saved on the box, and a preview plays from a `blob:` URL that is given back.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { preferenceControls } from "../fakebox";
@@ -76,8 +76,9 @@ describe("the voice settings in the real program", () => {
       `const card = [...document.querySelectorAll("section")].find((s) => s.querySelector("h3")?.textContent === "Micrófono");
       return card?.querySelector(".cf-row")?.textContent ?? "";`,
     );
-    expect(microphone).toContain("No hay micrófono conectado");
-    expect(microphone).toContain("Ninguno");
+    // The sound server offers one input, "Microfono"; its name shows once the page may read it.
+    expect(microphone).toMatch(/^Micrófono/);
+    expect(microphone).not.toContain("No hay micrófono conectado");
     expect(await pageErrors(program)).toEqual([]);
   });
 

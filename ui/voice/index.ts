@@ -91,6 +91,9 @@ export {
   transcribeRecording,
 } from "./transcription";
 export type { TranscribeRequest, TranscriptionResult } from "./transcription";
+// The one recorder of every voice path, with its PCM fallback.
+export { startRecording } from "./recording";
+export type { Recording } from "./recording";
 // Global dictation into whatever program has the focus, armed by the desktop agent.
 export { armDictationToggle, DICTATION_TOGGLE_EVENT } from "./dictation/pageDictation";
 // The classic chat's voice note and voice conversation.

@@ -3,6 +3,7 @@ import type { FakeBox } from "../../tests/fakebox";
 import { voiceControls } from "../../tests/fakebox/routes/voice";
 import { apiFetch, apiUrl } from "../shell/client";
 import { closeBox, signedInBox } from "../testing/signedInBox";
+import { wavBlob } from "./pcm/wav";
 import {
   dictationUpload,
   engineRecorderType,
@@ -18,6 +19,9 @@ describe("the recording's file", () => {
     ["recording", "audio/mp4", { name: "recording.m4a", type: "audio/mp4" }],
     ["wake", "audio/mp4;codecs=mp4a.40.2", { name: "wake.m4a", type: "audio/mp4" }],
     ["stop", "audio/webm", { name: "stop.webm", type: "audio/webm" }],
+    ["recording", "audio/wav", { name: "recording.wav", type: "audio/wav" }],
+    ["wake", "audio/wav", { name: "wake.wav", type: "audio/wav" }],
+    ["stop", "audio/wav", { name: "stop.wav", type: "audio/wav" }],
     ["recording", "audio/ogg", { name: "recording.webm", type: "audio/webm" }],
     ["recording", "", { name: "recording.webm", type: "audio/webm" }],
   ])("a %s recorded as %j goes up as %j", (stem, type, upload) => {
@@ -29,6 +33,7 @@ describe("the recording's file", () => {
     ["audio/webm", { name: "dictado.webm", type: "audio/webm" }],
     ["audio/mp4", { name: "dictado.m4a", type: "audio/mp4" }],
     ["audio/mp4;codecs=mp4a.40.2", { name: "dictado.m4a", type: "audio/mp4" }],
+    ["audio/wav", { name: "dictado.wav", type: "audio/wav" }],
   ])("a %s dictation goes up as %j", (type, upload) => {
     expect(dictationUpload(type)).toEqual(upload);
   });
@@ -87,6 +92,32 @@ describe("the transcription call", () => {
       ]);
     },
   );
+
+  it("sends the fallback's WAV as recording.wav, and the box reads how long it lasts", async () => {
+    const audio = wavBlob([new Int16Array(16_000), new Int16Array(8_000)], 16_000);
+    const bytes = new Uint8Array(await audio.arrayBuffer());
+    const result = await transcribeRecording({
+      audio: new Blob([bytes], { type: "audio/wav" }),
+      stem: "recording",
+      language: "es",
+      url: apiUrl("/voice/transcribe"),
+      fetcher: apiFetch,
+    });
+    expect(result).toEqual({ kind: "text", text: "¿Qué tiempo hace hoy?" });
+    expect(voiceControls(box).transcriptions).toEqual([
+      {
+        fileName: "recording.wav",
+        type: "audio/wav",
+        bytes: 44 + 48_000,
+        language: "es",
+        seconds: 1.5,
+      },
+    ]);
+  });
+
+  it("is refused a WAV that holds no samples the box can read", async () => {
+    expect(await send("audio/wav")).toEqual({ kind: "failed", status: 415 });
+  });
 
   it.each([
     ["no text", { status: 200, body: { language: "es" } }, { kind: "text", text: "" }],

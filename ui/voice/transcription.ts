@@ -1,6 +1,7 @@
 // The box's speech-to-text, shared by every recorder of the main window: the engine's utterances and
-// clips and the chat's dictation. WebKitGTK's recorder gives audio/mp4 where Chromium gives webm, so a
-// recording goes up under the type the recorder really gave, with a file name whose extension matches.
+// clips and the chat's dictation. WebKitGTK's recorder gives audio/mp4 where Chromium gives webm, and
+// the fallback recorder gives WAV, so a recording goes up under the type the recorder really gave,
+// with a file name whose extension matches.
 import type { Fetcher } from "./speechQueue";
 
 /** The dictation's recorder types; the first one the web view takes wins. */
@@ -26,6 +27,7 @@ export function recordingUpload(
 ): { name: string; type: string } {
   const type = recorderType.split(";")[0].trim().toLowerCase();
   if (type === "audio/mp4") return { name: `${stem}.m4a`, type };
+  if (type === "audio/wav") return { name: `${stem}.wav`, type };
   return { name: `${stem}.webm`, type: "audio/webm" };
 }
 

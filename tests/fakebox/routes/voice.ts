@@ -10,6 +10,7 @@ import {
   type FakeBox,
   type RequestContext,
 } from "../server";
+import { readWav } from "../../../ui/voice/pcm/wav";
 
 export interface SynthesisRecord {
   path: string;
@@ -83,6 +84,8 @@ export interface TranscriptionRecord {
   type: string;
   bytes: number;
   language: string;
+  /** How long a WAV recording lasts, read from its samples; absent for the encoded types. */
+  seconds?: number;
 }
 
 export interface TranscribeReply {
@@ -329,13 +332,16 @@ export function installVoiceRoutes(box: FakeBox): void {
   const isEngineStem = (stem: string): stem is EngineStem =>
     stem === "recording" || stem === "wake" || stem === "stop";
 
-  // Recorders give webm or, in WebKitGTK, mp4; anything else is refused as the box would.
+  // Recorders give webm, in WebKitGTK mp4, and the fallback recorder WAV, which is read to the end so
+  // a test knows how long the recording the page sent was; anything else is refused as the box would.
   function transcribe(ctx: RequestContext, path: TranscribePath): Answer {
     const parts = multipartParts(ctx);
     const audio = parts?.find((part) => part.name === "audio" && part.fileName !== null);
     if (!parts || !audio) return { status: 422, body: detail.list("Falta el audio") };
     const type = audio.type.split(";")[0].trim();
-    if (type !== "audio/webm" && type !== "audio/mp4") {
+    const wav = type === "audio/wav" ? readWav(new Uint8Array(audio.data)) : null;
+    const known = type === "audio/webm" || type === "audio/mp4";
+    if (!known && !(wav && wav.channels > 0)) {
       return { status: 415, body: detail.text("Formato de audio no admitido") };
     }
     const language = parts.find((part) => part.name === "language" && part.fileName === null);
@@ -345,6 +351,7 @@ export function installVoiceRoutes(box: FakeBox): void {
       type: audio.type,
       bytes: audio.data.length,
       language: language ? language.data.toString("utf8") : "",
+      ...(wav && { seconds: wav.seconds }),
     });
     const scripted = voice.pathReplies[path].shift();
     if (scripted) return { status: scripted.status, body: scripted.body };

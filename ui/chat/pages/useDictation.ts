@@ -1,8 +1,9 @@
-// Dictation into the v3 input: the web view's recorder, then the box's transcription. The recording
-// goes up under the type the recorder really gave, with a file name whose extension matches it.
+// Dictation into the v3 input: the voice paths' one recorder (the web view's, or the PCM fallback
+// where it does not record), then the box's transcription. The recording goes up under the type the
+// recorder really gave, with a file name whose extension matches it.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch, apiUrl } from "../../shell/client";
-import { recordingType, transcribeRecording } from "../../voice";
+import { recordingType, startRecording, transcribeRecording, type Recording } from "../../voice";
 import type { Fetcher } from "../chatApi";
 
 export type DictationState = "idle" | "listening" | "transcribing";
@@ -24,6 +25,8 @@ export async function transcribe(
   audio: Blob,
   fetcher: Fetcher = apiFetch,
 ): Promise<{ ok: true; text: string } | { ok: false; error: string }> {
+  // A recorder that failed under the take (its worklet never ran) hands over nothing to send.
+  if (audio.size === 0) return { ok: false, error: TRANSCRIBE_FAILED_TEXT };
   const result = await transcribeRecording({
     audio,
     stem: "dictado",
@@ -44,30 +47,25 @@ export function useDictation(options: DictationOptions) {
   const [state, setState] = useState<DictationState>("idle");
   const latest = useRef(options);
   latest.current = options;
-  const recorder = useRef<MediaRecorder | null>(null);
+  const recording = useRef<Recording | null>(null);
   const stream = useRef<MediaStream | null>(null);
 
   const release = useCallback(() => {
     stream.current?.getTracks().forEach((track) => track.stop());
     stream.current = null;
-    recorder.current = null;
+    recording.current = null;
   }, []);
 
   useEffect(
     () => () => {
-      if (recorder.current?.state === "recording") {
-        recorder.current.onstop = null;
-        recorder.current.stop();
-      }
+      recording.current?.cancel();
       release();
     },
     [release],
   );
 
   const start = useCallback(async () => {
-    const Recorder = typeof MediaRecorder === "undefined" ? null : MediaRecorder;
-    const type = Recorder ? recordingType((t) => Recorder.isTypeSupported(t)) : null;
-    if (!Recorder || !type || !navigator.mediaDevices?.getUserMedia) {
+    if (!navigator.mediaDevices?.getUserMedia) {
       latest.current.onError(TRANSCRIBE_FAILED_TEXT);
       return;
     }
@@ -77,32 +75,33 @@ export function useDictation(options: DictationOptions) {
       latest.current.onError(refused(error) ? NO_MICROPHONE_TEXT : TRANSCRIBE_FAILED_TEXT);
       return;
     }
-    const chunks: Blob[] = [];
-    const rec = new Recorder(stream.current, { mimeType: type });
-    rec.ondataavailable = (event) => {
-      if (event.data.size > 0) chunks.push(event.data);
-    };
-    rec.onstop = () => {
-      const audio = new Blob(chunks, { type: rec.mimeType || type });
+    recording.current = startRecording(stream.current, recordingType);
+    if (!recording.current) {
       release();
-      setState("transcribing");
-      void transcribe(audio, latest.current.fetcher).then((result) => {
-        setState("idle");
-        if (result.ok) latest.current.onText(result.text);
-        else latest.current.onError(result.error);
-      });
-    };
-    recorder.current = rec;
-    rec.start();
+      latest.current.onError(TRANSCRIBE_FAILED_TEXT);
+      return;
+    }
     setState("listening");
+  }, [release]);
+
+  const stop = useCallback(async () => {
+    const take = recording.current;
+    if (!take) return;
+    setState("transcribing");
+    const audio = await take.finish();
+    release();
+    const result = await transcribe(audio, latest.current.fetcher);
+    setState("idle");
+    if (result.ok) latest.current.onText(result.text);
+    else latest.current.onError(result.error);
   }, [release]);
 
   /** The button: starts, or stops and transcribes; nothing while a transcription runs. */
   const toggle = useCallback(() => {
     if (state === "transcribing") return;
-    if (state === "listening") recorder.current?.stop();
+    if (state === "listening") void stop();
     else void start();
-  }, [start, state]);
+  }, [start, state, stop]);
 
   return { state, toggle };
 }

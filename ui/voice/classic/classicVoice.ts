@@ -21,6 +21,8 @@ export interface ClassicVoiceDeps {
 
 /** Sends one recording to the signed-in transcription; a refusal or failure is null. */
 export async function transcribeSignedIn(audio: Blob, fetcher: Fetcher = apiFetch): Promise<Heard> {
+  // A recorder that failed under the take (its worklet never ran) hands over nothing to send.
+  if (audio.size === 0) return null;
   const result = await transcribeRecording({
     audio,
     stem: "recording",

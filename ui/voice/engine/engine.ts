@@ -311,6 +311,12 @@ export class VoiceEngine implements VoiceEngineOperations {
     this.interrupted = false;
     const generation = this.generation;
     const current = () => generation === this.generation && !this.disposed;
+    // A recorder that failed under the turn (its worklet never ran) hands over nothing to send.
+    if (audio.size === 0) {
+      this.port.log.warn("La grabación quedó vacía.");
+      this.errorPath();
+      return;
+    }
     this.set({ state: "processing" });
     const { assistantName, language } = this.port.settings();
     const result = await transcribeRecording({

@@ -1,6 +1,8 @@
 // The microphone's level, block by block, on the audio thread: it runs while the window is hidden,
 // where animation frames stop and timers are throttled. Each message carries the block's RMS, its end
-// on the audio clock and the loudness the wake and stop clips are cut by.
+// on the audio clock and the loudness the wake and stop clips are cut by. The same module brings the
+// fallback recorder's processor, so a context that measures can also record.
+import { registerPcmProcessor } from "../pcm/processor";
 import { blockLevel, LEVEL_BLOCK, LEVEL_PROCESSOR } from "./endOfSpeech";
 import { blockLoudness } from "./levelDetector";
 
@@ -40,3 +42,4 @@ class LevelProcessor extends AudioWorkletProcessor {
 }
 
 registerProcessor(LEVEL_PROCESSOR, LevelProcessor);
+registerPcmProcessor();

@@ -20,7 +20,11 @@ class FakeContext {
   sampleRate = 48_000;
   destination = new FakeNode();
   resumes = 0;
-  audioWorklet = { addModule: () => Promise.reject(new Error("sin worklet")) };
+  static workletLoads = false;
+  audioWorklet = {
+    addModule: () =>
+      FakeContext.workletLoads ? Promise.resolve() : Promise.reject(new Error("sin worklet")),
+  };
   constructor() {
     FakeContext.made.push(this);
   }
@@ -49,7 +53,15 @@ class FakeContext {
 }
 
 function fakeStream() {
-  const track = { stop: vi.fn() };
+  const ended: Array<() => void> = [];
+  const track = {
+    stop: vi.fn(),
+    addEventListener: (name: string, listener: () => void) => {
+      if (name === "ended") ended.push(listener);
+    },
+    /** The device goes away: the web view ends the track. */
+    end: () => ended.forEach((listener) => listener()),
+  };
   return { track, stream: { getTracks: () => [track] } as unknown as MediaStream };
 }
 
@@ -59,6 +71,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   FakeContext.made = [];
   FakeContext.resumeTakes = true;
+  FakeContext.workletLoads = false;
   pending = [];
   vi.stubGlobal("AudioContext", FakeContext);
   Object.defineProperty(navigator, "mediaDevices", {
@@ -139,5 +152,90 @@ describe("a context the web view holds suspended", () => {
     microphone.close();
     vi.advanceTimersByTime(5_000);
     expect(context.resumes).toBe(2);
+  });
+});
+
+class FakeWorkletNode extends FakeNode {
+  static made: FakeWorkletNode[] = [];
+  readonly name: string;
+  port = {
+    onmessage: null as ((event: { data: unknown }) => void) | null,
+    postMessage: (message: unknown) => {
+      // The fallback's processor answers a finish with the block begun and its word.
+      if (message === "finish") {
+        this.port.onmessage?.({ data: { block: new Int16Array(1_000), done: true } });
+      }
+    },
+  };
+  constructor(_context: unknown, name: string) {
+    super();
+    this.name = name;
+    FakeWorkletNode.made.push(this);
+  }
+}
+
+class RefusingRecorder {
+  static isTypeSupported = () => false;
+  start() {
+    throw new DOMException(
+      "The MediaRecorder is unsupported on this platform",
+      "NotSupportedError",
+    );
+  }
+}
+
+describe("a web view whose recorder refuses to record", () => {
+  beforeEach(() => {
+    FakeWorkletNode.made = [];
+    vi.stubGlobal("AudioWorkletNode", FakeWorkletNode);
+    vi.stubGlobal("MediaRecorder", RefusingRecorder);
+  });
+
+  async function openedMicrophone() {
+    const microphone = createPageMicrophone();
+    const opened = microphone.open();
+    const { stream, track } = fakeStream();
+    pending[0](stream);
+    expect(await opened).toBe(true);
+    return Object.assign(microphone, { unplug: () => track.end() });
+  }
+
+  it("records the turn as WAV through the worklet on the microphone's own context", async () => {
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    const stopped: Blob[] = [];
+    const levels: number[] = [];
+    const recording = microphone.record({
+      onLevel: (rms) => levels.push(rms),
+      onStop: (audio) => stopped.push(audio),
+    });
+    expect(FakeWorkletNode.made.map((node) => node.name)).toEqual(["velmora-level", "velmora-pcm"]);
+    expect(FakeContext.made).toHaveLength(1);
+    // The level tap still feeds the turn's end of speech while the fallback records.
+    FakeWorkletNode.made[0].port.onmessage?.({ data: { rms: 0.3, atMs: 10, loudness: 20 } });
+    expect(levels).toEqual([0.3]);
+    recording?.stop();
+    await vi.waitFor(() => expect(stopped).toHaveLength(1));
+    expect(stopped[0]).toMatchObject({ type: "audio/wav", size: 44 + 2_000 });
+  });
+
+  it("starts no recording where the worklet cannot load, so the turn ends in its error", async () => {
+    const microphone = await openedMicrophone();
+    expect(microphone.record({ onLevel: () => undefined, onStop: () => undefined })).toBeNull();
+  });
+
+  it("ends the turn with what was heard when the microphone goes away, and the next open asks anew", async () => {
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    const stopped: Blob[] = [];
+    microphone.record({ onLevel: () => undefined, onStop: (audio) => stopped.push(audio) });
+    microphone.unplug();
+    await vi.waitFor(() => expect(stopped).toHaveLength(1));
+    expect(stopped[0].type).toBe("audio/wav");
+    expect(FakeContext.made[0].state).toBe("closed");
+    const again = microphone.open();
+    expect(pending).toHaveLength(2);
+    pending[1](fakeStream().stream);
+    expect(await again).toBe(true);
   });
 });

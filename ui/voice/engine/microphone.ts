@@ -1,11 +1,13 @@
 // The page's microphone for the engine: opened once with echo cancellation and noise suppression, an
 // analyser for the level, and a level tap on the audio thread (an audio worklet shipped as a bundle
 // file, or a script processor where the worklet cannot load) that keeps measuring while the window is
-// hidden. Recordings ask for webm only where the web view records it.
+// hidden. Recordings ask for webm only where the web view records it; where its recorder does not
+// record, the same worklet module records the stream as PCM on this context.
+import { audioWorkletLoaded, loadAudioWorklet, startPcmRecording } from "../pcm/pcmRecording";
+import { createStreamRecorder, pageMediaRecorder, type StreamRecorder } from "../recording";
 import { engineRecorderType } from "../transcription";
 import { blockLevel, LEVEL_BLOCK, LEVEL_PROCESSOR } from "./endOfSpeech";
 import { blockLoudness } from "./levelDetector";
-import levelWorkletUrl from "./levelWorklet.ts?worker&url";
 import type { Microphone, RecordingHandlers } from "./port";
 
 export const ANALYSER_FFT_SIZE = 512;
@@ -27,7 +29,7 @@ export async function levelTap(
   sink.gain.value = 0;
   sink.connect(context.destination);
   try {
-    await context.audioWorklet.addModule(levelWorkletUrl);
+    if (!(await loadAudioWorklet(context))) throw new Error("sin worklet");
     const node = new AudioWorkletNode(context, LEVEL_PROCESSOR, {
       numberOfInputs: 1,
       numberOfOutputs: 1,
@@ -59,6 +61,7 @@ const audioContextClass = (): typeof AudioContext | undefined =>
 export function createPageMicrophone(): Microphone {
   let stream: MediaStream | null = null;
   let context: AudioContext | null = null;
+  let recorder: StreamRecorder | null = null;
   let opening: Promise<boolean> | null = null;
   let lastLevel = 0;
   let recordingLevel: LevelListener | null = null;
@@ -67,6 +70,8 @@ export function createPageMicrophone(): Microphone {
   let resumeTimer: number | null = null;
   /** Moves on with every close, so an opening that a close overtook knows it is over. */
   let closings = 0;
+  /** The stops of the recordings running now, so a microphone that goes away ends them. */
+  const running = new Set<() => void>();
 
   const onLevel: LevelListener = (rms, atMs, loudness) => {
     lastLevel = rms;
@@ -118,6 +123,16 @@ export function createPageMicrophone(): Microphone {
     }
     const made = new Context();
     stream = opened;
+    // A microphone unplugged, or taken away by the system, ends its tracks: the turn ends with what
+    // was heard, and the next open asks for a microphone anew instead of reusing a dead one.
+    for (const track of opened.getTracks()) {
+      track.addEventListener("ended", () => {
+        if (stream !== opened) return;
+        console.warn("El micrófono se desconectó.");
+        running.forEach((stop) => stop());
+        microphone.close();
+      });
+    }
     context = made;
     // Opened by a hotkey, with no click on the page: a context that starts suspended is woken.
     keepRunning(made);
@@ -127,10 +142,15 @@ export function createPageMicrophone(): Microphone {
     analyser.smoothingTimeConstant = ANALYSER_SMOOTHING;
     source.connect(analyser);
     await levelTap(made, source, onLevel);
+    recorder = createStreamRecorder(opened, {
+      media: pageMediaRecorder(),
+      type: engineRecorderType,
+      pcm: () => (audioWorkletLoaded(made) ? startPcmRecording(made, source) : null),
+    });
     return generation === closings;
   }
 
-  return {
+  const microphone: Microphone = {
     open() {
       // Every open is a use: a context left suspended is asked again.
       if (context) keepRunning(context);
@@ -146,37 +166,19 @@ export function createPageMicrophone(): Microphone {
     },
     audioNow: () => (context ? context.currentTime * 1000 : 0),
     record(handlers: RecordingHandlers) {
-      if (!stream || typeof MediaRecorder === "undefined") return null;
-      const type = engineRecorderType((t) => MediaRecorder.isTypeSupported(t));
-      let recorder: MediaRecorder;
-      try {
-        recorder = new MediaRecorder(stream, type ? { mimeType: type } : undefined);
-      } catch (error) {
-        console.warn("La grabadora no arrancó:", String(error));
-        return null;
-      }
-      const chunks: Blob[] = [];
-      recorder.ondataavailable = (event) => {
-        if (event.data.size > 0) chunks.push(event.data);
-      };
-      recorder.onstop = () => {
-        if (recordingLevel === handlers.onLevel) recordingLevel = null;
-        handlers.onStop(new Blob(chunks, { type: recorder.mimeType || type || "audio/webm" }));
-      };
-      try {
-        recorder.start();
-      } catch (error) {
-        // A web view without the encoders behind its recorder refuses only here, at the start.
-        console.warn("La grabadora no arrancó:", String(error));
-        return null;
-      }
+      const recording = stream ? recorder?.start() : null;
+      if (!recording) return null;
       recordingLevel = handlers.onLevel;
-      return {
-        stop() {
-          if (recordingLevel === handlers.onLevel) recordingLevel = null;
-          if (recorder.state !== "inactive") recorder.stop();
-        },
+      let stopped = false;
+      const stop = () => {
+        if (stopped) return;
+        stopped = true;
+        running.delete(stop);
+        if (recordingLevel === handlers.onLevel) recordingLevel = null;
+        void recording.finish().then((audio) => handlers.onStop(audio));
       };
+      running.add(stop);
+      return { stop };
     },
     level: () => Math.min(1, lastLevel * LEVEL_GAIN),
     onBlock(listener) {
@@ -191,10 +193,12 @@ export function createPageMicrophone(): Microphone {
       resumeTimer = null;
       stream?.getTracks().forEach((track) => track.stop());
       stream = null;
+      recorder = null;
       void context?.close().catch(() => undefined);
       context = null;
       opening = null;
       recordingLevel = null;
     },
   };
+  return microphone;
 }
