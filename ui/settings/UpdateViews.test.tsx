@@ -44,6 +44,24 @@ describe("the update views against the fake box", () => {
     alert.mockRestore();
   });
 
+  it.each([
+    ["Esta noche (2:00 a.m.)", "system/update/apply", { status: 500 }, "Error 500"],
+    ["Recordar después", "system/update/postpone", { status: 500 }, "No se pudo posponer."],
+    [
+      "Recordar después",
+      "system/update/postpone",
+      { status: 403, body: { detail: "Solo el administrador" } },
+      "Solo el administrador",
+    ],
+  ])("alerts a refused %s (%s, %o) as %s", async (label, path, answer, text) => {
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    box.current.script("POST", path, answer);
+    render(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />);
+    fireEvent.click(await untilSettled(() => screen.getByRole("button", { name: label })));
+    await untilSettled(() => expect(alert).toHaveBeenCalledWith(text));
+    alert.mockRestore();
+  });
+
   it("shows the v3 line in decimal megabytes and toasts the apply", async () => {
     const avisa = vi.fn();
     render(

@@ -133,10 +133,10 @@ public:
     {
         if (!m_data.is_absolute())
             return os_error(ENOENT);
-        // A "%" would have to be written "%%", and GLib then looks for a program of that name and
-        // refuses the entry, so no file manager would show it.
+        // A path the entries cannot start (one with a "%" among them) is refused before anything
+        // is written, so no file manager shows a verb that does nothing.
         auto exec = desktop_entry_exec(program_path);
-        if (!exec || program_path.find('%') != std::string::npos)
+        if (!exec)
             return make_error("la ruta del programa no cabe en una entrada del gestor de archivos");
         for (auto const& verb : verbs)
             VELMORA_TRY_VOID(write_file(desktop_entry_of(m_data, verb), desktop_entry(*exec, verb), 0644));

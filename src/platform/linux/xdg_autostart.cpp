@@ -78,16 +78,16 @@ private:
 
 std::optional<std::string> desktop_entry_exec(std::string const& program_path)
 {
-    // Two layers: the Exec rules quote the argument (escaping " ` $ \ inside the quotes) and double
-    // a literal %, then the desktop entry's string rules double every backslash once more.
+    // Two layers: the Exec rules quote the argument (escaping " ` $ \ inside the quotes), then the
+    // desktop entry's string rules double every backslash once more. A literal % would be written
+    // "%%", but GLib looks for the program under the written path, "%%" and all, and refuses the
+    // entry: the desktops built on it would never start it, so such a path is not written at all.
     std::string quoted = "\"";
     for (char c : program_path) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '%')
             return std::nullopt;
         if (c == '"' || c == '`' || c == '$' || c == '\\')
             quoted += '\\';
-        if (c == '%')
-            quoted += '%';
         quoted += c;
     }
     quoted += '"';

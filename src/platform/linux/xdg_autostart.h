@@ -19,7 +19,8 @@ std::unique_ptr<Autostart> create_xdg_autostart(
     std::filesystem::path folder, std::string app_name, std::string program_path);
 
 // The Exec line's value that starts `program_path` with no arguments, quoted and escaped for a
-// desktop entry; none when the path cannot be written there (a control character).
+// desktop entry; none when the path cannot be written there so that the desktop starts it (a
+// control character, or a "%").
 std::optional<std::string> desktop_entry_exec(std::string const& program_path);
 
 } // namespace velmora

@@ -87,6 +87,32 @@ test("v3: an event made, changed, deleted and brought back from the toast", asyn
   expect(box.requests("POST", "events/")).toHaveLength(2);
 });
 
+test("v3: events that overlap in the day column sit side by side, and each opens its own card", async ({
+  context,
+  host,
+}) => {
+  const today = { type: "appointment", recurrence: "once", date: todayField() };
+  seedEvent(box, "p-ana", { ...today, title: "Dentista", time: "10:00" });
+  seedEvent(box, "p-ana", { ...today, title: "Llamar al banco", time: "10:00" });
+  seedEvent(box, "p-ana", {
+    ...today,
+    title: "Feria del libro",
+    time: "00:00",
+    endTime: "23:59",
+    allDay: true,
+  });
+  const main = await openOrganiser(context, host, box, "v3", "Calendario");
+  const day = main.getByRole("region", { name: "Tu día" });
+  await expect(day.getByText("3 cosas en tu día")).toBeVisible();
+  for (const title of ["Dentista", "Llamar al banco", "Feria del libro"]) {
+    // A click lands on the block's middle: Playwright refuses it when another block covers it.
+    await day.getByRole("button", { name: new RegExp(title) }).click({ timeout: 5_000 });
+    const card = main.getByRole("dialog", { name: title });
+    await expect(card).toBeVisible();
+    await card.getByRole("button", { name: "Cerrar" }).click();
+  }
+});
+
 test("v3: a task for today, ticked, deleted and brought back; the box's note appears live", async ({
   context,
   host,

@@ -1,10 +1,10 @@
 import { spokenTime } from "../common/dates";
+import { layDay, type PlacedBlock } from "./dayLayout";
 import {
   byTime,
   COLUMN_FIRST_HOUR,
   COLUMN_LAST_HOUR,
   COLUMN_PX,
-  dayBlock,
   HOUR_PX,
   longDay,
   nowLineTop,
@@ -22,6 +22,15 @@ export function dayStatus(loading: boolean, count: number): string {
   if (loading) return "Leyendo tu día…";
   if (count === 0) return "Día libre";
   return `${count} ${count === 1 ? "cosa" : "cosas"} en tu día`;
+}
+
+// The column's blocks keep 6 px from either side, and 2 px between blocks side by side.
+function laneStyle({ lane, lanes }: PlacedBlock) {
+  const share = `(100% - 12px) / ${lanes}`;
+  return {
+    left: `calc(6px + ${share} * ${lane})`,
+    width: lanes > 1 ? `calc(${share} - 2px)` : `calc(${share})`,
+  };
 }
 
 export interface V3DayColumnProps {
@@ -49,8 +58,7 @@ export function V3DayColumn({ day, events, loading, now, onOpen }: V3DayColumnPr
           </div>
         ))}
         {line !== null && <div className="org-now" style={{ top: line }} aria-hidden />}
-        {[...events].sort(byTime).map((event) => {
-          const block = dayBlock(event);
+        {layDay([...events].sort(byTime)).map(({ event, block }) => {
           const colour = typeColour(event.type);
           return (
             <button
@@ -60,6 +68,7 @@ export function V3DayColumn({ day, events, loading, now, onOpen }: V3DayColumnPr
               style={{
                 top: block.top,
                 height: block.height,
+                ...laneStyle(block),
                 borderColor: colour,
                 background: `${colour}26`,
               }}

@@ -64,7 +64,7 @@ export function V3ListView({
         />
         <DeleteStep {...deleteActions(list)} />
       </div>
-      {order.length > 1 && <p className="org-nota">Arrastra para reordenar</p>}
+      {list.children.length > 1 && <p className="org-nota">Arrastra para reordenar</p>}
       {list.children.length === 0 ? (
         <p className="org-nota">La lista está vacía. Escribe arriba lo que le falta.</p>
       ) : (

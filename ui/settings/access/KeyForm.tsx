@@ -47,9 +47,12 @@ export function KeyForm({
   };
 
   return (
+    // The browser's own checks would stop an expiry out of range with its English bubble; the
+    // form clamps it instead, so none of them run.
     <form
       className="mt-3 space-y-3 rounded-xl border border-current/10 p-4"
       aria-label="Nueva llave"
+      noValidate
       onSubmit={(event) => {
         event.preventDefault();
         if (ready) void submit();
@@ -73,6 +76,10 @@ export function KeyForm({
           max={3650}
           value={days}
           onChange={(e) => setDays(e.target.value)}
+          // Shows the clamped number that will be sent; an emptied field stays empty (it sends 365).
+          onBlur={() => {
+            if (days.trim() !== "") setDays(String(expiryDays(days)));
+          }}
         />
       </label>
       <fieldset className="space-y-1 text-sm">

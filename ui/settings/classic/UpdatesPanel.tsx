@@ -14,9 +14,16 @@ import { useUpdateFollower } from "../useUpdateFollower";
 import type { UpdateFollower } from "../updates";
 import { Button, Card, mutedClass } from "./ui";
 
-function failureText(call: Exclude<UpdateCall, { ok: true }>, fallback: string): string {
+type FailedCall = Exclude<UpdateCall, { ok: true }>;
+
+// Only a refused apply names its status; a refused postpone without a detail says what failed.
+function applyFailureText(call: FailedCall): string {
   if (call.text) return call.text;
-  return call.status > 0 ? `Error ${call.status}` : fallback;
+  return call.status > 0 ? `Error ${call.status}` : "No se pudo programar la actualización.";
+}
+
+function postponeFailureText(call: FailedCall): string {
+  return call.text || "No se pudo posponer.";
 }
 
 function ProgressScreen({ progress, dark }: { progress: UpdaterProgress | null; dark: boolean }) {
@@ -79,7 +86,7 @@ function ReadyUpdate({
         follower?.poll();
         return;
       }
-      window.alert(failureText(call, "No se pudo programar la actualización."));
+      window.alert(applyFailureText(call));
       return;
     }
     if (when === "now") follower?.poll();
@@ -91,7 +98,7 @@ function ReadyUpdate({
   };
   const postpone = async () => {
     const call = await postponeUpdate();
-    if (!call.ok) window.alert(failureText(call, "No se pudo posponer."));
+    if (!call.ok) window.alert(postponeFailureText(call));
     await follower?.refreshStatus();
   };
 
