@@ -1,6 +1,6 @@
 // The real program for the end-to-end suite: the real start-up, context and callbacks over the web
-// UI embedded from the suite's own build, plus a line protocol on stdin and stdout that the shipped
-// program never has. Each input line is "<id> <window label> <function body>"; the body runs in that
+// UI of dist/ with the suite's fake box as its default box (run_settings.h), plus a line protocol on
+// stdin and stdout that the shipped program never has. Each input line is "<id> <window label> <function body>"; the body runs in that
 // window's page (an async function, so it may await) and the answer is "<id> ok <JSON>" or
 // "<id> error <message>". "ready" follows the setup. Closing stdin ends the program.
 //
@@ -12,6 +12,7 @@
 #include "startup/app_context.h"
 #include "startup/embedded_assets.h"
 #include "startup/run_app.h"
+#include "run_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -174,10 +175,13 @@ Result<void> driver_setup(App& app)
     driven_app = &kept;
     auto result = program_setup(app);
     std::string main_script = main_start_script();
+    std::string settings = real::run_settings_script();
     for (auto const& definition : app.context().windows) {
         if (WebKitWebView* view = view_of(definition.label)) {
             auto* content = webkit_web_view_get_user_content_manager(view);
             add_start_script(content, error_collector);
+            if (!settings.empty())
+                add_start_script(content, settings.c_str());
             if (definition.label == "main" && !main_script.empty())
                 add_start_script(content, main_script.c_str());
             webkit_web_view_reload(view);
