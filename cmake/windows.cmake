@@ -22,17 +22,26 @@ target_include_directories(velmora_windows_brotli SYSTEM INTERFACE "${velmora_br
 target_link_libraries(velmora_windows_brotli INTERFACE
     "${velmora_brotli}/install/lib/libbrotlidec-static.a" "${velmora_brotli}/install/lib/libbrotlicommon-static.a")
 
-# The embedding tool runs on this machine: built by its own compilers in a project of its own.
+# The embedding tool runs on this machine: built by its own compilers in a project of its own, unless
+# a Linux build's tables are taken as they are (VELMORA_NATIVE_BUILD_DIR), which leaves it nothing to
+# embed.
 include(ExternalProject)
 set(host_tools "${CMAKE_BINARY_DIR}/host-tools")
+set(host_tools_made "${host_tools}/velmora-icon")
+if(VELMORA_NATIVE_BUILD_DIR)
+    set(host_tools_embed OFF)
+else()
+    set(host_tools_embed ON)
+    list(APPEND host_tools_made "${host_tools}/velmora-embed")
+endif()
 ExternalProject_Add(velmora_host_tools
     SOURCE_DIR "${CMAKE_SOURCE_DIR}/cmake/host-tools"
     BINARY_DIR "${host_tools}"
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DVELMORA_HOST_TOOLS_EMBED=${host_tools_embed}
     BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_tools}"
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS "${host_tools}/velmora-embed" "${host_tools}/velmora-icon")
+    BUILD_BYPRODUCTS ${host_tools_made})
 set(velmora_embed_tool "${host_tools}/velmora-embed")
 set(velmora_embed_depends velmora_host_tools)
 
