@@ -1,7 +1,7 @@
 // The real program for the end-to-end suite: the real start-up, context and callbacks over the web
 // UI of dist/ with the suite's fake box as its default box (run_settings.h), plus a line protocol on
-// stdin and stdout that the shipped program never has. Each input line is "<id> <window label> <function body>"; the body runs in that
-// window's page (an async function, so it may await) and the answer is "<id> ok <JSON>" or
+// stdin and stdout that the shipped program never has. Each input line is "<id> <window label> <function body>"; the
+// body runs in that window's page (an async function, so it may await) and the answer is "<id> ok <JSON>" or
 // "<id> error <message>". "ready" follows the setup. Closing stdin ends the program.
 //
 // Every page also collects its uncaught errors, unhandled rejections and CSP violations from its
@@ -9,10 +9,10 @@
 
 #include "platform/asset_server.h"
 #include "platform/log.h"
+#include "run_settings.h"
 #include "startup/app_context.h"
 #include "startup/embedded_assets.h"
 #include "startup/run_app.h"
-#include "run_settings.h"
 
 #include <cstdio>
 #include <cstdlib>

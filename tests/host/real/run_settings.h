@@ -31,8 +31,7 @@ inline std::string run_settings_script()
     add("VITE_UPDATER_PORT", "VELMORA_REAL_UPDATER_PORT", false);
     if (settings.empty())
         return {};
-    return "Object.defineProperty(window, \"__velmoraRunSettings\", { value: Object.freeze({ " + settings
-        + " }) });";
+    return "Object.defineProperty(window, \"__velmoraRunSettings\", { value: Object.freeze({ " + settings + " }) });";
 }
 
 } // namespace velmora::real
