@@ -1,8 +1,9 @@
 // The real program for the end-to-end suite: the real start-up, context and callbacks over the web
 // UI of dist/ with the suite's fake box as its default box (run_settings.h), plus a line protocol on
-// stdin and stdout that the shipped program never has. Each input line is "<id> <window label> <function body>"; the
-// body runs in that window's page (an async function, so it may await) and the answer is "<id> ok <JSON>" or
-// "<id> error <message>". "ready" follows the setup. Closing stdin ends the program.
+// stdin and stdout that the shipped program never has. Each input line is
+// "<id> <window label> <function body>"; the body runs in that window's page (an async function, so
+// it may await) and the answer is "<id> ok <JSON>" or "<id> error <message>". "ready" follows the
+// setup. Closing stdin ends the program.
 //
 // Every page also collects its uncaught errors, unhandled rejections and CSP violations from its
 // first script on, in `window.__velmoraRealErrors`, so the suite can fail with the page's own message.
