@@ -27,5 +27,5 @@ unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 export VELMORA_REAL_DRIVER="$PWD/$build_dir/real/velmora_real_driver"
 export XDG_RUNTIME_DIR="$scratch" HOME="$scratch"
 chmod 700 "$scratch"
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" dbus-run-session -- \
+scripts/with-xvfb.sh -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" dbus-run-session -- \
     scripts/with-unlocked-keyring.sh npx vitest run --config tests/real/vitest.config.ts "$@"

@@ -21,7 +21,7 @@ fi
 # The display first: everything below, wineboot included, runs inside it.
 if [[ -z "${VELMORA_WINDOWS_TESTS_DISPLAY:-}" ]]; then
     export VELMORA_WINDOWS_TESTS_DISPLAY=1
-    exec xvfb-run --auto-servernum --server-args="-screen 0 ${VELMORA_WINDOWS_SCREEN:-1280x1024x24} -nolisten tcp" \
+    exec scripts/with-xvfb.sh -s "-screen 0 ${VELMORA_WINDOWS_SCREEN:-1280x1024x24} -nolisten tcp" \
         "$0" "$program" "$@"
 fi
 
