@@ -65,7 +65,8 @@ RUN_UI_V3 = $(if $(filter v3,$(UI)),1,)
 run: deps
 	@rm -f $(UI_STAMP)
 	env -u VITE_UI_V3 VITE_BOX_URL='$(RUN_BOX_URL)' VITE_PAIRING_URL='$(RUN_PAIRING_URL)' $(if $(RUN_UI_V3),VITE_UI_V3=1,) npm run build
-	@$(MAKE) --no-print-directory host
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET)
 	@if [ -n '$(BOX_URL)' ]; then exec $(BUILD_DIR)/velmora; fi; \
 	FAKEBOX_PORT=$(FAKEBOX_PORT) FAKEPAIRING_PORT=$(FAKEPAIRING_PORT) FAKEBOX_OFFLINE='$(FAKEBOX_OFFLINE)' \
 	setsid npm run --silent fakebox & fakebox=$$!; \
