@@ -168,6 +168,26 @@ std::string main_start_script()
     return script;
 }
 
+// "ready" waits for every reloaded page to have committed its load: until then a script runs in the
+// view's first, empty document, whose readyState is already "complete" and whose storage is refused
+// ("The operation is insecure"), which a loaded machine made a suite's first step meet.
+int pages_to_commit = 0;
+
+void say_ready()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
+void on_reload_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer)
+{
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_reload_changed), nullptr);
+    if (--pages_to_commit == 0)
+        say_ready();
+}
+
 // The collector goes into every window's content manager before the pages load again from scratch,
 // so nothing they do at start-up escapes it.
 Result<void> driver_setup(App& app)
@@ -185,14 +205,16 @@ Result<void> driver_setup(App& app)
                 add_start_script(content, settings.c_str());
             if (definition.label == "main" && !main_script.empty())
                 add_start_script(content, main_script.c_str());
+            ++pages_to_commit;
+            g_signal_connect(view, "load-changed", G_CALLBACK(on_reload_changed), nullptr);
             webkit_web_view_reload(view);
         }
     }
     GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);
     g_io_channel_unref(input);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    if (pages_to_commit == 0)
+        say_ready();
     return result;
 }
 
