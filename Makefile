@@ -7,13 +7,15 @@ BUILD_DIR := build
 .PHONY: deps deps-debian deps-npm build ui host run test test-suites test-alone test-host test-ui test-e2e test-e2e-readings test-real test-real-figures soak test-windows windows-installer lint bench fuzz clean
 
 # How wide `make test` runs, from the machine's cores: how many suites side by side (make's jobs,
-# unless -j is given), CTest's jobs and Playwright's workers. Two cores run the suites one after
-# another, each as wide as they can.
+# unless -j is given), CTest's jobs, Vitest's and Playwright's workers, each a share of the cores
+# so that the suites side by side do not starve one another. Two cores run the suites one after
+# another.
 CORES := $(shell nproc 2>/dev/null || echo 1)
 clamp = $(shell n=$$(( $(1) )); echo $$(( n < $(2) ? $(2) : n > $(3) ? $(3) : n )))
 SUITE_JOBS ?= $(call clamp,$(CORES) / 2,1,4)
 CTEST_JOBS ?= $(call clamp,$(CORES) / 2,1,8)
 E2E_WORKERS ?= $(call clamp,$(CORES) / 3,1,6)
+VITEST_WORKERS ?= $(call clamp,$(CORES) / 3,1,8)
 
 deps: deps-debian deps-npm
 
@@ -104,7 +106,7 @@ test-host: host
 
 test-ui: deps-npm
 	$(suite_start)
-	npm test
+	npm test -- --minWorkers=1 --maxWorkers=$(VITEST_WORKERS)
 	$(suite_end)
 
 # The pages in Debian's Chromium under the fake host, served from dist/, E2E_WORKERS files at a
