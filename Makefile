@@ -39,15 +39,17 @@ UI_INPUTS = $(shell find ui -type f) vite.config.ts tailwind.config.ts postcss.c
 	package.json node_modules/.installed
 ui: $(UI_STAMP)
 $(UI_STAMP): $(UI_INPUTS) $(if $(wildcard dist/index.html),,ui-missing)
-	@mkdir -p $(@D) && rm -f $@
+	@mkdir -p $(@D) $(TIMES_DIR) && rm -f $@ && date +%s > $(TIMES_DIR)/ui.start
 	env -u VITE_UI_V3 npm run build
-	@touch $@
+	@touch $@ && date +%s > $(TIMES_DIR)/ui.end
 .PHONY: ui-missing
 ui-missing:
 
 host: deps-debian ui
+	$(suite_start)
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
+	$(suite_end)
 
 # Needs an X11 display: a desktop session, or `xvfb-run make run` on a machine without one. Without
 # BOX_URL the program talks to the fake box of the UI tests (demo profiles, notifications), started
