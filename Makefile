@@ -170,9 +170,11 @@ test-windows: windows-installer
 # tests' stand-in client goes in. The web UI is embedded as for Linux: the table the Linux build
 # wrote from the same dist/, taken as it is.
 windows-installer: deps-debian ui host
+	$(suite_start)
 	cmake --preset $(WINDOWS_PRESET) -DVELMORA_NATIVE_BUILD_DIR='$(abspath $(BUILD_DIR))' \
 		$(if $(WINDOWS_CLIENT_DIR),-DVELMORA_WINDOWS_CLIENT_DIR='$(abspath $(WINDOWS_CLIENT_DIR))')
 	cmake --build --preset $(WINDOWS_PRESET) --target windows-installer
+	$(suite_end)
 
 lint: deps
 	$(suite_start)
