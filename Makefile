@@ -35,7 +35,7 @@ build: deps ui host
 # settings), so an interrupted build is never taken for a finished one.
 # Only `make run UI=v3` builds with the design setting; an exported one never reaches these builds.
 UI_STAMP := $(BUILD_DIR)/.dist-built
-UI_INPUTS = $(shell find ui -type f) vite.config.ts tailwind.config.ts postcss.config.js tsconfig.json \
+UI_INPUTS = $(shell find ui -type f ! -name '*.test.ts' ! -name '*.test.tsx') vite.config.ts tailwind.config.ts postcss.config.js tsconfig.json \
 	package.json node_modules/.installed
 ui: $(UI_STAMP)
 $(UI_STAMP): $(UI_INPUTS) $(if $(wildcard dist/index.html),,ui-missing)
