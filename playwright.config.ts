@@ -4,7 +4,9 @@ import { CHROMIUM_ARGS, CHROMIUM_PATH } from "./tests/e2e/chromium";
 // E2E_PORT moves the preview server when another checkout on this machine holds the default.
 const PORT = Number(process.env.E2E_PORT ?? 4173);
 
-const READINGS = ["**/*Bench.spec.ts", "**/orbsFrameCost.spec.ts"];
+// The readings: whole files of them, and a few printed beside a file's other tests. Matched against
+// the project's name, the file's and the tests' titles.
+const READINGS = /Bench\.spec\.ts|orbsFrameCost\.spec\.ts|, printed(\s|$)/;
 
 // Debian's Chromium, never a downloaded browser; the built dist/ served on the loopback only.
 export default defineConfig({
@@ -34,8 +36,8 @@ export default defineConfig({
   // and "readings" alone after them, one at a time. `playwright test` runs the readings after the
   // pages.
   projects: [
-    { name: "pages", testIgnore: READINGS },
-    { name: "readings", testMatch: READINGS, dependencies: ["pages"], workers: 1 },
+    { name: "pages", grepInvert: READINGS },
+    { name: "readings", grep: READINGS, dependencies: ["pages"], workers: 1 },
   ],
   webServer: {
     command: `npx vite preview --host 127.0.0.1 --port ${PORT} --strictPort`,
