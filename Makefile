@@ -12,10 +12,10 @@ BUILD_DIR := build
 # another.
 CORES := $(shell nproc 2>/dev/null || echo 1)
 clamp = $(shell n=$$(( $(1) )); echo $$(( n < $(2) ? $(2) : n > $(3) ? $(3) : n )))
-SUITE_JOBS ?= $(call clamp,$(CORES) / 2,1,4)
-CTEST_JOBS ?= $(call clamp,$(CORES) / 2,1,8)
-E2E_WORKERS ?= $(call clamp,$(CORES) / 3,1,6)
-VITEST_WORKERS ?= $(call clamp,$(CORES) / 3,1,8)
+SUITE_JOBS ?= $(call clamp,$(CORES) / 4,1,4)
+CTEST_JOBS ?= $(call clamp,$(CORES) / 3,1,8)
+E2E_WORKERS ?= $(call clamp,$(CORES) / 4,1,6)
+VITEST_WORKERS ?= $(call clamp,$(CORES) / 4,1,8)
 
 deps: deps-debian deps-npm
 
