@@ -44,6 +44,8 @@ export default defineConfig({
     // starts servers or bundles code can take several seconds.
     testTimeout: 20_000,
     hookTimeout: 20_000,
+    // expect.poll's bound likewise (its own is 1 s): ui/testing/setup.ts sets findBy…'s and waitFor's.
+    expect: { poll: { timeout: 15_000 } },
     setupFiles: ["ui/testing/setup.ts"],
     // Days are the user's local days: a zone behind UTC shows a day read from an ISO time in UTC.
     env: { TZ: "America/Mexico_City" },

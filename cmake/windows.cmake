@@ -22,17 +22,26 @@ target_include_directories(velmora_windows_brotli SYSTEM INTERFACE "${velmora_br
 target_link_libraries(velmora_windows_brotli INTERFACE
     "${velmora_brotli}/install/lib/libbrotlidec-static.a" "${velmora_brotli}/install/lib/libbrotlicommon-static.a")
 
-# The embedding tool runs on this machine: built by its own compilers in a project of its own.
+# The embedding tool runs on this machine: built by its own compilers in a project of its own, unless
+# a Linux build's tables are taken as they are (VELMORA_NATIVE_BUILD_DIR), which leaves it nothing to
+# embed.
 include(ExternalProject)
 set(host_tools "${CMAKE_BINARY_DIR}/host-tools")
+set(host_tools_made "${host_tools}/velmora-icon")
+if(VELMORA_NATIVE_BUILD_DIR)
+    set(host_tools_embed OFF)
+else()
+    set(host_tools_embed ON)
+    list(APPEND host_tools_made "${host_tools}/velmora-embed")
+endif()
 ExternalProject_Add(velmora_host_tools
     SOURCE_DIR "${CMAKE_SOURCE_DIR}/cmake/host-tools"
     BINARY_DIR "${host_tools}"
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DVELMORA_HOST_TOOLS_EMBED=${host_tools_embed}
     BUILD_COMMAND "${CMAKE_COMMAND}" --build "${host_tools}"
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS "${host_tools}/velmora-embed" "${host_tools}/velmora-icon")
+    BUILD_BYPRODUCTS ${host_tools_made})
 set(velmora_embed_tool "${host_tools}/velmora-embed")
 set(velmora_embed_depends velmora_host_tools)
 
@@ -83,7 +92,8 @@ add_custom_command(
     COMMENT "Writing the program's icon"
     VERBATIM)
 set(velmora_icon_resource "${CMAKE_BINARY_DIR}/generated/icon.rc")
-file(WRITE "${velmora_icon_resource}" "1 ICON \"${velmora_icon}\"\n")
+# Written only when it changes: a file written again at every configure would relink the program.
+file(CONFIGURE OUTPUT "${velmora_icon_resource}" CONTENT "1 ICON \"${velmora_icon}\"\n")
 set_source_files_properties("${velmora_icon_resource}" PROPERTIES OBJECT_DEPENDS "${velmora_icon}")
 
 add_executable(velmora WIN32 "${CMAKE_SOURCE_DIR}/src/main.cpp" "${CMAKE_SOURCE_DIR}/src/startup/run_app.cpp"
@@ -100,22 +110,25 @@ add_subdirectory("${CMAKE_SOURCE_DIR}/tests/windows" "${CMAKE_BINARY_DIR}/tests/
 set(VELMORA_WINDOWS_CLIENT_DIR "" CACHE PATH "Folder with the netbird.exe and wintun.dll the installer ships")
 if(VELMORA_WINDOWS_CLIENT_DIR)
     set(client_dir "${VELMORA_WINDOWS_CLIENT_DIR}")
-    set(client_depends "")
+    set(client_depends "${client_dir}/netbird.exe" "${client_dir}/wintun.dll")
 else()
     set(client_dir "${CMAKE_BINARY_DIR}/stand-in-client")
-    add_custom_target(velmora_stand_in_client_folder
+    add_custom_command(
+        OUTPUT "${client_dir}/netbird.exe" "${client_dir}/wintun.dll"
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${client_dir}"
         COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:velmora_stand_in_client>" "${client_dir}/netbird.exe"
         COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:velmora_stand_in_wintun>" "${client_dir}/wintun.dll"
         DEPENDS velmora_stand_in_client velmora_stand_in_wintun
         VERBATIM)
-    set(client_depends velmora_stand_in_client_folder)
+    set(client_depends "${client_dir}/netbird.exe" "${client_dir}/wintun.dll")
 endif()
 find_program(VELMORA_MAKENSIS makensis REQUIRED)
 set(velmora_installer "${windows_bin_dir}/velmora-setup-${PROJECT_VERSION}.exe")
 # The installer ships the program without its debugging information, which is most of its size.
 set(shipped_program "${CMAKE_BINARY_DIR}/installer/velmora.exe")
-add_custom_target(windows-installer
+# Made again only when what goes in changed, so a second `make test` builds nothing.
+add_custom_command(
+    OUTPUT "${velmora_installer}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/installer"
     COMMAND "${CMAKE_STRIP}" --strip-debug -o "${shipped_program}" "$<TARGET_FILE:velmora>"
     COMMAND "${VELMORA_MAKENSIS}" -V2 -INPUTCHARSET UTF8
@@ -123,6 +136,7 @@ add_custom_target(windows-installer
         "-DICON=${velmora_icon}" "-DOUTPUT=${velmora_installer}"
         "${CMAKE_SOURCE_DIR}/installer/velmora.nsi"
     DEPENDS velmora "${velmora_icon}" ${client_depends} "${CMAKE_SOURCE_DIR}/installer/velmora.nsi"
-    BYPRODUCTS "${velmora_installer}"
+    BYPRODUCTS "${shipped_program}"
     COMMENT "Building the installer ${velmora_installer}"
     VERBATIM)
+add_custom_target(windows-installer DEPENDS "${velmora_installer}")

@@ -59,5 +59,7 @@ cmake --build "$folder/build" -j "$jobs" --target brotlidec-static brotlicommon-
 mkdir -p "$folder/install/lib" "$folder/install/include"
 cp -r "$source_dir/c/include/brotli" "$folder/install/include/"
 cp "$folder/build/libbrotlicommon-static.a" "$folder/install/lib/"
-# Last: its presence says the whole build is there.
-cp "$folder/build/libbrotlidec-static.a" "$folder/install/lib/"
+# Last, and whole or not at all (a copy that was cut off is never there under its name): its
+# presence says the whole build is there.
+cp "$folder/build/libbrotlidec-static.a" "$folder/install/lib/libbrotlidec-static.a.part"
+mv "$folder/install/lib/libbrotlidec-static.a.part" "$folder/install/lib/libbrotlidec-static.a"

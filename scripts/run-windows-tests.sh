@@ -21,7 +21,7 @@ fi
 # The display first: everything below, wineboot included, runs inside it.
 if [[ -z "${VELMORA_WINDOWS_TESTS_DISPLAY:-}" ]]; then
     export VELMORA_WINDOWS_TESTS_DISPLAY=1
-    exec xvfb-run --auto-servernum --server-args="-screen 0 ${VELMORA_WINDOWS_SCREEN:-1280x1024x24} -nolisten tcp" \
+    exec scripts/with-xvfb.sh -s "-screen 0 ${VELMORA_WINDOWS_SCREEN:-1280x1024x24} -nolisten tcp" \
         "$0" "$program" "$@"
 fi
 
@@ -34,12 +34,25 @@ mkdir -p "$WINEPREFIX"
 stop_wine() { "$wineserver" -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 
-echo "run-windows-tests: preparing the Wine prefix $WINEPREFIX"
-if ! timeout --kill-after=10 300 "$wine" wineboot --init >/dev/null 2>&1; then
-    echo "run-windows-tests: wineboot failed or timed out" >&2
-    exit 1
+# VELMORA_WINDOWS_FRESH_PREFIX names a copy of a prefix just made, before any program ran in it: a
+# later run of the same `make test-windows` starts from a copy of it instead of making its own.
+fresh="${VELMORA_WINDOWS_FRESH_PREFIX:-}"
+if [[ -n "$fresh" && -f "$fresh/system.reg" ]]; then
+    echo "run-windows-tests: copying the fresh Wine prefix $fresh to $WINEPREFIX"
+    rm -rf "$WINEPREFIX"
+    cp -a "$fresh" "$WINEPREFIX"
+else
+    echo "run-windows-tests: preparing the Wine prefix $WINEPREFIX"
+    if ! timeout --kill-after=10 300 "$wine" wineboot --init >/dev/null 2>&1; then
+        echo "run-windows-tests: wineboot failed or timed out" >&2
+        exit 1
+    fi
+    "$wineserver" -w || true
+    if [[ -n "$fresh" ]]; then
+        rm -rf "$fresh" "$fresh.part"
+        cp -a "$WINEPREFIX" "$fresh.part" && mv "$fresh.part" "$fresh"
+    fi
 fi
-"$wineserver" -w || true
 
 # VELMORA_WINDOWS_DPI sets the prefix's scale (96 is 100 %) before the program starts, and tells
 # the program which one it is in VELMORA_TEST_DPI.

@@ -8,6 +8,7 @@
 import { spawn } from "node:child_process";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
 import type { FakeBox } from "../fakebox/server";
@@ -18,7 +19,7 @@ import { DRIVER, HELPERS, WINDOWS, closeScene, openScene, type Profile } from ".
 
 // Built beside the driver, and the bundle the driver embeds.
 const BARE = join(dirname(DRIVER), "velmora_bare_webkit");
-const DIST = join(dirname(DRIVER), "dist");
+const DIST = fileURLToPath(new URL("../../dist", import.meta.url));
 
 // The long answer: paced like a model's output, with paragraphs for the page to lay out.
 const LONG_WORDS = 180;

@@ -1,6 +1,13 @@
 // The update views' calls: the box's status, apply and postpone under the API root, and the
 // updater's progress, read over plain HTTP from its own port on the box's host, with no credentials.
-import { apiFetch, apiUrl, detailText, fetchWithTimeout, getApiBase } from "../shell/client";
+import {
+  apiFetch,
+  apiUrl,
+  detailText,
+  fetchWithTimeout,
+  getApiBase,
+  runSetting,
+} from "../shell/client";
 import {
   readUpdateStatus,
   readUpdaterProgress,
@@ -11,7 +18,8 @@ import {
 type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 /** The updater's port; a build can move it (a test run on a shared machine does). */
-export const UPDATER_PORT = Number(import.meta.env.VITE_UPDATER_PORT ?? "") || 8079;
+export const UPDATER_PORT =
+  Number(runSetting("VITE_UPDATER_PORT", import.meta.env.VITE_UPDATER_PORT) ?? "") || 8079;
 export const UPDATER_TIMEOUT_MS = 2500;
 
 /** The updater's progress address on the host of the API root. */

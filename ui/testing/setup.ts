@@ -1,6 +1,16 @@
 import { configure } from "@testing-library/react";
+import { vi } from "vitest";
 
 // How long findBy… and waitFor look before they give up. A guard against hangs, not a speed
-// check: on a loaded shared machine a screen that loads on demand and asks the fake box first can
-// take a few seconds to show.
-configure({ asyncUtilTimeout: 5_000 });
+// check: on a loaded shared machine, with the other suites running beside this one, a screen that
+// loads on demand and asks the fake box first took over 5 seconds to show.
+configure({ asyncUtilTimeout: 15_000 });
+
+// vi.waitFor gives up after 1 s unless told otherwise, which a loaded machine running suites side
+// by side outlasts; the same bound as above, unless a test names its own.
+const waitForWithin = vi.waitFor.bind(vi);
+vi.waitFor = ((callback, options) =>
+  waitForWithin(callback, {
+    timeout: 15_000,
+    ...(typeof options === "number" ? { timeout: options } : options),
+  })) as typeof vi.waitFor;

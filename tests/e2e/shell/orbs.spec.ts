@@ -136,8 +136,18 @@ test.describe("the shared orb", () => {
           (a) => (window as unknown as Scene).velmoraOrbs.handoff(600, 400, 190, a),
           age,
         );
-        await anchors(page, [{ id: "a", size: 100, left: 40, top: 60 }]);
-        const first = await orbTransform(page);
+        // Read in the same task that lays the anchor out: a glide from the hand-off starts there and
+        // moves on with every frame, and a loaded machine can draw several before a second call.
+        const first = await page.evaluate(
+          (list) => {
+            (window as unknown as Scene).velmoraOrbs.anchors(list);
+            const element = document.querySelector("[data-orb-float]");
+            if (!element) throw new Error("no floating orb");
+            const m = new DOMMatrixReadOnly(getComputedStyle(element).transform);
+            return [m.a, m.e, m.f] as [number, number, number];
+          },
+          [{ id: "a", size: 100, left: 40, top: 60 }],
+        );
         if (fromHandoff) expectPlacement(first, 600 - 95, 400 - 95, 190);
         else expectPlacement(first, 40, 60, 100);
         await page.waitForTimeout(1000);

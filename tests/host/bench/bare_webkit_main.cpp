@@ -8,6 +8,8 @@
 // By default each view runs in a web process of its own, as the engine does for unrelated views;
 // "one-process" relates the second and third to the first, as the program does.
 
+#include "../real/run_settings.h"
+
 #include <cstdio>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -95,6 +97,8 @@ int main(int argc, char** argv)
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
 
+    // The suite's addresses, as the program's pages have them, so the pages reach the same fake box.
+    std::string settings = velmora::real::run_settings_script();
     WebKitWebView* first = nullptr;
     for (char const* page : pages) {
         auto* view = WEBKIT_WEB_VIEW(one_process && first
@@ -102,6 +106,12 @@ int main(int argc, char** argv)
                 : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
         if (!first)
             first = view;
+        if (!settings.empty()) {
+            WebKitUserScript* script = webkit_user_script_new(settings.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+            webkit_user_script_unref(script);
+        }
         g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
         GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);

@@ -17,6 +17,11 @@ grep -qx webkit_web_view_call_async_javascript_function <<<"$imports" || {
     echo "$program no longer imports the event delivery's script call: check what replaced it" >&2
     status=1
 }
+# The suite's fake box is a run-time setting of the test-only programs alone.
+if grep -aq "VELMORA_REAL_BOX_PORT" "$program"; then
+    echo "$program reads the end-to-end suite's box address" >&2
+    status=1
+fi
 if grep -aq "__velmoraRealErrors" "$program"; then
     echo "$program carries the end-to-end driver" >&2
     status=1

@@ -1,14 +1,16 @@
 // The real program for the end-to-end suite: the real start-up, context and callbacks over the web
-// UI embedded from the suite's own build, plus a line protocol on stdin and stdout that the shipped
-// program never has. Each input line is "<id> <window label> <function body>"; the body runs in that
-// window's page (an async function, so it may await) and the answer is "<id> ok <JSON>" or
-// "<id> error <message>". "ready" follows the setup. Closing stdin ends the program.
+// UI of dist/ with the suite's fake box as its default box (run_settings.h), plus a line protocol on
+// stdin and stdout that the shipped program never has. Each input line is
+// "<id> <window label> <function body>"; the body runs in that window's page (an async function, so
+// it may await) and the answer is "<id> ok <JSON>" or "<id> error <message>". "ready" follows the
+// setup. Closing stdin ends the program.
 //
 // Every page also collects its uncaught errors, unhandled rejections and CSP violations from its
 // first script on, in `window.__velmoraRealErrors`, so the suite can fail with the page's own message.
 
 #include "platform/asset_server.h"
 #include "platform/log.h"
+#include "run_settings.h"
 #include "startup/app_context.h"
 #include "startup/embedded_assets.h"
 #include "startup/run_app.h"
@@ -166,6 +168,26 @@ std::string main_start_script()
     return script;
 }
 
+// "ready" waits for every reloaded page to have committed its load: until then a script runs in the
+// view's first, empty document, whose readyState is already "complete" and whose storage is refused
+// ("The operation is insecure"), which a loaded machine made a suite's first step meet.
+int pages_to_commit = 0;
+
+void say_ready()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
+void on_reload_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer)
+{
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_reload_changed), nullptr);
+    if (--pages_to_commit == 0)
+        say_ready();
+}
+
 // The collector goes into every window's content manager before the pages load again from scratch,
 // so nothing they do at start-up escapes it.
 Result<void> driver_setup(App& app)
@@ -174,20 +196,25 @@ Result<void> driver_setup(App& app)
     driven_app = &kept;
     auto result = program_setup(app);
     std::string main_script = main_start_script();
+    std::string settings = real::run_settings_script();
     for (auto const& definition : app.context().windows) {
         if (WebKitWebView* view = view_of(definition.label)) {
             auto* content = webkit_web_view_get_user_content_manager(view);
             add_start_script(content, error_collector);
+            if (!settings.empty())
+                add_start_script(content, settings.c_str());
             if (definition.label == "main" && !main_script.empty())
                 add_start_script(content, main_script.c_str());
+            ++pages_to_commit;
+            g_signal_connect(view, "load-changed", G_CALLBACK(on_reload_changed), nullptr);
             webkit_web_view_reload(view);
         }
     }
     GIOChannel* input = g_io_channel_unix_new(0);
     g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);
     g_io_channel_unref(input);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    if (pages_to_commit == 0)
+        say_ready();
     return result;
 }
 

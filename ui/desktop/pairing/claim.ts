@@ -1,7 +1,10 @@
 // Redeeming a pairing code at the pairing service. The answer holds the mesh's set-up key, so it
 // lives in memory only: nothing here logs, stores or quotes it.
 
-const buildService = (import.meta.env.VITE_PAIRING_URL as string | undefined) ?? "";
+import { runSetting } from "../../shell/client";
+
+const buildService =
+  runSetting("VITE_PAIRING_URL", import.meta.env.VITE_PAIRING_URL as string | undefined) ?? "";
 
 /** The pairing service's origin: a build setting (the fake one in tests and `make run`). */
 export const PAIRING_SERVICE = (buildService || "https://pairing.velmora.app").replace(/\/+$/, "");

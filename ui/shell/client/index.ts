@@ -16,7 +16,7 @@ export {
   setMeshBase,
   wsBase,
 } from "./addresses";
-export { DEFAULT_BASE, DEFAULT_VOICE_ID } from "./config";
+export { DEFAULT_BASE, DEFAULT_VOICE_ID, runSetting } from "./config";
 export { deviceHeaders, getDeviceId, setDesktopIdentityProvider } from "./device";
 export type { DesktopIdentityInfo } from "./device";
 export {

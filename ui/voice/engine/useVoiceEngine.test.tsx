@@ -2,7 +2,12 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { startFakeBox, type FakeBox } from "../../../tests/fakebox";
-import { AssistantConfigProvider, clearSession, setMeshBase } from "../../shell/client";
+import {
+  AssistantConfigProvider,
+  clearSession,
+  setMeshBase,
+  useAssistantConfig,
+} from "../../shell/client";
 import { kioskFetch } from "../../shell/kiosk";
 import { closeBox, signedInBox } from "../../testing/signedInBox";
 import type { Microphone } from "./port";
@@ -37,11 +42,16 @@ describe("the engine's request function and paths", () => {
     });
 
     it("asks the signed-in chat with the account's voice and the screens' thinking flag", async () => {
-      const { result } = mountEngine({ think: true });
-      await waitFor(() =>
-        expect(box.requests("GET", "settings/personality").length).toBeGreaterThan(0),
+      // The account's voice is known once its settings have been read, not merely asked for.
+      const { result } = renderHook(
+        () => ({
+          engine: useVoiceEngine({ microphone: noMicrophone, think: true }),
+          settings: useAssistantConfig(),
+        }),
+        { wrapper },
       );
-      await act(() => result.current.sendText("Hola"));
+      await waitFor(() => expect(result.current.settings.loading).toBe(false));
+      await act(() => result.current.engine.sendText("Hola"));
       expect(box.requests("POST", "chat/stream")[0].body).toMatchObject({
         message: "Hola",
         voice: "em_santa",
