@@ -76,8 +76,11 @@ describe("the voice engine in the real program", () => {
     expect(voiceControls(box).transcriptions[0]).toMatchObject({ language: "es" });
     const chats = box.requests("POST", "chat/stream");
     expect(chats).toHaveLength(1);
-    // The assistant's settings were read before the sign-in, so the request names the default voice.
-    expect(chats[0].body).toMatchObject({ message: "¿Qué tiempo hace hoy?", voice: "default" });
+    // The assistant's settings are read again at the sign-in, so the request names the profile's voice.
+    expect(chats[0].body).toMatchObject({
+      message: "¿Qué tiempo hace hoy?",
+      voice: box.state.voiceId,
+    });
     expect(await barStates()).toEqual(
       expect.arrayContaining(["listening", "processing", "speaking", "gone"]),
     );
