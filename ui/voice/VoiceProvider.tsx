@@ -3,6 +3,7 @@
 // island mirrors it.
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { PAGE_EVENTS } from "../desktop";
+import { dictationOnIsland } from "./dictation/pageDictation";
 import {
   AMPLITUDE_EVERY_MS,
   amplitudeDue,
@@ -101,7 +102,7 @@ function useIslandMirror(engine: ReturnType<typeof useVoiceEngine>, island: Isla
   shown.current = { state, captions: { oye: transcript, dice: response, hace: activity } };
 
   useEffect(() => {
-    island.state(islandStateOf(state));
+    island.state(dictationOnIsland() ?? islandStateOf(state));
     if (showsLevel(state)) island.reposition();
   }, [island, state]);
 
@@ -112,7 +113,7 @@ function useIslandMirror(engine: ReturnType<typeof useVoiceEngine>, island: Isla
   useEffect(
     () =>
       island.onHello(() => {
-        island.state(islandStateOf(shown.current.state));
+        island.state(dictationOnIsland() ?? islandStateOf(shown.current.state));
         island.voz(shown.current.captions);
         island.mainVisibility();
       }),

@@ -57,6 +57,13 @@ export class Dictation {
     return this.phase;
   }
 
+  /** What the island should show for this dictation now, or null while it shows the engine. */
+  get islandShows(): DictationIslandState | null {
+    if (this.phase === "recording") return "dictating";
+    if (this.phase === "busy") return "thinking";
+    return null;
+  }
+
   /** Ignored while busy or starting; stops while recording; starts otherwise. */
   toggle(): Promise<void> {
     if (this.phase === "recording") return this.stop();

@@ -11,7 +11,12 @@ import { levelTap } from "../engine/microphone";
 import { startRecording } from "../recording";
 import { transcribeRecording } from "../transcription";
 import { playBeep } from "./beep";
-import { Dictation, type DictationDeps, type LevelMeter } from "./dictation";
+import {
+  Dictation,
+  type DictationDeps,
+  type DictationIslandState,
+  type LevelMeter,
+} from "./dictation";
 
 export const DICTATION_TOGGLE_EVENT = "desktop:dictation-toggle";
 export const DICTATION_TRANSCRIBE_PATH = "/quick/voice/transcribe";
@@ -88,12 +93,21 @@ export function pageDictationDeps(): DictationDeps {
 }
 
 let armed = false;
+let armedDictation: Dictation | null = null;
+
+/**
+ * What the page's dictation has the island show now, or null while the island shows the voice
+ * engine: an island that says hello mid-dictation is answered with this, not the engine's idle.
+ */
+export const dictationOnIsland = (): DictationIslandState | null =>
+  armedDictation?.islandShows ?? null;
 
 /** Listens to the dictation hotkey, once per page; the desktop agent calls it inside the host. */
 export function armDictationToggle(deps: DictationDeps = pageDictationDeps()): void {
   if (armed) return;
   armed = true;
   const dictation = new Dictation(deps);
+  armedDictation = dictation;
   listen(DICTATION_TOGGLE_EVENT, () => void dictation.toggle()).catch(() => {
     armed = false;
   });

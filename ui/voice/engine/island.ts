@@ -22,7 +22,8 @@ export interface IslandCaptions {
 export type IslandState = "idle" | "listening" | "thinking" | "speaking";
 
 export interface IslandLink {
-  state(state: IslandState): void;
+  /** The engine's state, or "dictating" while the page's dictation has the island. */
+  state(state: IslandState | "dictating"): void;
   amplitude(level: number): void;
   voz(captions: IslandCaptions): void;
   reposition(): void;
