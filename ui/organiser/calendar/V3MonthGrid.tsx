@@ -1,5 +1,6 @@
+import { useMemo } from "react";
 import { isoDay, MONTHS, sameDay } from "../common/dates";
-import { occursV3, typeColour, type CalendarEvent } from "./events";
+import { eventsByDayV3, typeColour, type CalendarEvent } from "./events";
 import { v3MonthCells } from "./month";
 
 const HEADS = ["LUN", "MAR", "MIÉ", "JUE", "VIE", "SÁB", "DOM"];
@@ -14,6 +15,10 @@ export interface V3MonthGridProps {
 
 /** The v3 month: whole weeks, titles of once and monthly events, dots for the repeating ones. */
 export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthGridProps) {
+  // Grouped once per month and list of events, not read again for each of the 42 cells.
+  const [year, monthIndex] = [month.getFullYear(), month.getMonth()];
+  const cells = useMemo(() => v3MonthCells(new Date(year, monthIndex, 1)), [year, monthIndex]);
+  const byDay = useMemo(() => eventsByDayV3(events, cells), [events, cells]);
   return (
     <div className="org-grid" role="grid" aria-label="Mes">
       {HEADS.map((h) => (
@@ -21,8 +26,8 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
           {h}
         </div>
       ))}
-      {v3MonthCells(month).map((day) => {
-        const falling = events.filter((e) => occursV3(e, day));
+      {cells.map((day) => {
+        const falling = byDay.get(isoDay(day)) ?? [];
         const titled = falling.filter((e) => e.recurrence === "once" || e.recurrence === "monthly");
         const dotted = falling.filter((e) => e.recurrence === "daily" || e.recurrence === "weekly");
         const outside = day.getMonth() !== month.getMonth();

@@ -1,14 +1,17 @@
 import { describe, expect, it } from "vitest";
+import { isoDay } from "../common/dates";
 import {
   dayBlock,
   eventForUndo,
   eventSummary,
+  eventsByDayV3,
   occursClassic,
   occursV3,
   readEvent,
   type CalendarEvent,
   type SummaryInput,
 } from "./events";
+import { v3MonthCells } from "./month";
 
 const event = (fields: Partial<CalendarEvent>): CalendarEvent => ({
   id: "e1",
@@ -80,6 +83,38 @@ describe("which days an event falls on, in each design", () => {
     if (!odd) throw new Error("an event with an id is read");
     expect(occursClassic(odd, mon)).toBe(false);
     expect(occursV3(odd, mon)).toBe(false);
+  });
+});
+
+describe("the v3 month's events by day", () => {
+  it("gives each cell what occursV3 says of that day, in the events' order", () => {
+    const fields: Partial<CalendarEvent>[] = [
+      { recurrence: "weekly", weekDays: [0, 2] },
+      { recurrence: "weekly" },
+      { recurrence: "monthly", monthDay: 31 },
+      { recurrence: "monthly", date: "2026-01-30" },
+      { recurrence: "monthly" },
+      { recurrence: "daily" },
+      { recurrence: "daily", enabled: false },
+      { date: "2026-03-03" },
+      { date: "2026-03-03T00:00:00" },
+      { date: "2026-04-01" },
+      { date: "2026-02-31" },
+      {},
+      { recurrence: "yearly", date: "2026-03-03" },
+      { date: "2026-03-03", enabled: false },
+    ];
+    const events = fields.map((f, i) => event({ ...f, id: `e${i}` }));
+    const cells = v3MonthCells(new Date(2026, 2, 1));
+    const byDay = eventsByDayV3(events, cells);
+    expect([...byDay.keys()]).toEqual(cells.map(isoDay));
+    for (const day of cells) {
+      const ids = (byDay.get(isoDay(day)) ?? []).map((e) => e.id);
+      expect([isoDay(day), ids]).toEqual([
+        isoDay(day),
+        events.filter((e) => occursV3(e, day)).map((e) => e.id),
+      ]);
+    }
   });
 });
 

@@ -159,6 +159,49 @@ export function occursV3(event: CalendarEvent, day: Date): boolean {
   return occursCommon(event, day, event.monthDay ?? dayOf(event.date)?.getDate());
 }
 
+/**
+ * The events that fall on each of the days, keyed by `isoDay`, each day's in the events' order:
+ * what `occursV3` says for every day, with each event's date read once rather than once a day.
+ */
+export function eventsByDayV3(
+  events: readonly CalendarEvent[],
+  days: readonly Date[],
+): Map<string, CalendarEvent[]> {
+  const cells = days.map((day) => ({
+    key: isoDay(day),
+    weekDay: mondayIndex(day),
+    date: day.getDate(),
+  }));
+  const byDay = new Map(cells.map((cell) => [cell.key, [] as CalendarEvent[]]));
+  const onEach = (event: CalendarEvent, falls: (cell: (typeof cells)[number]) => boolean) => {
+    for (const cell of cells) if (falls(cell)) byDay.get(cell.key)?.push(event);
+  };
+  for (const event of events) {
+    if (event.enabled === false) continue;
+    switch (event.recurrence) {
+      case "daily":
+        onEach(event, () => true);
+        break;
+      case "once": {
+        const date = dayOf(event.date);
+        if (date) byDay.get(isoDay(date))?.push(event);
+        break;
+      }
+      case "weekly": {
+        const weekDays = event.weekDays ?? [];
+        onEach(event, (cell) => weekDays.includes(cell.weekDay));
+        break;
+      }
+      case "monthly": {
+        const monthDay = event.monthDay ?? dayOf(event.date)?.getDate() ?? 0;
+        onEach(event, (cell) => cell.date === monthDay);
+        break;
+      }
+    }
+  }
+  return byDay;
+}
+
 export const byTime = (a: CalendarEvent, b: CalendarEvent) =>
   a.time < b.time ? -1 : a.time > b.time ? 1 : 0;
 
