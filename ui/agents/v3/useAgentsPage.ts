@@ -1,6 +1,7 @@
 // The agents page's data: the agents and the usage together, then each agent's recent runs, and
 // the catalogue beside them. One agent can be read again or replaced as an action answers.
 import { useCallback, useEffect, useRef, useState } from "react";
+import { mapLimited } from "../../shell/kit";
 import type { AgentRun, AllUsage } from "../runs/records";
 import type { RunsApi } from "../runs/runsApi";
 import { EMPTY_CATALOG, type AgentCatalog } from "./recipe";
@@ -8,6 +9,8 @@ import type { V3Agent, V3AgentsApi } from "./v3AgentsApi";
 
 /** How many runs each card's strip and state read. */
 export const CARD_RUNS = 30;
+/** How many cards' runs are asked of the box at once. */
+const RUNS_IN_FLIGHT = 6;
 
 export interface AgentsPageData {
   agents: V3Agent[] | null;
@@ -51,7 +54,11 @@ export function useAgentsPage(api: V3AgentsApi, runsApi: RunsApi): AgentsPageDat
         if (!live()) return;
         setAgents(list);
         setUsage(read);
-        const all = await Promise.all(list.map(async (a) => [a.id, await runsOf(a.id)] as const));
+        const all = await mapLimited(
+          list,
+          RUNS_IN_FLIGHT,
+          async (a) => [a.id, await runsOf(a.id)] as const,
+        );
         if (live()) setRuns(new Map(all));
       },
       () => {

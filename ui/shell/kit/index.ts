@@ -1,2 +1,3 @@
 // The small pieces every area's pages share, with no design of their own.
 export { firstClickOnly } from "./clicks";
+export { mapLimited } from "./limited";
