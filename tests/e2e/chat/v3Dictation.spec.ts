@@ -1,33 +1,16 @@
 // Dictation into the v3 chat in Chromium with a fake microphone that speaks a WAV made by espeak-ng
 // and sox: what reaches the box's transcription, the text put into the input, and the two ways it
 // goes wrong the user can see (nothing heard, no permission).
-import { execFileSync } from "node:child_process";
-import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { TRANSCRIPT_TEXT, voiceControls } from "../../fakebox/routes/voice";
-import { CHROMIUM_ARGS, CHROMIUM_PATH } from "../chromium";
 import { expect, test } from "../fixtures";
+import { fakeMicrophoneLaunch, spokenMicrophone } from "../voice/fakeMicrophone";
 import { openV3Chat } from "./v3Chat";
 
 // The browser starts with this file as its microphone, so it is made before the browser is.
-const folder = mkdtempSync(join(tmpdir(), "velmora-dictado-"));
-const spoken = join(folder, "espeak.wav");
-const microphone = join(folder, "microfono.wav");
-execFileSync("espeak-ng", ["-v", "es", "-w", spoken, "Recuérdame comprar pan"]);
-execFileSync("sox", [spoken, "-r", "48000", "-c", "1", "-b", "16", microphone, "pad", "0", "2"]);
+const { microphone } = spokenMicrophone("dictado", "Recuérdame comprar pan", 2);
 
-test.use({
-  launchOptions: {
-    executablePath: CHROMIUM_PATH,
-    args: [
-      ...CHROMIUM_ARGS,
-      "--use-fake-device-for-media-stream",
-      `--use-file-for-fake-audio-capture=${microphone}`,
-    ],
-  },
-});
+test.use(fakeMicrophoneLaunch(microphone, { autoplay: false }));
 
 let box: FakeBox;
 

@@ -2,36 +2,18 @@
 // and sox: the global dictation's toggles from the fake host with main hidden (no animation frame
 // ever fires), the classic chat's voice note with its two alerts, and the voice conversation.
 import type { Page } from "@playwright/test";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { voiceControls } from "../../fakebox/routes/voice";
 import type { BrowserFakeHost } from "../../fake-host";
 import { openClassicChat } from "../chat/classicChat";
-import { CHROMIUM_ARGS, CHROMIUM_PATH } from "../chromium";
 import { expect, test } from "../fixtures";
+import { fakeMicrophoneLaunch, hideMain, spokenMicrophone } from "./fakeMicrophone";
 
 // The browser starts with this file as its microphone (played in a loop): words, then 3 s of quiet.
-const folder = mkdtempSync(join(tmpdir(), "velmora-voz-"));
-const spoken = join(folder, "espeak.wav");
-const microphone = join(folder, "microfono.wav");
-execFileSync("espeak-ng", ["-v", "es", "-w", spoken, "Recuérdame comprar pan"]);
-execFileSync("sox", [spoken, "-r", "48000", "-c", "1", "-b", "16", microphone, "pad", "0", "3"]);
+const { microphone } = spokenMicrophone("voz", "Recuérdame comprar pan", 3);
 
-test.use({
-  launchOptions: {
-    executablePath: CHROMIUM_PATH,
-    args: [
-      ...CHROMIUM_ARGS,
-      "--use-fake-device-for-media-stream",
-      `--use-file-for-fake-audio-capture=${microphone}`,
-      // The hotkey comes with no click on the page, as in the program.
-      "--autoplay-policy=no-user-gesture-required",
-    ],
-  },
-});
+// The hotkey comes with no click on the page, as in the program.
+test.use(fakeMicrophoneLaunch(microphone, { autoplay: true }));
 
 let box: FakeBox;
 
@@ -54,15 +36,6 @@ const emitted = (host: BrowserFakeHost, event: string) =>
 const recordings = () =>
   voiceControls(box).transcriptions.filter((t) => t.fileName.startsWith("recording."));
 
-/** From now on the page reads as hidden and no animation frame fires, as in a hidden `main`. */
-const hide = (page: Page) =>
-  page.evaluate(() => {
-    Object.defineProperty(document, "visibilityState", { get: () => "hidden" });
-    Object.defineProperty(document, "hidden", { get: () => true });
-    window.requestAnimationFrame = () => 0;
-    document.dispatchEvent(new Event("visibilitychange"));
-  });
-
 test("two dictation toggles in a hidden main: dictating with a level, thinking, idle, one cleaned paste", async ({
   context,
   host,
@@ -72,7 +45,7 @@ test("two dictation toggles in a hidden main: dictating with a level, thinking, 
   const origin = new URL(String(baseURL)).origin;
   await context.grantPermissions(["microphone"], { origin });
   const main = await openClassicChat(context, host, box);
-  await hide(main);
+  await hideMain(main);
   voiceControls(box).pathReplies["quick/voice/transcribe"].push({
     status: 200,
     body: { text: "<|channel|>final<|message|>Recuérdame\ncomprar pan" },

@@ -4,34 +4,17 @@
 // made by espeak-ng and sox, then 3 s of quiet, in a loop.
 import type { Page } from "@playwright/test";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { voiceControls } from "../../fakebox/routes/voice";
 import { openClassicChat } from "../chat/classicChat";
 import { openV3Chat } from "../chat/v3Chat";
-import { CHROMIUM_ARGS, CHROMIUM_PATH } from "../chromium";
 import { expect, test } from "../fixtures";
+import { fakeMicrophoneLaunch, hideMain, spokenMicrophone } from "./fakeMicrophone";
 
-const folder = mkdtempSync(join(tmpdir(), "velmora-pcm-"));
-const spoken = join(folder, "espeak.wav");
-const microphone = join(folder, "microfono.wav");
-execFileSync("espeak-ng", ["-v", "es", "-w", spoken, "¿Qué tiempo hace hoy?"]);
-execFileSync("sox", [spoken, "-r", "48000", "-c", "1", "-b", "16", microphone, "pad", "0", "3"]);
+const { spoken, microphone } = spokenMicrophone("pcm", "¿Qué tiempo hace hoy?", 3);
 const speechSeconds = Number(execFileSync("soxi", ["-D", spoken], { encoding: "utf8" }));
 
-test.use({
-  launchOptions: {
-    executablePath: CHROMIUM_PATH,
-    args: [
-      ...CHROMIUM_ARGS,
-      "--use-fake-device-for-media-stream",
-      `--use-file-for-fake-audio-capture=${microphone}`,
-      "--autoplay-policy=no-user-gesture-required",
-    ],
-  },
-});
+test.use(fakeMicrophoneLaunch(microphone, { autoplay: true }));
 
 /** WebKitGTK's recorder: no type supported, and a start that throws. */
 function refusingRecorder() {
@@ -64,22 +47,13 @@ test.afterEach(async () => {
 const uploads = (stem: string) =>
   voiceControls(box).transcriptions.filter((t) => t.fileName.startsWith(`${stem}.`));
 
-/** From now on the page reads as hidden and no animation frame fires, as in a hidden `main`. */
-const hide = (page: Page) =>
-  page.evaluate(() => {
-    Object.defineProperty(document, "visibilityState", { get: () => "hidden" });
-    Object.defineProperty(document, "hidden", { get: () => true });
-    window.requestAnimationFrame = () => 0;
-    document.dispatchEvent(new Event("visibilitychange"));
-  });
-
 test("the talk hotkey in a hidden main sends a WAV as long as the speech and the silence that ended it", async ({
   context,
   host,
 }) => {
   test.setTimeout(90_000);
   const main = await openClassicChat(context, host, box);
-  await hide(main);
+  await hideMain(main);
   host.emit("desktop:hotkey-mic");
   await expect.poll(() => uploads("recording").length, { timeout: 30_000 }).toBe(1);
   const [upload] = uploads("recording");
@@ -131,7 +105,7 @@ test("the global dictation in a hidden main pastes what the box heard in its WAV
 }) => {
   test.setTimeout(60_000);
   const main = await openClassicChat(context, host, box);
-  await hide(main);
+  await hideMain(main);
   voiceControls(box).pathReplies["quick/voice/transcribe"].push({
     status: 200,
     body: { text: "Recuérdame comprar pan" },

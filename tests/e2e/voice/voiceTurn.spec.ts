@@ -3,37 +3,19 @@
 // espeak-ng and sox, the fake box's transcription and answer, the answer's speech, and what the
 // island is told on the way. Prints the end-of-speech delay; asserts no timing.
 import type { Page } from "@playwright/test";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { voiceControls } from "../../fakebox/routes/voice";
-import { CHROMIUM_ARGS, CHROMIUM_PATH } from "../chromium";
 import { expect, test } from "../fixtures";
+import { fakeMicrophoneLaunch, spokenMicrophone } from "./fakeMicrophone";
 import type { BrowserFakeHost } from "../../fake-host";
 import { openClassicChat } from "../chat/classicChat";
 
 // The browser starts with this file as its microphone (played in a loop): a question, then 3 s of
 // quiet, more than the 1.5 s that end an utterance.
-const folder = mkdtempSync(join(tmpdir(), "velmora-turno-"));
-const spoken = join(folder, "espeak.wav");
-const microphone = join(folder, "microfono.wav");
-execFileSync("espeak-ng", ["-v", "es", "-w", spoken, "¿Qué tiempo hace hoy?"]);
-execFileSync("sox", [spoken, "-r", "48000", "-c", "1", "-b", "16", microphone, "pad", "0", "3"]);
+const { microphone } = spokenMicrophone("turno", "¿Qué tiempo hace hoy?", 3);
 
-test.use({
-  launchOptions: {
-    executablePath: CHROMIUM_PATH,
-    args: [
-      ...CHROMIUM_ARGS,
-      "--use-fake-device-for-media-stream",
-      `--use-file-for-fake-audio-capture=${microphone}`,
-      // The hotkey comes with no click on the page, as in the program.
-      "--autoplay-policy=no-user-gesture-required",
-    ],
-  },
-});
+// The hotkey comes with no click on the page, as in the program.
+test.use(fakeMicrophoneLaunch(microphone, { autoplay: true }));
 
 interface Seen {
   marks: { what: string; at: number }[];

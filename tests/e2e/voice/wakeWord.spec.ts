@@ -11,8 +11,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { voiceControls } from "../../fakebox/routes/voice";
-import { CHROMIUM_ARGS, CHROMIUM_PATH } from "../chromium";
 import { expect, test } from "../fixtures";
+import { fakeMicrophoneLaunch } from "./fakeMicrophone";
 import { openClassicChat } from "../chat/classicChat";
 
 // Played in a loop: 1 s of quiet, the wake phrase, 1.5 s of quiet, a question, 4 s of quiet.
@@ -53,17 +53,7 @@ execFileSync("sox", [
   microphone,
 ]);
 
-test.use({
-  launchOptions: {
-    executablePath: CHROMIUM_PATH,
-    args: [
-      ...CHROMIUM_ARGS,
-      "--use-fake-device-for-media-stream",
-      `--use-file-for-fake-audio-capture=${microphone}`,
-      "--autoplay-policy=no-user-gesture-required",
-    ],
-  },
-});
+test.use(fakeMicrophoneLaunch(microphone, { autoplay: true }));
 
 interface Seen {
   /** Audio times (ms): the last block louder than the level detector's threshold, the last block. */
