@@ -97,9 +97,11 @@ test:
 test-suites: build test-real lint test-host test-ui test-e2e fuzz test-windows
 test-alone: test-real-figures test-e2e-readings
 
-# Each suite's recipe starts and ends with these; a suite that failed has no end.
-suite_start = @mkdir -p $(TIMES_DIR) && date +%s > $(TIMES_DIR)/$@.start
-suite_end = @date +%s > $(TIMES_DIR)/$@.end
+# Each suite's recipe starts and ends with these; a suite that failed has no end. The host's
+# recipe runs again in the second phase (its suites depend on it) and finds nothing to build: a
+# mark already ended is kept, so the line shows the build that did the work.
+suite_start = @mkdir -p $(TIMES_DIR) && { [ -e $(TIMES_DIR)/$@.end ] || date +%s > $(TIMES_DIR)/$@.start; }
+suite_end = @[ -e $(TIMES_DIR)/$@.end ] || date +%s > $(TIMES_DIR)/$@.end
 
 test-host: host
 	$(suite_start)
