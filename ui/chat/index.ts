@@ -49,7 +49,6 @@ export { StudioSplitView } from "./studio/StudioSplitView";
 export { V3StudioPanel } from "./studio/V3StudioPanel";
 export type { V3StudioPanelProps } from "./studio/V3StudioPanel";
 export type { DocumentVersion } from "./common/userFiles";
-export { copyText } from "./common/copyText";
 export { downloadAddress, fetchBytes } from "./common/userFiles";
 export { saveBlob } from "./common/saveBlob";
 export { useFleeting } from "./common/useFleeting";

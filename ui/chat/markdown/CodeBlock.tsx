@@ -1,4 +1,4 @@
-import { copyText } from "../common/copyText";
+import { copyText } from "../../shell/kit";
 import { useFleeting } from "../common/useFleeting";
 
 export const CODE_COPIED_MS = 1500;

@@ -1,6 +1,6 @@
 import { Download } from "lucide-react";
 import { memo, useState } from "react";
-import { copyText } from "../common/copyText";
+import { copyText } from "../../shell/kit";
 import { useFleeting } from "../common/useFleeting";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import { isStudioDocument } from "../studio/studioText";

@@ -1,8 +1,8 @@
 // "Cómo conectarse" in the v3 tab: where the API answers, the interactive documentation opened
 // outside the app, and the five examples by tab, coloured piece by piece and numbered by line.
 import { useEffect, useState } from "react";
-import { copyText } from "../../chat";
 import { openExternal } from "../../desktop";
+import { copyText } from "../../shell/kit";
 import { V3Button, V3Card } from "../../shell/v3kit";
 import type { Exposure } from "./keysApi";
 import {

@@ -1,9 +1,8 @@
 // "Cómo conectarse" and "Ruta pública (internet)" of the classic keys panel: where the API answers,
 // the five one-line examples, and the public route switched with the owner's password and code.
 import { useEffect, useState } from "react";
-import { copyText } from "../../chat";
 import { buildSnippets, KEY_PLACEHOLDER, type Exposure } from "../../integrations";
-import { Button, Card, fieldClass, mutedClass } from "../classic/ui";
+import { Button, Card, copyText, fieldClass, mutedClass } from "../../shell/kit";
 
 export const COPIED_MS = 1_500;
 const MESH_FALLBACK = "http://<ip-de-malla>:8080/velmora/v1";

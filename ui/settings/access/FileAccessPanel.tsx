@@ -1,7 +1,7 @@
 // "Acceso a archivos": which business files each role may receive through the chat: its own, the
 // folders and types the owner picks, or none.
 import { useEffect, useState } from "react";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "../classic/ui";
+import { Button, Card, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
 import type { ClassicPanelProps } from "../types";
 import { keysRequest } from "./api";
 import { scopeChanged, typedFolder, withFolder, type FileMode, type FileScope } from "./folders";

@@ -1,7 +1,7 @@
 // "Modos de conversación": how the assistant speaks to the owner, an employee and a customer of a
 // business. Each role's text overrides the box's own; an empty one uses it.
 import { useEffect, useState } from "react";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "../classic/ui";
+import { Button, Card, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
 import type { ClassicPanelProps } from "../types";
 import { keysRequest } from "./api";
 

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
+import { Button, Card, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
 import {
   CONSOLIDATION_LABELS,
   IMPORTANCE_LABELS,
@@ -15,7 +16,6 @@ import {
 } from "../learned";
 import { answerSuggestion, backfill, loadLearned, loadSuggestion, triggerRun } from "../learnedApi";
 import type { ClassicPanelProps } from "../types";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
 
 const WINDOWS: [number, string][] = [
   [7, "Semana"],

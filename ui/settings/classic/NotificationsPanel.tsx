@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { isDesktopHost } from "../../platform";
+import { Button, Card, ErrorText, mutedClass } from "../../shell/kit";
 import { readLocalSwitch, writeLocalSwitch, type LocalSwitch } from "../localSwitches";
 import {
   NOTIFICATION_CATEGORIES,
@@ -12,7 +13,6 @@ import {
   type Presence,
 } from "../notificationsApi";
 import type { ClassicPanelProps } from "../types";
-import { Button, Card, ErrorText, mutedClass } from "./ui";
 
 const SAVED_MS = 2000;
 const ALL_ON: NotificationSettings = { alarm: true, briefing: true, proactive: true, iot: true };

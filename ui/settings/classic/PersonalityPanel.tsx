@@ -1,5 +1,7 @@
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
 import { useAssistantConfig } from "../../shell/client";
+import { Button, Card, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
+import { fetchSample, useSamplePlayer } from "../../voice";
 import {
   CREATIVITY_PRESETS,
   INTENSITY_LEVELS,
@@ -19,8 +21,6 @@ import {
 } from "../personality";
 import { loadTonePresets, setSerious } from "../personalityApi";
 import type { ClassicPanelProps } from "../types";
-import { fetchSample, useSamplePlayer } from "../useSamplePlayer";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
 
 const SHEET_PLACEHOLDER = [
   "Quién eres y cómo hablas (de tú, corto, con humor…).",
