@@ -51,7 +51,6 @@ export type { V3StudioPanelProps } from "./studio/V3StudioPanel";
 export type { DocumentVersion } from "./common/userFiles";
 export { downloadAddress, fetchBytes } from "./common/userFiles";
 export { saveBlob } from "./common/saveBlob";
-export { useFleeting } from "./common/useFleeting";
 export { FileCard } from "./cards/FileCard";
 export type { FileCardProps } from "./cards/FileCard";
 export { SourcesPanel } from "./cards/SourcesPanel";

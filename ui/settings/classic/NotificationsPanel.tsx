@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { isDesktopHost } from "../../platform";
-import { Button, Card, ErrorText, mutedClass } from "../../shell/kit";
+import { Button, Card, ErrorText, mutedClass, useMomentFlag } from "../../shell/kit";
 import { readLocalSwitch, writeLocalSwitch, type LocalSwitch } from "../localSwitches";
 import {
   NOTIFICATION_CATEGORIES,
@@ -60,7 +60,7 @@ export function NotificationsPanel({ dark }: ClassicPanelProps) {
   const [categories, setCategories] = useState<NotificationSettings>(ALL_ON);
   const [categoryError, setCategoryError] = useState<string | null>(null);
   const [presence, setPresence] = useState<Presence>({ autoVoice: true, graceMinutes: 5 });
-  const [presenceSaved, setPresenceSaved] = useState(false);
+  const [presenceSaved, setPresenceSaved] = useMomentFlag(SAVED_MS);
   const [presenceError, setPresenceError] = useState<string | null>(null);
   const [permission, setPermission] = useState<Permission>(browserPermission);
   const [local, setLocal] = useState(() => ({
@@ -83,11 +83,6 @@ export function NotificationsPanel({ dark }: ClassicPanelProps) {
       live = false;
     };
   }, []);
-  useEffect(() => {
-    if (!presenceSaved) return;
-    const timer = window.setTimeout(() => setPresenceSaved(false), SAVED_MS);
-    return () => window.clearTimeout(timer);
-  }, [presenceSaved]);
 
   const switchCategory = async (key: NotificationKey, on: boolean) => {
     setCategoryError(null);

@@ -2,7 +2,7 @@
 // of 8 s between tries while the box is away (a lost network on the session, or the reachability
 // probe saying so), and a short note once the connection is back.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useFleeting } from "../../chat";
+import { useFleeting } from "../kit";
 import { failureText } from "./desktopFiles";
 import { isOfflineError } from "./kioskRules";
 

@@ -2,5 +2,6 @@
 export { firstClickOnly } from "./clicks";
 export { mapLimited } from "./limited";
 export { copyText } from "./copyText";
+export { useFleeting, useMomentFlag } from "./moment";
 // The classic panels' blocks: a card, buttons and the field look, in both themes.
 export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";

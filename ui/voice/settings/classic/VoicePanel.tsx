@@ -1,6 +1,6 @@
 import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { Button, Card, ErrorText, mutedClass } from "../../../shell/kit";
+import { Button, Card, ErrorText, mutedClass, useMomentFlag } from "../../../shell/kit";
 import { GENDER_MARKS, languageLabel, type TtsEngine } from "../../voiceCatalogue";
 import { useQwen3Engine } from "../useQwen3Engine";
 import { fetchSample, useSamplePlayer } from "../useSamplePlayer";
@@ -50,7 +50,7 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
   const [round, setRound] = useState(0);
   const [attempt, setAttempt] = useState(0);
   const [saving, setSaving] = useState(false);
-  const [saved, setSaved] = useState(false);
+  const [saved, setSaved] = useMomentFlag(SAVED_MS);
   const [error, setError] = useState<string | null>(null);
   const trial = useSamplePlayer();
   const again = useCallback(() => setRound((n) => n + 1), []);
@@ -81,11 +81,6 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
       setVoiceId(list.voices[0].id);
     }
   }, [voiceId, list, engine]);
-  useEffect(() => {
-    if (!saved) return;
-    const timer = window.setTimeout(() => setSaved(false), SAVED_MS);
-    return () => window.clearTimeout(timer);
-  }, [saved]);
 
   if (load.type === "loading") return <p className={mutedClass(dark)}>Cargando...</p>;
   if (load.type === "failed") {
