@@ -5,3 +5,4 @@ export { copyText } from "./copyText";
 export { useFleeting, useMomentFlag } from "./moment";
 // The classic panels' blocks: a card, buttons and the field look, in both themes.
 export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";
+export { MONTHS, SHORT_MONTHS, WEEKDAYS } from "./spanishDates";
