@@ -6,3 +6,4 @@ export { useFleeting, useMomentFlag } from "./moment";
 // The classic panels' blocks: a card, buttons and the field look, in both themes.
 export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";
 export { MONTHS, SHORT_MONTHS, WEEKDAYS } from "./spanishDates";
+export { BACK_MS, RETRY_FROM, RetryCountdown, type CountdownTimers } from "./retryCountdown";
