@@ -3,7 +3,6 @@
 import { SHORT_MONTHS, WEEKDAYS } from "../../shell/kit";
 import type { AgentRun } from "../runs/records";
 
-
 const clock = (at: Date) => `${at.getHours()}:${String(at.getMinutes()).padStart(2, "0")}`;
 const dayStart = (at: Date) => new Date(at.getFullYear(), at.getMonth(), at.getDate()).getTime();
 

@@ -271,7 +271,6 @@ export function originText(memory: Pick<MemoryFact, "origin" | "source">): strin
   }
 }
 
-
 /** How long ago a memory was learned, on the local calendar. */
 export function ageText(iso: string, now: number): string {
   const at = Date.parse(iso);

@@ -128,7 +128,6 @@ export function FileAccessPanel({ dark, isAdmin }: ClassicPanelProps) {
     };
   }, []);
 
-
   if (failed) {
     return (
       <Card dark={dark} title="Acceso a archivos">

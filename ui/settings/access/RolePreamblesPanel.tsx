@@ -77,7 +77,6 @@ export function RolePreamblesPanel({ dark, isAdmin }: ClassicPanelProps) {
     };
   }, []);
 
-
   if (failed) {
     return (
       <Card dark={dark} title="Modos de conversación">

@@ -29,8 +29,7 @@ async function asLuis() {
   await setSessionTokens(String(reply.access_token), String(reply.refresh_token));
 }
 
-const classic = (isAdmin = true) =>
-  render(<VoicePanel dark={false} isAdmin={isAdmin} />);
+const classic = (isAdmin = true) => render(<VoicePanel dark={false} isAdmin={isAdmin} />);
 
 const v3 = () => {
   const avisa = vi.fn();
