@@ -1,7 +1,8 @@
 #!/usr/bin/env node
-// The units of ui/ only point down the order that ui-units.mjs writes. A unit that imports one above
-// it closes a loop: the two (and all between) can no longer be read, tested or split apart one at a
-// time, and a change in either can break the other. Such an import fails the lint, with the reason.
+// The units of ui/ only point down the order that ui-units.mjs writes. A unit that imports one
+// above it closes a loop: the two (and all between) can no longer be read, tested or split apart
+// one at a time, and a change in either can break the other. Such an import fails the lint, with
+// the reason.
 //
 // Usage: check-unit-order.mjs [ROOT], ROOT being the folder that holds ui/ (the repository's by
 // default). Every import counts, types and dynamic imports too: a loop through a type is a loop.

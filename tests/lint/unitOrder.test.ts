@@ -53,7 +53,7 @@ describe("the order of the units of ui/", () => {
     ["a shell area below", "ui/shell/frame/x.ts", 'export * from "../client";\n'],
     ["its own files", "ui/desktop/files/x.ts", 'import { desktop } from "../index";\n'],
     ["a package", "ui/desktop/x.ts", 'import { useState } from "react";\n'],
-    ["what lies outside ui/", "ui/desktop/x.test.ts", 'import { box } from "../../tests/fakebox";\n'],
+    ["what lies outside ui/", "ui/desktop/x.test.ts", 'import "../../tests/fakebox";\n'],
     ["the test helpers, from a test", "ui/desktop/x.test.ts", 'import "../testing/fake";\n'],
     ["any unit, from the composition root", "ui/app/x.ts", 'import { voice } from "../voice";\n'],
   ])("lets through %s", (_, file, text) => {
