@@ -183,6 +183,7 @@ lint: deps
 	scripts/check-readme.sh
 	scripts/check-platform-includes.sh
 	scripts/check-layer-includes.sh
+	node scripts/check-unit-order.mjs
 	scripts/build-symbol-fonts.py --check
 	git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 	npm run typecheck

@@ -1,29 +1,16 @@
 import js from "@eslint/js";
-import { readdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
+import { folders, unitsIn } from "./scripts/ui-units.mjs";
 
-// The units of ui/ that reach one another only through an entry, the folder's index.ts: each
-// subsystem, except that the shell has no single entry and each of its areas is a unit of its own.
-// The composition root (ui/app) and the test helpers (ui/testing) may reach anything, and no
-// unit imports them, except that a unit's tests use the helpers.
-const OPEN_FOLDERS = new Set(["app", "testing", "public"]);
-const GROUPS_OF_AREAS = new Set(["shell"]);
-
+// The units of ui/ reach one another only through an entry, the folder's index.ts; which folders
+// are units, and which are open to all, scripts/ui-units.mjs says.
 const root = fileURLToPath(new URL(".", import.meta.url));
-const folders = (path) =>
-  readdirSync(`${root}${path}`, { withFileTypes: true })
-    .filter((entry) => entry.isDirectory())
-    .map((entry) => entry.name);
 const nesting = (path) =>
-  Math.max(0, ...folders(path).map((name) => 1 + nesting(`${path}/${name}`)));
-const units = folders("ui")
-  .filter((name) => !OPEN_FOLDERS.has(name))
-  .flatMap((name) =>
-    GROUPS_OF_AREAS.has(name) ? folders(`ui/${name}`).map((area) => `${name}/${area}`) : [name],
-  );
+  Math.max(0, ...folders(`${root}${path}`).map((name) => 1 + nesting(`${path}/${name}`)));
+const units = unitsIn(root);
 const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
 // Import specifiers are matched as written, so each block knows how deep its files sit: a file

@@ -1,6 +1,7 @@
 #include "platform/command_entry.h"
 
 #include "platform/acl.h"
+#include "platform/bridge_envelope.h"
 #include "platform/log.h"
 
 #include <exception>
@@ -64,7 +65,6 @@ Json payload_or_null(CommandCall& call)
     return it == payload->end() ? Json(nullptr) : *it;
 }
 
-std::string acl_refusal(std::string_view name) { return "Command " + std::string(name) + " not allowed by ACL"; }
 std::string unhandled(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 void reply_json(CommandCall& call, Json const& value) { call.reply.success(write_json(value)); }
@@ -234,7 +234,7 @@ void handle_page_call(App& app, CommandCall call)
     // Nothing about the call is looked at before the window's grants: an unknown name, a forged
     // shell operation and a desktop command the window may not use all end here alike.
     if (!acl_allows(app.context().access.resolved, call.name, call.window_label)) {
-        call.reply.failure(acl_refusal(call.name));
+        call.reply.failure(not_allowed_text(call.name));
         return;
     }
     try {

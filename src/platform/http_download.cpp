@@ -1,5 +1,7 @@
 #include "platform/http_download.h"
 
+#include "platform/system_error.h"
+
 #include <cstdio>
 #include <curl/curl.h>
 #include <memory>
@@ -10,11 +12,6 @@
 namespace velmora {
 
 namespace {
-
-std::string system_error_text(std::error_code const& error)
-{
-    return error.message() + " (os error " + std::to_string(error.value()) + ")";
-}
 
 bool init_curl_once()
 {
@@ -64,7 +61,7 @@ Result<void> CurlDownloader::download(std::string const& url, std::filesystem::p
     auto const partial = partial_path_for(target);
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wbx"));
     if (!file)
-        return make_error("curl: " + system_error_text(std::error_code(errno, std::generic_category())));
+        return make_error("curl: " + errno_text(errno));
 
     CURL* curl = handle.get();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -94,12 +91,12 @@ Result<void> CurlDownloader::download(std::string const& url, std::filesystem::p
     if (code != CURLE_OK)
         return fail(curl_easy_strerror(code));
     if (!written)
-        return fail(system_error_text(std::error_code(errno, std::generic_category())));
+        return fail(errno_text(errno));
 
     std::error_code error;
     std::filesystem::rename(partial, target, error);
     if (error)
-        return fail(system_error_text(error));
+        return fail(errno_text(error.value()));
     return {};
 }
 

@@ -23,16 +23,6 @@ struct TrayMenuEntry {
     bool is_separator() const { return id.empty(); }
 };
 
-// Whether the menu has an entry with this id that the user can choose (not a separator, enabled).
-inline bool is_choosable_menu_item(std::vector<TrayMenuEntry> const& entries, std::string const& item_id)
-{
-    for (auto const& entry : entries) {
-        if (!entry.is_separator() && entry.enabled && entry.id == item_id)
-            return true;
-    }
-    return false;
-}
-
 struct TrayImage {
     std::uint32_t width { 0 };
     std::uint32_t height { 0 };
@@ -84,6 +74,30 @@ protected:
 
 private:
     std::string m_id;
+};
+
+// What every backend's tray keeps alike: the menu's entries, the two handlers and which click opens
+// the menu. A backend derives from it and does only the system's part: the icon, the native menu and
+// turning the system's events into these calls.
+class TrayCore : public Tray {
+public:
+    bool activate_menu_item(std::string const& item_id) final;
+    std::vector<TrayMenuEntry> menu_entries() const final { return m_entries; }
+
+protected:
+    TrayCore(TrayDescription const& description, IconHandler on_icon, MenuHandler on_menu);
+
+    std::vector<TrayMenuEntry> const& entries() const { return m_entries; }
+
+    // Hands the event to the icon handler; true when it is the click release that opens the menu:
+    // the right button's, or the left's when the menu opens on a left click too.
+    bool report_icon_event(TrayIconEvent const& event);
+
+private:
+    std::vector<TrayMenuEntry> m_entries;
+    bool m_menu_on_left_click;
+    IconHandler m_on_icon;
+    MenuHandler m_on_menu;
 };
 
 } // namespace velmora

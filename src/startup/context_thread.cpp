@@ -1,6 +1,7 @@
 #include "startup/context_thread.h"
 
-#include <cstring>
+#include "platform/system_error.h"
+
 #include <exception>
 #include <memory>
 #include <optional>
@@ -43,8 +44,7 @@ Result<Result<AppContext>> build_context_on_thread(AssetTable assets, ContextBui
         error = pthread_create(&thread, &attributes, run_context_job, job.get());
     pthread_attr_destroy(&attributes);
     if (error != 0) {
-        return make_error("unable to create thread with 8MiB stack: " + std::string(std::strerror(error))
-            + " (os error " + std::to_string(error) + ")");
+        return make_error("unable to create thread with 8MiB stack: " + errno_text(error));
     }
     pthread_setname_np(thread, "app-context");
     pthread_join(thread, nullptr);

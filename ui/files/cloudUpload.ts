@@ -1,7 +1,7 @@
-// The two designs' uploads. The v3 page sends plain files with a request object of its own, so it
+// The two designs' uploads. The v3 page sends plain files with the box client's form upload, so it
 // can show the bytes sent and cancel; the classic page sends one file after another through the
 // usual authenticated fetch. Big media take the chunked path in both.
-import { apiFetch, apiUrl, detailText, getAccessToken, isBoxUrl } from "../shell/client";
+import { apiFetch, apiUrl, detailText, getAccessToken, sendFormUpload } from "../shell/client";
 import {
   CANCELLED_TEXT,
   CONNECTION_CUT_TEXT,
@@ -48,10 +48,10 @@ export function startCloudUpload(
   { request = apiFetch, makeXhr = () => new XMLHttpRequest() }: CloudUploadDeps = {},
 ): CloudUpload {
   let cancelled = false;
-  let xhr: XMLHttpRequest | null = null;
+  let abort: (() => void) | null = null;
   const cancel = () => {
     cancelled = true;
-    xhr?.abort();
+    abort?.();
   };
   const route = uploadRoute(file.size, extensionOf(file.name), "v3");
   if (route === "refused") {
@@ -72,43 +72,27 @@ export function startCloudUpload(
   }
 
   const target = joinOwn(folder, file.name);
-  const outcome = new Promise<CloudUploadResult>((resolve) => {
-    const token = getAccessToken();
-    if (!token) {
-      resolve({ ok: false, error: EXPIRED_TEXT });
-      return;
+  const token = getAccessToken();
+  if (!token) return { cancel, outcome: Promise.resolve({ ok: false, error: EXPIRED_TEXT }) };
+  const upload = sendFormUpload({
+    url: apiUrl("files/upload"),
+    token,
+    form: uploadForm(target, file, file.name),
+    onProgress: (sent) => onProgress(sent),
+    makeXhr,
+  });
+  abort = upload.abort;
+  const outcome = upload.reply.then((answer): CloudUploadResult => {
+    if (answer.type === "aborted") return { ok: false, error: CANCELLED_TEXT, cancelled: true };
+    if (answer.type !== "answer") return { ok: false, error: CONNECTION_CUT_TEXT };
+    if (answer.status >= 200 && answer.status < 300) {
+      onProgress(file.size);
+      return { ok: true, place: target, relPath: false };
     }
-    const url = apiUrl("files/upload");
-    const request = makeXhr();
-    xhr = request;
-    request.open("POST", url);
-    // Only the box gets the token, and only the token: no workspace or device headers here.
-    if (isBoxUrl(url)) request.setRequestHeader("Authorization", `Bearer ${token}`);
-    request.upload.onprogress = (event) => onProgress(event.loaded);
-    request.onload = () => {
-      if (request.status >= 200 && request.status < 300) {
-        onProgress(file.size);
-        resolve({ ok: true, place: target, relPath: false });
-        return;
-      }
-      let body: unknown = null;
-      try {
-        body = JSON.parse(request.responseText) as unknown;
-      } catch {
-        // A body that is not JSON has no detail to show.
-      }
-      resolve({
-        ok: false,
-        error: detailText(body) ?? `No se pudo subir (error ${request.status})`,
-      });
+    return {
+      ok: false,
+      error: detailText(answer.body) ?? `No se pudo subir (error ${answer.status})`,
     };
-    request.onerror = () => resolve({ ok: false, error: CONNECTION_CUT_TEXT });
-    request.onabort = () => resolve({ ok: false, error: CANCELLED_TEXT, cancelled: true });
-    if (cancelled) {
-      resolve({ ok: false, error: CANCELLED_TEXT, cancelled: true });
-      return;
-    }
-    request.send(uploadForm(target, file, file.name));
   });
   return { cancel, outcome };
 }

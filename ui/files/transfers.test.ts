@@ -262,6 +262,12 @@ describe("the v3 upload", () => {
     expect(cloudControls(box).tree.find("C:\\documents\\saludo.txt")?.size).toBe(4);
   });
 
+  it("stops a form on its way when cancelled, and says so", async () => {
+    const upload = startCloudUpload(new File(["x"], "a.txt"), "C:\\misc", () => undefined);
+    upload.cancel();
+    expect(await upload.outcome).toEqual({ ok: false, error: "Cancelada", cancelled: true });
+  });
+
   it.each([
     ["a refusal with the box's text", { status: 409, body: { detail: "Ya existe" } }, "Ya existe"],
     ["a refusal without text", { status: 500, body: {} }, "No se pudo subir (error 500)"],

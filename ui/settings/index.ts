@@ -27,9 +27,6 @@ export { NotificationsPanel } from "./classic/NotificationsPanel";
 export { V3NotificationsSection } from "./v3/V3NotificationsSection";
 export { V3BriefingSection } from "./v3/V3BriefingSection";
 export { LearnedPanel } from "./classic/LearnedPanel";
-export { fetchSample, useSamplePlayer, type SampleAnswer } from "./useSamplePlayer";
-// The classic panels' blocks, for the panels other areas build.
-export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classic/ui";
 export { V3LearnedSection } from "./v3/V3LearnedSection";
 export { ApiKeysPanel } from "./access/ApiKeysPanel";
 export { BusinessRolesPanel } from "./access/BusinessRolesPanel";

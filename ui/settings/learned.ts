@@ -1,3 +1,4 @@
+import { MONTHS, WEEKDAYS } from "../shell/kit";
 // What the nightly processing learned: its patterns, facts, consolidations and recommendations read
 // from `unknown`, the labels of each, and the dates as both designs write them.
 
@@ -173,28 +174,11 @@ export function agoText(value: string | null, now: number): string {
   return `hace ${Math.floor(days / 30)} meses`;
 }
 
-const MONTHS = [
-  "enero",
-  "febrero",
-  "marzo",
-  "abril",
-  "mayo",
-  "junio",
-  "julio",
-  "agosto",
-  "septiembre",
-  "octubre",
-  "noviembre",
-  "diciembre",
-];
-
 /** "<day> de <month>" for the v3 rows. */
 export function dayOfMonth(value: string | null): string {
   const at = dateOf(value);
   return at ? `${at.getDate()} de ${MONTHS[at.getMonth()]}` : "";
 }
-
-const WEEKDAYS = ["domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"];
 
 /** "<weekday>, <day> de <month>" for the suggestion's date. */
 export function longDay(value: string | null): string {

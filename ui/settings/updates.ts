@@ -1,5 +1,6 @@
 // The box's updates: its status and its updater's progress read from `unknown`, the sizes and
 // times as each design writes them, and the rule that follows a running update from poll to poll.
+import { WEEKDAYS } from "../shell/kit";
 
 export const UPDATE_PHASE_TEXTS: Readonly<Record<string, string>> = {
   backup: "Respaldando tus datos",
@@ -113,8 +114,6 @@ export function phaseLine(progress: UpdaterProgress | null): string {
 /** The progress bar's share, 0..1 (a tenth without a total). */
 export const progressShare = (progress: UpdaterProgress | null): number =>
   progress && progress.total > 0 ? Math.min(1, Math.max(0, progress.step / progress.total)) : 0.1;
-
-const WEEKDAYS = ["domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"];
 
 /** "<weekday hour:minute>" of a scheduled time, or null when it is not readable. */
 export function scheduledAt(applyAt: string | null): string | null {

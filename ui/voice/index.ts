@@ -5,6 +5,8 @@ export type { TtsQueue, TtsQueueOptions } from "./useTtsQueue";
 export { SpeechQueue, pageObjectUrls } from "./speechQueue";
 export type { Fetcher, ObjectUrls, SpeechQueueOptions, SpeechQueueState } from "./speechQueue";
 export { createPageAudioOutput, levelFromBins, playInElement, playUrl } from "./audioOutput";
+// A voice's sample played in the settings of both designs, one at a time.
+export { fetchSample, useSamplePlayer, type SampleAnswer } from "./settings/useSamplePlayer";
 export type { AudioOutput, ClipEnd, PlayingClip } from "./audioOutput";
 export {
   cleanSpeechText,

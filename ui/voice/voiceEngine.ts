@@ -1,6 +1,9 @@
 // What the voice engine shows and offers to the screens of the main window. The engine itself
 // lives behind `useVoice`; until it runs, every screen reads an idle engine that does nothing.
 import { createContext, useContext } from "react";
+import type { VoiceAttachment } from "../desktop";
+
+export type { VoiceAttachment };
 
 export type VoiceState = "idle" | "listening" | "processing" | "speaking";
 
@@ -14,16 +17,6 @@ export interface LinkCard {
   snippet: string;
   kind: "opened" | "source";
   domain: string;
-}
-
-/** A file waiting to go with the next utterance. */
-export interface VoiceAttachment {
-  id: string;
-  kind: "image" | "text";
-  name: string;
-  base64?: string;
-  mime?: string;
-  text?: string;
 }
 
 /** One line of the spoken exchange as the screens show it. */

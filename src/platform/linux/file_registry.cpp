@@ -30,7 +30,7 @@ Error windows_error(int code)
 {
     char const* message = code == error_file_not_found ? "El sistema no puede encontrar el archivo especificado."
                                                        : "La base de datos del Registro de configuración está dañada.";
-    return make_error(std::string(message) + " (os error " + std::to_string(code) + ")");
+    return make_error(system_error_text(message, code));
 }
 
 // Key and value names compare like the registry's: without letter case (ASCII letters).

@@ -6,6 +6,9 @@
 
 #include "platform/global_shortcuts.h"
 
+#include "platform/linux/os_error.h"
+#include "platform/linux/x11_display.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -75,16 +78,16 @@ unsigned x_modifiers(std::uint8_t modifiers)
 
 class X11GlobalShortcuts final : public GlobalShortcuts {
 public:
-    X11GlobalShortcuts(Display* display, int wake_read, int wake_write, Handler handler)
-        : m_display(display)
-        , m_root(DefaultRootWindow(display))
+    X11GlobalShortcuts(XDisplayPtr display, int wake_read, int wake_write, Handler handler)
+        : m_display(std::move(display))
+        , m_root(DefaultRootWindow(m_display.get()))
         , m_wake_read(wake_read)
         , m_wake_write(wake_write)
         , m_handler(std::move(handler))
     {
         Bool supported = False;
         // Repeats then arrive as further presses without releases, which the thread drops.
-        XkbSetDetectableAutoRepeat(m_display, True, &supported);
+        XkbSetDetectableAutoRepeat(m_display.get(), True, &supported);
         m_lock_variants = lock_variants();
         m_thread = std::thread([this] { run(); });
     }
@@ -94,7 +97,6 @@ public:
         m_stopping = true;
         wake();
         m_thread.join();
-        XCloseDisplay(m_display);
         close(m_wake_read);
         close(m_wake_write);
     }
@@ -122,8 +124,8 @@ private:
     std::array<unsigned, 4> lock_variants() const
     {
         unsigned num_lock = 0;
-        if (XModifierKeymap* map = XGetModifierMapping(m_display)) {
-            KeyCode num_lock_code = XKeysymToKeycode(m_display, XK_Num_Lock);
+        if (XModifierKeymap* map = XGetModifierMapping(m_display.get())) {
+            KeyCode num_lock_code = XKeysymToKeycode(m_display.get(), XK_Num_Lock);
             for (int modifier = 0; modifier < 8 && num_lock_code; ++modifier) {
                 for (int i = 0; i < map->max_keypermod; ++i) {
                     if (map->modifiermap[modifier * map->max_keypermod + i] == num_lock_code)
@@ -137,7 +139,7 @@ private:
 
     Result<void> grab(Shortcut shortcut)
     {
-        KeyCode code = XKeysymToKeycode(m_display, keysym_for(shortcut.key));
+        KeyCode code = XKeysymToKeycode(m_display.get(), keysym_for(shortcut.key));
         if (code == 0)
             return make_error("el teclado no tiene la tecla de este atajo");
         unsigned const mask = x_modifiers(shortcut.modifiers);
@@ -145,13 +147,13 @@ private:
         bool refused = false;
         {
             std::lock_guard lock(s_error_mutex);
-            XSync(m_display, False);
-            s_grab_display = m_display;
+            XSync(m_display.get(), False);
+            s_grab_display = m_display.get();
             s_grab_refused = false;
             s_previous_handler = XSetErrorHandler(record_grab_error);
             for (unsigned variant : m_lock_variants)
-                XGrabKey(m_display, code, mask | variant, m_root, False, GrabModeAsync, GrabModeAsync);
-            XSync(m_display, False);
+                XGrabKey(m_display.get(), code, mask | variant, m_root, False, GrabModeAsync, GrabModeAsync);
+            XSync(m_display.get(), False);
             refused = s_grab_refused;
             XSetErrorHandler(s_previous_handler);
             s_grab_display = nullptr;
@@ -159,8 +161,8 @@ private:
         if (refused) {
             // Release whatever variants we did get, so the chord is wholly the other program's.
             for (unsigned variant : m_lock_variants)
-                XUngrabKey(m_display, code, mask | variant, m_root);
-            XSync(m_display, False);
+                XUngrabKey(m_display.get(), code, mask | variant, m_root);
+            XSync(m_display.get(), False);
             return make_error("otro programa ya usa esta combinación de teclas");
         }
         m_bindings.emplace(code, Binding { shortcut, mask });
@@ -208,11 +210,11 @@ private:
 
     void run()
     {
-        std::array<pollfd, 2> fds { { { ConnectionNumber(m_display), POLLIN, 0 }, { m_wake_read, POLLIN, 0 } } };
+        std::array<pollfd, 2> fds { { { ConnectionNumber(m_display.get()), POLLIN, 0 }, { m_wake_read, POLLIN, 0 } } };
         while (!m_stopping) {
-            while (XPending(m_display)) {
+            while (XPending(m_display.get())) {
                 XEvent event;
-                XNextEvent(m_display, &event);
+                XNextEvent(m_display.get(), &event);
                 handle(event);
             }
             std::deque<std::packaged_task<Result<void>()>> tasks;
@@ -224,7 +226,7 @@ private:
                 task();
             if (!tasks.empty())
                 continue;
-            XFlush(m_display);
+            XFlush(m_display.get());
             if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
                 break;
             if (fds[1].revents & POLLIN)
@@ -232,7 +234,7 @@ private:
         }
     }
 
-    Display* m_display;
+    XDisplayPtr m_display;
     ::Window m_root;
     int m_wake_read;
     int m_wake_write;
@@ -250,16 +252,14 @@ private:
 
 Result<std::unique_ptr<GlobalShortcuts>> GlobalShortcuts::create(Handler handler)
 {
-    Display* display = XOpenDisplay(nullptr);
+    XDisplayPtr display = open_x_display();
     if (!display)
         return make_error("no se pudo abrir la pantalla X11 para los atajos globales");
     int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        XCloseDisplay(display);
-        return make_error(std::string(std::strerror(errno)) + " (os error " + std::to_string(errno) + ")");
-    }
+    if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return os_error(errno);
     return std::unique_ptr<GlobalShortcuts>(
-        std::make_unique<X11GlobalShortcuts>(display, pipe_fds[0], pipe_fds[1], std::move(handler)));
+        std::make_unique<X11GlobalShortcuts>(std::move(display), pipe_fds[0], pipe_fds[1], std::move(handler)));
 }
 
 } // namespace velmora

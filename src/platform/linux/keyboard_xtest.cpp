@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/keyboard.h"
+#include "platform/linux/x11_display.h"
 
 namespace velmora {
 
@@ -48,10 +49,9 @@ KeySym keysym_for(std::uint16_t virtual_key)
 
 class XTestKeyboard final : public Keyboard {
 public:
-    explicit XTestKeyboard(Display* display)
-        : m_display(display)
+    explicit XTestKeyboard(XDisplayPtr display)
+        : m_display(std::move(display))
     { }
-    ~XTestKeyboard() override { XCloseDisplay(m_display); }
 
     void send(std::span<KeyEvent const> events) override
     {
@@ -59,7 +59,7 @@ public:
         // The keys held right now: a release is sent only for a key that is down, so keys that are
         // up stay untouched, as they would on a real keyboard.
         std::array<char, 32> held {};
-        XQueryKeymap(m_display, held.data());
+        XQueryKeymap(m_display.get(), held.data());
         auto const is_down = [&](KeyCode code) { return (held[code / 8] >> (code % 8)) & 1; };
         auto const set_down = [&](KeyCode code, bool down) {
             if (down)
@@ -71,36 +71,34 @@ public:
             KeySym const symbol = keysym_for(event.virtual_key);
             if (symbol == NoSymbol)
                 continue;
-            KeyCode const code = XKeysymToKeycode(m_display, symbol);
+            KeyCode const code = XKeysymToKeycode(m_display.get(), symbol);
             if (code == 0)
                 continue; // the layout has no such key
             bool const press = event.direction == KeyDirection::down;
             if (!press && !is_down(code))
                 continue;
-            XTestFakeKeyEvent(m_display, code, press ? True : False, CurrentTime);
+            XTestFakeKeyEvent(m_display.get(), code, press ? True : False, CurrentTime);
             set_down(code, press);
         }
-        XSync(m_display, False);
+        XSync(m_display.get(), False);
     }
 
 private:
     std::mutex m_mutex;
-    Display* m_display;
+    XDisplayPtr m_display;
 };
 
 } // namespace
 
 Result<std::unique_ptr<Keyboard>> create_keyboard()
 {
-    Display* display = XOpenDisplay(nullptr);
+    XDisplayPtr display = open_x_display();
     if (!display)
         return make_error("no se pudo abrir la pantalla X para el teclado");
     int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) {
-        XCloseDisplay(display);
+    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor))
         return make_error("el servidor X no ofrece la extensión XTest");
-    }
-    return std::unique_ptr<Keyboard>(new XTestKeyboard(display));
+    return std::unique_ptr<Keyboard>(new XTestKeyboard(std::move(display)));
 }
 
 } // namespace velmora

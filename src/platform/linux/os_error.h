@@ -4,9 +4,10 @@
 #    error "This file belongs to the Linux backend"
 #endif
 
-// Linux: the C library and GLib. The host's one form of a system error, "message (os error N)".
+// Linux: the C library and GLib in the host's one form of a system error, "message (os error N)".
 
 #include "platform/result.h"
+#include "platform/system_error.h"
 
 #include <array>
 #include <cerrno>
@@ -22,7 +23,7 @@ inline std::string os_error_text(int error_number)
     // buffer is not safe on the worker threads that also report errors.
     std::array<char, 256> buffer {};
     char const* message = strerror_r(error_number, buffer.data(), buffer.size());
-    return std::string(message) + " (os error " + std::to_string(error_number) + ")";
+    return system_error_text(message, error_number);
 }
 
 inline Error os_error(int error_number) { return make_error(os_error_text(error_number)); }
@@ -32,7 +33,7 @@ inline std::string gerror_text(GError const* error)
 {
     if (!error)
         return os_error_text(EIO);
-    return std::string(error->message) + " (os error " + std::to_string(error->code) + ")";
+    return system_error_text(error->message, error->code);
 }
 
 } // namespace velmora

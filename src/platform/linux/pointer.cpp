@@ -6,6 +6,8 @@
 
 #include "platform/pointer.h"
 
+#include "platform/linux/x11_display.h"
+
 #include <X11/Xlib.h>
 
 namespace velmora {
@@ -14,10 +16,9 @@ namespace {
 
 class X11PointerState final : public PointerState {
 public:
-    explicit X11PointerState(Display* display)
-        : m_display(display)
+    explicit X11PointerState(XDisplayPtr display)
+        : m_display(std::move(display))
     { }
-    ~X11PointerState() override { XCloseDisplay(m_display); }
 
     bool left_or_right_held() override
     {
@@ -45,22 +46,23 @@ private:
         ::Window root = 0, child = 0;
         int root_x = 0, root_y = 0, x = 0, y = 0;
         unsigned mask = 0;
-        if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &root_x, &root_y, &x, &y, &mask))
+        if (!XQueryPointer(
+                m_display.get(), DefaultRootWindow(m_display.get()), &root, &child, &root_x, &root_y, &x, &y, &mask))
             return std::nullopt;
         return Query { root_x, root_y, mask };
     }
 
-    Display* m_display;
+    XDisplayPtr m_display;
 };
 
 } // namespace
 
 Result<std::unique_ptr<PointerState>> PointerState::create()
 {
-    Display* display = XOpenDisplay(nullptr);
+    XDisplayPtr display = open_x_display();
     if (!display)
         return make_error("no se pudo abrir la pantalla X11 para leer el ratón");
-    return std::unique_ptr<PointerState>(std::make_unique<X11PointerState>(display));
+    return std::unique_ptr<PointerState>(std::make_unique<X11PointerState>(std::move(display)));
 }
 
 } // namespace velmora

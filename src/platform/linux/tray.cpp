@@ -26,17 +26,13 @@ GObjectPtr<GdkPixbuf> pixbuf_from(TrayImage const& image)
         static_cast<int>(image.width), static_cast<int>(image.height), static_cast<int>(image.width * 4)));
 }
 
-class GtkTray final : public Tray {
+class GtkTray final : public TrayCore {
 public:
-    GtkTray(TrayDescription description, IconHandler on_icon, MenuHandler on_menu)
-        : Tray(description.id)
-        , m_entries(std::move(description.menu))
-        , m_menu_on_left_click(description.menu_on_left_click)
-        , m_on_icon(std::move(on_icon))
-        , m_on_menu(std::move(on_menu))
+    GtkTray(TrayDescription const& description, IconHandler on_icon, MenuHandler on_menu)
+        : TrayCore(description, std::move(on_icon), std::move(on_menu))
     {
         m_menu.reset(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
-        for (auto const& entry : m_entries) {
+        for (auto const& entry : entries()) {
             GtkWidget* item = entry.is_separator() ? gtk_separator_menu_item_new()
                                                    : gtk_menu_item_new_with_label(entry.text.c_str());
             gtk_widget_set_sensitive(item, entry.enabled);
@@ -78,16 +74,6 @@ public:
         return {};
     }
 
-    bool activate_menu_item(std::string const& item_id) override
-    {
-        if (!is_choosable_menu_item(m_entries, item_id))
-            return false;
-        m_on_menu(item_id);
-        return true;
-    }
-
-    std::vector<TrayMenuEntry> menu_entries() const override { return m_entries; }
-
 private:
     static TrayMouseButton button_of(guint button)
     {
@@ -109,7 +95,7 @@ private:
             = event->type == GDK_2BUTTON_PRESS ? TrayIconEvent::Kind::double_click : TrayIconEvent::Kind::click;
         icon_event.button = button_of(event->button);
         icon_event.state = TrayButtonState::down;
-        self->m_on_icon(icon_event);
+        self->report_icon_event(icon_event);
         return TRUE;
     }
 
@@ -119,10 +105,7 @@ private:
         TrayIconEvent icon_event;
         icon_event.button = button_of(event->button);
         icon_event.state = TrayButtonState::up;
-        self->m_on_icon(icon_event);
-        bool const opens_menu = icon_event.button == TrayMouseButton::right
-            || (icon_event.button == TrayMouseButton::left && self->m_menu_on_left_click);
-        if (opens_menu)
+        if (self->report_icon_event(icon_event))
             self->popup(event->button, event->time);
         return TRUE;
     }
@@ -137,7 +120,7 @@ private:
     {
         auto const* id = static_cast<char const*>(g_object_get_data(G_OBJECT(item), "velmora-id"));
         if (id)
-            static_cast<GtkTray*>(data)->m_on_menu(id);
+            static_cast<GtkTray*>(data)->activate_menu_item(id);
     }
 
     void popup(guint button, guint time)
@@ -146,10 +129,6 @@ private:
             GTK_MENU(m_menu.get()), nullptr, nullptr, gtk_status_icon_position_menu, m_icon.get(), button, time);
     }
 
-    std::vector<TrayMenuEntry> m_entries;
-    bool m_menu_on_left_click;
-    IconHandler m_on_icon;
-    MenuHandler m_on_menu;
     GObjectPtr<GtkWidget> m_menu;
     GObjectPtr<GtkStatusIcon> m_icon;
 };
@@ -160,8 +139,7 @@ Result<std::unique_ptr<Tray>> Tray::create(TrayDescription description, IconHand
 {
     if (!gdk_display_get_default())
         return make_error("no hay pantalla para el icono de la bandeja");
-    return std::unique_ptr<Tray>(
-        std::make_unique<GtkTray>(std::move(description), std::move(on_icon), std::move(on_menu)));
+    return std::unique_ptr<Tray>(std::make_unique<GtkTray>(description, std::move(on_icon), std::move(on_menu)));
 }
 
 } // namespace velmora

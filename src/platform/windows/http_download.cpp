@@ -62,7 +62,7 @@ std::string winhttp_error_text(DWORD code)
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
             message.pop_back();
         if (!message.empty())
-            return message + " (os error " + std::to_string(code) + ")";
+            return system_error_text(message, code);
     }
     return win::os_error_text(code);
 }

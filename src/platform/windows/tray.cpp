@@ -25,21 +25,17 @@ constexpr wchar_t window_class_name[] = L"VelmoraTrayWindow";
 
 HICON icon_from(TrayImage const& image) { return win::icon_from_rgba(image.width, image.height, image.rgba); }
 
-class ShellTray final : public Tray {
+class ShellTray final : public TrayCore {
 public:
-    ShellTray(TrayDescription description, IconHandler on_icon, MenuHandler on_menu, HWND window)
-        : Tray(description.id)
-        , m_entries(std::move(description.menu))
-        , m_menu_on_left_click(description.menu_on_left_click)
-        , m_on_icon(std::move(on_icon))
-        , m_on_menu(std::move(on_menu))
+    ShellTray(TrayDescription const& description, IconHandler on_icon, MenuHandler on_menu, HWND window)
+        : TrayCore(description, std::move(on_icon), std::move(on_menu))
         , m_window(window)
         , m_taskbar_created(RegisterWindowMessageW(L"TaskbarCreated"))
     {
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         m_menu = CreatePopupMenu();
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            auto const& entry = m_entries[i];
+        for (std::size_t i = 0; i < entries().size(); ++i) {
+            auto const& entry = entries()[i];
             if (entry.is_separator()) {
                 AppendMenuW(m_menu, MF_SEPARATOR, 0, nullptr);
                 continue;
@@ -81,16 +77,6 @@ public:
         Shell_NotifyIconW(NIM_MODIFY, &data);
         return {};
     }
-
-    bool activate_menu_item(std::string const& item_id) override
-    {
-        if (!is_choosable_menu_item(m_entries, item_id))
-            return false;
-        m_on_menu(item_id);
-        return true;
-    }
-
-    std::vector<TrayMenuEntry> menu_entries() const override { return m_entries; }
 
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     {
@@ -168,9 +154,7 @@ private:
             report.button = TrayMouseButton::right;
         else if (event == WM_MBUTTONDOWN || event == WM_MBUTTONUP || event == WM_MBUTTONDBLCLK)
             report.button = TrayMouseButton::middle;
-        m_on_icon(report);
-        bool const opens_menu = event == WM_RBUTTONUP || (event == WM_LBUTTONUP && m_menu_on_left_click);
-        if (opens_menu)
+        if (report_icon_event(report))
             popup(x, y);
     }
 
@@ -181,14 +165,10 @@ private:
         UINT const chosen
             = UINT(TrackPopupMenu(m_menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, x, y, 0, m_window, nullptr));
         PostMessageW(m_window, WM_NULL, 0, 0);
-        if (chosen >= 1 && chosen <= m_entries.size())
-            activate_menu_item(m_entries[chosen - 1].id);
+        if (chosen >= 1 && chosen <= entries().size())
+            activate_menu_item(entries()[chosen - 1].id);
     }
 
-    std::vector<TrayMenuEntry> m_entries;
-    bool m_menu_on_left_click;
-    IconHandler m_on_icon;
-    MenuHandler m_on_menu;
     HWND m_window;
     UINT m_taskbar_created;
     HMENU m_menu { nullptr };
@@ -213,7 +193,7 @@ Result<std::unique_ptr<Tray>> Tray::create(TrayDescription description, IconHand
     if (!window)
         return make_error("no se pudo crear la ventana del icono de la bandeja");
     return std::unique_ptr<Tray>(
-        std::make_unique<ShellTray>(std::move(description), std::move(on_icon), std::move(on_menu), window));
+        std::make_unique<ShellTray>(description, std::move(on_icon), std::move(on_menu), window));
 }
 
 } // namespace velmora

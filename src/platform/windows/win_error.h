@@ -8,6 +8,7 @@
 // and the system's own message for it.
 
 #include "platform/result.h"
+#include "platform/system_error.h"
 #include "platform/windows/win_text.h"
 
 #include <windows.h>
@@ -40,7 +41,7 @@ inline std::string os_error_text(DWORD code)
     std::string message = system_message(code);
     if (message.empty())
         message = "Unknown error";
-    return message + " (os error " + std::to_string(code) + ")";
+    return system_error_text(message, code);
 }
 
 inline std::string last_error_text() { return os_error_text(GetLastError()); }

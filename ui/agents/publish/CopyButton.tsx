@@ -2,7 +2,7 @@
 // clipboard inside the desktop host, and the button says "Copiado" with a check for a moment.
 import { Check } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { copyText } from "../../chat";
+import { copyText } from "../../shell/kit";
 
 export const COPIED_MS = 1500;
 

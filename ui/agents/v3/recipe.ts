@@ -1,5 +1,6 @@
 // An agent's spec read as a recipe in plain words: when it runs, what each step does, and what it
 // touches (reads, writes inside the home, tells only the owner, or sends outside the home).
+import { WEEKDAYS } from "../../shell/kit";
 import type { NodeType, ToolInfo } from "../kinds";
 import { parseStepRef } from "../refs";
 import { isObject, type AgentSpec, type JsonObject, type SpecStep } from "../spec";
@@ -43,8 +44,6 @@ export function cutTo(value: unknown, n: number): string {
 }
 
 // ---- the trigger --------------------------------------------------------------------------------
-
-const WEEKDAYS = ["domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"];
 
 /** "a", "a y b", "a, b y c". */
 export function joinAnd(items: readonly string[]): string {

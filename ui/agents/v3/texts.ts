@@ -1,22 +1,7 @@
 // The v3 agents page's own rules over its records: when something ran, how long it took, counts
 // with their nouns, an agent's state, its strip of recent runs and the pages of a table.
+import { SHORT_MONTHS, WEEKDAYS } from "../../shell/kit";
 import type { AgentRun } from "../runs/records";
-
-const SHORT_MONTHS = [
-  "ene",
-  "feb",
-  "mar",
-  "abr",
-  "may",
-  "jun",
-  "jul",
-  "ago",
-  "sep",
-  "oct",
-  "nov",
-  "dic",
-];
-const WEEKDAYS = ["domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"];
 
 const clock = (at: Date) => `${at.getHours()}:${String(at.getMinutes()).padStart(2, "0")}`;
 const dayStart = (at: Date) => new Date(at.getFullYear(), at.getMonth(), at.getDate()).getTime();

@@ -4,8 +4,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { openExternal } from "../../desktop";
 import { ModalDialog } from "../../shell/dialogs";
 import { quickChatStream } from "../../shell/kiosk";
-import { copyText } from "../common/copyText";
-import { useFleeting } from "../common/useFleeting";
+import { copyText, useFleeting } from "../../shell/kit";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import {
   ACTION_LABELS,

@@ -1,5 +1,4 @@
-import { copyText } from "../common/copyText";
-import { useFleeting } from "../common/useFleeting";
+import { copyText, useFleeting } from "../../shell/kit";
 
 export const CODE_COPIED_MS = 1500;
 

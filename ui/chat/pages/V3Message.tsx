@@ -1,7 +1,6 @@
 import { Download } from "lucide-react";
 import { memo, useState } from "react";
-import { copyText } from "../common/copyText";
-import { useFleeting } from "../common/useFleeting";
+import { copyText, useFleeting } from "../../shell/kit";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import { isStudioDocument } from "../studio/studioText";
 import { splitThinkForm } from "../thinkForm";

@@ -1,6 +1,6 @@
 // The classic design's document studio: a toolbar over the preview, the editor or both.
 import { useCallback, useRef, useState } from "react";
-import { useFleeting } from "../common/useFleeting";
+import { useFleeting } from "../../shell/kit";
 import { useOutsideClick } from "../common/useOutsideClick";
 import {
   CloseWithoutSaving,

@@ -1,6 +1,6 @@
 // The second design's document studio, 548 px beside the chat.
 import { useCallback, useRef, useState, type ReactNode } from "react";
-import { useFleeting } from "../common/useFleeting";
+import { useFleeting } from "../../shell/kit";
 import { useOutsideClick } from "../common/useOutsideClick";
 import {
   CloseWithoutSaving,

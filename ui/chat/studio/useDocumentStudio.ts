@@ -3,8 +3,8 @@
 // updates arrive from the chat stream), with the box's stored versions to go back to.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { readStorage, removeStorage, writeStorage } from "../../platform";
+import { copyText } from "../../shell/kit";
 import type { ChatFileRef, DocumentUpdate } from "../types";
-import { copyText } from "../common/copyText";
 import { saveBlob } from "../common/saveBlob";
 import {
   downloadAddress,

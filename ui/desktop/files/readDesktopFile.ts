@@ -1,9 +1,18 @@
 // A desktop file read whole into an attachment for the voice engine: a picture as Base64 with its
 // type, a PDF as its Base64 and the text the box reads out of it, anything else as text.
-import type { VoiceAttachment } from "../../voice";
 import { quickExtractPdf } from "../../shell/kiosk";
 import { readLocalFileBase64, readLocalTextFile } from "../bridge/commands";
 import { desktopFileKind, imageMimeOf } from "./fileKinds";
+
+/** A file waiting to go with the next utterance. */
+export interface VoiceAttachment {
+  id: string;
+  kind: "image" | "text";
+  name: string;
+  base64?: string;
+  mime?: string;
+  text?: string;
+}
 
 /** An attachment as it goes to the engine, which gives it its id unless the sender does. */
 export type NewAttachment = Omit<VoiceAttachment, "id">;

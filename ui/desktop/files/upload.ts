@@ -1,7 +1,6 @@
 // Files of this computer (and files chosen in a page) sent to the user's cloud on the box as one
-// multipart form. The request object is ours rather than fetch, so the sender can show how far the
-// bytes went; it carries only the access token, and only to the box.
-import { apiUrl, detailText, getAccessToken, isBoxUrl } from "../../shell/client";
+// multipart form, with the bytes' progress; the box takes this upload without a workspace header.
+import { apiUrl, detailText, getAccessToken, sendFormUpload } from "../../shell/client";
 import { readUploadBase64 } from "../bridge/commands";
 import { uploadMimeOf } from "./fileKinds";
 
@@ -67,50 +66,34 @@ export function uploadBlob(
   progress: UploadProgressFn = () => undefined,
   deps: UploadDeps = PAGE_DEPS,
 ): Promise<unknown> {
-  return new Promise((resolve, reject) => {
-    const token = deps.token();
-    if (!token) {
-      reject(new Error(UPLOAD_TEXTS.expired));
-      return;
-    }
-    if (blob.size > UPLOAD_LIMIT_BYTES) {
-      reject(new Error(UPLOAD_TEXTS.tooBig));
-      return;
-    }
-    const url = deps.url("user-files/upload");
-    const xhr = deps.makeXhr();
-    xhr.open("POST", url);
-    // The token goes to the box alone; the box takes this upload without a workspace header.
-    if (isBoxUrl(url)) xhr.setRequestHeader("Authorization", `Bearer ${token}`);
-    xhr.setRequestHeader("Accept", "application/json");
-    xhr.timeout = UPLOAD_TIMEOUT_MS;
-    xhr.upload.onprogress = (event) => {
-      if (event.lengthComputable && event.total > 0)
-        progress(Math.min(1, event.loaded / event.total));
-    };
-    xhr.onload = () => {
-      let body: unknown;
-      let json = true;
-      try {
-        body = JSON.parse(xhr.responseText) as unknown;
-      } catch {
-        json = false;
+  const token = deps.token();
+  if (!token) return Promise.reject(new Error(UPLOAD_TEXTS.expired));
+  if (blob.size > UPLOAD_LIMIT_BYTES) return Promise.reject(new Error(UPLOAD_TEXTS.tooBig));
+  const form = new FormData();
+  form.append("file", blob, name);
+  const { reply } = sendFormUpload({
+    url: deps.url("user-files/upload"),
+    token,
+    form,
+    headers: { Accept: "application/json" },
+    timeoutMs: UPLOAD_TIMEOUT_MS,
+    makeXhr: deps.makeXhr,
+    onProgress: (sent, total) => {
+      if (total !== null && total > 0) progress(Math.min(1, sent / total));
+    },
+  });
+  return reply.then((answer) => {
+    if (answer.type === "timeout") throw new Error(UPLOAD_TEXTS.timedOut);
+    // Nothing here aborts an upload; were one stopped, it reads as a lost connection.
+    if (answer.type !== "answer") throw new Error(UPLOAD_TEXTS.offline);
+    const { status, body, json } = answer;
+    if (status >= 200 && status < 300) {
+      if (json && typeof body === "object" && body !== null) {
+        return (body as { file?: unknown }).file ?? null;
       }
-      if (xhr.status >= 200 && xhr.status < 300) {
-        if (json && typeof body === "object" && body !== null) {
-          resolve((body as { file?: unknown }).file ?? null);
-        } else {
-          reject(new Error(UPLOAD_TEXTS.badAnswer));
-        }
-        return;
-      }
-      reject(new Error((json ? detailText(body) : null) ?? UPLOAD_TEXTS.failed(xhr.status)));
-    };
-    xhr.onerror = () => reject(new Error(UPLOAD_TEXTS.offline));
-    xhr.ontimeout = () => reject(new Error(UPLOAD_TEXTS.timedOut));
-    const form = new FormData();
-    form.append("file", blob, name);
-    xhr.send(form);
+      throw new Error(UPLOAD_TEXTS.badAnswer);
+    }
+    throw new Error((json ? detailText(body) : null) ?? UPLOAD_TEXTS.failed(status));
   });
 }
 

@@ -1,7 +1,7 @@
 import { QrCode, RefreshCw } from "lucide-react";
 import { QRCodeSVG } from "qrcode.react";
 import { useEffect, useRef, useState } from "react";
-import { copyText } from "../../chat";
+import { copyText } from "../../shell/kit";
 import type { DevicesApi } from "./api";
 import { countdownText, linkAddress, type DeviceLink } from "./devices";
 

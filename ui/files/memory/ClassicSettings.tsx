@@ -1,6 +1,7 @@
 // The classic personality and instructions sections.
 import { useEffect, useState } from "react";
 import { useAssistantConfig } from "../../shell/client";
+import { useMomentFlag } from "../../shell/kit";
 import { classicCall } from "./memoryApi";
 
 const input = "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm";
@@ -23,14 +24,9 @@ const creativityLabel = (v: number) => (v < 0.5 ? "Preciso" : v <= 1.2 ? "Balanc
 export function ClassicPersonality() {
   const { config, loadFailed, loading, updateConfig, refresh } = useAssistantConfig();
   const [draft, setDraft] = useState(config);
-  const [saved, setSaved] = useState(false);
+  const [saved, setSaved] = useMomentFlag(3000);
   const [error, setError] = useState<string | null>(null);
   useEffect(() => setDraft(config), [config]);
-  useEffect(() => {
-    if (!saved) return undefined;
-    const timer = window.setTimeout(() => setSaved(false), 3000);
-    return () => window.clearTimeout(timer);
-  }, [saved]);
   const save = async () => {
     try {
       await updateConfig({
@@ -146,7 +142,7 @@ export const INSTRUCTION_TEMPLATES: [string, string][] = [
 export function ClassicInstructions() {
   const [text, setText] = useState("");
   const [loaded, setLoaded] = useState(false);
-  const [saved, setSaved] = useState(false);
+  const [saved, setSaved] = useMomentFlag(2000);
   const [error, setError] = useState<string | null>(null);
   useEffect(() => {
     void classicCall("settings/instructions")
@@ -158,11 +154,6 @@ export function ClassicInstructions() {
       })
       .catch((e: unknown) => setError(e instanceof Error ? e.message : String(e)));
   }, []);
-  useEffect(() => {
-    if (!saved) return undefined;
-    const timer = window.setTimeout(() => setSaved(false), 2000);
-    return () => window.clearTimeout(timer);
-  }, [saved]);
   const save = async () => {
     try {
       const answer = await classicCall("settings/instructions", {

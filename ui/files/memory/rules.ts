@@ -1,3 +1,4 @@
+import { SHORT_MONTHS, WEEKDAYS } from "../../shell/kit";
 // What the memory pages decide about a memory without asking the box: its category and importance
 // as shown, the guessed category of a new fact, the expiry texts of both designs and the line that
 // tells where a memory came from.
@@ -270,9 +271,6 @@ export function originText(memory: Pick<MemoryFact, "origin" | "source">): strin
   }
 }
 
-const WEEKDAYS = ["domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"];
-const MONTHS = ["ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sep", "oct", "nov", "dic"];
-
 /** How long ago a memory was learned, on the local calendar. */
 export function ageText(iso: string, now: number): string {
   const at = Date.parse(iso);
@@ -289,7 +287,7 @@ export function ageText(iso: string, now: number): string {
   const daysBack = Math.round((midnight - dayStart) / DAY);
   if (daysBack === 1) return "ayer";
   if (daysBack < 7) return `el ${WEEKDAYS[then.getDay()]}`;
-  return `${then.getDate()} ${MONTHS[then.getMonth()]}`;
+  return `${then.getDate()} ${SHORT_MONTHS[then.getMonth()]}`;
 }
 
 /** "Olvidé «…»": the fact cut to 40 characters. */

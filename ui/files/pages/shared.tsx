@@ -2,7 +2,7 @@
 // path to the clipboard.
 import { File, FileText, Film, Folder, Image as ImageIcon, Music } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { copyText } from "../../chat";
+import { copyText } from "../../shell/kit";
 import type { CloudApi } from "../cloudApi";
 import type { FileEntry } from "../entries";
 import { CLASSIC_IMAGES, MEDIA, thumbSource, V3_IMAGES, type Design } from "../kinds";

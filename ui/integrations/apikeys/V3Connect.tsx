@@ -1,8 +1,8 @@
 // "Cómo conectarse" in the v3 tab: where the API answers, the interactive documentation opened
 // outside the app, and the five examples by tab, coloured piece by piece and numbered by line.
-import { useEffect, useState } from "react";
-import { copyText } from "../../chat";
+import { useState } from "react";
 import { openExternal } from "../../desktop";
+import { copyText, useMomentFlag } from "../../shell/kit";
 import { V3Button, V3Card } from "../../shell/v3kit";
 import type { Exposure } from "./keysApi";
 import {
@@ -43,12 +43,7 @@ function Code({ code }: { code: string }) {
 
 export function V3Connect({ base, exposure }: { base: string | null; exposure: Exposure | null }) {
   const [tab, setTab] = useState<SnippetId>("cmd");
-  const [copied, setCopied] = useState(false);
-  useEffect(() => {
-    if (!copied) return undefined;
-    const timer = setTimeout(() => setCopied(false), COPIED_MS);
-    return () => clearTimeout(timer);
-  }, [copied]);
+  const [copied, setCopied] = useMomentFlag(COPIED_MS);
 
   const api = velmoraApi(base);
   const snippets = buildSnippets(base, "lines");

@@ -2,7 +2,7 @@
 // the summary in words), an optional personality, and the owner's password and code. The whole key
 // then shows once, and lives only in this component's state until "Ya la guardé".
 import { useState } from "react";
-import { copyText } from "../../chat";
+import { copyText } from "../../shell/kit";
 import { V3Button, V3Card, V3Mono, V3Notice, V3Switch } from "../../shell/v3kit";
 import type { V3ConnectionTabProps } from "../v3/V3IntegrationsPage";
 import { EMPTY_PERSONA, personaOrNull, type NewKey, type V3KeysApi } from "./keysApi";

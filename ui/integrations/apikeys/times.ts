@@ -1,8 +1,6 @@
+import { SHORT_MONTHS, WEEKDAYS } from "../../shell/kit";
 // When something happened, as the v3 keys tab says it: today and yesterday with the hour, the
 // weekday within the last week, else the day and the short month.
-
-const WEEKDAYS = ["domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"];
-const MONTHS = ["ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sep", "oct", "nov", "dic"];
 
 const startOfDay = (d: Date) => new Date(d.getFullYear(), d.getMonth(), d.getDate()).getTime();
 const hour = (d: Date) => `${d.getHours()}:${String(d.getMinutes()).padStart(2, "0")}`;
@@ -16,7 +14,7 @@ export function keyTime(value: string | null, now: number): string {
   if (days <= 0) return `hoy a las ${hour(at)}`;
   if (days === 1) return `ayer a las ${hour(at)}`;
   if (days < 7) return `el ${WEEKDAYS[at.getDay()]}`;
-  return `${at.getDate()} ${MONTHS[at.getMonth()]}`;
+  return `${at.getDate()} ${SHORT_MONTHS[at.getMonth()]}`;
 }
 
 /** "1 conversación", "1,234 conversaciones": the count grouped as in Mexico. */

@@ -1,8 +1,8 @@
 // The classic "Mi cuenta personal": the linked account, or the steps to link it by a one-time
 // code, run by `LinkFlow`.
 import { useEffect, useRef, useState } from "react";
-import { copyText } from "../../chat";
 import { openExternal } from "../../desktop";
+import { copyText } from "../../shell/kit";
 import { classicCall, type TelegramBot, type TelegramStatus } from "../api";
 import { LinkFlow, type FlowTimers, type LinkState } from "../linkFlow";
 import { countdownText, telegramBotLink } from "../rules";

@@ -1,7 +1,7 @@
 // "Mi Hogar" before any device: the bulb stage, the words of the pairing state, the devices found
 // while pairing and the help of a bridge that is not running.
 import { useState } from "react";
-import { copyText } from "../../chat";
+import { copyText } from "../../shell/kit";
 import type { ScanState } from "./smartHome";
 import { HELP, STATE_TEXTS, foundLine, isErrorState } from "./texts";
 import { clock, devicePictureUrl, knownType, TYPE_ICONS, type Device } from "./zigbee";

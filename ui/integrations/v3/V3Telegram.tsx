@@ -1,8 +1,8 @@
 // The v3 tab "Telegram": link the account with a one-time message to the box's bot, verified every
 // 3 s until it lands or the code runs out.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { copyText } from "../../chat";
 import { openExternal } from "../../desktop";
+import { copyText } from "../../shell/kit";
 import { V3Button, V3Card, V3Explain, V3Mono, V3Notice, V3Row } from "../../shell/v3kit";
 import {
   integrationsRequest,

@@ -1,6 +1,6 @@
 // Alarms as the box keeps them, and how the screen reads their repetition and next ring.
+import { SHORT_MONTHS } from "../../shell/kit";
 import { addDays, sameDay, startOfDay } from "../common/dates";
-import { SHORT_MONTHS } from "../../shell/notifications";
 
 export interface Alarm {
   id: string;

@@ -45,23 +45,7 @@ export function momentOf(text: unknown): Date | null {
   return Number.isNaN(date.getTime()) ? null : date;
 }
 
-export const MONTHS = [
-  "enero",
-  "febrero",
-  "marzo",
-  "abril",
-  "mayo",
-  "junio",
-  "julio",
-  "agosto",
-  "septiembre",
-  "octubre",
-  "noviembre",
-  "diciembre",
-];
-
-/** Sunday first, as `Date.getDay()` counts. */
-export const WEEKDAYS = ["domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"];
+export { MONTHS, WEEKDAYS } from "../../shell/kit";
 
 export const capitalized = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
 

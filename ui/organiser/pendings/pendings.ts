@@ -1,6 +1,6 @@
 // The box's inbox of things that still wait for the user, read the same way by both designs.
+import { SHORT_MONTHS } from "../../shell/kit";
 import { addDays, sameDay, startOfDay, WEEKDAYS } from "../common/dates";
-import { SHORT_MONTHS } from "../../shell/notifications";
 
 export const SOURCES = [
   "whatsapp",

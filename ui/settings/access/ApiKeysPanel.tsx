@@ -2,7 +2,6 @@
 // and conversations, a new key shown once, how to connect and the public route. A failed call says
 // why in the banner and leaves the lists as they were.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { copyText } from "../../chat";
 import { openExternal } from "../../desktop";
 import {
   connectionBase,
@@ -16,7 +15,7 @@ import {
   type ScopeCatalogue,
 } from "../../integrations";
 import { apiBase } from "../../shell/client";
-import { Button, Card, mutedClass } from "../classic/ui";
+import { Button, Card, copyText, mutedClass, useMomentFlag } from "../../shell/kit";
 import type { ClassicPanelProps } from "../types";
 import { classicKeysApi, type ClassicKeysApi, type ClassicNewKey } from "./api";
 import { ConnectSection, PublicRoute } from "./ConnectSection";
@@ -302,12 +301,7 @@ export function ApiKeysPanel({ dark, api: given }: ClassicPanelProps & { api?: C
 }
 
 function CopyKey({ secret }: { secret: string }) {
-  const [copied, setCopied] = useState(false);
-  useEffect(() => {
-    if (!copied) return undefined;
-    const timer = setTimeout(() => setCopied(false), 1_500);
-    return () => clearTimeout(timer);
-  }, [copied]);
+  const [copied, setCopied] = useMomentFlag(1_500);
   return (
     <Button
       kind="primary"

@@ -1,20 +1,14 @@
 // "Cómo conectarse" and "Ruta pública (internet)" of the classic keys panel: where the API answers,
 // the five one-line examples, and the public route switched with the owner's password and code.
-import { useEffect, useState } from "react";
-import { copyText } from "../../chat";
+import { useState } from "react";
 import { buildSnippets, KEY_PLACEHOLDER, type Exposure } from "../../integrations";
-import { Button, Card, fieldClass, mutedClass } from "../classic/ui";
+import { Button, Card, copyText, fieldClass, mutedClass, useMomentFlag } from "../../shell/kit";
 
 export const COPIED_MS = 1_500;
 const MESH_FALLBACK = "http://<ip-de-malla>:8080/velmora/v1";
 
 function Example({ title, code, dark }: { title: string; code: string; dark: boolean }) {
-  const [copied, setCopied] = useState(false);
-  useEffect(() => {
-    if (!copied) return undefined;
-    const timer = setTimeout(() => setCopied(false), COPIED_MS);
-    return () => clearTimeout(timer);
-  }, [copied]);
+  const [copied, setCopied] = useMomentFlag(COPIED_MS);
   return (
     <div className="space-y-1" aria-label={title}>
       <div className="flex items-center justify-between gap-2">

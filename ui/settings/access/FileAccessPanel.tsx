@@ -1,7 +1,7 @@
 // "Acceso a archivos": which business files each role may receive through the chat: its own, the
 // folders and types the owner picks, or none.
 import { useEffect, useState } from "react";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "../classic/ui";
+import { Button, Card, ErrorText, fieldClass, mutedClass, useMomentFlag } from "../../shell/kit";
 import type { ClassicPanelProps } from "../types";
 import { keysRequest } from "./api";
 import { scopeChanged, typedFolder, withFolder, type FileMode, type FileScope } from "./folders";
@@ -108,7 +108,7 @@ export function FileAccessPanel({ dark, isAdmin }: ClassicPanelProps) {
   const [typed, setTyped] = useState<Record<string, string>>({});
   const [refused, setRefused] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [saved, setSaved] = useState(false);
+  const [saved, setSaved] = useMomentFlag(SAVED_MS);
   const [busy, setBusy] = useState(false);
   const muted = mutedClass(dark);
 
@@ -127,12 +127,6 @@ export function FileAccessPanel({ dark, isAdmin }: ClassicPanelProps) {
       live = false;
     };
   }, []);
-
-  useEffect(() => {
-    if (!saved) return undefined;
-    const timer = setTimeout(() => setSaved(false), SAVED_MS);
-    return () => clearTimeout(timer);
-  }, [saved]);
 
   if (failed) {
     return (

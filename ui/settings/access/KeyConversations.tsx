@@ -7,7 +7,7 @@ import {
   type ApiKey,
   type ApiMessage,
 } from "../../integrations";
-import { Button, mutedClass } from "../classic/ui";
+import { Button, mutedClass } from "../../shell/kit";
 import type { ClassicKeysApi } from "./api";
 import { classicDate } from "./dates";
 

@@ -2,7 +2,7 @@
 // "Podrá:" line, whether it carries outside text, and the owner's password and code.
 import { useState } from "react";
 import { classicScopeSummary, turnOff, turnOn, type ScopeCatalogue } from "../../integrations";
-import { Button, fieldClass, mutedClass } from "../classic/ui";
+import { Button, fieldClass, mutedClass } from "../../shell/kit";
 import { expiryDays, type ClassicNewKey } from "./api";
 
 export function KeyForm({

@@ -1,7 +1,7 @@
 // "Modos de conversación": how the assistant speaks to the owner, an employee and a customer of a
 // business. Each role's text overrides the box's own; an empty one uses it.
 import { useEffect, useState } from "react";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "../classic/ui";
+import { Button, Card, ErrorText, fieldClass, mutedClass, useMomentFlag } from "../../shell/kit";
 import type { ClassicPanelProps } from "../types";
 import { keysRequest } from "./api";
 
@@ -49,7 +49,7 @@ export function RolePreamblesPanel({ dark, isAdmin }: ClassicPanelProps) {
   });
   const [failed, setFailed] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [saved, setSaved] = useState(false);
+  const [saved, setSaved] = useMomentFlag(SAVED_MS);
   const [busy, setBusy] = useState(false);
   const muted = mutedClass(dark);
 
@@ -76,12 +76,6 @@ export function RolePreamblesPanel({ dark, isAdmin }: ClassicPanelProps) {
       live = false;
     };
   }, []);
-
-  useEffect(() => {
-    if (!saved) return undefined;
-    const timer = setTimeout(() => setSaved(false), SAVED_MS);
-    return () => clearTimeout(timer);
-  }, [saved]);
 
   if (failed) {
     return (

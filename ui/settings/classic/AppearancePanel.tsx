@@ -1,9 +1,9 @@
 import { Check } from "lucide-react";
 import { useState } from "react";
+import { Card, mutedClass } from "../../shell/kit";
 import { themePresets, useThemePreset } from "../../shell/theme";
 import { readLocalSwitch, writeLocalSwitch } from "../localSwitches";
 import type { ClassicPanelProps } from "../types";
-import { Card, mutedClass } from "./ui";
 
 /** The classic look: the colour theme, its preview and the chat's speed readout. */
 export function AppearancePanel({ dark }: ClassicPanelProps) {

@@ -1,10 +1,10 @@
 import { X } from "lucide-react";
 import { useEffect, useRef, useState, type ComponentType } from "react";
+import { mutedClass } from "../../shell/kit";
 import { classicSections, classicStartSection, type ClassicSectionId } from "../sections";
 import type { ClassicPanelProps, SettingsProps } from "../types";
 import { ProfilesPanel } from "./ProfilesPanel";
 import { SecuritySessionsPanel } from "./SecuritySessionsPanel";
-import { mutedClass } from "./ui";
 
 /** How long the open panel takes to fade before the chosen one shows. */
 export const PANEL_FADE_MS = 140;

@@ -1,6 +1,7 @@
 import { AlertTriangle } from "lucide-react";
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { ModalDialog } from "../../shell/dialogs";
+import { Button, Card, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
 import {
   CODE_MAX_LENGTH,
   NO_ANSWER_TEXT,
@@ -15,7 +16,6 @@ import {
   type DeletionResult,
 } from "../account";
 import { createSecurityApi } from "../api";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
 
 export interface DeleteAccountPanelProps {
   dark: boolean;

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
+import { Button, Card, ErrorText, fieldClass, mutedClass, useFleeting } from "../../shell/kit";
 import {
   CONSOLIDATION_LABELS,
   IMPORTANCE_LABELS,
@@ -15,7 +16,6 @@ import {
 } from "../learned";
 import { answerSuggestion, backfill, loadLearned, loadSuggestion, triggerRun } from "../learnedApi";
 import type { ClassicPanelProps } from "../types";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
 
 const WINDOWS: [number, string][] = [
   [7, "Semana"],
@@ -32,16 +32,6 @@ const TAB_WORDS: Record<Tab, [string, string]> = {
 const QUEUED_MS = 12_000;
 const BACKFILL_MS = 15_000;
 
-function useNotice(ms: number): [string | null, (text: string) => void] {
-  const [text, setText] = useState<string | null>(null);
-  useEffect(() => {
-    if (text === null) return;
-    const timer = window.setTimeout(() => setText(null), ms);
-    return () => window.clearTimeout(timer);
-  }, [text, ms]);
-  return [text, setText];
-}
-
 /** What the nightly processing noticed, in the classic settings. */
 export function LearnedPanel({ dark, isAdmin }: ClassicPanelProps) {
   const [days, setDays] = useState(30);
@@ -51,8 +41,8 @@ export function LearnedPanel({ dark, isAdmin }: ClassicPanelProps) {
   const [suggestion, setSuggestion] = useState<PersonalitySuggestion | null>(null);
   const [answering, setAnswering] = useState<"apply" | "dismiss" | null>(null);
   const [queueing, setQueueing] = useState(false);
-  const [queued, setQueued] = useNotice(QUEUED_MS);
-  const [backfilled, setBackfilled] = useNotice(BACKFILL_MS);
+  const [queued, setQueued] = useFleeting<string>(QUEUED_MS);
+  const [backfilled, setBackfilled] = useFleeting<string>(BACKFILL_MS);
   const [adminError, setAdminError] = useState<string | null>(null);
   const [range, setRange] = useState<{ from: string; to: string; max: string } | null>(null);
 

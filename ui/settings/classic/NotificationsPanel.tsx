@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { isDesktopHost } from "../../platform";
+import { Button, Card, ErrorText, mutedClass, useMomentFlag } from "../../shell/kit";
 import { readLocalSwitch, writeLocalSwitch, type LocalSwitch } from "../localSwitches";
 import {
   NOTIFICATION_CATEGORIES,
@@ -12,7 +13,6 @@ import {
   type Presence,
 } from "../notificationsApi";
 import type { ClassicPanelProps } from "../types";
-import { Button, Card, ErrorText, mutedClass } from "./ui";
 
 const SAVED_MS = 2000;
 const ALL_ON: NotificationSettings = { alarm: true, briefing: true, proactive: true, iot: true };
@@ -60,7 +60,7 @@ export function NotificationsPanel({ dark }: ClassicPanelProps) {
   const [categories, setCategories] = useState<NotificationSettings>(ALL_ON);
   const [categoryError, setCategoryError] = useState<string | null>(null);
   const [presence, setPresence] = useState<Presence>({ autoVoice: true, graceMinutes: 5 });
-  const [presenceSaved, setPresenceSaved] = useState(false);
+  const [presenceSaved, setPresenceSaved] = useMomentFlag(SAVED_MS);
   const [presenceError, setPresenceError] = useState<string | null>(null);
   const [permission, setPermission] = useState<Permission>(browserPermission);
   const [local, setLocal] = useState(() => ({
@@ -83,11 +83,6 @@ export function NotificationsPanel({ dark }: ClassicPanelProps) {
       live = false;
     };
   }, []);
-  useEffect(() => {
-    if (!presenceSaved) return;
-    const timer = window.setTimeout(() => setPresenceSaved(false), SAVED_MS);
-    return () => window.clearTimeout(timer);
-  }, [presenceSaved]);
 
   const switchCategory = async (key: NotificationKey, on: boolean) => {
     setCategoryError(null);

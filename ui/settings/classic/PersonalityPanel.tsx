@@ -1,5 +1,7 @@
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
 import { useAssistantConfig } from "../../shell/client";
+import { Button, Card, ErrorText, fieldClass, mutedClass, useMomentFlag } from "../../shell/kit";
+import { fetchSample, useSamplePlayer } from "../../voice";
 import {
   CREATIVITY_PRESETS,
   INTENSITY_LEVELS,
@@ -19,8 +21,6 @@ import {
 } from "../personality";
 import { loadTonePresets, setSerious } from "../personalityApi";
 import type { ClassicPanelProps } from "../types";
-import { fetchSample, useSamplePlayer } from "../useSamplePlayer";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
 
 const SHEET_PLACEHOLDER = [
   "Quién eres y cómo hablas (de tú, corto, con humor…).",
@@ -39,7 +39,7 @@ export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
   const [form, setForm] = useState<PersonalityFields>(current);
   const [typed, setTyped] = useState("");
   const [saving, setSaving] = useState(false);
-  const [saved, setSaved] = useState(false);
+  const [saved, setSaved] = useMomentFlag(SAVED_MS);
   const [error, setError] = useState<string | null>(null);
   const [seriousError, setSeriousError] = useState<string | null>(null);
   const sample = useSamplePlayer();
@@ -55,11 +55,6 @@ export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
   }, []);
   // A fresh record from the box refills the form.
   useEffect(() => setForm(current), [current]);
-  useEffect(() => {
-    if (!saved) return;
-    const timer = window.setTimeout(() => setSaved(false), SAVED_MS);
-    return () => window.clearTimeout(timer);
-  }, [saved]);
 
   if (loading) return <p className={mutedClass(dark)}>Cargando...</p>;
   if (loadFailed) {

@@ -1,6 +1,7 @@
 import { Lock, Trash2, UserPlus } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
 import type { Profile } from "../../shell/client";
+import { Button, Card, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
 import { SWITCH_NEEDS_2FA_TEXT } from "../../shell/login";
 import {
   GENDER_CHOICES,
@@ -15,7 +16,6 @@ import {
 import { navigateTo } from "../../platform";
 import type { ClassicPanelProps } from "../types";
 import { DeleteAccountPanel } from "./DeleteAccountPanel";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
 
 const message = (error: unknown, fallback: string) =>
   error instanceof Error && error.message !== "" ? error.message : fallback;

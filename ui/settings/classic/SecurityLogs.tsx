@@ -1,5 +1,6 @@
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
+import { Button, Card, mutedClass } from "../../shell/kit";
 import type { SecurityApi } from "../api";
 import {
   auditEvent,
@@ -9,7 +10,6 @@ import {
   type AuditRow,
   type AuditTone,
 } from "../security";
-import { Button, Card, mutedClass } from "./ui";
 
 export const CLASSIC_ANOMALY_LIMIT = 20;
 

@@ -1,6 +1,7 @@
 import { Ban, Laptop, LogOut, Monitor, Smartphone, Tablet, Unlock, X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { refreshTokenHash } from "../../shell/client";
+import { Button, Card, mutedClass } from "../../shell/kit";
 import { createSecurityApi, type SecurityApi } from "../api";
 import {
   deviceDisplayName,
@@ -14,7 +15,6 @@ import {
 import type { ClassicPanelProps } from "../types";
 import { ActivityLogPanel, AnomaliesPanel } from "./SecurityLogs";
 import { TwoFactorPanel } from "./TwoFactorPanel";
-import { Button, Card, mutedClass } from "./ui";
 
 const defaultApi = createSecurityApi();
 

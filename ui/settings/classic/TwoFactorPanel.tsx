@@ -1,6 +1,6 @@
 import { ShieldCheck } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
-import { copyText } from "../../chat";
+import { Button, Card, copyText, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
 import {
   createSecurityApi,
   qrImageSource,
@@ -8,7 +8,6 @@ import {
   type TwoFactorSetup,
   type TwoFactorStatus,
 } from "../api";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
 
 const defaultApi = createSecurityApi();
 

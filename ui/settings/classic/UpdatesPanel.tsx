@@ -1,4 +1,5 @@
 import { RefreshCw } from "lucide-react";
+import { Button, Card, mutedClass } from "../../shell/kit";
 import type { ClassicPanelProps } from "../types";
 import {
   classicMegabytes,
@@ -12,7 +13,6 @@ import {
 import { applyUpdate, postponeUpdate, type UpdateCall } from "../updatesApi";
 import { useUpdateFollower } from "../useUpdateFollower";
 import type { UpdateFollower } from "../updates";
-import { Button, Card, mutedClass } from "./ui";
 
 type FailedCall = Exclude<UpdateCall, { ok: true }>;
 

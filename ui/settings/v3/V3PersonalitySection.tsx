@@ -11,6 +11,7 @@ import {
   v3Request,
   type V3Option,
 } from "../../shell/v3kit";
+import { fetchSample, useSamplePlayer } from "../../voice";
 import {
   LANGUAGES,
   TONE_PRESETS,
@@ -24,7 +25,6 @@ import {
 } from "../personality";
 import { readAccountVoice, type AccountVoice } from "../personalityApi";
 import type { V3SectionProps } from "../types";
-import { fetchSample, useSamplePlayer } from "../useSamplePlayer";
 import { useV3Read } from "./useV3Read";
 
 const TOPIC_CHIPS = ["Política", "Religión", "Groserías", "Tu salud"];

@@ -47,6 +47,7 @@ export {
   tokenExpiry,
 } from "./session";
 export type { SessionStore } from "./session";
+export { sendFormUpload, type FormUpload, type FormUploadReply } from "./formUpload";
 export { fetchWithTimeout, TIMEOUT_TEXT } from "./timeout";
 export { clearTrustToken, getTrustToken, setTrustToken } from "./trust";
 export { AuthController, initialAuthState, isAdminProfile, refreshDelayMs } from "./authController";

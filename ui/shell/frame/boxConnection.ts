@@ -2,20 +2,17 @@
 // while the box is lost, only while the page is visible otherwise), the browser's offline and
 // online events, and "Reintentar". A check tries the current address first while connected and
 // looks for another address first once lost.
+import { BACK_MS, RETRY_FROM, RetryCountdown, type CountdownTimers } from "../kit";
 import type { BoxConnectionState } from "./notices";
 
-export const RETRY_FROM = 8;
-export const BACK_MS = 2_600;
+export { BACK_MS, RETRY_FROM } from "../kit";
 
 export interface BoxConnectionView {
   estado: BoxConnectionState;
   reintento: number;
 }
 
-export interface ConnectionTimers {
-  setTimeout(callback: () => void, ms: number): unknown;
-  clearTimeout(handle: unknown): void;
-}
+export type ConnectionTimers = CountdownTimers;
 
 export interface BoxConnectionDeps {
   /** GET health/live on the active address. */
@@ -31,22 +28,23 @@ const attempt = (step: () => Promise<boolean>) => step().catch(() => false);
 
 export class BoxConnectionMonitor {
   private view: BoxConnectionView = { estado: "bien", reintento: RETRY_FROM };
-  private tick: unknown = null;
+  private readonly countdown: RetryCountdown;
   private back: unknown = null;
   private generation = 0;
   private stopped = false;
 
-  constructor(private readonly deps: BoxConnectionDeps) {}
+  constructor(private readonly deps: BoxConnectionDeps) {
+    this.countdown = new RetryCountdown(deps.timers, (left, due) => this.onSecond(left, due));
+  }
 
   start(): void {
-    this.scheduleTick();
+    this.countdown.start();
   }
 
   stop(): void {
     this.stopped = true;
-    if (this.tick !== null) this.deps.timers.clearTimeout(this.tick);
+    this.countdown.stop();
     if (this.back !== null) this.deps.timers.clearTimeout(this.back);
-    this.tick = null;
     this.back = null;
   }
 
@@ -99,21 +97,8 @@ export class BoxConnectionMonitor {
     }, BACK_MS);
   }
 
-  private scheduleTick(): void {
-    if (this.stopped) return;
-    this.tick = this.deps.timers.setTimeout(() => {
-      this.tick = null;
-      this.onSecond();
-      this.scheduleTick();
-    }, 1_000);
-  }
-
-  private onSecond(): void {
-    if (this.view.reintento > 1) {
-      this.set({ reintento: this.view.reintento - 1 });
-      return;
-    }
-    this.set({ reintento: RETRY_FROM });
-    if (this.view.estado === "sin" || this.deps.pageVisible()) void this.check();
+  private onSecond(left: number, due: boolean): void {
+    this.set({ reintento: left });
+    if (due && (this.view.estado === "sin" || this.deps.pageVisible())) void this.check();
   }
 }

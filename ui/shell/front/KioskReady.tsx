@@ -1,9 +1,10 @@
 // The classic kiosk page once its session is open: the top bar, the greeting, the orb, the spoken
 // conversation or the hint, the pending files, the text bar and the sheets over them.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { ClipboardAssistant, useFleeting, VoiceConversation } from "../../chat";
+import { ClipboardAssistant, VoiceConversation } from "../../chat";
 import type { FileIntent } from "../../desktop";
 import { VoiceMuteSwitch, type VoiceAttachment } from "../../voice";
+import { useFleeting } from "../kit";
 import { ConnectionBubble } from "../notifications";
 import { BrandOrb } from "../orbs";
 import { AttachmentPreview } from "./AttachmentPreview";

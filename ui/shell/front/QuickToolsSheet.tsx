@@ -2,9 +2,9 @@
 // switch shows its new state at once and goes back when the box refuses it.
 import { Lightbulb, Sparkles, X } from "lucide-react";
 import { useEffect, useState } from "react";
-import { useFleeting } from "../../chat";
 import { BodyPortal, useDocumentKey } from "../dialogs";
 import { quickControlDevice, quickRunScene } from "../kiosk";
+import { useFleeting } from "../kit";
 import {
   deviceFailureText,
   sceneFailureText,

@@ -3,7 +3,6 @@
 // follows the voice, the status under it, the notices and the chat bar, answers the desktop's
 // events, feeds the island and asks before each desktop action the box wants.
 import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
-import { useFleeting } from "../../chat";
 import {
   isDesktopHost,
   KioskActionSocket,
@@ -12,6 +11,7 @@ import {
 } from "../../desktop";
 import { toggleVoiceMuted, useVoiceMuted, type ConversationEndReason } from "../../voice";
 import { quickGetSession } from "../kiosk";
+import { useFleeting } from "../kit";
 import { useBoxReachable } from "../notifications";
 import { CanvasOrb } from "../orbs";
 import {

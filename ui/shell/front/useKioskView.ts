@@ -1,7 +1,7 @@
 // Small view state of the kiosk page: the window's size for the orb, and the notice that follows a
 // change of the voice mute.
 import { useEffect, useRef, useState, type RefObject } from "react";
-import { useFleeting } from "../../chat";
+import { useFleeting } from "../kit";
 
 export const MUTE_NOTICE_MS = 3000;
 

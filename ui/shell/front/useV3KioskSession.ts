@@ -2,13 +2,18 @@
 // of 8 s between tries while the box is away (a lost network on the session, or the reachability
 // probe saying so), and a short note once the connection is back.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useFleeting } from "../../chat";
+import { BACK_MS, RETRY_FROM, RetryCountdown, useFleeting } from "../kit";
 import { failureText } from "./desktopFiles";
 import { isOfflineError } from "./kioskRules";
 
-export const RETRY_COUNTDOWN_S = 8;
-export const RECOVERED_NOTE_MS = 2600;
+export const RETRY_COUNTDOWN_S = RETRY_FROM;
+export const RECOVERED_NOTE_MS = BACK_MS;
 export const SESSION_ERROR_TEXT = "No se pudo abrir el kiosko";
+
+const PAGE_TIMERS = {
+  setTimeout: (callback: () => void, ms: number) => window.setTimeout(callback, ms),
+  clearTimeout: (handle: unknown) => window.clearTimeout(handle as number),
+};
 
 export interface KioskSessionAnswer {
   workspace?: { name?: string; agent_name?: string; [key: string]: unknown };
@@ -85,20 +90,12 @@ export function useV3KioskSession({
   useEffect(() => {
     setCountdown(RETRY_COUNTDOWN_S);
     if (!offline) return undefined;
-    // One chain of timers for the whole wait, so each second is counted whatever React renders.
-    let left = RETRY_COUNTDOWN_S;
-    let timer = 0;
-    const step = () => {
-      left -= 1;
-      if (left < 1) {
-        left = RETRY_COUNTDOWN_S;
-        void attempt();
-      }
+    const wait = new RetryCountdown(PAGE_TIMERS, (left, due) => {
+      if (due) void attempt();
       setCountdown(left);
-      timer = window.setTimeout(step, 1000);
-    };
-    timer = window.setTimeout(step, 1000);
-    return () => window.clearTimeout(timer);
+    });
+    wait.start();
+    return () => wait.stop();
   }, [offline, cycle, attempt]);
 
   const wasOffline = useRef(false);

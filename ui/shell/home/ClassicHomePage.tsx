@@ -2,7 +2,7 @@
 // spoken conversation, the files that came from the desktop and a text bar; the first landing
 // after the first-run ritual opens with a welcome and a spoken first question.
 import { useCallback, useEffect, useRef, useState, type ComponentType } from "react";
-import { ClipboardAssistant, SourcesPanel, useFleeting, VoiceConversation } from "../../chat";
+import { ClipboardAssistant, SourcesPanel, VoiceConversation } from "../../chat";
 import type { FileIntent } from "../../desktop";
 import { playRemNotice, useVoice, useVoiceBusyState, type VoiceAttachment } from "../../voice";
 import { useAssistantConfig } from "../client";
@@ -22,6 +22,7 @@ import {
   type FileReaders,
   type NewAttachment,
 } from "../front";
+import { useFleeting } from "../kit";
 import { NCE_BUSY_LABEL } from "../notifications";
 import { BrandOrb } from "../orbs";
 import { HOME_API, type HomeApi } from "./homeApi";

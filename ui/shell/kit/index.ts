@@ -1,3 +1,9 @@
 // The small pieces every area's pages share, with no design of their own.
 export { firstClickOnly } from "./clicks";
 export { mapLimited } from "./limited";
+export { copyText } from "./copyText";
+export { useFleeting, useMomentFlag } from "./moment";
+// The classic panels' blocks: a card, buttons and the field look, in both themes.
+export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";
+export { MONTHS, SHORT_MONTHS, WEEKDAYS } from "./spanishDates";
+export { BACK_MS, RETRY_FROM, RetryCountdown, type CountdownTimers } from "./retryCountdown";

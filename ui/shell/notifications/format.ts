@@ -1,20 +1,5 @@
+import { SHORT_MONTHS } from "../kit";
 // Texts of the notification and nightly-processing views that depend on time or length.
-
-/** The months as the short Spanish dates write them ("4 mar"). */
-export const SHORT_MONTHS = [
-  "ene",
-  "feb",
-  "mar",
-  "abr",
-  "may",
-  "jun",
-  "jul",
-  "ago",
-  "sep",
-  "oct",
-  "nov",
-  "dic",
-];
 
 /** "ahora", "5 min", "3 h", "2 d", else the day and the short Spanish month ("4 mar"). */
 export function relativeTime(date: string | number | Date, now = Date.now()): string {

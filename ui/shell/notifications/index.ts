@@ -13,7 +13,7 @@ export { applyNceEvent, initialNceState, nceStepLabels, type NceLog, type NceSta
 export { NCE_BUSY_LABEL, useNceStatus, type NceStatus } from "./useNceStatus";
 export { useBoxReachable } from "./useBoxReachable";
 export { probeLive } from "./reachability";
-export { clock, elapsedSeconds, SHORT_MONTHS, stampMs } from "./format";
+export { clock, elapsedSeconds, stampMs } from "./format";
 export type { Reachability } from "./reachability";
 export { queryClient } from "./queryClient";
 // The views over that state, which the shells and pages of both designs place.

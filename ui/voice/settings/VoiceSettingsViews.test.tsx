@@ -2,14 +2,13 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { preferenceControls } from "../../../tests/fakebox";
 import { voiceControls } from "../../../tests/fakebox/routes/voice";
-import { setSessionTokens, type UseAuth } from "../../shell/client";
+import { setSessionTokens } from "../../shell/client";
 import { signedInPageBox } from "../../testing/signedInPage";
 import { untilSettled } from "../../testing/untilSettled";
 import { VoicePanel } from "./classic/VoicePanel";
 import { V3VoiceSection } from "./v3/V3VoiceSection";
 
 const box = signedInPageBox();
-const auth = {} as UseAuth;
 
 beforeEach(() => {
   URL.createObjectURL = () => "blob:voz";
@@ -30,13 +29,12 @@ async function asLuis() {
   await setSessionTokens(String(reply.access_token), String(reply.refresh_token));
 }
 
-const classic = (isAdmin = true) =>
-  render(<VoicePanel auth={auth} dark={false} isAdmin={isAdmin} onClose={() => undefined} />);
+const classic = (isAdmin = true) => render(<VoicePanel dark={false} isAdmin={isAdmin} />);
 
 const v3 = () => {
   const avisa = vi.fn();
   const pide = vi.fn((request: { go(values: Record<string, string>): unknown }) => request.go({}));
-  render(<V3VoiceSection agente="Velmora" auth={auth} onTab={vi.fn()} avisa={avisa} pide={pide} />);
+  render(<V3VoiceSection agente="Velmora" avisa={avisa} pide={pide} />);
   return avisa;
 };
 
@@ -107,7 +105,7 @@ describe("the classic voice panel", () => {
     expect(radio(/^Dora/)).toHaveProperty("disabled", true);
     expect(screen.queryByRole("button", { name: "Guardar" })).toBeNull();
     // Even a screen that took him for an administrator is refused by the box.
-    rerender(<VoicePanel auth={auth} dark={false} isAdmin onClose={() => undefined} />);
+    rerender(<VoicePanel dark={false} isAdmin />);
     fireEvent.click(radio(/^Dora/));
     fireEvent.click(screen.getByRole("button", { name: "Guardar" }));
     await untilSettled(() =>

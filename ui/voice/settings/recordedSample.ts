@@ -1,4 +1,4 @@
-import type { SampleAnswer } from "../../settings";
+import type { SampleAnswer } from "./useSamplePlayer";
 
 type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 

@@ -2,7 +2,6 @@
 // conversation mode, files handed over or picked, a file dragged over the window, and the short
 // notices each of them may leave.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useFleeting } from "../../../chat";
 import { onFileIntent, PAGE_EVENTS, type FileIntent } from "../../../desktop";
 import { readSession, removeSession } from "../../../platform";
 import { useVoice, useVoiceBusyState, type Voice } from "../../../voice";
@@ -13,6 +12,7 @@ import {
   readPickedFile,
   type FileReaders,
 } from "../../front";
+import { useFleeting } from "../../kit";
 import { REM_BUSY_TEXT } from "./v3Home";
 
 export const HOME_NOTICE_MS = 5000;

@@ -1,8 +1,8 @@
 import { useRef, useState } from "react";
+import { Button, ErrorText, fieldClass, mutedClass } from "../../../shell/kit";
 import type { VoiceGender } from "../../voiceCatalogue";
 import type { VoiceSettingsApi } from "../voiceApi";
 import { CLONE_AUDIO_ACCEPT, CLONE_NAME_MAX, isCloneAudio } from "../voiceSettings";
-import { Button, ErrorText, fieldClass, mutedClass } from "../../../settings";
 
 const GENDERS: readonly [VoiceGender, string][] = [
   ["female", "Femenina"],

@@ -1,6 +1,6 @@
 import { useState } from "react";
-import { Button, Card, ErrorText, mutedClass } from "../../../settings";
 import { ConfirmDialog } from "../../../shell/dialogs";
+import { Button, Card, ErrorText, mutedClass } from "../../../shell/kit";
 import { phaseText } from "../../voiceCatalogue";
 import type { VoiceSettingsApi } from "../voiceApi";
 import { lastFailure, type Qwen3State } from "../voiceSettings";

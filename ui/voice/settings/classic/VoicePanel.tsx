@@ -1,16 +1,9 @@
 import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
-import {
-  Button,
-  Card,
-  ErrorText,
-  fetchSample,
-  mutedClass,
-  useSamplePlayer,
-  type ClassicPanelProps,
-} from "../../../settings";
+import { Button, Card, ErrorText, mutedClass, useMomentFlag } from "../../../shell/kit";
 import { GENDER_MARKS, languageLabel, type TtsEngine } from "../../voiceCatalogue";
 import { useQwen3Engine } from "../useQwen3Engine";
+import { fetchSample, useSamplePlayer } from "../useSamplePlayer";
 import { useVoiceList } from "../useVoiceList";
 import { createVoiceSettingsApi, type VoiceSettingsApi } from "../voiceApi";
 import { settingBody, type VoiceSetting } from "../voiceSettings";
@@ -37,12 +30,19 @@ const SAVED_MS = 2000;
 
 type Load = { type: "loading" } | { type: "failed" } | { type: "ready"; saved: VoiceSetting };
 
+/**
+ * What the panel reads of the props the classic settings page hands every panel; that page's own
+ * type lives with the settings, which build on voice.
+ */
+interface VoicePanelProps {
+  dark: boolean;
+  /** Whether the profile's role is "admin". */
+  isAdmin: boolean;
+  api?: VoiceSettingsApi;
+}
+
 /** "Voz y TTS" in the classic settings: the engine and the voice, saved with "Guardar". */
-export function VoicePanel({
-  dark,
-  isAdmin,
-  api: given,
-}: ClassicPanelProps & { api?: VoiceSettingsApi }) {
+export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
   const api = useMemo(() => given ?? createVoiceSettingsApi(), [given]);
   const [load, setLoad] = useState<Load>({ type: "loading" });
   const [engine, setEngine] = useState<TtsEngine>("kokoro");
@@ -50,7 +50,7 @@ export function VoicePanel({
   const [round, setRound] = useState(0);
   const [attempt, setAttempt] = useState(0);
   const [saving, setSaving] = useState(false);
-  const [saved, setSaved] = useState(false);
+  const [saved, setSaved] = useMomentFlag(SAVED_MS);
   const [error, setError] = useState<string | null>(null);
   const trial = useSamplePlayer();
   const again = useCallback(() => setRound((n) => n + 1), []);
@@ -81,11 +81,6 @@ export function VoicePanel({
       setVoiceId(list.voices[0].id);
     }
   }, [voiceId, list, engine]);
-  useEffect(() => {
-    if (!saved) return;
-    const timer = window.setTimeout(() => setSaved(false), SAVED_MS);
-    return () => window.clearTimeout(timer);
-  }, [saved]);
 
   if (load.type === "loading") return <p className={mutedClass(dark)}>Cargando...</p>;
   if (load.type === "failed") {

@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { fetchSample, useSamplePlayer, type V3SectionProps } from "../../../settings";
 import {
   V3Button,
   V3Card,
@@ -8,11 +7,14 @@ import {
   V3Loading,
   V3Row,
   V3Segmented,
+  type V3Confirmation,
   type V3Option,
+  type V3Tone,
 } from "../../../shell/v3kit";
 import { KOKORO_VOICES, sampleOf, type TtsEngine, type TtsVoice } from "../../voiceCatalogue";
 import { fetchRecordedSample } from "../recordedSample";
 import { useQwen3Engine } from "../useQwen3Engine";
+import { fetchSample, useSamplePlayer } from "../useSamplePlayer";
 import { useVoiceList } from "../useVoiceList";
 import { createVoiceSettingsApi, v3Send, type VoiceSettingsApi } from "../voiceApi";
 import {
@@ -41,13 +43,22 @@ const ENGINE_LINES: Record<TtsEngine, string> = {
 
 type Read = { type: "loading" } | { type: "failed" } | { type: "ready" };
 
+/**
+ * What the page reads of the props the v3 settings page hands every section; that page's own type
+ * lives with the settings, which build on voice.
+ */
+interface V3VoiceSectionProps {
+  /** The assistant's name. */
+  agente: string;
+  /** A short notice; tone "mal" for a failure. */
+  avisa(text: string, tono?: Extract<V3Tone, "mal">): void;
+  /** Asks before a dangerous action. */
+  pide(request: V3Confirmation): void;
+  api?: VoiceSettingsApi;
+}
+
 /** The v3 voice page: the microphone, the engine and voice chosen at once, and Qwen3. */
-export function V3VoiceSection({
-  agente,
-  avisa,
-  pide,
-  api: given,
-}: V3SectionProps & { api?: VoiceSettingsApi }) {
+export function V3VoiceSection({ agente, avisa, pide, api: given }: V3VoiceSectionProps) {
   const api = useMemo(() => given ?? createVoiceSettingsApi(v3Send), [given]);
   const [read, setRead] = useState<Read>({ type: "loading" });
   const [attempt, setAttempt] = useState(0);

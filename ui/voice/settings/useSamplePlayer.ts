@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { apiFetch, apiUrl, detailText } from "../shell/client";
-import { pageObjectUrls, playUrl } from "../voice";
+import { apiFetch, apiUrl, detailText } from "../../shell/client";
+import { playUrl } from "../audioOutput";
+import { pageObjectUrls } from "../speechQueue";
 
 type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
