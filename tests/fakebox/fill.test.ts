@@ -38,6 +38,13 @@ describe("fillScreen", () => {
     expect(facts).toContain(filled.first);
   });
 
+  it("fills the workspace notifications the panel reads, unread", async () => {
+    const filled = fillScreen(box, "notifications", 300);
+    const listed: { content: string; read_at: unknown }[] = await get("workspace/notifications");
+    expect(listed).toHaveLength(300);
+    expect(listed[0]).toMatchObject({ content: filled.first, read_at: null });
+  });
+
   it.each(FILL_SCREENS)("fills %s with no error", (screen) => {
     expect(fillScreen(box, screen, 50).n).toBe(50);
   });

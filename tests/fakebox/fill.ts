@@ -7,7 +7,7 @@ import { seedFlatAgent } from "./routes/agentsClassic";
 import { seedConversation } from "./routes/chat";
 import { cloudControls } from "./routes/files";
 import { memoryControls } from "./routes/memory";
-import { seedEvent } from "./routes/organiser";
+import { planner, seedEvent } from "./routes/organiser";
 import { light, smartHomeControls } from "./routes/smartHome";
 import type { FakeBox } from "./server";
 
@@ -106,18 +106,18 @@ export function fillScreen(
       return { screen, n, ...ends("Recuerdo") };
     }
     case "notifications": {
-      // Sent over the sockets open now; the panel keeps them, oldest sent first.
-      for (let i = n; i >= 1; i -= 1)
-        box.notify(
-          {
-            type: "info",
-            id: `aviso-lleno-${i}`,
-            content: name("Aviso", i),
-            sender_name: "Velmora",
-            created_at: at(i),
-          },
-          profileId,
-        );
+      // Kept by the box as the workspace's, where the notifications panel reads them, unread.
+      planner(box).notifications.set(
+        profileId,
+        Array.from({ length: n }, (_, i) => ({
+          id: `aviso-lleno-${i + 1}`,
+          type: "task_assigned",
+          content: name("Aviso", i + 1),
+          sender_name: "Velmora",
+          created_at: at(i + 1),
+          read_at: null,
+        })),
+      );
       return { screen, n, ...ends("Aviso") };
     }
     case "devices": {
