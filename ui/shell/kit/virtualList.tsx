@@ -64,6 +64,27 @@ const observeRectOrWindow = (
     cb(rect.height > 0 ? rect : { width: rect.width, height: window.innerHeight }),
   );
 
+/**
+ * The rows to draw. A list wholly more than a screen away from the view (one of several lists in
+ * one scroller, such as a page of sections) draws none but the focused row and its neighbours: the
+ * virtualizer alone would still draw its first or last few rows, for every such list.
+ */
+function rowsInView(
+  virtualizer: Pick<
+    Virtualizer<Element, HTMLElement>,
+    "getVirtualItems" | "getTotalSize" | "scrollRect" | "scrollOffset"
+  >,
+  margin: number,
+  focusedRow: number,
+) {
+  const rows = virtualizer.getVirtualItems();
+  const view = virtualizer.scrollRect?.height ?? 0;
+  const offset = virtualizer.scrollOffset ?? 0;
+  const end = margin + virtualizer.getTotalSize();
+  if (view <= 0 || (offset + 2 * view >= margin && offset - view <= end)) return rows;
+  return rows.filter((row) => focusedRow >= 0 && Math.abs(row.index - focusedRow) <= 2);
+}
+
 export interface VirtualRowsOptions {
   /** How many items; in the grid form they fill rows of as many columns as the CSS grid shows. */
   count: number;
@@ -243,7 +264,7 @@ export function useVirtualRows(options: VirtualRowsOptions) {
     slots = [{ kind: "items", items: Array.from({ length: rowCount }, (_, r) => itemsOfRow(r)).flat() }];
     containerStyle = undefined;
   } else {
-    const placed = placeSlots(virtualizer.getVirtualItems(), {
+    const placed = placeSlots(rowsInView(virtualizer, margin, focusedRow), {
       margin,
       gap,
       total: virtualizer.getTotalSize(),
