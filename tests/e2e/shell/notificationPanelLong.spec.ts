@@ -45,11 +45,14 @@ test("3,000 notifications: a window of rows, the whole count, Tab past the windo
   await expect(rows.first().getByRole("button")).toHaveAttribute("aria-expanded", "true");
 
   // Tab from the last drawn row reaches rows that were not drawn when it started.
-  const drawn = await rows.count();
-  await rows.nth(drawn - 1).getByRole("button").focus();
+  const from = await panel.evaluate((dialog) => {
+    const last = [...dialog.querySelectorAll("li[aria-posinset]")].at(-1);
+    last?.querySelector("button")?.focus();
+    return Number(last?.getAttribute("aria-posinset"));
+  });
   for (let i = 0; i < 10; i += 1) await main.keyboard.press("Tab");
   const focusedAt = await main.evaluate(() =>
     Number(document.activeElement?.closest("[aria-posinset]")?.getAttribute("aria-posinset")),
   );
-  expect(focusedAt).toBe(drawn + 10);
+  expect(focusedAt).toBe(from + 10);
 });
