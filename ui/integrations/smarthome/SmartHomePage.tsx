@@ -1,7 +1,7 @@
 // "Mi Hogar": the pairing screen while the box knows no real device, else the panel with the
 // figures, the scenes and the rooms; a badge tells whether the socket is live.
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
-import { VirtualList } from "../../shell/kit";
+import { VIRTUAL_FROM, VirtualList } from "../../shell/kit";
 import { cx as clsx } from "./cx";
 import { PairingScreen } from "./PairingScreen";
 import { SmartHomeDeviceCard } from "./SmartHomeDeviceCard";
@@ -82,6 +82,9 @@ export function SmartHomePage({ dark = false, options }: SmartHomePageProps) {
   }
 
   const { on, total, brightness } = panelFigures(real);
+  // A long house is drawn near the screen only, however its devices fall into rooms: twenty rooms
+  // of fifty are as many cards as one room of a thousand.
+  const roomsVirtualFrom = real.length > VIRTUAL_FROM ? 0 : undefined;
   const addLabel =
     state.scanState === "checking"
       ? "Comprobando…"
@@ -160,6 +163,7 @@ export function SmartHomePage({ dark = false, options }: SmartHomePageProps) {
                 estimateSize={CARD_PX}
                 gap={16}
                 grid
+                virtualFrom={roomsVirtualFrom}
               >
                 {(device, place) => (
                   <SmartHomeDeviceCard
