@@ -2,7 +2,7 @@
 // the assistant may send files to, and the audit log with its chain verification.
 import { useCallback, useEffect, useState } from "react";
 import { ModalDialog } from "../../shell/dialogs";
-import { VirtualList, type VirtualItem } from "../../shell/kit";
+import { useOpenSet, VirtualList, type VirtualItem } from "../../shell/kit";
 import { classicSize } from "../sizes";
 import {
   cloudCall,
@@ -660,18 +660,7 @@ export function CloudActivityPanel() {
   } | null>(null);
   const [verification, setVerification] = useState<Verification | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
-  // Kept here, not in the rows: only the rows near the screen are drawn, and an entry opened,
-  // scrolled away and back is still open.
-  const [opened, setOpened] = useState<ReadonlySet<number>>(() => new Set());
-  const toggle = useCallback(
-    (seq: number) =>
-      setOpened((now) => {
-        const next = new Set(now);
-        if (!next.delete(seq)) next.add(seq);
-        return next;
-      }),
-    [],
-  );
+  const [opened, toggle] = useOpenSet<number>();
 
   const page = useCallback(
     async (beforeSeq?: number) => {

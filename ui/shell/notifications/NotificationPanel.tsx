@@ -1,7 +1,7 @@
 import { Bell, CheckCircle2, ClipboardList } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
-import { VirtualList, type VirtualItem } from "../kit";
+import { useOpenSet, VirtualList, type VirtualItem } from "../kit";
 import type { NotificationMessage } from "./messages";
 import { CloseButton } from "./CloseButton";
 import { notificationDetails, relativeTime } from "./format";
@@ -84,20 +84,17 @@ function Row({
 export function NotificationPanel({ notifications, onClose, onMarkRead }: NotificationPanelProps) {
   const panel = useRef<HTMLDivElement>(null);
   const [offset, setOffset] = useState({ x: 0, y: 0 });
-  // Which rows are open is the panel's, not the row's: only the rows near the screen are drawn, and
-  // one scrolled away and back comes back as the reader left it.
-  const [opened, setOpened] = useState<ReadonlySet<string | number>>(() => new Set());
+  const [opened, toggleOpen] = useOpenSet<string | number>();
   const unread = notifications.filter((n) => !n.read_at).length;
   const markRead = useRef(onMarkRead);
   markRead.current = onMarkRead;
-  const toggle = useCallback((item: PanelNotification) => {
-    setOpened((now) => {
-      const next = new Set(now);
-      if (!next.delete(item.id)) next.add(item.id);
-      return next;
-    });
-    if (!item.read_at) markRead.current(item.id);
-  }, []);
+  const toggle = useCallback(
+    (item: PanelNotification) => {
+      toggleOpen(item.id);
+      if (!item.read_at) markRead.current(item.id);
+    },
+    [toggleOpen],
+  );
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
