@@ -5,6 +5,7 @@ import type { BrowserContext, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import type { BrowserFakeHost } from "../../fake-host";
 import { cloudAdminControls } from "../../fakebox/routes/cloudAdmin";
+import { tabPastDrawnRows } from "../drawnRows";
 import { APP_PAGE, expect, test } from "../fixtures";
 
 let box: FakeBox;
@@ -147,16 +148,8 @@ test("classic: a long activity log draws a window of entries, yet counts, opens 
   await expect(entries.first().getByRole("button")).toHaveAttribute("aria-expanded", "true");
 
   // Tab from the last drawn entry reaches entries that were not drawn when it started.
-  const from = await log.evaluate((list) => {
-    const last = [...list.querySelectorAll("li[aria-posinset]")].at(-1);
-    last?.querySelector("button")?.focus();
-    return Number(last?.getAttribute("aria-posinset"));
-  });
-  for (let i = 0; i < 5; i += 1) await main.keyboard.press("Tab");
-  const focusedAt = await main.evaluate(() =>
-    Number(document.activeElement?.closest("[aria-posinset]")?.getAttribute("aria-posinset")),
-  );
-  expect(focusedAt).toBe(from + 5);
+  const { from, to } = await tabPastDrawnRows(main, log, 5);
+  expect(to).toBe(from + 5);
 });
 
 test("v3: teach, edit, forget and restore; a pasted text; a rule; the Buzón and the activity", async ({

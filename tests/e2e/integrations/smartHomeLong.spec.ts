@@ -1,9 +1,9 @@
 // "Mi Hogar" with thousands of devices in the classic design: each room draws only the cards near
 // the screen, yet tells the screen reader its whole count, Tab walks past the drawn cards, and a
 // card being renamed keeps its text while the page scrolls away from it and back.
-import type { Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { fillScreen } from "../../fakebox/fill";
+import { tabPastDrawnRows } from "../drawnRows";
 import { expect, test } from "../fixtures";
 import { openSignedIn } from "./openIntegrations";
 
@@ -16,11 +16,6 @@ test.beforeEach(async ({ baseURL }) => {
 test.afterEach(async () => {
   await box.stop();
 });
-
-const posinset = (main: Page) =>
-  main.evaluate(() =>
-    Number(document.activeElement?.closest("[aria-posinset]")?.getAttribute("aria-posinset")),
-  );
 
 test("3,000 devices in 20 rooms: a window of cards, whole counts, Tab past the window, a rename kept", async ({
   context,
@@ -54,10 +49,6 @@ test("3,000 devices in 20 rooms: a window of cards, whole counts, Tab past the w
   await main.keyboard.press("Escape");
 
   // Tab from the last drawn card of the first room reaches cards that were not drawn.
-  const drawn = await cards.count();
-  await cards.nth(drawn - 1).getByRole("switch").first().focus();
-  const from = await posinset(main);
-  for (let i = 0; i < 40; i += 1) await main.keyboard.press("Tab");
-  expect(await posinset(main)).toBeGreaterThan(from);
-  expect(await posinset(main)).toBeGreaterThan(drawn);
+  const { from, to } = await tabPastDrawnRows(main, room, 40);
+  expect(to).toBeGreaterThan(from);
 });

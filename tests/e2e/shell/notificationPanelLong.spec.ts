@@ -4,6 +4,7 @@
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { fillScreen } from "../../fakebox/fill";
 import { openClassicChat } from "../chat/classicChat";
+import { tabPastDrawnRows } from "../drawnRows";
 import { expect, test } from "../fixtures";
 
 let box: FakeBox;
@@ -45,14 +46,6 @@ test("3,000 notifications: a window of rows, the whole count, Tab past the windo
   await expect(rows.first().getByRole("button")).toHaveAttribute("aria-expanded", "true");
 
   // Tab from the last drawn row reaches rows that were not drawn when it started.
-  const from = await panel.evaluate((dialog) => {
-    const last = [...dialog.querySelectorAll("li[aria-posinset]")].at(-1);
-    last?.querySelector("button")?.focus();
-    return Number(last?.getAttribute("aria-posinset"));
-  });
-  for (let i = 0; i < 10; i += 1) await main.keyboard.press("Tab");
-  const focusedAt = await main.evaluate(() =>
-    Number(document.activeElement?.closest("[aria-posinset]")?.getAttribute("aria-posinset")),
-  );
-  expect(focusedAt).toBe(from + 10);
+  const { from, to } = await tabPastDrawnRows(main, panel, 10);
+  expect(to).toBe(from + 10);
 });
