@@ -1,18 +1,8 @@
 // The full editor of one agent's spec: palette, canvas, side panel, YAML and the test of the
 // saved spec. It is its own chunk (React Flow and js-yaml load only with it).
 import "@xyflow/react/dist/style.css";
-import {
-  applyEdgeChanges,
-  applyNodeChanges,
-  Background,
-  Controls,
-  ReactFlow,
-  type Connection,
-  type EdgeChange,
-  type NodeChange,
-  type ReactFlowInstance,
-} from "@xyflow/react";
-import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import type { Connection } from "@xyflow/react";
+import { useCallback, useMemo, useRef, useState, type ReactNode } from "react";
 import { createSpecApi, type AgentRecord, type AgentRunResult, type SpecApi } from "./api";
 import { useSpecCatalogues } from "./catalogues";
 import { ConnectDialog } from "./ConnectDialog";
@@ -37,7 +27,7 @@ import type { ValidationTimers } from "./liveValidation";
 import { NodePalette } from "./NodePalette";
 import { PolicyEditor } from "./PolicyEditor";
 import { SourceEditor } from "./SourceEditor";
-import { NODE_TYPES } from "./SpecNode";
+import { SpecCanvas, type CanvasGraph } from "./SpecCanvas";
 import { triggerType, type AgentSpec, type SpecIssue, type SpecStep } from "./spec";
 import { StepEditor } from "./StepEditor";
 import { useDarkPage } from "./useDarkPage";
@@ -59,8 +49,6 @@ const HINT = "Arrastra de la paleta, conecta salidas con entradas, edita el paso
 const YAML_HELP =
   "El YAML y el grafo son la misma cosa: lo que cambies aquí se ve arriba y al revés.";
 const defaultApi = createSpecApi();
-// A lone step is not blown up to twice its size.
-const FIT = { maxZoom: 1, padding: 0.2 } as const;
 
 /** Re-created whenever the agent record changes (`updated_at`), so a saved version starts anew. */
 export function SpecGraphEditor(props: SpecGraphEditorProps) {
@@ -84,6 +72,9 @@ interface Pending {
   to: string;
 }
 
+const canConnect = (c: Connection | SpecFlowEdge) =>
+  c.source !== c.target && !isSourceNodeId(c.source) && !isSourceNodeId(c.target);
+
 const issueCounts = (issues: readonly SpecIssue[]) => {
   const counts: Record<string, number> = {};
   for (const issue of issues) if (issue.node) counts[issue.node] = (counts[issue.node] ?? 0) + 1;
@@ -106,7 +97,6 @@ function Editor({
   const dark = useDarkPage();
   const [selected, setSelected] = useState<string | null>(null);
   const [pending, setPending] = useState<Pending | null>(null);
-  const [moved, setMoved] = useState<Record<string, { x: number; y: number }>>({});
   const [yamlShown, setYamlShown] = useState(false);
   const [testInput, setTestInput] = useState("");
 
@@ -114,33 +104,7 @@ function Editor({
     () => specToFlow(spec, nodeTypes, issueCounts(issues)),
     [spec, nodeTypes, issues],
   );
-  const [nodes, setNodes] = useState<SpecFlowNode[]>([]);
-  const [edges, setEdges] = useState<SpecFlowEdge[]>([]);
-  useEffect(() => {
-    // Keep what React Flow measured and where the user dragged each node.
-    setNodes((previous) => {
-      const before = new Map(previous.map((node) => [node.id, node]));
-      return flow.nodes.map((node) => ({
-        ...node,
-        measured: before.get(node.id)?.measured,
-        position: moved[node.id] ?? node.position,
-        selected: node.id === selected,
-      }));
-    });
-    setEdges((previous) => {
-      const chosen = new Set(previous.filter((edge) => edge.selected).map((edge) => edge.id));
-      return flow.edges.map((edge) => ({ ...edge, selected: chosen.has(edge.id) }));
-    });
-  }, [flow, moved, selected]);
-
-  // When the layout changes (a step added, removed or wired), the whole graph comes into view;
-  // a node the user dragged does not move the view.
-  const canvas = useRef<ReactFlowInstance<SpecFlowNode, SpecFlowEdge> | null>(null);
-  const layoutKey = flow.nodes.map((n) => `${n.id}@${n.position.x},${n.position.y}`).join(" ");
-  useEffect(() => {
-    const frame = requestAnimationFrame(() => void canvas.current?.fitView(FIT));
-    return () => cancelAnimationFrame(frame);
-  }, [layoutKey]);
+  const graph = useRef<CanvasGraph>({ nodes: [], edges: [] });
 
   const stepOf = (id: string | null) => spec.graph.find((step) => step.id === id);
   const selectedStep = selected && !isSourceNodeId(selected) ? stepOf(selected) : undefined;
@@ -148,28 +112,6 @@ function Editor({
     selected && isSourceNodeId(selected)
       ? spec.sources?.find((source) => source.id === selected.slice(SOURCE_PREFIX.length))
       : undefined;
-
-  function onNodesChange(changes: NodeChange<SpecFlowNode>[]) {
-    // Removals arrive through onDelete, as one operation with their edges.
-    const kept = changes.filter((change) => change.type !== "remove");
-    for (const change of kept) {
-      if (change.type === "position" && change.position) {
-        const { position } = change;
-        setMoved((all) => ({ ...all, [change.id]: position }));
-      }
-      if (change.type === "select" && change.selected) setSelected(change.id);
-    }
-    setNodes((all) => applyNodeChanges(kept, all));
-  }
-
-  function onEdgesChange(changes: EdgeChange<SpecFlowEdge>[]) {
-    setEdges((all) =>
-      applyEdgeChanges(
-        changes.filter((change) => change.type !== "remove"),
-        all,
-      ),
-    );
-  }
 
   function onDelete({ nodes: gone, edges: cut }: { nodes: SpecFlowNode[]; edges: SpecFlowEdge[] }) {
     let next = spec;
@@ -188,12 +130,17 @@ function Editor({
     if (next !== spec) editor.edit(next);
   }
 
-  const canConnect = (c: Connection | SpecFlowEdge) =>
-    c.source !== c.target && !isSourceNodeId(c.source) && !isSourceNodeId(c.target);
+  // The canvas keeps one handler, so typing in the panels beside it does not draw it again.
+  const deleting = useRef(onDelete);
+  deleting.current = onDelete;
+  const onCanvasDelete = useCallback(
+    (removed: { nodes: SpecFlowNode[]; edges: SpecFlowEdge[] }) => deleting.current(removed),
+    [],
+  );
 
-  function onConnect(connection: Connection) {
+  const onConnect = useCallback((connection: Connection) => {
     if (canConnect(connection)) setPending({ from: connection.source, to: connection.target });
-  }
+  }, []);
 
   function added(result: { spec: AgentSpec; id: string }, nodeId: string) {
     editor.edit(result.spec);
@@ -235,28 +182,16 @@ function Editor({
           aria-label="Lienzo del agente"
           role="region"
         >
-          <ReactFlow<SpecFlowNode, SpecFlowEdge>
-            nodes={nodes}
-            edges={edges}
-            nodeTypes={NODE_TYPES}
-            onNodesChange={onNodesChange}
-            onEdgesChange={onEdgesChange}
-            onDelete={onDelete}
+          <SpecCanvas
+            flow={flow}
+            selected={selected}
+            dark={dark}
+            graph={graph}
+            onSelect={setSelected}
+            onDelete={onCanvasDelete}
             onConnect={onConnect}
-            isValidConnection={canConnect}
-            onPaneClick={() => setSelected(null)}
-            deleteKeyCode={["Backspace", "Delete"]}
-            colorMode={dark ? "dark" : "light"}
-            proOptions={{ hideAttribution: true }}
-            onInit={(instance) => {
-              canvas.current = instance;
-            }}
-            fitView
-            fitViewOptions={FIT}
-          >
-            <Background gap={16} />
-            <Controls showInteractive={false} />
-          </ReactFlow>
+            canConnect={canConnect}
+          />
         </div>
         <aside className="w-80 shrink-0 space-y-4 overflow-y-auto" aria-label="Panel del paso">
           {pending && fromStep && toStep ? (
@@ -336,7 +271,7 @@ function Editor({
         <button
           type="button"
           disabled={editor.saving || issues.length > 0}
-          onClick={() => void editor.save(nodes, edges)}
+          onClick={() => void editor.save(graph.current.nodes, graph.current.edges)}
           className="rounded border px-3 py-1 text-sm disabled:opacity-50"
         >
           Guardar (versión nueva)

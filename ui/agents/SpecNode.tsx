@@ -1,11 +1,13 @@
 // How a step or a source looks on the canvas.
 import { Handle, Position, type NodeProps } from "@xyflow/react";
+import { memo } from "react";
 import type { SpecFlowNode } from "./flow";
 import { KIND_DISPLAY, SOURCE_PALETTE_LABEL, SOURCE_STROKE } from "./kinds";
 
 const ACCENT = "var(--accent, #6366f1)";
 
-export function SpecNode({ data, selected, type }: NodeProps<SpecFlowNode>) {
+// Memoised: while one node is dragged, React Flow hands the others the same props.
+export const SpecNode = memo(function SpecNode({ data, selected, type }: NodeProps<SpecFlowNode>) {
   const isSource = type === "source";
   const display = data.kind === "source" ? null : KIND_DISPLAY[data.kind];
   const stroke = display?.stroke ?? SOURCE_STROKE;
@@ -45,6 +47,6 @@ export function SpecNode({ data, selected, type }: NodeProps<SpecFlowNode>) {
       <Handle type="source" position={Position.Right} />
     </div>
   );
-}
+});
 
 export const NODE_TYPES = { spec: SpecNode, source: SpecNode };

@@ -238,3 +238,44 @@ test("without a step catalogue, steps show their kind by name and connect throug
   await expect(page.locator(".react-flow")).toHaveClass(/dark/);
   expect(errors).toEqual([]);
 });
+
+test("a step dragged on the canvas stays where it was dropped while the spec is edited", async ({
+  page,
+}) => {
+  seedAgent(box, {
+    id: "dos",
+    name: "Dos pasos",
+    spec: {
+      apiVersion: "velmora/v1",
+      kind: "Agent",
+      metadata: { name: "Dos pasos" },
+      graph: [
+        { id: "a", node: "llm.chat", in: { task: "$inputs.input_text" }, config: {} },
+        { id: "b", node: "llm.chat", in: { task: "$a.text" }, config: {} },
+      ],
+    },
+  });
+  const errors = await openEditor(page, "dos");
+  const placeOf = (id: string) => node(page, id).evaluate((el) => getComputedStyle(el).transform);
+  await expect(node(page, "b")).toBeVisible();
+  const laidOut = await placeOf("b");
+  const start = await node(page, "b").boundingBox();
+  if (!start) throw new Error("no box for b");
+  await page.mouse.move(start.x + start.width / 2, start.y + start.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(start.x + start.width / 2 + 10, start.y + start.height / 2 + 10);
+  await page.mouse.move(start.x + start.width / 2 + 60, start.y + start.height / 2 + 120, {
+    steps: 10,
+  });
+  await page.mouse.up();
+  const dropped = await placeOf("b");
+  expect(dropped).not.toBe(laidOut);
+
+  // An edit of the other step draws the graph again from the spec; the drop is kept.
+  await node(page, "a").click();
+  await page.getByLabel("system_prompt *").fill("Resume.");
+  await expect(page.getByRole("region", { name: "Paso a" })).toBeVisible();
+  await expect.poll(() => placeOf("b")).toBe(dropped);
+  await expect(node(page, "a")).toHaveClass(/selected/);
+  expect(errors).toEqual([]);
+});

@@ -88,33 +88,41 @@ for (const [design, open] of [
     });
   }
 
-  test(`${design}: a conversation of 400 messages, opened, paged in to the start, then answered`, async ({
-    context,
-    host,
-  }) => {
-    test.setTimeout(180_000);
-    seedConversation(box, 400, {
-      title: "Cuatrocientos",
-      content: (n) =>
-        n % 2 ? `Pregunta ${n}` : `Respuesta **${n}** con una lista:\n\n- uno\n- dos`,
-    });
-    const main = await open(context, host, box);
-    const messages = main.getByTestId("messages").locator(":scope > li");
-    await startFrames(main);
-    await main.getByRole("button", { name: /^Cuatrocientos/ }).click();
-    await expect(messages).toHaveCount(40);
-    for (let shown = 40; shown < 400; shown += 40) {
-      await main.getByTestId("chat-scroller").evaluate((el) => (el.scrollTop = 0));
-      await expect(messages).toHaveCount(shown + 40);
-    }
-    const paging = await stopFrames(main);
+  // A long conversation, paged in to its start: the frames must not grow with what is loaded.
+  for (const [count, title] of [
+    [400, "Cuatrocientos"],
+    [2000, "Dos mil"],
+  ] as const) {
+    test(`${design}: a conversation of ${count} messages, opened, paged in to the start, then answered`, async ({
+      context,
+      host,
+    }) => {
+      test.setTimeout(count > 400 ? 600_000 : 180_000);
+      seedConversation(box, count, {
+        title,
+        content: (n) =>
+          n % 2 ? `Pregunta ${n}` : `Respuesta **${n}** con una lista:\n\n- uno\n- dos`,
+      });
+      const main = await open(context, host, box);
+      const messages = main.getByTestId("messages").locator(":scope > li");
+      await startFrames(main);
+      await main.getByRole("button", { name: new RegExp(`^${title}`) }).click();
+      await expect(messages).toHaveCount(40);
+      for (let shown = 40; shown < count; shown += 40) {
+        await main.getByTestId("chat-scroller").evaluate((el) => (el.scrollTop = 0));
+        await expect(messages).toHaveCount(shown + 40);
+      }
+      const paging = await stopFrames(main);
 
-    box.script("POST", "chat/stream", {
-      chunks: Array.from({ length: 300 }, (_, i) => chatLine({ type: "text", content: `p${i} ` })),
-      chunkDelayMs: 2,
+      box.script("POST", "chat/stream", {
+        chunks: Array.from({ length: 300 }, (_, i) =>
+          chatLine({ type: "text", content: `p${i} ` }),
+        ),
+        chunkDelayMs: 2,
+      });
+      const answer = await timeAnswer(main, "Una más", count + 1);
+      console.log(figureLine(`${design} ${count} messages, opened and paged in`, paging));
+      console.log(figureLine(`${design} ${count} messages, a 300-chunk answer`, answer));
     });
-    const answer = await timeAnswer(main, "Una más", 401);
-    console.log(figureLine(`${design} 400 messages, opened and paged in`, paging));
-    console.log(figureLine(`${design} 400 messages, a 300-chunk answer`, answer));
-  });
+  }
 }

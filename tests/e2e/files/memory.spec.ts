@@ -4,6 +4,8 @@
 import type { BrowserContext, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import type { BrowserFakeHost } from "../../fake-host";
+import { cloudAdminControls } from "../../fakebox/routes/cloudAdmin";
+import { tabPastDrawnRows } from "../drawnRows";
 import { APP_PAGE, expect, test } from "../fixtures";
 
 let box: FakeBox;
@@ -102,8 +104,52 @@ test("classic: memories, a document, instructions, an inbox approval and the aud
   await main.getByRole("button", { name: /^Actividad del cloud/ }).click();
   await expect(main.getByText(/Cadena íntegra · 65 entradas verificadas/)).toBeVisible();
   await main.getByRole("button", { name: "Cargar más antiguas" }).click();
+  // The log is drawn near the screen only: its end comes in when scrolled to.
+  await main.getByText(/^Cada operación sobre tus archivos/).scrollIntoViewIfNeeded();
   await expect(main.getByText("#1", { exact: true })).toBeVisible();
   await expect(main.getByRole("button", { name: "Cargar más antiguas" })).toBeHidden();
+});
+
+test("classic: a long activity log draws a window of entries, yet counts, opens and tabs through all", async ({
+  context,
+  host,
+}) => {
+  test.setTimeout(90_000);
+  const cloud = cloudAdminControls(box);
+  for (let i = 0; i < 400; i += 1)
+    cloud.record({
+      action: "ingest",
+      channel: "web",
+      resource: `Documentos/archivo_${i}.pdf`,
+      user_id: "p-ana",
+      metadata: {},
+    });
+  const main = await openAsAna(context, host, "classic");
+  const sidebar = main.getByRole("complementary", { name: "Barra lateral" });
+  await sidebar.getByRole("button", { name: "Configuración" }).click();
+  await main.getByRole("button", { name: /^Actividad del cloud/ }).click();
+  const log = main.getByRole("list").filter({ hasText: /^#\d+/ });
+  const entries = log.getByRole("listitem").filter({ has: main.getByRole("button") });
+  const more = main.getByRole("button", { name: "Cargar más antiguas" });
+  for (let shown = 50; shown < 300; shown += 50) {
+    await expect(entries.first()).toHaveAttribute("aria-setsize", String(shown));
+    await more.dispatchEvent("click");
+  }
+  await expect(entries.first()).toHaveAttribute("aria-setsize", "300");
+  expect(await entries.count()).toBeLessThan(100);
+
+  // The newest entry opened, the log's end brought into view and the top again: still open.
+  const newest = entries.first().getByRole("button");
+  await newest.click();
+  await expect(newest).toHaveAttribute("aria-expanded", "true");
+  await more.scrollIntoViewIfNeeded();
+  await expect(entries.last()).toHaveAttribute("aria-posinset", "300");
+  await main.getByRole("heading", { name: "Actividad del cloud" }).scrollIntoViewIfNeeded();
+  await expect(entries.first().getByRole("button")).toHaveAttribute("aria-expanded", "true");
+
+  // Tab from the last drawn entry reaches entries that were not drawn when it started.
+  const { from, to } = await tabPastDrawnRows(main, log, 5);
+  expect(to).toBe(from + 5);
 });
 
 test("v3: teach, edit, forget and restore; a pasted text; a rule; the Buzón and the activity", async ({

@@ -108,7 +108,8 @@ test("one brightness change among 200 cards renders quickly", async ({ context, 
   );
   const main = await openSignedIn(context, host, box, "classic");
   const page = await openSmartHome(main);
-  await expect(page.getByRole("article")).toHaveCount(200);
+  // Only the cards near the screen are drawn; the one changed is among them.
+  await expect(page.getByRole("article", { name: "Foco 100" })).toBeVisible();
   const times = await main.evaluate(async () => {
     const slider = document.querySelector<HTMLInputElement>(
       'article[aria-label="Foco 100"] input[type="range"]',

@@ -2,6 +2,7 @@
 // the assistant may send files to, and the audit log with its chain verification.
 import { useCallback, useEffect, useState } from "react";
 import { ModalDialog } from "../../shell/dialogs";
+import { useOpenSet, VirtualList, type VirtualItem } from "../../shell/kit";
 import { classicSize } from "../sizes";
 import {
   cloudCall,
@@ -659,6 +660,7 @@ export function CloudActivityPanel() {
   } | null>(null);
   const [verification, setVerification] = useState<Verification | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
+  const [opened, toggle] = useOpenSet<number>();
 
   const page = useCallback(
     async (beforeSeq?: number) => {
@@ -792,11 +794,23 @@ export function CloudActivityPanel() {
       {entries.length === 0 && !error && (
         <p className="text-sm opacity-70">No hay actividad en este filtro.</p>
       )}
-      <ul className="flex flex-col gap-1 text-xs">
-        {entries.map((e) => (
-          <AuditRow key={e.seq} entry={e} />
-        ))}
-      </ul>
+      <VirtualList
+        className="flex flex-col gap-1 text-xs"
+        items={entries}
+        itemKey={auditKey}
+        estimateSize={AUDIT_ROW_PX}
+        gap={4}
+      >
+        {(entry, place) => (
+          <AuditRow
+            key={place.key}
+            entry={entry}
+            place={place}
+            open={opened.has(entry.seq)}
+            onToggle={toggle}
+          />
+        )}
+      </VirtualList>
       {more && (
         <button
           type="button"
@@ -815,18 +829,31 @@ export function CloudActivityPanel() {
   );
 }
 
-function AuditRow({ entry }: { entry: AuditEntry }) {
-  const [open, setOpen] = useState(false);
+// A closed entry's one line, before it is measured.
+const AUDIT_ROW_PX = 26;
+const auditKey = (entry: AuditEntry) => String(entry.seq);
+
+function AuditRow({
+  entry,
+  place,
+  open,
+  onToggle,
+}: {
+  entry: AuditEntry;
+  place: VirtualItem;
+  open: boolean;
+  onToggle(seq: number): void;
+}) {
   const time = Number.isFinite(Date.parse(entry.created_at))
     ? new Date(entry.created_at).toLocaleTimeString("es", { hour12: false })
     : "";
   return (
-    <li className="rounded border border-current/10">
+    <li {...place.props} className="rounded border border-current/10">
       <button
         type="button"
         aria-expanded={open}
         className="flex w-full gap-2 p-1 text-left font-mono"
-        onClick={() => setOpen(!open)}
+        onClick={() => onToggle(entry.seq)}
       >
         <span>#{entry.seq}</span>
         <span>{time}</span>

@@ -31,11 +31,16 @@ describe("classic activity", () => {
     await waitFor(() =>
       expect(screen.queryByRole("button", { name: "Cargar más antiguas" })).toBeNull(),
     );
-    expect(screen.getByText("#1")).toBeTruthy();
+    // Only the entries near the screen are drawn; each tells its place among all 64.
+    const sizes = () => screen.getAllByRole("listitem").map((e) => e.getAttribute("aria-setsize"));
+    expect(new Set(sizes())).toEqual(new Set(["64"]));
     fireEvent.change(screen.getByLabelText("Acción"), { target: { value: "delete" } });
     await waitFor(() => expect(audits().at(-1)).toMatchObject({ action: "delete", limit: "50" }));
     expect(audits().at(-1)?.before_seq).toBeUndefined();
-    await waitFor(() => expect(screen.queryByText("#1")).toBeNull());
+    await waitFor(() => expect(sizes()).not.toContain("64"));
+    expect(screen.getAllByRole("listitem").every((e) => e.textContent?.includes("delete"))).toBe(
+      true,
+    );
   });
 
   it.each([

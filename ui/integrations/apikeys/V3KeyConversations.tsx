@@ -1,6 +1,6 @@
 // The conversations a key opened, under it in the v3 tab: thirty at a time, one opened with its
 // messages, and deletes of one or all after asking.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useRef, useState } from "react";
 import { V3Button, V3ErrorRow, V3Row } from "../../shell/v3kit";
 import type { V3ConnectionTabProps } from "../v3/V3IntegrationsPage";
 import {
@@ -81,6 +81,11 @@ export function V3KeyConversations({
       avisa(`No pude abrirla: ${said(error)}`, { cls: "mal" });
     }
   };
+  // The rows get one handler for the list's whole life, so a page read with "Ver más" draws only
+  // its own rows and not every one read before it.
+  const opener = useRef(open);
+  opener.current = open;
+  const onOpen = useCallback((c: ApiConversation) => void opener.current(c), []);
 
   const deleteOne = (conversation: ApiConversation, count: number) =>
     confirma({
@@ -164,14 +169,7 @@ export function V3KeyConversations({
     <div className="ak-conv" aria-label={`Conversaciones de ${apiKey.name}`}>
       <ul className="ak-list">
         {list.map((c) => (
-          <li key={c.id}>
-            <button type="button" className="ak-conv-row" onClick={() => void open(c)}>
-              <span className="ak-conv-t">{conversationLine(c)}</span>
-              <span className="int-note">
-                {keyTime(c.last_message_at ?? c.created_at, now())} · {messages(c.message_count)}
-              </span>
-            </button>
-          </li>
+          <ConversationRow key={c.id} conversation={c} now={now} onOpen={onOpen} />
         ))}
       </ul>
       <div className="int-actions">
@@ -181,3 +179,24 @@ export function V3KeyConversations({
     </div>
   );
 }
+
+const ConversationRow = memo(function ConversationRow({
+  conversation: c,
+  now,
+  onOpen,
+}: {
+  conversation: ApiConversation;
+  now(): number;
+  onOpen(c: ApiConversation): void;
+}) {
+  return (
+    <li>
+      <button type="button" className="ak-conv-row" onClick={() => onOpen(c)}>
+        <span className="ak-conv-t">{conversationLine(c)}</span>
+        <span className="int-note">
+          {keyTime(c.last_message_at ?? c.created_at, now())} · {messages(c.message_count)}
+        </span>
+      </button>
+    </li>
+  );
+});

@@ -1,6 +1,7 @@
 // One device of "Mi Hogar": the switch row, inline renaming and moving, brightness, colour and
 // deleting. Memoised, so a change of one device repaints only its own card.
 import { memo, useState, type KeyboardEvent } from "react";
+import type { VirtualItem } from "../../shell/kit";
 import { cx as clsx } from "./cx";
 import {
   knownType,
@@ -26,6 +27,8 @@ export interface SmartHomeDeviceCardProps {
   ): void;
   onAssign(id: string, name: string, room: string): void;
   onDelete(id: string): void;
+  /** The card's place in a long room drawn only near the screen. */
+  place?: VirtualItem;
 }
 
 type Field = "name" | "room";
@@ -36,6 +39,7 @@ function SmartHomeDeviceCardView({
   onControl,
   onAssign,
   onDelete,
+  place,
 }: SmartHomeDeviceCardProps) {
   const on = device.state === "on";
   const [editing, setEditing] = useState<Field | null>(null);
@@ -82,6 +86,7 @@ function SmartHomeDeviceCardView({
 
   return (
     <article
+      {...place?.props}
       aria-label={device.name || device.device_id}
       className={clsx(
         "smarthome-card flex flex-col gap-3 rounded-xl border p-4",
@@ -226,4 +231,26 @@ function SmartHomeDeviceCardView({
   );
 }
 
-export const SmartHomeDeviceCard = memo(SmartHomeDeviceCardView);
+// A place is made anew at each render of the room; what it says is what counts.
+const samePlace = (a: VirtualItem | undefined, b: VirtualItem | undefined) =>
+  a === b ||
+  (a !== undefined &&
+    b !== undefined &&
+    a.key === b.key &&
+    a.props.ref === b.props.ref &&
+    a.props["data-index"] === b.props["data-index"] &&
+    a.props["aria-posinset"] === b.props["aria-posinset"] &&
+    a.props["aria-setsize"] === b.props["aria-setsize"]);
+
+function sameCard(before: SmartHomeDeviceCardProps, after: SmartHomeDeviceCardProps) {
+  return (
+    before.device === after.device &&
+    before.dark === after.dark &&
+    before.onControl === after.onControl &&
+    before.onAssign === after.onAssign &&
+    before.onDelete === after.onDelete &&
+    samePlace(before.place, after.place)
+  );
+}
+
+export const SmartHomeDeviceCard = memo(SmartHomeDeviceCardView, sameCard);

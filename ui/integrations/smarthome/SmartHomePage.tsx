@@ -1,13 +1,18 @@
 // "Mi Hogar": the pairing screen while the box knows no real device, else the panel with the
 // figures, the scenes and the rooms; a badge tells whether the socket is live.
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
+import { VIRTUAL_FROM, VirtualList } from "../../shell/kit";
 import { cx as clsx } from "./cx";
 import { PairingScreen } from "./PairingScreen";
 import { SmartHomeDeviceCard } from "./SmartHomeDeviceCard";
 import { panelFigures, PRESETS, roomsOf, SmartHome, type SmartHomeOptions } from "./smartHome";
 import { devicesWord } from "./texts";
-import { isReal, type ControlAction, type ControlParameters } from "./zigbee";
+import { isReal, type ControlAction, type ControlParameters, type Device } from "./zigbee";
 import "./smarthome.css";
+
+// A switched-on light's card, before it is measured.
+const CARD_PX = 190;
+const deviceKey = (device: Device) => device.device_id;
 
 export interface SmartHomePageProps {
   dark?: boolean;
@@ -77,6 +82,9 @@ export function SmartHomePage({ dark = false, options }: SmartHomePageProps) {
   }
 
   const { on, total, brightness } = panelFigures(real);
+  // A long house is drawn near the screen only, however its devices fall into rooms: twenty rooms
+  // of fifty are as many cards as one room of a thousand.
+  const roomsVirtualFrom = real.length > VIRTUAL_FROM ? 0 : undefined;
   const addLabel =
     state.scanState === "checking"
       ? "Comprobando…"
@@ -147,18 +155,28 @@ export function SmartHomePage({ dark = false, options }: SmartHomePageProps) {
                   {`${devices.length} ${devicesWord(devices.length)} · ${lit} activo${lit === 1 ? "" : "s"}`}
                 </span>
               </h2>
-              <div className="smarthome-cards">
-                {devices.map((device) => (
+              <VirtualList
+                as="div"
+                className="smarthome-cards"
+                items={devices}
+                itemKey={deviceKey}
+                estimateSize={CARD_PX}
+                gap={16}
+                grid
+                virtualFrom={roomsVirtualFrom}
+              >
+                {(device, place) => (
                   <SmartHomeDeviceCard
-                    key={device.device_id}
+                    key={place.key}
+                    place={place}
                     device={device}
                     dark={dark}
                     onControl={onControl}
                     onAssign={onAssign}
                     onDelete={onDelete}
                   />
-                ))}
-              </div>
+                )}
+              </VirtualList>
             </section>
           );
         })}

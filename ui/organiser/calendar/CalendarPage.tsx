@@ -9,6 +9,7 @@ import {
   byTime,
   classicDayTitle,
   EVENT_TYPES,
+  eventsByDayClassic,
   occursClassic,
   recurrenceLabel,
   typeColour,
@@ -32,6 +33,11 @@ export function CalendarPage() {
   const [failed, setFailed] = useState(false);
 
   const cells = useMemo(() => classicMonthCells(month), [month]);
+  // Each day's types come from one pass over the events per month and list, not one per cell.
+  const byDay = useMemo(
+    () => eventsByDayClassic(events, cells.filter((day): day is Date => day !== null)),
+    [events, cells],
+  );
   const dayEvents = chosen ? events.filter((e) => occursClassic(e, chosen)).sort(byTime) : [];
   const upcoming = upcomingInMonth(events, month, today, occursClassic);
 
@@ -100,9 +106,8 @@ export function CalendarPage() {
             ))}
             {cells.map((day, i) => {
               if (!day) return <div key={`blank-${i}`} />;
-              const types = EVENT_TYPES.filter((t) =>
-                events.some((e) => e.type === t && occursClassic(e, day)),
-              ).slice(0, 3);
+              const falling = byDay.get(isoDay(day)) ?? [];
+              const types = EVENT_TYPES.filter((t) => falling.some((e) => e.type === t));
               const isToday = sameDay(day, today);
               const isChosen = chosen !== null && sameDay(day, chosen);
               return (
@@ -128,7 +133,7 @@ export function CalendarPage() {
                     {day.getDate()}
                   </span>
                   <span className="flex h-1.5 gap-0.5" aria-hidden>
-                    {types.map((t) => (
+                    {types.slice(0, 3).map((t) => (
                       <span
                         key={t}
                         className="h-1.5 w-1.5 rounded-full"

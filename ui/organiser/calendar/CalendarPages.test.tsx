@@ -165,6 +165,35 @@ describe("v3 calendar", () => {
     );
   });
 
+  it("shows a busy day's two earliest titles and +N, and a click on +N opens the day", async () => {
+    const now = new Date();
+    const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() === 20 ? 21 : 20);
+    const month = String(day.getMonth() + 1).padStart(2, "0");
+    const date = `${day.getFullYear()}-${month}-${day.getDate()}`;
+    for (const [title, time] of [
+      ["Tarde", "18:00"],
+      ["Temprano", "07:30"],
+      ["Comida", "14:00"],
+      ["Mediodía", "12:00"],
+      ["Noche", "21:00"],
+    ])
+      seedEvent(box.current, "p-ana", { title, time, date });
+    seedEvent(box.current, "p-ana", { title: "Agua", recurrence: "daily" });
+    await mountV3();
+    const cell = await screen.findByRole("gridcell", {
+      name: new RegExp(`^${day.getDate()} de .*, 6 eventos$`),
+    });
+    expect([...cell.querySelectorAll(".org-cell-t")].map((t) => t.textContent)).toEqual([
+      "Temprano",
+      "Mediodía",
+    ]);
+    fireEvent.click(within(cell).getByText("+3"));
+    expect(cell).toHaveProperty("ariaSelected", "true");
+    const column = screen.getByRole("region", { name: "Tu día" });
+    expect(within(column).getByRole("status").textContent).toBe("6 cosas en tu día");
+    expect(within(column).getByRole("button", { name: /Noche/ })).toBeTruthy();
+  });
+
   it("shows the load failure, and the hint with the assistant's name", async () => {
     box.current.scriptAlways("GET", "events/", { status: 500 });
     mount(<V3CalendarPage auth={ANA} />);

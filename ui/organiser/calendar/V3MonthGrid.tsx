@@ -1,9 +1,30 @@
 import { useMemo } from "react";
 import { isoDay, MONTHS, sameDay } from "../common/dates";
-import { eventsByDayV3, typeColour, type CalendarEvent } from "./events";
+import { byTime, eventsByDayV3, typeColour, type CalendarEvent } from "./events";
 import { v3MonthCells } from "./month";
 
 const HEADS = ["LUN", "MAR", "MIÉ", "JUE", "VIE", "SÁB", "DOM"];
+const TITLES_SHOWN = 2;
+const DOTS_SHOWN = 6;
+
+interface CellContent {
+  count: number;
+  /** The day's earliest once and monthly events, and how many more there are. */
+  titled: CalendarEvent[];
+  more: number;
+  dotted: CalendarEvent[];
+}
+
+function cellContent(falling: readonly CalendarEvent[]): CellContent {
+  const titled = falling.filter((e) => e.recurrence === "once" || e.recurrence === "monthly");
+  const dotted = falling.filter((e) => e.recurrence === "daily" || e.recurrence === "weekly");
+  return {
+    count: falling.length,
+    titled: titled.sort(byTime).slice(0, TITLES_SHOWN),
+    more: Math.max(0, titled.length - TITLES_SHOWN),
+    dotted: dotted.slice(0, DOTS_SHOWN),
+  };
+}
 
 export interface V3MonthGridProps {
   month: Date;
@@ -18,7 +39,10 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
   // Grouped once per month and list of events, not read again for each of the 42 cells.
   const [year, monthIndex] = [month.getFullYear(), month.getMonth()];
   const cells = useMemo(() => v3MonthCells(new Date(year, monthIndex, 1)), [year, monthIndex]);
-  const byDay = useMemo(() => eventsByDayV3(events, cells), [events, cells]);
+  const content = useMemo(() => {
+    const byDay = eventsByDayV3(events, cells);
+    return new Map([...byDay].map(([day, falling]) => [day, cellContent(falling)]));
+  }, [events, cells]);
   return (
     <div className="org-grid" role="grid" aria-label="Mes">
       {HEADS.map((h) => (
@@ -27,11 +51,8 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
         </div>
       ))}
       {cells.map((day) => {
-        const falling = byDay.get(isoDay(day)) ?? [];
-        const titled = falling.filter((e) => e.recurrence === "once" || e.recurrence === "monthly");
-        const dotted = falling.filter((e) => e.recurrence === "daily" || e.recurrence === "weekly");
+        const { count, titled, more, dotted } = content.get(isoDay(day)) ?? cellContent([]);
         const outside = day.getMonth() !== month.getMonth();
-        const count = falling.length;
         return (
           <button
             key={isoDay(day)}
@@ -45,7 +66,7 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
             onClick={() => onChoose(day)}
           >
             <span className="org-cell-n">{day.getDate()}</span>
-            {titled.slice(0, 2).map((e) => (
+            {titled.map((e) => (
               <span
                 key={e.id}
                 className="org-cell-t"
@@ -54,10 +75,10 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
                 {e.title}
               </span>
             ))}
-            {titled.length > 2 && <span className="org-cell-mas">+{titled.length - 2}</span>}
+            {more > 0 && <span className="org-cell-mas">+{more}</span>}
             {dotted.length > 0 && (
               <span className="org-cell-dots" aria-hidden>
-                {dotted.slice(0, 6).map((e) => (
+                {dotted.map((e) => (
                   <span key={e.id} style={{ background: typeColour(e.type) }} />
                 ))}
               </span>

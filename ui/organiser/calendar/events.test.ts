@@ -4,6 +4,7 @@ import {
   dayBlock,
   eventForUndo,
   eventSummary,
+  eventsByDayClassic,
   eventsByDayV3,
   occursClassic,
   occursV3,
@@ -86,8 +87,11 @@ describe("which days an event falls on, in each design", () => {
   });
 });
 
-describe("the v3 month's events by day", () => {
-  it("gives each cell what occursV3 says of that day, in the events' order", () => {
+describe("a month's events by day", () => {
+  it.each([
+    ["v3", eventsByDayV3, occursV3],
+    ["classic", eventsByDayClassic, occursClassic],
+  ])("%s: each cell holds what the day rule says, in the events' order", (_, byDayOf, occurs) => {
     const fields: Partial<CalendarEvent>[] = [
       { recurrence: "weekly", weekDays: [0, 2] },
       { recurrence: "weekly" },
@@ -106,13 +110,13 @@ describe("the v3 month's events by day", () => {
     ];
     const events = fields.map((f, i) => event({ ...f, id: `e${i}` }));
     const cells = v3MonthCells(new Date(2026, 2, 1));
-    const byDay = eventsByDayV3(events, cells);
+    const byDay = byDayOf(events, cells);
     expect([...byDay.keys()]).toEqual(cells.map(isoDay));
     for (const day of cells) {
       const ids = (byDay.get(isoDay(day)) ?? []).map((e) => e.id);
       expect([isoDay(day), ids]).toEqual([
         isoDay(day),
-        events.filter((e) => occursV3(e, day)).map((e) => e.id),
+        events.filter((e) => occurs(e, day)).map((e) => e.id),
       ]);
     }
   });

@@ -159,13 +159,22 @@ export function occursV3(event: CalendarEvent, day: Date): boolean {
   return occursCommon(event, day, event.monthDay ?? dayOf(event.date)?.getDate());
 }
 
-/**
- * The events that fall on each of the days, keyed by `isoDay`, each day's in the events' order:
- * what `occursV3` says for every day, with each event's date read once rather than once a day.
- */
-export function eventsByDayV3(
+interface DayRule {
+  /** Disabled events fall on no day. */
+  skipsDisabled: boolean;
+  monthDay(event: CalendarEvent): number | undefined;
+}
+
+const CLASSIC_RULE: DayRule = { skipsDisabled: false, monthDay: (event) => event.monthDay };
+const V3_RULE: DayRule = {
+  skipsDisabled: true,
+  monthDay: (event) => event.monthDay ?? dayOf(event.date)?.getDate(),
+};
+
+function eventsByDay(
   events: readonly CalendarEvent[],
   days: readonly Date[],
+  rule: DayRule,
 ): Map<string, CalendarEvent[]> {
   const cells = days.map((day) => ({
     key: isoDay(day),
@@ -177,7 +186,7 @@ export function eventsByDayV3(
     for (const cell of cells) if (falls(cell)) byDay.get(cell.key)?.push(event);
   };
   for (const event of events) {
-    if (event.enabled === false) continue;
+    if (rule.skipsDisabled && event.enabled === false) continue;
     switch (event.recurrence) {
       case "daily":
         onEach(event, () => true);
@@ -193,7 +202,7 @@ export function eventsByDayV3(
         break;
       }
       case "monthly": {
-        const monthDay = event.monthDay ?? dayOf(event.date)?.getDate() ?? 0;
+        const monthDay = rule.monthDay(event) ?? 0;
         onEach(event, (cell) => cell.date === monthDay);
         break;
       }
@@ -201,6 +210,17 @@ export function eventsByDayV3(
   }
   return byDay;
 }
+
+/**
+ * The events that fall on each of the days, keyed by `isoDay`, each day's in the events' order:
+ * what `occursV3` says for every day, with each event's date read once rather than once a day.
+ */
+export const eventsByDayV3 = (events: readonly CalendarEvent[], days: readonly Date[]) =>
+  eventsByDay(events, days, V3_RULE);
+
+/** The same grouping by `occursClassic`, for the classic grid and its day panel. */
+export const eventsByDayClassic = (events: readonly CalendarEvent[], days: readonly Date[]) =>
+  eventsByDay(events, days, CLASSIC_RULE);
 
 export const byTime = (a: CalendarEvent, b: CalendarEvent) =>
   a.time < b.time ? -1 : a.time > b.time ? 1 : 0;

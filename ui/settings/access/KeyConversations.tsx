@@ -1,6 +1,6 @@
 // What one key talked about, in the classic panel: thirty conversations at a time, one opened with
 // its messages, and deletes that ask for a second press.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useRef, useState } from "react";
 import {
   conversationLine,
   type ApiConversation,
@@ -76,6 +76,11 @@ export function KeyConversations({
       onError(String((error as Error).message));
     }
   };
+  // The rows get one handler for the panel's whole life, so a page read with "Ver más" draws only
+  // its own rows and not every one read before it.
+  const opener = useRef(open);
+  opener.current = open;
+  const onOpen = useCallback((c: ApiConversation) => void opener.current(c), []);
 
   const remove = async (which: "one" | "all") => {
     if (sure !== which) {
@@ -136,18 +141,7 @@ export function KeyConversations({
         <>
           <ul className="divide-y divide-current/10">
             {list.map((c) => (
-              <li key={c.id}>
-                <button
-                  type="button"
-                  className="w-full py-1.5 text-left text-sm"
-                  onClick={() => void open(c)}
-                >
-                  <span className="block">{conversationLine(c)}</span>
-                  <span className={`block text-xs ${muted}`}>
-                    {c.message_count} msj · {classicDate(c.last_message_at ?? c.created_at)}
-                  </span>
-                </button>
-              </li>
+              <ConversationRow key={c.id} conversation={c} muted={muted} onOpen={onOpen} />
             ))}
           </ul>
           <div className="flex gap-2">
@@ -166,3 +160,24 @@ export function KeyConversations({
     </div>
   );
 }
+
+const ConversationRow = memo(function ConversationRow({
+  conversation: c,
+  muted,
+  onOpen,
+}: {
+  conversation: ApiConversation;
+  muted: string;
+  onOpen(c: ApiConversation): void;
+}) {
+  return (
+    <li>
+      <button type="button" className="w-full py-1.5 text-left text-sm" onClick={() => onOpen(c)}>
+        <span className="block">{conversationLine(c)}</span>
+        <span className={`block text-xs ${muted}`}>
+          {c.message_count} msj · {classicDate(c.last_message_at ?? c.created_at)}
+        </span>
+      </button>
+    </li>
+  );
+});

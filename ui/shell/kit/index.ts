@@ -7,3 +7,6 @@ export { useFleeting, useMomentFlag } from "./moment";
 export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";
 export { MONTHS, SHORT_MONTHS, WEEKDAYS } from "./spanishDates";
 export { BACK_MS, RETRY_FROM, RetryCountdown, type CountdownTimers } from "./retryCountdown";
+export { useOpenSet } from "./openSet";
+export { useVirtualRows, VirtualList, VIRTUAL_FROM } from "./virtualList";
+export type { VirtualItem, VirtualListProps, VirtualRowsOptions, VirtualSlot } from "./virtualList";

@@ -1,6 +1,7 @@
 import { Bell, CheckCircle2, ClipboardList } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
+import { useOpenSet, VirtualList, type VirtualItem } from "../kit";
 import type { NotificationMessage } from "./messages";
 import { CloseButton } from "./CloseButton";
 import { notificationDetails, relativeTime } from "./format";
@@ -21,29 +22,34 @@ const KINDS: Record<string, { label: string; Icon: typeof Bell }> = {
 };
 const fallbackKind = { label: "Notificación", Icon: Bell };
 const MARGIN = 8;
+// A row of two clamped lines, before it is measured.
+const ROW_PX = 76;
 
 function Row({
   item,
-  onMarkRead,
+  place,
+  open,
+  onToggle,
 }: {
   item: PanelNotification;
-  onMarkRead(id: string | number): void;
+  place: VirtualItem;
+  open: boolean;
+  onToggle(item: PanelNotification): void;
 }) {
-  const [open, setOpen] = useState(false);
   const { label, Icon } = KINDS[item.type] ?? fallbackKind;
   const unread = !item.read_at;
   const details = notificationDetails(item.metadata_json);
   const created = item.created_at ? new Date(item.created_at) : null;
   return (
-    <li>
+    <li
+      {...place.props}
+      className={place.index > 0 ? "border-t border-black/5 dark:border-white/5" : undefined}
+    >
       <button
         type="button"
         className="flex w-full gap-3 px-4 py-3 text-left hover:bg-black/5 dark:hover:bg-white/5"
         aria-expanded={open}
-        onClick={() => {
-          setOpen((v) => !v);
-          if (unread) onMarkRead(item.id);
-        }}
+        onClick={() => onToggle(item)}
       >
         <Icon aria-hidden className="mt-0.5 h-4 w-4 shrink-0 opacity-70" />
         <span className="min-w-0 flex-1">
@@ -78,7 +84,17 @@ function Row({
 export function NotificationPanel({ notifications, onClose, onMarkRead }: NotificationPanelProps) {
   const panel = useRef<HTMLDivElement>(null);
   const [offset, setOffset] = useState({ x: 0, y: 0 });
+  const [opened, toggleOpen] = useOpenSet<string | number>();
   const unread = notifications.filter((n) => !n.read_at).length;
+  const markRead = useRef(onMarkRead);
+  markRead.current = onMarkRead;
+  const toggle = useCallback(
+    (item: PanelNotification) => {
+      toggleOpen(item.id);
+      if (!item.read_at) markRead.current(item.id);
+    },
+    [toggleOpen],
+  );
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -138,11 +154,19 @@ export function NotificationPanel({ notifications, onClose, onMarkRead }: Notifi
           <p className="text-xs opacity-60">Te avisaremos cuando algo nuevo pase</p>
         </div>
       ) : (
-        <ul className="flex-1 divide-y divide-black/5 overflow-y-auto dark:divide-white/5">
-          {notifications.map((item) => (
-            <Row key={item.id} item={item} onMarkRead={onMarkRead} />
-          ))}
-        </ul>
+        <div className="min-h-0 flex-1 overflow-y-auto">
+          <VirtualList items={notifications} itemKey={(n) => String(n.id)} estimateSize={ROW_PX}>
+            {(entry, place) => (
+              <Row
+                key={place.key}
+                item={entry}
+                place={place}
+                open={opened.has(entry.id)}
+                onToggle={toggle}
+              />
+            )}
+          </VirtualList>
+        </div>
       )}
       <footer className="border-t border-black/10 px-4 py-2 text-center text-xs opacity-50 dark:border-white/10">
         Gestionado por la IA
