@@ -9,6 +9,7 @@
 // (build/fakebox/ keeps it); without the tool the stage says it cannot play it.
 import { fileURLToPath } from "node:url";
 import { demoVideo } from "./demoVideo";
+import { fillScreen, installFillRoute, parseFills } from "./fill";
 import { startNightlyRun } from "./nightlyRun";
 import { DEMO_CODE, demoClaimAnswer, startPairingService } from "./pairing";
 import { seedRunsDemo } from "./routes/agentRuns";
@@ -68,6 +69,11 @@ if (process.env.FAKEBOX_SCENE === "home-setup") seedHomeSetup(box);
 else seedSmartHomeDemo(box);
 // Ana's agents with their runs, versions and two approvals waiting.
 seedRunsDemo(box);
+// FAKEBOX_FILL=agents:1000,files:10000: screens as full as a box after years of use.
+installFillRoute(box);
+const fills = parseFills(process.env.FAKEBOX_FILL ?? "");
+for (const fill of fills.filter((f) => f.screen !== "notifications"))
+  fillScreen(box, fill.screen, fill.n);
 // Ana's API keys: Zapier with 65 conversations, a revoked one and an approval waiting.
 seedApiKeysDemo(box);
 // Ana's flat agents in each state, and the tables her agents filled.
@@ -255,6 +261,9 @@ setInterval(() => {
   const sockets = box.sockets();
   for (const socket of sockets.slice(known)) {
     socket.send(demoNotification("Bienvenida: la caja de pruebas está conectada."));
+    // Notifications live only in the panel, so a filled panel is sent to each socket as it opens.
+    for (const fill of fills.filter((f) => f.screen === "notifications"))
+      fillScreen(box, "notifications", fill.n, { profileId: socket.profileId });
   }
   known = sockets.length;
 }, 1000);

@@ -1,0 +1,336 @@
+// A list that draws only the rows on and near the screen once it is long, inside whatever scrolls
+// it (the page's main area, a panel, or the window), in a list or a grid form.
+import {
+  defaultRangeExtractor,
+  measureElement,
+  observeElementRect,
+  useVirtualizer,
+  useWindowVirtualizer,
+  type Virtualizer,
+} from "@tanstack/react-virtual";
+import {
+  useCallback,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type FocusEvent,
+  type HTMLAttributes,
+  type ReactNode,
+} from "react";
+import { gridColumnCount, placeSlots, rowOfItem, type Slot } from "./virtualRows";
+
+/**
+ * Below this many items every row is drawn: a short list costs little, and a page of plain rows
+ * lets the browser's find and the screen reader see all of them.
+ */
+export const VIRTUAL_FROM = 60;
+
+type Scroller = Element | Window;
+
+function scrollerOf(el: Element | null): Scroller {
+  for (let at = el?.parentElement ?? null; at; at = at.parentElement) {
+    const overflow = getComputedStyle(at).overflowY;
+    if (overflow === "auto" || overflow === "scroll" || overflow === "overlay") return at;
+  }
+  return window;
+}
+
+function scrollTopOf(scroller: Scroller | null) {
+  if (!scroller) return 0;
+  return scroller instanceof Element ? scroller.scrollTop : scroller.scrollY;
+}
+
+/** Where the list's top sits in its scroller's content, so rows are placed against the list. */
+function marginIn(scroller: Scroller, el: Element) {
+  const top = el.getBoundingClientRect().top;
+  if (scroller instanceof Element)
+    return top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+  return top + scroller.scrollY;
+}
+
+function indexOfKey(key: string, count: number, keyOf: (index: number) => string) {
+  for (let i = 0; i < count; i += 1) if (keyOf(i) === key) return i;
+  return -1;
+}
+
+// A scroller not laid out yet (a panel still opening, a page without layout) has no height; one
+// window's height of rows is drawn until it has one, rather than none.
+const observeRectOrWindow = (
+  instance: Virtualizer<Element, HTMLElement>,
+  cb: (rect: { width: number; height: number }) => void,
+) =>
+  observeElementRect(instance, (rect) =>
+    cb(rect.height > 0 ? rect : { width: rect.width, height: window.innerHeight }),
+  );
+
+export interface VirtualRowsOptions {
+  /** How many items; in the grid form they fill rows of as many columns as the CSS grid shows. */
+  count: number;
+  /** A stable key per item: measured heights, focus and the reading place follow it. */
+  keyOf(index: number): string;
+  /** A row's height before it is measured, in pixels (the row's gap not included). */
+  estimateSize: number;
+  /** The space between rows, as the container's CSS leaves it (`gap`, `space-y`). */
+  gap?: number;
+  /** Rows read their columns from the container's `grid-template-columns`. */
+  grid?: boolean;
+  overscan?: number;
+  /** Draw every row up to this many items. */
+  virtualFrom?: number;
+}
+
+/** What a page draws for one item: spread `props` on the item's own element. */
+export interface VirtualItem {
+  index: number;
+  key: string;
+  props: {
+    ref?: (node: HTMLElement | null) => void;
+    "data-index"?: number;
+    "data-vkey": string;
+    "aria-posinset": number;
+    "aria-setsize": number;
+  };
+}
+
+export type VirtualSlot =
+  | { kind: "items"; items: VirtualItem[] }
+  | { kind: "gap"; key: string; style: CSSProperties };
+
+/**
+ * The rows to draw for a long list, placed in its scroller. The container takes `containerRef`,
+ * `containerStyle` and `onFocus`/`onBlur`; `slots` are drawn in order, gaps as empty elements that
+ * span the grid. A focused row is kept drawn while it has the focus, and rows added above keep
+ * what the reader was looking at in place.
+ */
+export function useVirtualRows(options: VirtualRowsOptions) {
+  const { count, keyOf, estimateSize, gap = 0, grid = false, overscan = 6 } = options;
+  const virtual = count > (options.virtualFrom ?? VIRTUAL_FROM);
+  const containerRef = useRef<HTMLElement | null>(null);
+  const [scroller, setScroller] = useState<Scroller | null>(null);
+  const [margin, setMargin] = useState(0);
+  const [columns, setColumns] = useState(1);
+  const [focusedKey, setFocusedKey] = useState<string | null>(null);
+  const pendingFocus = useRef<{ key: string; selector?: string } | null>(null);
+  const [, setFocusTick] = useState(0);
+
+  const empty = count === 0;
+  const cols = grid ? columns : 1;
+  const rowCount = Math.ceil(count / cols);
+  const keyOfRow = useCallback((row: number) => keyOf(row * cols), [keyOf, cols]);
+  const focusedIndex = focusedKey === null ? -1 : indexOfKey(focusedKey, count, keyOf);
+  const focusedRow = focusedIndex < 0 ? -1 : rowOfItem(focusedIndex, cols);
+
+  const common = {
+    count: rowCount,
+    estimateSize: () => estimateSize,
+    getItemKey: keyOfRow,
+    gap,
+    overscan,
+    scrollMargin: margin,
+    initialRect: { width: 0, height: typeof window === "undefined" ? 0 : window.innerHeight },
+    initialOffset: () => scrollTopOf(scroller),
+    rangeExtractor: (range: Parameters<typeof defaultRangeExtractor>[0]) => {
+      const rows = defaultRangeExtractor(range);
+      if (focusedRow < 0 || rows.includes(focusedRow)) return rows;
+      return [...rows, focusedRow].sort((a, b) => a - b);
+    },
+  };
+  const inElement = useVirtualizer<Element, HTMLElement>({
+    ...common,
+    enabled: virtual && scroller instanceof Element,
+    observeElementRect: observeRectOrWindow,
+    // A row not laid out (hidden, or no layout at all) keeps its estimate: taken as 0 px it would
+    // pull every row after it into the window.
+    measureElement: (el, entry, instance) => measureElement(el, entry, instance) || estimateSize,
+    getScrollElement: () => (scroller instanceof Element ? scroller : null),
+  });
+  const onWindow = useWindowVirtualizer<HTMLElement>({
+    ...common,
+    enabled: virtual && scroller === window,
+    measureElement: (el, entry, instance) => measureElement(el, entry, instance) || estimateSize,
+  });
+  const virtualizer = scroller === window ? onWindow : inElement;
+
+  // The scroller, the list's place in it and the grid's columns are read from the layout, after
+  // each render and whenever the list's width changes.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- what moves the list is the page around it, which no dependency names
+  useLayoutEffect(() => {
+    const el = containerRef.current;
+    if (!el) return;
+    const found = scroller ?? scrollerOf(el);
+    if (found !== scroller) setScroller(found);
+    const top = Math.round(marginIn(found, el));
+    if (top !== margin) setMargin(top);
+  });
+  useLayoutEffect(() => {
+    const el = containerRef.current;
+    if (!el || !grid) return;
+    const read = () => setColumns(gridColumnCount(getComputedStyle(el).gridTemplateColumns));
+    read();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(read);
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, [grid, virtual, empty]);
+
+  // The reading place: the first row on screen and how far into it the view starts. When rows are
+  // added or removed above it, the view moves by what changed so the same row stays under the eye.
+  const anchor = useRef<{ key: string; index: number; into: number } | null>(null);
+  useLayoutEffect(() => {
+    if (!virtual) {
+      anchor.current = null;
+      return;
+    }
+    const offset = virtualizer.scrollOffset ?? 0;
+    const rows = virtualizer.measurementsCache;
+    const was = anchor.current;
+    if (was && (was.index >= count || keyOf(was.index) !== was.key)) {
+      const index = indexOfKey(was.key, count, keyOf);
+      const row = index < 0 ? undefined : rows[rowOfItem(index, cols)];
+      if (row) {
+        anchor.current = { ...was, index };
+        virtualizer.scrollToOffset(row.start + was.into);
+        return;
+      }
+    }
+    const first = rows.find((m) => m.end > offset);
+    anchor.current =
+      first && offset > margin
+        ? { key: keyOf(first.index * cols), index: first.index * cols, into: offset - first.start }
+        : null;
+  });
+
+  // A row asked to take the focus beyond the drawn window gets it once it is drawn.
+  useLayoutEffect(() => {
+    const want = pendingFocus.current;
+    const el = containerRef.current;
+    if (!want || !el) return;
+    const row = el.querySelector<HTMLElement>(`[data-vkey="${CSS.escape(want.key)}"]`);
+    if (!row) return;
+    const target = want.selector ? row.querySelector<HTMLElement>(want.selector) : row;
+    pendingFocus.current = null;
+    (target ?? row).focus();
+  });
+
+  const itemsOfRow = (row: number): VirtualItem[] => {
+    const out: VirtualItem[] = [];
+    for (let i = row * cols; i < Math.min(count, (row + 1) * cols); i += 1) {
+      const key = keyOf(i);
+      const first = i === row * cols;
+      out.push({
+        index: i,
+        key,
+        props: {
+          ...(first && virtual ? { ref: virtualizer.measureElement, "data-index": row } : {}),
+          "data-vkey": key,
+          "aria-posinset": i + 1,
+          "aria-setsize": count,
+        },
+      });
+    }
+    return out;
+  };
+
+  let slots: Slot<VirtualItem[]>[];
+  let containerStyle: CSSProperties | undefined;
+  if (!virtual) {
+    slots = [{ kind: "items", items: Array.from({ length: rowCount }, (_, r) => itemsOfRow(r)).flat() }];
+    containerStyle = undefined;
+  } else {
+    const placed = placeSlots(virtualizer.getVirtualItems(), {
+      margin,
+      gap,
+      total: virtualizer.getTotalSize(),
+    });
+    slots = placed.slots.map((s) =>
+      s.kind === "rows"
+        ? { kind: "items", items: s.rows.flatMap(itemsOfRow) }
+        : { kind: "gap", key: s.key, height: s.height },
+    );
+    containerStyle = { paddingTop: placed.top, paddingBottom: placed.bottom, overflowAnchor: "none" };
+  }
+
+  const onFocus = (event: FocusEvent<HTMLElement>) => {
+    const row = (event.target as Element).closest("[data-vkey]");
+    setFocusedKey(row?.getAttribute("data-vkey") ?? null);
+  };
+  const onBlur = (event: FocusEvent<HTMLElement>) => {
+    const next = event.relatedTarget as Node | null;
+    if (!next || !event.currentTarget.contains(next)) setFocusedKey(null);
+  };
+
+  /** Scrolls item `index` into view and focuses it (or the element `selector` finds in it). */
+  const focusItem = (index: number, selector?: string) => {
+    if (index < 0 || index >= count) return;
+    pendingFocus.current = { key: keyOf(index), selector };
+    if (virtual) virtualizer.scrollToIndex(rowOfItem(index, cols), { align: "auto" });
+    setFocusTick((n) => n + 1);
+  };
+
+  return {
+    virtual,
+    containerRef,
+    containerStyle,
+    onFocus,
+    onBlur,
+    focusItem,
+    slots: slots.map(
+      (s): VirtualSlot =>
+        s.kind === "items"
+          ? s
+          : { kind: "gap", key: s.key, style: { height: s.height, gridColumn: "1 / -1" } },
+    ),
+  };
+}
+
+type ListTag = "ul" | "ol" | "div";
+
+export interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLElement>, "children"> {
+  items: readonly T[];
+  itemKey(item: T): string;
+  estimateSize: number;
+  gap?: number;
+  grid?: boolean;
+  as?: ListTag;
+  virtualFrom?: number;
+  /** Draws one item; its root element takes `item.props`. */
+  children(entry: T, item: VirtualItem): ReactNode;
+}
+
+/**
+ * A `ul` (or `ol`, `div`) whose items are drawn only near the screen once the list is long. An
+ * empty list draws nothing, so the page shows its own empty text in its place.
+ */
+export function VirtualList<T>(props: VirtualListProps<T>) {
+  const { items, itemKey, estimateSize, gap, grid, as = "ul", virtualFrom, children, ...rest } =
+    props;
+  const rows = useVirtualRows({
+    count: items.length,
+    keyOf: (i) => itemKey(items[i]),
+    estimateSize,
+    gap,
+    grid,
+    virtualFrom,
+  });
+  if (items.length === 0) return null;
+  const Tag = as;
+  const Gap = as === "div" ? "div" : "li";
+  return (
+    <Tag
+      {...rest}
+      ref={(node: HTMLElement | null) => {
+        rows.containerRef.current = node;
+      }}
+      style={{ ...rest.style, ...rows.containerStyle }}
+      onFocus={rows.onFocus}
+      onBlur={rows.onBlur}
+    >
+      {rows.slots.flatMap<ReactNode>((slot) =>
+        slot.kind === "gap"
+          ? [<Gap key={slot.key} aria-hidden role="presentation" style={slot.style} />]
+          : slot.items.map((item) => children(items[item.index], item)),
+      )}
+    </Tag>
+  );
+}
