@@ -130,10 +130,15 @@ export function useVirtualRows(options: VirtualRowsOptions) {
     scrollMargin: margin,
     initialRect: { width: 0, height: typeof window === "undefined" ? 0 : window.innerHeight },
     initialOffset: () => scrollTopOf(scroller),
+    // The focused row and two on each side of it stay drawn, so Tab and Shift+Tab always find
+    // the next row in the page even before a scroll has moved the window.
     rangeExtractor: (range: Parameters<typeof defaultRangeExtractor>[0]) => {
       const rows = defaultRangeExtractor(range);
-      if (focusedRow < 0 || rows.includes(focusedRow)) return rows;
-      return [...rows, focusedRow].sort((a, b) => a - b);
+      if (focusedRow < 0) return rows;
+      const near = [-2, -1, 0, 1, 2]
+        .map((d) => focusedRow + d)
+        .filter((r) => r >= 0 && r < range.count && !rows.includes(r));
+      return near.length === 0 ? rows : [...rows, ...near].sort((a, b) => a - b);
     },
   };
   const inElement = useVirtualizer<Element, HTMLElement>({
