@@ -10,6 +10,7 @@ import {
 } from "@tanstack/react-virtual";
 import {
   useCallback,
+  useEffect,
   useLayoutEffect,
   useRef,
   useState,
@@ -28,10 +29,16 @@ export const VIRTUAL_FROM = 60;
 
 type Scroller = Element | Window;
 
+/**
+ * The element that scrolls the list: the nearest one that may scroll and is held to a height. A
+ * box marked to scroll that grows with its content never scrolls, and drawing every row for it
+ * would defeat the window.
+ */
 function scrollerOf(el: Element | null): Scroller {
   for (let at = el?.parentElement ?? null; at; at = at.parentElement) {
     const overflow = getComputedStyle(at).overflowY;
-    if (overflow === "auto" || overflow === "scroll" || overflow === "overlay") return at;
+    if (overflow !== "auto" && overflow !== "scroll" && overflow !== "overlay") continue;
+    if (at.scrollHeight > at.clientHeight || at.clientHeight <= window.innerHeight) return at;
   }
   return window;
 }
@@ -163,7 +170,8 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   useLayoutEffect(() => {
     const el = containerRef.current;
     if (!el) return;
-    const found = scroller ?? scrollerOf(el);
+    // Found again each time: before its rows are drawn, a box that grows with them looks held.
+    const found = scrollerOf(el);
     if (found !== scroller) setScroller(found);
     const top = Math.round(marginIn(found, el));
     if (top !== margin) setMargin(top);
@@ -243,11 +251,16 @@ export function useVirtualRows(options: VirtualRowsOptions) {
     slots = [{ kind: "items", items: Array.from({ length: rowCount }, (_, r) => itemsOfRow(r)).flat() }];
     containerStyle = undefined;
   } else {
-    const placed = placeSlots(virtualizer.getVirtualItems(), {
-      margin,
-      gap,
-      total: virtualizer.getTotalSize(),
-    });
+    // Until its scroller is known the list stands at its estimated height with no rows: a box
+    // that grows with its content then already shows as one that does not scroll.
+    const placed =
+      scroller === null
+        ? { top: 0, bottom: rowCount * (estimateSize + gap) - gap, slots: [] }
+        : placeSlots(virtualizer.getVirtualItems(), {
+            margin,
+            gap,
+            total: virtualizer.getTotalSize(),
+          });
     slots = placed.slots.map((s) =>
       s.kind === "rows"
         ? { kind: "items", items: s.rows.flatMap(itemsOfRow) }
@@ -291,6 +304,7 @@ export function useVirtualRows(options: VirtualRowsOptions) {
 
 type ListTag = "ul" | "ol" | "div";
 
+
 export interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLElement>, "children"> {
   items: readonly T[];
   itemKey(item: T): string;
@@ -299,6 +313,8 @@ export interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLElement>, "
   grid?: boolean;
   as?: ListTag;
   virtualFrom?: number;
+  /** Told the keys of the items drawn whenever they change, e.g. to read their details. */
+  onDrawn?(keys: string[]): void;
   /** Draws one item; its root element takes `item.props`. */
   children(entry: T, item: VirtualItem): ReactNode;
 }
@@ -308,8 +324,18 @@ export interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLElement>, "
  * empty list draws nothing, so the page shows its own empty text in its place.
  */
 export function VirtualList<T>(props: VirtualListProps<T>) {
-  const { items, itemKey, estimateSize, gap, grid, as = "ul", virtualFrom, children, ...rest } =
-    props;
+  const {
+    items,
+    itemKey,
+    estimateSize,
+    gap,
+    grid,
+    as = "ul",
+    virtualFrom,
+    onDrawn,
+    children,
+    ...rest
+  } = props;
   const rows = useVirtualRows({
     count: items.length,
     keyOf: (i) => itemKey(items[i]),
@@ -318,6 +344,13 @@ export function VirtualList<T>(props: VirtualListProps<T>) {
     grid,
     virtualFrom,
   });
+  const drawn = rows.slots.flatMap((s) => (s.kind === "items" ? s.items.map((i) => i.key) : []));
+  const drawnKey = drawn.join("\n");
+  const told = useRef(onDrawn);
+  told.current = onDrawn;
+  useEffect(() => {
+    told.current?.(drawnKey === "" ? [] : drawnKey.split("\n"));
+  }, [drawnKey, onDrawn]);
   if (items.length === 0) return null;
   const Tag = as;
   const Gap = as === "div" ? "div" : "li";
