@@ -8,6 +8,7 @@ import { seedFlatAgent } from "../../fakebox/routes/agentsClassic";
 import { agentsControls } from "../../fakebox/routes/agents";
 import { expect, test } from "../fixtures";
 import { openClassicAgents } from "../agents/openAgents";
+import { openAgentsV3 } from "../agents/openAgentsV3";
 
 let box: FakeBox;
 
@@ -20,13 +21,28 @@ test.afterEach(async () => {
   await box.stop();
 });
 
-/** Scrolls the element that scrolls `list` to `to` (a fraction of its height, or "end"). */
+/**
+ * Scrolls the element that scrolls `list` to `to` (a fraction of its height, or "end"). The end
+ * is asked for until it stays put: rows measured on the way in change the list's height.
+ */
 async function scrollTo(list: Locator, to: number | "end") {
-  await list.evaluate((el, where) => {
+  await list.evaluate(async (el, where) => {
     let at = el.parentElement;
-    while (at && !/(auto|scroll)/.test(getComputedStyle(at).overflowY)) at = at.parentElement;
+    const scrolls = (e: Element) =>
+      /(auto|scroll)/.test(getComputedStyle(e).overflowY) && e.scrollHeight > e.clientHeight;
+    while (at && !scrolls(at)) at = at.parentElement;
     const scroller = at ?? document.documentElement;
-    scroller.scrollTop = where === "end" ? scroller.scrollHeight : scroller.scrollHeight * where;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    if (where !== "end") {
+      scroller.scrollTop = scroller.scrollHeight * where;
+      return;
+    }
+    for (let tries = 0, last = -1; tries < 50 && scroller.scrollTop !== last; tries += 1) {
+      last = scroller.scrollTop;
+      scroller.scrollTop = scroller.scrollHeight;
+      await frame();
+      await frame();
+    }
   }, to);
 }
 
@@ -105,4 +121,23 @@ test.describe("classic agents, 10,000 cards", () => {
     await expect(cards.first()).toHaveAttribute("aria-setsize", "10003");
     await expect.poll(() => firstRowOnScreen(cards)).toEqual(before);
   });
+});
+
+test("v3 agents, 10,000 cards: runs are read for the cards drawn, a few at a time", async ({
+  context,
+  host,
+}) => {
+  const filled = fillScreen(box, "agents", 10_000);
+  const main = await openAgentsV3(context, host, box);
+  const cards = main.getByRole("article");
+  await expect(cards.first()).toHaveAttribute("aria-setsize", "10000");
+  const drawn = await cards.count();
+  expect(drawn).toBeLessThan(150);
+  const runReads = () =>
+    box.log.filter((r) => r.method === "GET" && /agents\/[^/]+\/runs$/.test(r.path)).length;
+  await expect.poll(runReads).toBe(drawn);
+  await scrollTo(main.locator(".ag3-cards"), "end");
+  await expect(main.getByRole("article", { name: filled.last })).toBeVisible();
+  // The cards scrolled past in one jump were never asked for.
+  await expect.poll(runReads).toBeLessThan(3 * drawn);
 });
