@@ -9,6 +9,8 @@ import { agentsControls } from "../../fakebox/routes/agents";
 import { expect, test } from "../fixtures";
 import { openClassicAgents } from "../agents/openAgents";
 import { openAgentsV3 } from "../agents/openAgentsV3";
+import { openFiles } from "../files/openFiles";
+import { APP_PAGE } from "../fixtures";
 
 let box: FakeBox;
 
@@ -140,4 +142,62 @@ test("v3 agents, 10,000 cards: runs are read for the cards drawn, a few at a tim
   await expect(main.getByRole("article", { name: filled.last })).toBeVisible();
   // The cards scrolled past in one jump were never asked for.
   await expect.poll(runReads).toBeLessThan(3 * drawn);
+});
+
+for (const design of ["classic", "v3"] as const) {
+  test(`${design} files: a folder of 10,000 names of 255 characters opens as a window of rows`, async ({
+    context,
+    host,
+  }) => {
+    const filled = fillScreen(box, "files", 10_000, { nameLength: 255 });
+    const main = await openFiles(context, host, box, design);
+    await main.getByRole("button", { name: /^Otros/ }).first().click();
+    const list = main.getByRole("list", { name: design === "classic" ? "Archivos" : "Contenido" });
+    const rows = list.getByRole("listitem");
+    await expect(rows.first()).toHaveAttribute("aria-setsize", "10000");
+    expect(await rows.count()).toBeLessThan(200);
+    await scrollTo(list, "end");
+    await expect(list.getByText(filled.last)).toBeVisible();
+    await expect(rows.last()).toHaveAttribute("aria-posinset", "10000");
+  });
+}
+
+test("v3 memories: no memories show their empty text and no list; 10,000 keep an edit across a scroll", async ({
+  context,
+  host,
+}) => {
+  const refresh = box.state.issueRefresh("p-ana", null);
+  await context.addInitScript(
+    ([base, rt]) => {
+      if (window.sessionStorage.getItem("stored-by-test")) return;
+      window.sessionStorage.setItem("stored-by-test", "1");
+      window.localStorage.setItem("_mesh_base", base);
+      window.localStorage.setItem("ui_v3", "1");
+      window.sessionStorage.setItem("_rt", rt);
+    },
+    [box.url, refresh] as const,
+  );
+  fillScreen(box, "memories", 0);
+  const main = await host.openWindow("main", APP_PAGE);
+  const nav = main.getByRole("navigation", { name: "Navegación" });
+  await nav.getByRole("button", { name: /^Memoria/ }).click();
+  await main.getByRole("tab", { name: /^Recuerdos/ }).click();
+  await expect(main.getByText("Todavía no sé nada de ti. Escribe arriba lo primero.")).toBeVisible();
+  await expect(main.locator(".mem-list")).toHaveCount(0);
+
+  fillScreen(box, "memories", 10_000);
+  await nav.getByRole("button", { name: /^Inicio/ }).click();
+  await nav.getByRole("button", { name: /^Memoria/ }).click();
+  await main.getByRole("tab", { name: /^Recuerdos/ }).click();
+  const list = main.locator(".mem-list");
+  const rows = list.getByRole("listitem");
+  await expect(rows.first()).toHaveAttribute("aria-setsize", "10000");
+  const third = rows.nth(2);
+  await third.getByRole("button", { name: "Editar" }).click();
+  const editor = main.getByLabel("Editar recuerdo");
+  await editor.fill("Me gusta el mole negro");
+  await scrollTo(list, "end");
+  await expect(list.getByText("Recuerdo 10000")).toBeVisible();
+  await scrollTo(list, 0);
+  await expect(editor).toHaveValue("Me gusta el mole negro");
 });
