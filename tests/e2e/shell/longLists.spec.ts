@@ -10,7 +10,8 @@ import { expect, test } from "../fixtures";
 import { openClassicAgents } from "../agents/openAgents";
 import { openAgentsV3 } from "../agents/openAgentsV3";
 import { openFiles } from "../files/openFiles";
-import { APP_PAGE } from "../fixtures";
+import { openSignedIn } from "../integrations/openIntegrations";
+import { scrollList } from "./longListTools";
 
 let box: FakeBox;
 
@@ -22,31 +23,6 @@ test.beforeEach(async ({ baseURL, context }) => {
 test.afterEach(async () => {
   await box.stop();
 });
-
-/**
- * Scrolls the element that scrolls `list` to `to` (a fraction of its height, or "end"). The end
- * is asked for until it stays put: rows measured on the way in change the list's height.
- */
-async function scrollTo(list: Locator, to: number | "end") {
-  await list.evaluate(async (el, where) => {
-    let at = el.parentElement;
-    const scrolls = (e: Element) =>
-      /(auto|scroll)/.test(getComputedStyle(e).overflowY) && e.scrollHeight > e.clientHeight;
-    while (at && !scrolls(at)) at = at.parentElement;
-    const scroller = at ?? document.documentElement;
-    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    if (where !== "end") {
-      scroller.scrollTop = scroller.scrollHeight * where;
-      return;
-    }
-    for (let tries = 0, last = -1; tries < 50 && scroller.scrollTop !== last; tries += 1) {
-      last = scroller.scrollTop;
-      scroller.scrollTop = scroller.scrollHeight;
-      await frame();
-      await frame();
-    }
-  }, to);
-}
 
 /** The first row wholly inside the viewport, and how far down the viewport its top is. */
 async function firstRowOnScreen(rows: Locator) {
@@ -70,7 +46,7 @@ test.describe("classic agents, 10,000 cards", () => {
     const cards = list(main).getByRole("listitem");
     await expect(cards.first()).toHaveAttribute("aria-setsize", "10000");
     expect(await cards.count()).toBeLessThan(120);
-    await scrollTo(list(main), "end");
+    await scrollList(list(main), "end");
     const last = main.getByRole("listitem", { name: `Agente ${filled.last}` });
     await expect(last).toBeVisible();
     await expect(last).toHaveAttribute("aria-posinset", "10000");
@@ -96,11 +72,31 @@ test.describe("classic agents, 10,000 cards", () => {
       );
     expect(await focusedAt()).toBeGreaterThan(drawn);
     const held = await focusedAt();
-    await scrollTo(list(main), "end");
+    await scrollList(list(main), "end");
     await expect(main.getByRole("listitem", { name: /Agente 10000$/ })).toBeVisible();
     expect(await focusedAt()).toBe(held);
     await main.keyboard.press("Tab");
     expect(await focusedAt()).toBeGreaterThanOrEqual(held);
+  });
+
+  test("a resize from 1,280 to 700 px wide mid-scroll still draws the cards in view", async ({
+    context,
+    host,
+  }) => {
+    fillScreen(box, "agents", 10_000);
+    const { main } = await openClassicAgents(context, host, box);
+    await main.setViewportSize({ width: 1280, height: 900 });
+    const cards = list(main).getByRole("listitem");
+    await expect(cards.first()).toBeVisible();
+    await scrollList(list(main), 0.5);
+    await expect.poll(() => firstRowOnScreen(cards)).not.toBeNull();
+    await main.setViewportSize({ width: 700, height: 900 });
+    // One column now: the cards on screen are drawn, in order, with no gap in their places.
+    await expect.poll(() => firstRowOnScreen(cards)).not.toBeNull();
+    const places = await cards.evaluateAll((els) =>
+      els.map((el) => Number(el.getAttribute("aria-posinset"))),
+    );
+    expect(places).toEqual(places.map((_, i) => places[0] + i));
   });
 
   test("an agent the box adds above keeps the reader's place", async ({ context, host }) => {
@@ -108,7 +104,7 @@ test.describe("classic agents, 10,000 cards", () => {
     const { main } = await openClassicAgents(context, host, box);
     const cards = list(main).getByRole("listitem");
     await expect(cards.first()).toBeVisible();
-    await scrollTo(list(main), 0.5);
+    await scrollList(list(main), 0.5);
     await expect.poll(() => firstRowOnScreen(cards)).not.toBeNull();
     const before = await firstRowOnScreen(cards);
     const later = new Date(box.clock.now() + 60_000).toISOString();
@@ -138,7 +134,7 @@ test("v3 agents, 10,000 cards: runs are read for the cards drawn, a few at a tim
   const runReads = () =>
     box.log.filter((r) => r.method === "GET" && /agents\/[^/]+\/runs$/.test(r.path)).length;
   await expect.poll(runReads).toBe(drawn);
-  await scrollTo(main.locator(".ag3-cards"), "end");
+  await scrollList(main.locator(".ag3-cards"), "end");
   await expect(main.getByRole("article", { name: filled.last })).toBeVisible();
   // The cards scrolled past in one jump were never asked for.
   await expect.poll(runReads).toBeLessThan(3 * drawn);
@@ -156,7 +152,7 @@ for (const design of ["classic", "v3"] as const) {
     const rows = list.getByRole("listitem");
     await expect(rows.first()).toHaveAttribute("aria-setsize", "10000");
     expect(await rows.count()).toBeLessThan(200);
-    await scrollTo(list, "end");
+    await scrollList(list, "end");
     await expect(list.getByText(filled.last)).toBeVisible();
     await expect(rows.last()).toHaveAttribute("aria-posinset", "10000");
   });
@@ -166,19 +162,8 @@ test("v3 memories: no memories show their empty text and no list; 10,000 keep an
   context,
   host,
 }) => {
-  const refresh = box.state.issueRefresh("p-ana", null);
-  await context.addInitScript(
-    ([base, rt]) => {
-      if (window.sessionStorage.getItem("stored-by-test")) return;
-      window.sessionStorage.setItem("stored-by-test", "1");
-      window.localStorage.setItem("_mesh_base", base);
-      window.localStorage.setItem("ui_v3", "1");
-      window.sessionStorage.setItem("_rt", rt);
-    },
-    [box.url, refresh] as const,
-  );
   fillScreen(box, "memories", 0);
-  const main = await host.openWindow("main", APP_PAGE);
+  const main = await openSignedIn(context, host, box, "v3");
   const nav = main.getByRole("navigation", { name: "Navegación" });
   await nav.getByRole("button", { name: /^Memoria/ }).click();
   await main.getByRole("tab", { name: /^Recuerdos/ }).click();
@@ -196,8 +181,8 @@ test("v3 memories: no memories show their empty text and no list; 10,000 keep an
   await third.getByRole("button", { name: "Editar" }).click();
   const editor = main.getByLabel("Editar recuerdo");
   await editor.fill("Me gusta el mole negro");
-  await scrollTo(list, "end");
+  await scrollList(list, "end");
   await expect(list.getByText("Recuerdo 10000")).toBeVisible();
-  await scrollTo(list, 0);
+  await scrollList(list, 0);
   await expect(editor).toHaveValue("Me gusta el mole negro");
 });

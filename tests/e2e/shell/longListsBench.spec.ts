@@ -12,6 +12,7 @@ import { seedConversation } from "../../fakebox/routes/chat";
 import { test } from "../fixtures";
 import { openSignedIn } from "../integrations/openIntegrations";
 import { startFrames, stopFrames } from "../chat/benchTools";
+import { scrollList } from "./longListTools";
 
 const SIZES = (process.env.LONG_LISTS_BENCH_N ?? "1000")
   .split(",")
@@ -137,23 +138,10 @@ async function heapMb(main: Page) {
   return (metrics.find((m) => m.name === "JSHeapUsedSize")?.value ?? 0) / 1e6;
 }
 
-/** Scrolls the element that scrolls `row`'s list to the end one screen a frame, timing frames. */
+/** Frames while the list `row` is in scrolls to its end one screen a frame. */
 async function scrollToEnd(main: Page, row: Locator) {
   await startFrames(main);
-  await row.evaluate(async (el) => {
-    let at = el.parentElement;
-    const scrolls = (e: Element) =>
-      /(auto|scroll)/.test(getComputedStyle(e).overflowY) && e.scrollHeight > e.clientHeight;
-    while (at && !scrolls(at)) at = at.parentElement;
-    const scroller = at ?? document.documentElement;
-    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    for (let steps = 0; steps < 5000; steps += 1) {
-      const before = scroller.scrollTop;
-      scroller.scrollTop += scroller.clientHeight;
-      await frame();
-      if (scroller.scrollTop === before) break;
-    }
-  });
+  await scrollList(row, "screens");
   return stopFrames(main);
 }
 
