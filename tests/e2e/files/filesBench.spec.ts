@@ -32,17 +32,25 @@ test.afterEach(async () => {
   await box.stop();
 });
 
-/** Milliseconds from the click to the frame after the listing shows its last row. */
+/**
+ * Milliseconds from the click to the frame after the listing shows its first row as `firstRow`
+ * (the listing draws only the rows on screen, so its first row is what shows it).
+ */
 async function timeListing(
   page: import("@playwright/test").Page,
   click: () => Promise<void>,
-  lastRow: string,
+  firstRow: (name: string) => boolean,
 ) {
+  const first = page.locator('[aria-posinset="1"][aria-setsize="5000"]');
   await page.evaluate(() => {
     (window as unknown as { t0: number }).t0 = performance.now();
   });
   await click();
-  await expect(page.getByText(lastRow, { exact: false }).first()).toBeAttached({ timeout: 60_000 });
+  await expect
+    .poll(async () => ((await first.count()) > 0 ? firstRow(await first.innerText()) : false), {
+      timeout: 60_000,
+    })
+    .toBe(true);
   return page.evaluate(
     () =>
       new Promise<number>((resolve) =>
@@ -64,8 +72,9 @@ for (const design of ["classic", "v3"] as const) {
     const first = await timeListing(
       main,
       async () => main.keyboard.press("Shift"),
-      "archivo-4999.txt",
+      (name) => name.includes("archivo-"),
     );
+    const before = await main.locator('[aria-posinset="1"]').innerText();
     const resort = await timeListing(
       main,
       async () => {
@@ -73,7 +82,7 @@ for (const design of ["classic", "v3"] as const) {
           await main.getByRole("button", { name: "Cambiar el orden" }).click();
         else await main.getByRole("button", { name: "Tamaño" }).click();
       },
-      "archivo-0000.txt",
+      (name) => name !== before,
     );
     console.log(
       `files bench · ${design} · 5,000 entries · shown ${Math.round(first)} ms after load · re-sorted in ${Math.round(resort)} ms`,

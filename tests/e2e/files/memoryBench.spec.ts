@@ -62,7 +62,8 @@ test("v3: 5,000 chunks grouped and shown; a 20,000-character hit marked", async 
   const base = await timed(
     main,
     () => main.getByRole("tab", { name: "Documentos" }).click(),
-    () => expect(main.getByText("doc-0.md", { exact: true })).toBeVisible({ timeout: 60_000 }),
+    // The base is drawn by what is on screen: any of its documents shown means it is shown.
+    () => expect(main.getByText(/^doc-\d+\.md$/).first()).toBeVisible({ timeout: 60_000 }),
   );
   const long = Array.from({ length: 2000 }, (_, i) => (i % 7 === 0 ? "renta " : "palabra "))
     .join("")

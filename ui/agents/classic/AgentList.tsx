@@ -12,7 +12,7 @@ import {
 } from "lucide-react";
 import { useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
-import { firstClickOnly } from "../../shell/kit";
+import { firstClickOnly, VirtualList, type VirtualItem } from "../../shell/kit";
 import { PauseAllHeader } from "../runs/classic/Controls";
 import type { RunsApi } from "../runs/runsApi";
 import { triggerName } from "./choices";
@@ -145,16 +145,24 @@ export function AgentList(props: AgentListProps) {
               </button>
             </div>
           ) : (
-            <ul className="grid gap-3 md:grid-cols-2 xl:grid-cols-3">
-              {shown.map((agent) => (
+            <VirtualList
+              className="grid gap-3 md:grid-cols-2 xl:grid-cols-3"
+              items={shown}
+              itemKey={(agent) => agent.id}
+              estimateSize={150}
+              gap={12}
+              grid
+            >
+              {(agent, item) => (
                 <AgentCard
-                  key={agent.id}
+                  key={item.key}
+                  place={item}
                   agent={agent}
                   {...props}
                   onDelete={() => setDeleting(agent)}
                 />
-              ))}
-            </ul>
+              )}
+            </VirtualList>
           )}
         </>
       )}
@@ -207,15 +215,18 @@ function EmptyState({ onNew }: { onNew(): void }) {
 
 type CardProps = Omit<AgentListProps, "onDelete" | "agents"> & {
   agent: ClassicAgent;
+  place: VirtualItem;
   onDelete(): void;
 };
 
-function AgentCard({ agent, running, now, onOpen, onEdit, onRun, onToggle, onDelete }: CardProps) {
+function AgentCard(props: CardProps) {
+  const { agent, place, running, now, onOpen, onEdit, onRun, onToggle, onDelete } = props;
   const runningHere = running.has(agent.id);
   const badge = stateBadge(agent, runningHere);
   const flat = !needsGraph(agent.spec);
   return (
     <li
+      {...place.props}
       aria-label={`Agente ${agent.name}`}
       className={`space-y-3 rounded-xl border p-4 ${agent.is_enabled ? "" : "opacity-60"}`}
     >

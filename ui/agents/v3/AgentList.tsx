@@ -1,7 +1,7 @@
 // The list of agents: counters, filters and search, and one card per agent with its state, its
 // trigger, its last error and the strip of its last 14 runs.
 import { useState } from "react";
-import { firstClickOnly } from "../../shell/kit";
+import { firstClickOnly, VirtualList, type VirtualItem } from "../../shell/kit";
 import { V3Button, V3ErrorRow, V3Loading, V3Segmented } from "../../shell/v3kit";
 import type { AgentRun } from "../runs/records";
 import { triggerLabel } from "../runs/rules";
@@ -125,10 +125,20 @@ export function AgentList({
       {shown.length === 0 ? (
         <p className="ag3-note">No hay agentes con ese filtro.</p>
       ) : (
-        <div className="ag3-cards">
-          {shown.map((agent) => (
+        <VirtualList
+          as="div"
+          className="ag3-cards"
+          items={shown}
+          itemKey={(agent) => agent.id}
+          estimateSize={170}
+          gap={12}
+          grid
+          onDrawn={data.wantRuns}
+        >
+          {(agent, item) => (
             <AgentCard
-              key={agent.id}
+              key={item.key}
+              place={item}
               agent={agent}
               state={states.get(agent.id) ?? "on"}
               runs={data.runs.get(agent.id) ?? []}
@@ -137,8 +147,8 @@ export function AgentList({
               onToggle={() => onToggle(agent)}
               onRun={() => onRun(agent)}
             />
-          ))}
-        </div>
+          )}
+        </VirtualList>
       )}
     </>
   );
@@ -148,6 +158,7 @@ const STRIP_TIP = "Últimas 14 ejecuciones";
 
 interface CardProps {
   agent: V3Agent;
+  place: VirtualItem;
   state: AgentState;
   runs: AgentRun[];
   running: boolean;
@@ -156,11 +167,11 @@ interface CardProps {
   onRun(): void;
 }
 
-function AgentCard({ agent, state, runs, running, onOpen, onToggle, onRun }: CardProps) {
+function AgentCard({ agent, place, state, runs, running, onOpen, onToggle, onRun }: CardProps) {
   const trigger = agent.spec ? describeTrigger(agent.spec).t : "Cuando tú lo ejecutes";
   const last = ownRuns(runs)[0];
   return (
-    <article className={`ag3-card ${state}`} aria-label={agent.name}>
+    <article {...place.props} className={`ag3-card ${state}`} aria-label={agent.name}>
       <button type="button" className="ag3-card-open" onClick={firstClickOnly(onOpen)}>
         <span className={`ag3-dot ${state}`} aria-hidden />
         <span className="ag3-card-name">{agent.name}</span>

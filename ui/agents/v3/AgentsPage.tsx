@@ -1,7 +1,7 @@
 // The v3 agents page: the agents as cards with their state and a strip of recent runs, the pause
 // of all of them, the approvals and tables beside them, one agent's view, and the wizard that
 // makes a new one. One toast queue and one confirmation card serve the whole page.
-import { useCallback, useMemo, useState, type ComponentType } from "react";
+import { useCallback, useEffect, useMemo, useState, type ComponentType } from "react";
 import { readStorage, writeStorage } from "../../platform";
 import type { UseAuth } from "../../shell/client";
 import {
@@ -123,7 +123,12 @@ export function AgentsPage({
     [api, runsApi, avisa, agente, catalog, featuresKey],
   );
 
-  const { put, refresh } = data;
+  const { put, refresh, wantRuns } = data;
+  // An opened agent's runs are read even if its card never was drawn (opened from elsewhere).
+  const openId = open.kind === "agent" ? open.id : null;
+  useEffect(() => {
+    if (openId !== null) wantRuns([openId]);
+  }, [openId, wantRuns]);
   const toggleAgent = useCallback(
     (agent: V3Agent) => {
       const enable = !agent.is_enabled;

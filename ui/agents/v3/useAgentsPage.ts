@@ -1,10 +1,11 @@
-// The agents page's data: the agents and the usage together, then each agent's recent runs, and
-// the catalogue beside them. One agent can be read again or replaced as an action answers.
-import { useCallback, useEffect, useRef, useState } from "react";
-import { mapLimited } from "../../shell/kit";
+// The agents page's data: the agents and the usage together, then the recent runs of the cards on
+// screen, and the catalogue beside them. One agent can be read again or replaced as an action
+// answers.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { AgentRun, AllUsage } from "../runs/records";
 import type { RunsApi } from "../runs/runsApi";
 import { EMPTY_CATALOG, type AgentCatalog } from "./recipe";
+import { createRunsQueue } from "./runsQueue";
 import type { V3Agent, V3AgentsApi } from "./v3AgentsApi";
 
 /** How many runs each card's strip and state read. */
@@ -16,7 +17,10 @@ export interface AgentsPageData {
   agents: V3Agent[] | null;
   failed: boolean;
   usage: AllUsage | null;
+  /** The runs read so far, of the cards that were drawn. */
   runs: ReadonlyMap<string, AgentRun[]>;
+  /** The cards drawn now, whose runs are read if they were not yet; changes at each reload. */
+  wantRuns(ids: readonly string[]): void;
   /** Null until loaded; a failed part counts as empty. */
   catalog: AgentCatalog | null;
   reload(): void;
@@ -32,6 +36,7 @@ export function useAgentsPage(api: V3AgentsApi, runsApi: RunsApi): AgentsPageDat
   const [usage, setUsage] = useState<AllUsage | null>(null);
   const [runs, setRuns] = useState<Map<string, AgentRun[]>>(new Map());
   const [catalog, setCatalog] = useState<AgentCatalog | null>(null);
+  const [round, setRound] = useState(0);
   const generation = useRef(0);
   const mounted = useRef(true);
 
@@ -44,28 +49,40 @@ export function useAgentsPage(api: V3AgentsApi, runsApi: RunsApi): AgentsPageDat
     [runsApi],
   );
 
+  const queue = useMemo(
+    () =>
+      createRunsQueue({
+        limit: RUNS_IN_FLIGHT,
+        read: runsOf,
+        onRead: (id, list: AgentRun[]) => {
+          if (mounted.current) setRuns((now) => new Map(now).set(id, list));
+        },
+      }),
+    [runsOf],
+  );
+  // A new round at each reload hands the list a new `wantRuns`, so it tells the cards again.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- `round` is what renews it
+  const wantRuns = useCallback((ids: readonly string[]) => queue.want(ids), [queue, round]);
+
   const reload = useCallback(() => {
     generation.current += 1;
     const mine = generation.current;
     const live = () => mounted.current && mine === generation.current;
     setFailed(false);
     void Promise.all([api.agents(), runsApi.allUsage().catch(() => null)]).then(
-      async ([list, read]) => {
+      ([list, read]) => {
         if (!live()) return;
+        // The runs shown stay until the cards' new ones answer.
+        queue.reset();
         setAgents(list);
         setUsage(read);
-        const all = await mapLimited(
-          list,
-          RUNS_IN_FLIGHT,
-          async (a) => [a.id, await runsOf(a.id)] as const,
-        );
-        if (live()) setRuns(new Map(all));
+        setRound((n) => n + 1);
       },
       () => {
         if (live()) setFailed(true);
       },
     );
-  }, [api, runsApi, runsOf]);
+  }, [api, runsApi, queue]);
 
   useEffect(() => {
     mounted.current = true;
@@ -99,5 +116,5 @@ export function useAgentsPage(api: V3AgentsApi, runsApi: RunsApi): AgentsPageDat
     [api, put, runsOf],
   );
 
-  return { agents, failed, usage, runs, catalog, reload, refresh, put };
+  return { agents, failed, usage, runs, wantRuns, catalog, reload, refresh, put };
 }

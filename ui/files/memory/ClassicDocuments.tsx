@@ -10,6 +10,7 @@ import {
   type DocumentChunk,
   type RagHit,
 } from "./documents";
+import { VirtualList } from "../../shell/kit";
 import { classicCall, classicPaths, documentsPage } from "./memoryApi";
 
 const input = "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm";
@@ -91,40 +92,55 @@ export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
       />
       {result && <p className="text-sm">{result}</p>}
       {error && <p className="text-sm text-red-500">{error}</p>}
-      {documents.map((doc) => (
-        <div key={doc.name} className="rounded-xl border border-current/10 p-3">
-          <div className="flex items-center justify-between">
-            <h3 className="font-medium">
-              {doc.name} ({doc.chunks.length})
-            </h3>
-            <button
-              type="button"
-              className={`${button} text-red-500`}
-              disabled={busy}
-              onClick={() => void removeDocument(doc.name)}
-            >
-              Eliminar documento
-            </button>
+      <VirtualList
+        as="div"
+        role="list"
+        className="flex flex-col gap-4"
+        items={documents}
+        itemKey={(doc) => doc.name}
+        estimateSize={160}
+        gap={16}
+      >
+        {(doc, place) => (
+          <div
+            key={place.key}
+            {...place.props}
+            role="listitem"
+            className="rounded-xl border border-current/10 p-3"
+          >
+            <div className="flex items-center justify-between">
+              <h3 className="font-medium">
+                {doc.name} ({doc.chunks.length})
+              </h3>
+              <button
+                type="button"
+                className={`${button} text-red-500`}
+                disabled={busy}
+                onClick={() => void removeDocument(doc.name)}
+              >
+                Eliminar documento
+              </button>
+            </div>
+            <ul className="mt-2 flex flex-col gap-1 text-xs">
+              {doc.chunks.slice(0, 5).map((c) => (
+                <li key={c.id} className="flex justify-between gap-2">
+                  <span className="break-words">{c.text.slice(0, 150)}</span>
+                  <button
+                    type="button"
+                    aria-label="Eliminar chunk"
+                    onClick={() => void removeChunk(c)}
+                  >
+                    ×
+                  </button>
+                </li>
+              ))}
+            </ul>
+            {doc.chunks.length > 5 && (
+              <p className="text-xs opacity-70">...y {doc.chunks.length - 5} chunks mas</p>
+            )}
           </div>
-          <ul className="mt-2 flex flex-col gap-1 text-xs">
-            {doc.chunks.slice(0, 5).map((c) => (
-              <li key={c.id} className="flex justify-between gap-2">
-                <span className="break-words">{c.text.slice(0, 150)}</span>
-                <button
-                  type="button"
-                  aria-label="Eliminar chunk"
-                  onClick={() => void removeChunk(c)}
-                >
-                  ×
-                </button>
-              </li>
-            ))}
-          </ul>
-          {doc.chunks.length > 5 && (
-            <p className="text-xs opacity-70">...y {doc.chunks.length - 5} chunks mas</p>
-          )}
-        </div>
-      ))}
+        )}
+      </VirtualList>
       <SemanticTest />
     </section>
   );

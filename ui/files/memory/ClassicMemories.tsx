@@ -1,6 +1,7 @@
 // The classic memories: local filters, the list grouped by category, a new memory, editing in
 // place, deleting, and the expiry badge with its menu.
 import { useCallback, useEffect, useMemo, useState } from "react";
+import { VirtualList, type VirtualItem } from "../../shell/kit";
 import { classicCall, classicPaths } from "./memoryApi";
 import {
   CATEGORIES,
@@ -205,11 +206,17 @@ export function ClassicMemories({ state, dark }: { state: ClassicMemoryState; da
           <h3 className="mb-1 text-sm font-semibold">
             {CATEGORY_LABELS[group.category]} ({group.items.length})
           </h3>
-          <ul className="flex flex-col gap-2">
-            {group.items.map((m) => (
-              <MemoryRow key={m.id} memory={m} state={state} dark={dark} />
-            ))}
-          </ul>
+          <VirtualList
+            className="flex flex-col gap-2"
+            items={group.items}
+            itemKey={(m) => m.id}
+            estimateSize={90}
+            gap={8}
+          >
+            {(m, place) => (
+              <MemoryRow key={place.key} place={place} memory={m} state={state} dark={dark} />
+            )}
+          </VirtualList>
         </div>
       ))}
     </section>
@@ -300,10 +307,12 @@ function NewMemory({
 }
 
 function MemoryRow({
+  place,
   memory,
   state,
   dark,
 }: {
+  place: VirtualItem;
   memory: MemoryFact;
   state: ClassicMemoryState;
   dark: boolean;
@@ -351,7 +360,10 @@ function MemoryRow({
   };
 
   return (
-    <li className={`rounded-xl border border-current/10 p-3 ${dark ? "bg-white/5" : "bg-white"}`}>
+    <li
+      {...place.props}
+      className={`rounded-xl border border-current/10 p-3 ${dark ? "bg-white/5" : "bg-white"}`}
+    >
       {editing ? (
         <div className="flex flex-wrap gap-2">
           <input

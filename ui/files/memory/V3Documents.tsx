@@ -1,6 +1,7 @@
 // The v3 documents tab: the base read in pages, grouped into documents, files dropped or picked,
 // a pasted text, and the question that shows which fragments the assistant would use.
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { VirtualList } from "../../shell/kit";
 import {
   V3Button,
   V3Card,
@@ -93,9 +94,19 @@ export function V3Documents({ avisa }: { avisa: V3Toasts["avisa"] }) {
         {!chunks ? (
           <V3Loading />
         ) : (
-          documents.map((doc) => (
-            <DocumentRow key={doc.name} doc={doc} onRemove={() => remove(doc)} />
-          ))
+          <VirtualList
+            as="div"
+            role="list"
+            items={documents}
+            itemKey={(doc) => doc.name}
+            estimateSize={49}
+          >
+            {(doc, place) => (
+              <div key={place.key} {...place.props} role="listitem">
+                <DocumentRow doc={doc} onRemove={() => remove(doc)} />
+              </div>
+            )}
+          </VirtualList>
         )}
       </V3Card>
       <Ask avisa={avisa} onRemoved={reload} />

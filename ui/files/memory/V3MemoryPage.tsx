@@ -1,6 +1,7 @@
 // The v3 memory page: what the assistant knows about the user (summary and memories), the
 // documents it reads from and the standing rules, all kept in the user's box.
 import { useCallback, useEffect, useMemo, useState, type KeyboardEvent } from "react";
+import { VirtualList, type VirtualItem } from "../../shell/kit";
 import type { TabId } from "../../shell/frame";
 import {
   useV3Toasts,
@@ -353,24 +354,32 @@ function Memories({ memories, filter, setFilter, toasts }: MemoriesProps) {
             : "No encontré recuerdos con ese filtro."}
         </p>
       ) : (
-        <ul className="mem-list">
-          {shown.map((m) => (
+        <VirtualList
+          className="mem-list"
+          items={shown}
+          itemKey={(m) => m.id}
+          estimateSize={72}
+          gap={10}
+        >
+          {(m, place) => (
             <MemoryItem
-              key={m.id}
+              key={place.key}
+              place={place}
               memory={m}
               onForget={() => void forget(m)}
               onTtl={(days, done) => void setTtl(m, days, done)}
               onSaved={reload}
               avisa={avisa}
             />
-          ))}
-        </ul>
+          )}
+        </VirtualList>
       )}
     </>
   );
 }
 
 interface MemoryItemProps {
+  place: VirtualItem;
   memory: MemoryFact;
   onForget(): void;
   onTtl(days: number | null, done: string): void;
@@ -378,7 +387,7 @@ interface MemoryItemProps {
   avisa: V3Toasts["avisa"];
 }
 
-function MemoryItem({ memory, onForget, onTtl, onSaved, avisa }: MemoryItemProps) {
+function MemoryItem({ place, memory, onForget, onTtl, onSaved, avisa }: MemoryItemProps) {
   const [editing, setEditing] = useState<string | null>(null);
   const [choosing, setChoosing] = useState(false);
   const now = Date.now();
@@ -398,7 +407,7 @@ function MemoryItem({ memory, onForget, onTtl, onSaved, avisa }: MemoryItemProps
   };
 
   return (
-    <li className="mem-item">
+    <li {...place.props} className="mem-item">
       {editing === null ? (
         <p className="mem-fact" onDoubleClick={() => setEditing(memory.fact)}>
           {memory.fact}

@@ -2,7 +2,7 @@
 // the create, rename and delete dialogs, uploads and downloads.
 import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
 import { ConfirmDialog, ModalDialog } from "../../../shell/dialogs";
-import { firstClickOnly } from "../../../shell/kit";
+import { firstClickOnly, VirtualList } from "../../../shell/kit";
 import type { CloudApi } from "../../cloudApi";
 import { classicUploadAll } from "../../cloudUpload";
 import { downloadBoxPath } from "../../download";
@@ -303,113 +303,121 @@ export function ClassicExplorer({
       {folder.error && <p className="text-sm text-red-500">{folder.error}</p>}
       <p className="text-xs text-vel-text-secondary">{classicCounts(shown, results !== null)}</p>
       {/* The room at the foot lets the last row scroll clear of the shell's floating buttons. */}
-      <ul
-        className={
-          view === "grid"
-            ? "grid grid-cols-[repeat(auto-fill,minmax(9rem,1fr))] gap-2 pb-16"
-            : "flex flex-col pb-16"
-        }
-        aria-label="Archivos"
-      >
-        {shown.map((entry) => (
-          <li
-            key={entry.path}
-            className="group flex items-center gap-2 rounded-vel-sm px-2 py-1 hover:bg-vel-surface-hover"
-          >
-            <Thumb
-              api={api}
-              entry={entry}
-              root={folder.root}
-              design="classic"
-              className="h-8 w-8 items-center justify-center overflow-hidden"
-            />
-            <button
-              type="button"
-              className="min-w-0 flex-1 truncate text-left text-sm"
-              onClick={firstClickOnly(() =>
-                entry.is_dir ? (setSearch(""), folder.open(entry.path)) : setPreview(entry),
-              )}
+      <div className="pb-16">
+        <VirtualList
+          className={
+            view === "grid"
+              ? "grid grid-cols-[repeat(auto-fill,minmax(9rem,1fr))] gap-2"
+              : "flex flex-col"
+          }
+          aria-label="Archivos"
+          items={shown}
+          itemKey={(entry) => entry.path}
+          estimateSize={40}
+          gap={view === "grid" ? 8 : 0}
+          grid={view === "grid"}
+        >
+          {(entry, item) => (
+            <li
+              key={item.key}
+              {...item.props}
+              className="group flex items-center gap-2 rounded-vel-sm px-2 py-1 hover:bg-vel-surface-hover"
             >
-              {isFixed(entry) ? (fixedLabel(entry.name) ?? entry.name) : entry.name}
-            </button>
-            {!entry.is_dir && (
-              <span className="text-xs text-vel-text-tertiary">{classicSize(entry.size)}</span>
-            )}
-            <ActionMenu
-              label={`Acciones de ${entry.name}`}
-              text="⋯"
-              className="px-1 text-sm"
-              menuClassName="flex w-44 flex-col rounded-vel-md bg-vel-surface-2 p-1 text-sm shadow-vel-md"
-            >
+              <Thumb
+                api={api}
+                entry={entry}
+                root={folder.root}
+                design="classic"
+                className="h-8 w-8 items-center justify-center overflow-hidden"
+              />
+              <button
+                type="button"
+                className="min-w-0 flex-1 truncate text-left text-sm"
+                onClick={firstClickOnly(() =>
+                  entry.is_dir ? (setSearch(""), folder.open(entry.path)) : setPreview(entry),
+                )}
+              >
+                {isFixed(entry) ? (fixedLabel(entry.name) ?? entry.name) : entry.name}
+              </button>
               {!entry.is_dir && (
-                <button
-                  type="button"
-                  className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                  onClick={() => setPreview(entry)}
-                >
-                  Vista previa
-                </button>
+                <span className="text-xs text-vel-text-tertiary">{classicSize(entry.size)}</span>
               )}
-              <button
-                type="button"
-                className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                onClick={() => download(entry.path, entry.is_dir)}
+              <ActionMenu
+                label={`Acciones de ${entry.name}`}
+                text="⋯"
+                className="px-1 text-sm"
+                menuClassName="flex w-44 flex-col rounded-vel-md bg-vel-surface-2 p-1 text-sm shadow-vel-md"
               >
-                Descargar
-              </button>
-              <button
-                type="button"
-                className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                onClick={() =>
-                  void copyText(entry.path).then((ok) =>
-                    toast.show(ok ? "Ruta copiada" : "No se pudo copiar"),
-                  )
-                }
-              >
-                Copiar ruta
-              </button>
-              <button
-                type="button"
-                className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                onClick={() =>
-                  void favorites
-                    .toggle(entry.path, entry.is_dir)
-                    .then((on) =>
-                      toast.show(
-                        on === null
-                          ? "No se pudo actualizar favoritos"
-                          : `"${entry.name}" ${on ? "agregado a" : "quitado de"} favoritos`,
-                      ),
-                    )
-                }
-              >
-                {favorites.isFavorite(entry.path) ? "Quitar de favoritos" : "Agregar a favoritos"}
-              </button>
-              {!isFixed(entry) && (
-                <>
+                {!entry.is_dir && (
                   <button
                     type="button"
                     className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                    onClick={() => {
-                      setName(entry.name);
-                      setDialog({ kind: "rename", entry });
-                    }}
+                    onClick={() => setPreview(entry)}
                   >
-                    Renombrar
+                    Vista previa
                   </button>
-                  <button
-                    type="button"
-                    className="px-2 py-1 text-left text-red-500 hover:bg-vel-surface-hover"
-                    onClick={() => setDialog({ kind: "delete", entry })}
-                  >
-                    Eliminar
-                  </button>
-                </>
-              )}
-            </ActionMenu>
-          </li>
-        ))}
-      </ul>
+                )}
+                <button
+                  type="button"
+                  className="px-2 py-1 text-left hover:bg-vel-surface-hover"
+                  onClick={() => download(entry.path, entry.is_dir)}
+                >
+                  Descargar
+                </button>
+                <button
+                  type="button"
+                  className="px-2 py-1 text-left hover:bg-vel-surface-hover"
+                  onClick={() =>
+                    void copyText(entry.path).then((ok) =>
+                      toast.show(ok ? "Ruta copiada" : "No se pudo copiar"),
+                    )
+                  }
+                >
+                  Copiar ruta
+                </button>
+                <button
+                  type="button"
+                  className="px-2 py-1 text-left hover:bg-vel-surface-hover"
+                  onClick={() =>
+                    void favorites
+                      .toggle(entry.path, entry.is_dir)
+                      .then((on) =>
+                        toast.show(
+                          on === null
+                            ? "No se pudo actualizar favoritos"
+                            : `"${entry.name}" ${on ? "agregado a" : "quitado de"} favoritos`,
+                        ),
+                      )
+                  }
+                >
+                  {favorites.isFavorite(entry.path) ? "Quitar de favoritos" : "Agregar a favoritos"}
+                </button>
+                {!isFixed(entry) && (
+                  <>
+                    <button
+                      type="button"
+                      className="px-2 py-1 text-left hover:bg-vel-surface-hover"
+                      onClick={() => {
+                        setName(entry.name);
+                        setDialog({ kind: "rename", entry });
+                      }}
+                    >
+                      Renombrar
+                    </button>
+                    <button
+                      type="button"
+                      className="px-2 py-1 text-left text-red-500 hover:bg-vel-surface-hover"
+                      onClick={() => setDialog({ kind: "delete", entry })}
+                    >
+                      Eliminar
+                    </button>
+                  </>
+                )}
+              </ActionMenu>
+            </li>
+          )}
+        </VirtualList>
+      </div>
 
       <ModalDialog
         isOpen={dialog?.kind === "mkdir" || dialog?.kind === "file"}

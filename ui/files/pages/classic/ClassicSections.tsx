@@ -1,6 +1,6 @@
 // The classic page's other four sections: recents, favourites, trash and storage.
 import { useEffect, useState } from "react";
-import { firstClickOnly } from "../../../shell/kit";
+import { firstClickOnly, VirtualList } from "../../../shell/kit";
 import type { FileEntry } from "../../entries";
 import { downloadBoxPath } from "../../download";
 import { extensionOf } from "../../paths";
@@ -102,9 +102,14 @@ export function ClassicRecents({
         </button>
       </div>
       <p className="text-xs text-vel-text-secondary">{recents.total} en total</p>
-      <ul aria-label="Archivos recientes">
-        {recents.entries.map((entry) => (
-          <li key={entry.path} className={row}>
+      <VirtualList
+        aria-label="Archivos recientes"
+        items={recents.entries}
+        itemKey={(entry) => entry.path}
+        estimateSize={40}
+      >
+        {(entry, place) => (
+          <li key={place.key} {...place.props} className={row}>
             <button
               type="button"
               className="min-w-0 flex-1 truncate text-left"
@@ -134,8 +139,8 @@ export function ClassicRecents({
               ×
             </button>
           </li>
-        ))}
-      </ul>
+        )}
+      </VirtualList>
     </section>
   );
 }
@@ -154,9 +159,14 @@ export function ClassicFavorites({
       {favorites.entries.length === 0 && (
         <p className="text-sm text-vel-text-secondary">Sin favoritos todavía.</p>
       )}
-      <ul aria-label="Archivos favoritos">
-        {favorites.entries.map((entry) => (
-          <li key={entry.original_path} className={row}>
+      <VirtualList
+        aria-label="Archivos favoritos"
+        items={favorites.entries}
+        itemKey={(entry) => entry.original_path}
+        estimateSize={40}
+      >
+        {(entry, place) => (
+          <li key={place.key} {...place.props} className={row}>
             <button
               type="button"
               className="min-w-0 flex-1 truncate text-left"
@@ -184,8 +194,8 @@ export function ClassicFavorites({
               Quitar
             </button>
           </li>
-        ))}
-      </ul>
+        )}
+      </VirtualList>
     </section>
   );
 }
@@ -293,9 +303,14 @@ export function ClassicTrash({
         </button>
       </div>
       {trash.error && <p className="text-sm text-red-500">{trash.error}</p>}
-      <ul aria-label="Elementos en la papelera">
-        {trash.entries.map((entry) => (
-          <li key={entry.id} className="flex flex-col">
+      <VirtualList
+        aria-label="Elementos en la papelera"
+        items={trash.entries}
+        itemKey={(entry) => entry.id}
+        estimateSize={40}
+      >
+        {(entry, place) => (
+          <li key={place.key} {...place.props} className="flex flex-col">
             <div className={row}>
               {entry.is_dir ? (
                 <button
@@ -361,8 +376,8 @@ export function ClassicTrash({
               </div>
             ))}
           </li>
-        ))}
-      </ul>
+        )}
+      </VirtualList>
       {deep && (
         <div>
           <h3 className="text-sm font-semibold">Encontrado dentro de carpetas</h3>

@@ -2,7 +2,7 @@
 // local filter and three sorts, pictures in a grid of their own, "Nuevo", renaming in place and
 // the actions of each item.
 import { useMemo, useState } from "react";
-import { firstClickOnly } from "../../../shell/kit";
+import { firstClickOnly, VirtualList, type VirtualItem } from "../../../shell/kit";
 import { V3Button, V3Explain, V3Segmented } from "../../../shell/v3kit";
 import type { CloudApi } from "../../cloudApi";
 import type { FileEntry } from "../../entries";
@@ -103,9 +103,11 @@ export function V3Browser({
     [folder.entries, filter, sort],
   );
   const fixed = atCloudRoot ? shown.filter((e) => e.is_dir && fixedLabel(e.name)) : [];
-  const rest = shown.filter((e) => !fixed.includes(e));
-  const pictures = inImages ? rest.filter((e) => !e.is_dir && V3_IMAGES.has(e.extension)) : [];
-  const rows = rest.filter((e) => !pictures.includes(e));
+  const isPicture = (e: FileEntry) => inImages && !e.is_dir && V3_IMAGES.has(e.extension);
+  const fixedPaths = new Set(fixed.map((e) => e.path));
+  const rest = fixed.length === 0 ? shown : shown.filter((e) => !fixedPaths.has(e.path));
+  const pictures = inImages ? rest.filter(isPicture) : [];
+  const rows = inImages ? rest.filter((e) => !isPicture(e)) : rest;
 
   const crumbs = useMemo(() => {
     const names = (rel ?? "").split("/").filter(Boolean);
@@ -136,8 +138,13 @@ export function V3Browser({
     else setRenaming(null);
   };
 
-  const item = (entry: FileEntry) => (
-    <li key={entry.path} className="cf-row" style={{ gap: 10, alignItems: "center" }}>
+  const item = (entry: FileEntry, place: VirtualItem) => (
+    <li
+      key={place.key}
+      {...place.props}
+      className="cf-row"
+      style={{ gap: 10, alignItems: "center" }}
+    >
       <Thumb api={api} entry={entry} root={folder.root} design="v3" className="cf-file-thumb" />
       {renaming?.path === entry.path ? (
         <span style={{ flex: 1, display: "flex", flexDirection: "column" }}>
@@ -323,41 +330,50 @@ export function V3Browser({
           <V3Explain>{FIXED_EXPLAINER}</V3Explain>
         </>
       )}
-      {pictures.length > 0 && (
-        <ul
-          aria-label="Fotos"
-          style={{
-            display: "grid",
-            gridTemplateColumns: "repeat(auto-fill, minmax(120px, 1fr))",
-            gap: 8,
-            listStyle: "none",
-            padding: 0,
-          }}
-        >
-          {pictures.map((entry) => (
-            <li key={entry.path}>
-              <button
-                type="button"
-                aria-label={entry.name}
-                onClick={firstClickOnly(() => actions.open(entry))}
-                style={{ ...tile, padding: 4, width: "100%", aspectRatio: "1" }}
-              >
-                <Thumb
-                  api={api}
-                  entry={entry}
-                  root={folder.root}
-                  design="v3"
-                  className="cf-picture"
-                />
-              </button>
-            </li>
-          ))}
-        </ul>
-      )}
+      <VirtualList
+        aria-label="Fotos"
+        style={{
+          display: "grid",
+          gridTemplateColumns: "repeat(auto-fill, minmax(120px, 1fr))",
+          gap: 8,
+          listStyle: "none",
+          padding: 0,
+        }}
+        items={pictures}
+        itemKey={(entry) => entry.path}
+        estimateSize={130}
+        gap={8}
+        grid
+      >
+        {(entry, place) => (
+          <li key={place.key} {...place.props}>
+            <button
+              type="button"
+              aria-label={entry.name}
+              onClick={firstClickOnly(() => actions.open(entry))}
+              style={{ ...tile, padding: 4, width: "100%", aspectRatio: "1" }}
+            >
+              <Thumb
+                api={api}
+                entry={entry}
+                root={folder.root}
+                design="v3"
+                className="cf-picture"
+              />
+            </button>
+          </li>
+        )}
+      </VirtualList>
       {filter.trim() !== "" && shown.length === 0 && <p>Nada aquí se llama «{filter.trim()}».</p>}
-      <ul aria-label="Contenido" style={{ listStyle: "none", padding: 0, margin: 0 }}>
-        {rows.map(item)}
-      </ul>
+      <VirtualList
+        aria-label="Contenido"
+        style={{ listStyle: "none", padding: 0, margin: 0 }}
+        items={rows}
+        itemKey={(entry) => entry.path}
+        estimateSize={52}
+      >
+        {item}
+      </VirtualList>
     </section>
   );
 }

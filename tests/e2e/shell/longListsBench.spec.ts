@@ -1,0 +1,226 @@
+// How the long lists hold up in Chromium with the fake box filled with n things, in both designs:
+// the time from the tab's click to the list shown, the longest frame while it shows, the 95th
+// percentile and the longest frame while scrolling to the end, the rows in the DOM and the page's
+// JavaScript heap. Printed for the record and never asserted: the machine is shared.
+//
+// By default each screen runs at n = 1,000; LONG_LISTS_BENCH_N=100,1000,10000 prints the whole
+// table (several minutes).
+import type { Locator, Page } from "@playwright/test";
+import { startFakeBox, type FakeBox } from "../../fakebox";
+import { fillScreen } from "../../fakebox/fill";
+import { seedConversation } from "../../fakebox/routes/chat";
+import { test } from "../fixtures";
+import { openSignedIn } from "../integrations/openIntegrations";
+import { startFrames, stopFrames } from "../chat/benchTools";
+import { scrollList } from "./longListTools";
+
+const SIZES = (process.env.LONG_LISTS_BENCH_N ?? "1000")
+  .split(",")
+  .map((n) => Number(n.trim()))
+  .filter((n) => Number.isInteger(n) && n > 0);
+
+let box: FakeBox;
+
+test.beforeEach(async ({ baseURL, context }) => {
+  await context.unrouteAll({ behavior: "wait" });
+  box = await startFakeBox({ allowedOrigins: [new URL(String(baseURL)).origin] });
+});
+
+test.afterEach(async () => {
+  await box.stop();
+});
+
+type Design = "classic" | "v3";
+
+interface Screen {
+  label: string;
+  design: Design;
+  fill(n: number): void;
+  /** What comes before the timed click: reaching the page the list is on. */
+  before?(main: Page): Promise<void>;
+  /** The click the time runs from. */
+  open(main: Page): Promise<void>;
+  /** The list's rows; the first one visible means the list is shown. */
+  rows(main: Page): Locator;
+}
+
+const side = (main: Page, name: RegExp) =>
+  main
+    .getByRole("complementary", { name: "Barra lateral" })
+    .getByRole("button", { name })
+    .click();
+const nav = (main: Page, name: RegExp) =>
+  main.getByRole("navigation", { name: "Navegación" }).getByRole("button", { name }).click();
+
+function monthOfEvents(n: number) {
+  const now = new Date(box.clock.now());
+  const days = new Date(now.getFullYear(), now.getMonth() + 1, 0).getDate();
+  const pad = (v: number) => String(v).padStart(2, "0");
+  for (let d = 1; d <= days; d += 1)
+    fillScreen(box, "events", Math.ceil(n / days), {
+      day: `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(d)}`,
+    });
+}
+
+const SCREENS: Screen[] = [
+  ...(["classic", "v3"] as const).map(
+    (design): Screen => ({
+      label: "agents list",
+      design,
+      fill: (n) => fillScreen(box, "agents", n),
+      open: (main) => (design === "classic" ? side(main, /^Agentes Locales/) : nav(main, /^Agentes/)),
+      rows: (main) =>
+        design === "classic"
+          ? main.getByRole("listitem", { name: /^Agente Agente/ })
+          : main.locator("article.ag3-card"),
+    }),
+  ),
+  ...(["classic", "v3"] as const).map(
+    (design): Screen => ({
+      label: "files, one folder",
+      design,
+      fill: (n) => fillScreen(box, "files", n),
+      before: (main) => (design === "classic" ? side(main, /^Mis Archivos/) : nav(main, /^Mi Nube/)),
+      open: (main) => main.getByRole("button", { name: /^Otros/ }).first().click(),
+      rows: (main) =>
+        main
+          .getByRole("list", { name: design === "classic" ? "Archivos" : "Contenido" })
+          .getByRole("listitem"),
+    }),
+  ),
+  ...(["classic", "v3"] as const).map(
+    (design): Screen => ({
+      label: "memory, memories",
+      design,
+      fill: (n) => fillScreen(box, "memories", n),
+      before: (main) => (design === "classic" ? side(main, /^Memoria/) : nav(main, /^Memoria/)),
+      open: (main) =>
+        design === "classic"
+          ? main
+              .getByRole("navigation", { name: "Secciones de Memoria" })
+              .getByRole("button", { name: /^Recuerdos/ })
+              .click()
+          : main.getByRole("tab", { name: /^Recuerdos/ }).click(),
+      rows: (main) => main.getByRole("listitem").filter({ hasText: /^Recuerdo \d/ }),
+    }),
+  ),
+  {
+    label: "smart home, devices",
+    design: "classic",
+    fill: (n) => fillScreen(box, "devices", n),
+    open: (main) => side(main, /^Mi Hogar/),
+    rows: (main) => main.getByRole("region", { name: "Mi Hogar" }).getByText(/^Foco \d/),
+  },
+  {
+    label: "calendar month, n events a month",
+    design: "v3",
+    fill: monthOfEvents,
+    open: (main) => nav(main, /^Calendario/),
+    rows: (main) => main.getByText(/^Evento \d/),
+  },
+];
+
+interface Reading {
+  shownMs: number;
+  showLongestMs: number;
+  scrollP95Ms: number;
+  scrollLongestMs: number;
+  rows: number;
+  heapMb: number;
+}
+
+async function heapMb(main: Page) {
+  const cdp = await main.context().newCDPSession(main);
+  await cdp.send("Performance.enable");
+  await cdp.send("HeapProfiler.collectGarbage");
+  const { metrics } = await cdp.send("Performance.getMetrics");
+  await cdp.detach();
+  return (metrics.find((m) => m.name === "JSHeapUsedSize")?.value ?? 0) / 1e6;
+}
+
+/** Frames while the list `row` is in scrolls to its end one screen a frame. */
+async function scrollToEnd(main: Page, row: Locator) {
+  await startFrames(main);
+  await scrollList(row, "screens");
+  return stopFrames(main);
+}
+
+function line(label: string, design: Design, n: number, r: Reading) {
+  const ms = (v: number) => `${Math.round(v)}`.padStart(6);
+  return (
+    `[bench] ${`${label} (${design})`.padEnd(42)} n=${String(n).padStart(6)} | shown ${ms(r.shownMs)} ms` +
+    ` | show frame ${ms(r.showLongestMs)} | scroll p95 ${ms(r.scrollP95Ms)} longest ${ms(r.scrollLongestMs)} ms` +
+    ` | rows in DOM ${String(r.rows).padStart(6)} | heap ${r.heapMb.toFixed(1).padStart(6)} MB`
+  );
+}
+
+for (const screen of SCREENS) {
+  for (const n of SIZES) {
+    test(`${screen.design}: ${screen.label} at ${n}`, async ({ context, host }) => {
+      test.setTimeout(300_000);
+      screen.fill(n);
+      const main = await openSignedIn(context, host, box, screen.design);
+      await main.setViewportSize({ width: 1280, height: 800 });
+      if (screen.before) await screen.before(main);
+      await main.waitForTimeout(500);
+      await main.evaluate(() => {
+        (window as unknown as { t0: number }).t0 = performance.now();
+      });
+      await startFrames(main);
+      await screen.open(main);
+      const rows = screen.rows(main);
+      await rows.first().waitFor({ timeout: 120_000 });
+      const shownMs = await main.evaluate(
+        () =>
+          new Promise<number>((resolve) =>
+            requestAnimationFrame(() =>
+              resolve(performance.now() - (window as unknown as { t0: number }).t0),
+            ),
+          ),
+      );
+      const showing = await stopFrames(main);
+      const scrolling = await scrollToEnd(main, rows.first());
+      const reading: Reading = {
+        shownMs,
+        showLongestMs: showing.longestFrameMs,
+        scrollP95Ms: scrolling.p95FrameMs,
+        scrollLongestMs: scrolling.longestFrameMs,
+        rows: await rows.count(),
+        heapMb: await heapMb(main),
+      };
+      console.log(line(screen.label, screen.design, n, reading));
+    });
+  }
+}
+
+// The chat pages 40 messages at a time as the reader scrolls up; 2,000 of them paged in.
+for (const design of ["classic", "v3"] as const) {
+  test(`${design}: chat, paging in 2,000 messages`, async ({ context, host }) => {
+    test.setTimeout(300_000);
+    seedConversation(box, 2000, { title: "Dos mil" });
+    const main = await openSignedIn(context, host, box, design);
+    await main.setViewportSize({ width: 1280, height: 800 });
+    await (design === "classic" ? side(main, /^Chat|^Asistente/) : nav(main, /^Asistente/));
+    const messages = main.getByTestId("messages").locator(":scope > li");
+    const t0 = Date.now();
+    await startFrames(main);
+    await main.getByRole("button", { name: /^Dos mil/ }).click();
+    await messages.first().waitFor();
+    for (let i = 0; i < 200; i += 1) {
+      const count = await messages.count();
+      if (count >= 2000) break;
+      await main.getByTestId("chat-scroller").evaluate((el) => (el.scrollTop = 0));
+      await main.waitForFunction(
+        (before) => document.querySelectorAll('[data-testid="messages"] > li').length > before,
+        count,
+        { timeout: 10_000 },
+      ).catch(() => undefined);
+    }
+    const paging = await stopFrames(main);
+    console.log(
+      `[bench] ${`chat, paging in 2,000 (${design})`.padEnd(42)} n=  2000 | all in ${Date.now() - t0} ms` +
+        ` | p95 ${Math.round(paging.p95FrameMs)} longest ${Math.round(paging.longestFrameMs)} ms` +
+        ` | rows in DOM ${await messages.count()} | heap ${(await heapMb(main)).toFixed(1)} MB`,
+    );
+  });
+}
