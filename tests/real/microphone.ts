@@ -39,8 +39,38 @@ export function withVoiceWatch(environment: NodeJS.ProcessEnv): NodeJS.ProcessEn
   return { ...environment, VELMORA_REAL_MAIN_SCRIPT: path };
 }
 
-/** The sink the microphone hears, named by scripts/with-sound-server.sh. */
+/** The sink the microphone hears and the microphone itself, named by scripts/with-sound-server.sh. */
 const SINK = process.env.VELMORA_SOUND_SINK ?? "";
+const SOURCE = process.env.VELMORA_SOUND_SOURCE ?? "";
+
+const pactl = (...args: string[]) => execFileSync("pactl", args, { encoding: "utf8" }).trim();
+
+/**
+ * Takes the microphone away: the sound server then offers only the sinks' monitors, which WebKitGTK
+ * never lists, so the web view has no capture device at all.
+ */
+export function unplugMicrophone(): void {
+  if (!SOURCE) throw new Error("no sound server: run the suite through scripts/run-real-suite.sh");
+  const module = pactl("list", "short", "modules")
+    .split("\n")
+    .find((line) => line.includes("module-remap-source") && line.includes(`source_name=${SOURCE}`));
+  if (module) pactl("unload-module", module.split("\t")[0]);
+}
+
+/** Gives the microphone back as scripts/with-sound-server.sh first made it, the default again. */
+export function plugMicrophone(): void {
+  const listed = pactl("list", "short", "sources").split("\n");
+  if (!listed.some((line) => line.split("\t")[1] === SOURCE)) {
+    pactl(
+      "load-module",
+      "module-remap-source",
+      `master=${SINK}.monitor`,
+      `source_name=${SOURCE}`,
+      "source_properties=device.description=Microfono",
+    );
+  }
+  pactl("set-default-source", SOURCE);
+}
 
 export type Phrase = "question" | "call" | "long";
 

@@ -2,7 +2,13 @@
 // overtakes keeps nothing live, and a context the web view holds suspended is asked again until it
 // runs, since no level block arrives before.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { tellMicrophoneProblem } from "../microphoneProblem";
 import { createPageMicrophone } from "./microphone";
+
+vi.mock("../microphoneProblem", async (original) => ({
+  ...(await original<typeof import("../microphoneProblem")>()),
+  tellMicrophoneProblem: vi.fn(),
+}));
 
 class FakeNode {
   connect(next: unknown) {
@@ -66,6 +72,7 @@ function fakeStream() {
 }
 
 let pending: Array<(stream: MediaStream) => void> = [];
+let refusals: Array<(error: unknown) => void> = [];
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -73,11 +80,17 @@ beforeEach(() => {
   FakeContext.resumeTakes = true;
   FakeContext.workletLoads = false;
   pending = [];
+  refusals = [];
+  vi.mocked(tellMicrophoneProblem).mockClear();
   vi.stubGlobal("AudioContext", FakeContext);
   Object.defineProperty(navigator, "mediaDevices", {
     configurable: true,
     value: {
-      getUserMedia: () => new Promise<MediaStream>((resolve) => pending.push(resolve)),
+      getUserMedia: () =>
+        new Promise<MediaStream>((resolve, reject) => {
+          pending.push(resolve);
+          refusals.push(reject);
+        }),
     },
   });
   vi.spyOn(console, "warn").mockImplementation(() => undefined);
@@ -237,5 +250,51 @@ describe("a web view whose recorder refuses to record", () => {
     expect(pending).toHaveLength(2);
     pending[1](fakeStream().stream);
     expect(await again).toBe(true);
+  });
+});
+
+describe("a microphone that cannot be opened", () => {
+  const told = () => vi.mocked(tellMicrophoneProblem).mock.calls;
+
+  it.each([
+    ["no capture device", "NotFoundError", "ninguno"],
+    // WebKitGTK's answer when the sound server offers no source at all.
+    ["an empty device list", "OverconstrainedError", "ninguno"],
+    ["a device another program holds", "NotReadableError", "ninguno"],
+    ["a refusal", "NotAllowedError", "denegado"],
+  ])("tells %s as %s, in main for the user's own attempt", async (_case, name, problem) => {
+    const microphone = createPageMicrophone();
+    const opening = microphone.open();
+    refusals[0](new DOMException("no", name));
+    expect(await opening).toBe(false);
+    expect(told()).toEqual([[problem, { inMain: true }]]);
+  });
+
+  it("tells the wake word's own attempt on the island only, unless a press joins it", async () => {
+    const microphone = createPageMicrophone();
+    const alone = microphone.open({ byUser: false });
+    refusals[0](new DOMException("no", "NotFoundError"));
+    await alone;
+    const joined = microphone.open({ byUser: false });
+    expect(microphone.open()).toBe(joined);
+    refusals[1](new DOMException("no", "NotFoundError"));
+    await joined;
+    expect(told()).toEqual([
+      ["ninguno", { inMain: false }],
+      ["ninguno", { inMain: true }],
+    ]);
+  });
+
+  it("tells nothing for an opening a close overtook, and tells a web view without capture", async () => {
+    const microphone = createPageMicrophone();
+    const overtaken = microphone.open();
+    microphone.close();
+    refusals[0](new DOMException("no", "NotFoundError"));
+    expect(await overtaken).toBe(false);
+    expect(told()).toEqual([]);
+
+    Object.defineProperty(navigator, "mediaDevices", { configurable: true, value: undefined });
+    expect(await microphone.open()).toBe(false);
+    expect(told()).toEqual([["ninguno", { inMain: true }]]);
   });
 });

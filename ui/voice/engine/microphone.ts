@@ -4,6 +4,7 @@
 // hidden. Recordings ask for webm only where the web view records it; where its recorder does not
 // record, the same worklet module records the stream as PCM on this context.
 import { audioWorkletLoaded, loadAudioWorklet, startPcmRecording } from "../pcm/pcmRecording";
+import { microphoneProblemOf, tellMicrophoneProblem } from "../microphoneProblem";
 import { createStreamRecorder, pageMediaRecorder, type StreamRecorder } from "../recording";
 import { engineRecorderType } from "../transcription";
 import { blockLevel, LEVEL_BLOCK, LEVEL_PROCESSOR } from "./endOfSpeech";
@@ -103,9 +104,15 @@ export function createPageMicrophone(): Microphone {
     }, RESUME_EVERY_MS);
   }
 
+  /** Whether the user asked for the opening running now, not only a detector. */
+  let userAsked = false;
+
   async function openOnce(): Promise<boolean> {
     const Context = audioContextClass();
-    if (!navigator.mediaDevices?.getUserMedia || !Context) return false;
+    if (!navigator.mediaDevices?.getUserMedia || !Context) {
+      tellMicrophoneProblem("ninguno", { inMain: userAsked });
+      return false;
+    }
     // A close while the microphone opens ends this opening: its tracks are stopped, never kept.
     const generation = closings;
     let opened: MediaStream;
@@ -115,6 +122,11 @@ export function createPageMicrophone(): Microphone {
       });
     } catch (error) {
       console.warn("El micrófono no se pudo abrir:", String(error));
+      // Every way of speaking to the engine opens through here, and the wake word asks only once
+      // until the user starts a turn, so the user is told once per attempt of theirs.
+      if (generation === closings) {
+        tellMicrophoneProblem(microphoneProblemOf(error), { inMain: userAsked });
+      }
       return false;
     }
     if (generation !== closings) {
@@ -151,9 +163,12 @@ export function createPageMicrophone(): Microphone {
   }
 
   const microphone: Microphone = {
-    open() {
+    open({ byUser = true } = {}) {
       // Every open is a use: a context left suspended is asked again.
       if (context) keepRunning(context);
+      if (!opening) userAsked = false;
+      // A press that joins the wake word's opening is still the user's.
+      if (byUser) userAsked = true;
       if (!opening) {
         const attempt: Promise<boolean> = openOnce().then((opened) => {
           // Refused, or closed meanwhile: the next open asks again, unless one already does.

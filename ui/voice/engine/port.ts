@@ -25,8 +25,11 @@ export interface RecordingHandlers {
 }
 
 export interface Microphone {
-  /** Opens the microphone once; later calls reuse it. False when it was refused. */
-  open(): Promise<boolean>;
+  /**
+   * Opens the microphone once; later calls reuse it. False when it was refused. `byUser` false: a
+   * detector listening on its own asks, and a failure is not put in front of the user's screen.
+   */
+  open(options?: { byUser?: boolean }): Promise<boolean>;
   /** The audio clock now, in ms; the start of a recording is measured on it. */
   audioNow(): number;
   /** Starts recording the open microphone; null when the recorder cannot start. */
