@@ -57,6 +57,19 @@ export function unplugMicrophone(): void {
   if (module) pactl("unload-module", module.split("\t")[0]);
 }
 
+/**
+ * Cuts the web view's recording streams off at the sound server, as a system that takes the
+ * microphone away for another program does: the device stays, the streams it fed are gone.
+ */
+export function cutMicrophoneStreams(): void {
+  for (const line of pactl("list", "short", "source-outputs").split("\n")) {
+    // The remapped source's own stream from the sink's monitor is the microphone itself.
+    if (line.includes("protocol-native")) {
+      execFileSync("pacmd", ["kill-source-output", line.split("\t")[0]]);
+    }
+  }
+}
+
 /** Gives the microphone back as scripts/with-sound-server.sh first made it, the default again. */
 export function plugMicrophone(): void {
   const listed = pactl("list", "short", "sources").split("\n");
@@ -153,7 +166,7 @@ export function speak(phrase: Phrase = "question"): Promise<number> {
 /**
  * The upload is the fallback's WAV, read by the box to its end, and holds at least the phrase played
  * and at most the phrase, the quiet that ended it and `slackSeconds` more (the wait before the words
- * began and after them).
+ * began and after them); and it is not silent: a good part of the phrase's length is loud.
  */
 export function expectHeard(
   upload: TranscriptionRecord | undefined,
@@ -164,7 +177,11 @@ export function expectHeard(
   expect(upload).toMatchObject({ fileName: `${stem}.wav`, type: "audio/wav" });
   expect(upload?.seconds).toBeGreaterThanOrEqual(playedSeconds);
   expect(upload?.seconds).toBeLessThanOrEqual(playedSeconds + slackSeconds);
+  expect(upload?.voicedSeconds).toBeGreaterThan(playedSeconds * VOICED_SHARE);
 }
+
+/** espeak-ng's words with the pauses between them: loud for well over a third of the phrase. */
+const VOICED_SHARE = 0.3;
 
 export const xdotool = (...args: string[]) =>
   execFileSync("xdotool", args, { encoding: "utf8" }).trim();

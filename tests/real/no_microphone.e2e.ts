@@ -1,12 +1,15 @@
-// The real program on a computer with no microphone at all: the suite's sound server offers no
-// source the web view can capture from, from before the program starts. A touch on the home's orb,
-// the talk hotkey and the dictation hotkey, with main shown and hidden, each say so in Spanish, and
-// none of them leaves a voice bar listening to nothing. With the microphone plugged back the next
-// hotkey records. Prints how long each word took to show after its press; asserts no timing.
+// The real program on a computer with no microphone at all, and with one that goes away mid-turn.
+// First the suite's sound server offers no source the web view can capture from, from before the
+// program starts: a touch on the home's orb, the talk hotkey and the dictation hotkey, with main
+// shown and hidden, each say so in Spanish, and none of them leaves a voice bar listening to
+// nothing. With the microphone plugged back the next hotkey records. Then the microphone is
+// unplugged, and its streams cut off, while the user speaks: the turn ends and the next one hears
+// the user again. Prints how long each word took to show after its press; asserts no timing.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program, type WindowLabel } from "./driver";
 import {
+  cutMicrophoneStreams,
   plugMicrophone,
   sayOneTurn,
   unplugMicrophone,
@@ -54,7 +57,8 @@ async function watchFor(label: WindowLabel): Promise<() => Promise<number>> {
       if (!window.__velmoraNoMic && document.body.innerText.includes(${JSON.stringify(NO_MICROPHONE)}))
         window.__velmoraNoMic = Date.now();
     };
-    new MutationObserver(look).observe(document.body, { subtree: true, childList: true, characterData: true });
+    const watch = { subtree: true, childList: true, characterData: true };
+    new MutationObserver(look).observe(document.body, watch);
     return true;`,
   );
   return () => program.run<number>(label, "return window.__velmoraNoMic;");
@@ -131,6 +135,13 @@ describe("the real program with no microphone", () => {
       (state) => state === "hidden",
       "main hidden",
     );
+    // The island was told of every earlier attempt too, and shows those now that main is away.
+    await eventually(
+      () => program.run<string>("island", "return document.body.innerText;"),
+      (text) => !text.includes(NO_MICROPHONE),
+      "the island's earlier notices gone",
+      15_000,
+    );
     const islandShown = await watchFor("island");
     const ms = await shownAfter(islandShown, await press("ctrl+shift+space"), "the island's word");
     console.log(`the no-microphone word shown on the island, main hidden: ${ms} ms after the hotkey`);
@@ -142,6 +153,59 @@ describe("the real program with no microphone", () => {
     plugMicrophone();
     await noticeGone();
     await sayOneTurn(program, box);
+    expect(await pageErrors(program)).toEqual([]);
+  });
+
+  /** Presses the talk hotkey and waits until the bar listens. */
+  async function listening(): Promise<void> {
+    await program.run("main", "window.__velmoraBar = []; return true;");
+    await press("ctrl+shift+space");
+    await program.waitFor(
+      "main",
+      `return window.__velmoraBar.includes("listening");`,
+      "listening after the hotkey",
+    );
+  }
+
+  /** The ms until the bar leaves listening, then waits for the turn to be over. */
+  async function turnEnds(): Promise<number> {
+    const from = Date.now();
+    await program.waitFor(
+      "main",
+      `const s = window.__velmoraBar; return s[s.length - 1] !== "listening";`,
+      "the turn's end",
+      20_000,
+    );
+    const ms = Date.now() - from;
+    await program.waitFor(
+      "main",
+      `const s = window.__velmoraBar; return s[s.length - 1] === "gone";`,
+      "the bar gone",
+    );
+    return ms;
+  }
+
+  it("ends the turn of a microphone unplugged mid-turn, says there is none, and hears once it is back", async () => {
+    await listening();
+    unplugMicrophone();
+    const endedMs = await turnEnds();
+    await noticeGone();
+    const shown = await watchFor("main");
+    await shownAfter(shown, await press("ctrl+shift+space"), "the word after the unplug");
+    plugMicrophone();
+    await noticeGone();
+    await sayOneTurn(program, box);
+    console.log(`a microphone unplugged mid-turn: the turn left listening after ${endedMs} ms`);
+    expect(await pageErrors(program)).toEqual([]);
+  });
+
+  it("hears the next turn after the sound server cut the microphone's stream off mid-turn", async () => {
+    await listening();
+    cutMicrophoneStreams();
+    // The web view's track stays live and gives silence: only the 7 s rule ends this turn.
+    const endedMs = await turnEnds();
+    await sayOneTurn(program, box);
+    console.log(`a stream cut off mid-turn: the turn left listening after ${endedMs} ms`);
     expect(await pageErrors(program)).toEqual([]);
   });
 });

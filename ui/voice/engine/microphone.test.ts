@@ -62,6 +62,7 @@ function fakeStream() {
   const ended: Array<() => void> = [];
   const track = {
     stop: vi.fn(),
+    getSettings: () => ({ deviceId: "sala" }),
     addEventListener: (name: string, listener: () => void) => {
       if (name === "ended") ended.push(listener);
     },
@@ -73,6 +74,12 @@ function fakeStream() {
 
 let pending: Array<(stream: MediaStream) => void> = [];
 let refusals: Array<(error: unknown) => void> = [];
+/**
+ * The system's audio inputs as enumerateDevices lists them, read anew at each open and device
+ * change; null: a web view that does not list them.
+ */
+let inputs: string[] | null = null;
+let devices: EventTarget;
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -83,16 +90,23 @@ beforeEach(() => {
   refusals = [];
   vi.mocked(tellMicrophoneProblem).mockClear();
   vi.stubGlobal("AudioContext", FakeContext);
-  Object.defineProperty(navigator, "mediaDevices", {
-    configurable: true,
-    value: {
-      getUserMedia: () =>
-        new Promise<MediaStream>((resolve, reject) => {
-          pending.push(resolve);
-          refusals.push(reject);
-        }),
-    },
+  inputs = null;
+  devices = Object.assign(new EventTarget(), {
+    getUserMedia: () =>
+      new Promise<MediaStream>((resolve, reject) => {
+        pending.push(resolve);
+        refusals.push(reject);
+      }),
   });
+  Object.defineProperty(devices, "enumerateDevices", {
+    get: () =>
+      inputs &&
+      (async () => [
+        { kind: "audiooutput", deviceId: "altavoces" },
+        ...(inputs ?? []).map((deviceId) => ({ kind: "audioinput", deviceId })),
+      ]),
+  });
+  Object.defineProperty(navigator, "mediaDevices", { configurable: true, value: devices });
   vi.spyOn(console, "warn").mockImplementation(() => undefined);
 });
 
@@ -250,6 +264,66 @@ describe("a web view whose recorder refuses to record", () => {
     expect(pending).toHaveLength(2);
     pending[1](fakeStream().stream);
     expect(await again).toBe(true);
+  });
+
+  it.each([
+    // Nothing to move to: closed, and the next open says there is no microphone unasked.
+    ["its device leaves, no input left", [], 1, "closed", 1],
+    // The stream now hears another input: renewed at the next open.
+    ["its device leaves, another input left", ["audifonos"], 1, "running", 2],
+    ["another device comes or goes", ["sala", "audifonos"], 0, "running", 1],
+  ])("on a device change where %s: turns ended, the context, streams asked", async (...row) => {
+    const [, listed, ends, state, asked] = row;
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    const stopped: Blob[] = [];
+    microphone.record({ onLevel: () => undefined, onStop: (audio) => stopped.push(audio) });
+    inputs = listed;
+    devices.dispatchEvent(new Event("devicechange"));
+    await vi.advanceTimersByTimeAsync(10);
+    expect(stopped).toHaveLength(ends);
+    expect(FakeContext.made[0].state).toBe(state);
+    void microphone.open();
+    await vi.advanceTimersByTimeAsync(10);
+    expect(pending).toHaveLength(asked);
+  });
+
+  it("says there is no microphone without asking for one when the system lists no input", async () => {
+    inputs = [];
+    expect(await createPageMicrophone().open()).toBe(false);
+    expect(pending).toHaveLength(0);
+    expect(vi.mocked(tellMicrophoneProblem)).toHaveBeenCalledWith("ninguno", { inMain: true });
+  });
+
+  it("asks for a stream anew after a recording that heard nothing, once nothing records", async () => {
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    microphone.heardNothing?.();
+    const clip = microphone.record({ onLevel: () => undefined, onStop: () => undefined });
+    // A stop word's clip still records: the stream it records from stays.
+    void microphone.open();
+    expect(pending).toHaveLength(1);
+    clip?.stop();
+    const fresh = microphone.open();
+    expect(FakeContext.made[0].state).toBe("closed");
+    expect(pending).toHaveLength(2);
+    pending[1](fakeStream().stream);
+    expect(await fresh).toBe(true);
+    // Heard once more, the new stream is kept.
+    void microphone.open();
+    expect(pending).toHaveLength(2);
+  });
+
+  it("keeps the stream of a window that is away: a new request there waits for the window", async () => {
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    microphone.heardNothing?.();
+    const hidden = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    void microphone.open();
+    expect(pending).toHaveLength(1);
+    hidden.mockReturnValue("visible");
+    void microphone.open();
+    expect(pending).toHaveLength(2);
   });
 });
 
