@@ -6,6 +6,7 @@ import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { expectHeard, speak, withVoiceWatch } from "./microphone";
+import { signInAnaV3 } from "./page";
 import {
   DRIVER,
   HELPERS,
@@ -90,18 +91,7 @@ describe("the v3 design's voice in the real program", () => {
       `return ${ORB}.style.width === ${JSON.stringify(idleWidth)};`,
       "the kiosk's orb at rest after its answer",
     );
-    await program.run("main", `${HELPERS} byText("button", "Iniciar sesión").click();`);
-    await program.waitFor("main", `${HELPERS} return !!byText("button", "Ana");`, "the profiles");
-    await program.run("main", `${HELPERS} byText("button", "Ana").click();`);
-    const clave = `document.querySelector("#v3-login-clave")`;
-    await program.waitFor("main", `return !!${clave};`, "the v3 password");
-    await program.run("main", `${HELPERS} type(${clave}, "admin123");`);
-    await program.waitFor(
-      "main",
-      `${HELPERS} const b = byText('button[type="submit"]', "Entrar"); return !!b && !b.disabled;`,
-      "Entrar",
-    );
-    await program.run("main", `${HELPERS} byText('button[type="submit"]', "Entrar").click();`);
+    await signInAnaV3(program);
     const assistant = `byText('[aria-label="Navegación"] button', "Asistente")`;
     await program.waitFor("main", `${HELPERS} return !!${assistant};`, "the v3 shell");
     await program.run("main", `${HELPERS} ${assistant}.click();`);
