@@ -267,8 +267,8 @@ describe("a web view whose recorder refuses to record", () => {
   });
 
   it.each([
-    // Nothing to move to: closed, and the next open says there is no microphone unasked.
-    ["its device leaves, no input left", [], 1, "closed", 1],
+    // Nothing to move to: closed, and the next open asks anew (and hears there is none).
+    ["its device leaves, no input left", [], 1, "closed", 2],
     // The stream now hears another input: renewed at the next open.
     ["its device leaves, another input left", ["audifonos"], 1, "running", 2],
     ["another device comes or goes", ["sala", "audifonos"], 0, "running", 1],
@@ -288,11 +288,17 @@ describe("a web view whose recorder refuses to record", () => {
     expect(pending).toHaveLength(asked);
   });
 
-  it("says there is no microphone without asking for one when the system lists no input", async () => {
+  it("says at once there is no microphone in a window that is away and the system lists none", async () => {
     inputs = [];
+    const hidden = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
     expect(await createPageMicrophone().open()).toBe(false);
     expect(pending).toHaveLength(0);
     expect(vi.mocked(tellMicrophoneProblem)).toHaveBeenCalledWith("ninguno", { inMain: true });
+    // On screen the request is made: a web view may list nothing before its first grant.
+    hidden.mockReturnValue("visible");
+    void createPageMicrophone().open();
+    await vi.advanceTimersByTimeAsync(10);
+    expect(pending).toHaveLength(1);
   });
 
   it("asks for a stream anew after a recording that heard nothing, once nothing records", async () => {

@@ -164,9 +164,11 @@ export function createPageMicrophone(): Microphone {
     }
     // A close while the microphone opens ends this opening: its tracks are stopped, never kept.
     const generation = closings;
-    // With no input at all the answer is known at once, also in a page whose window is away, where
-    // the request itself would wait until the window is back.
-    const listing = typeof navigator.mediaDevices.enumerateDevices === "function";
+    // A page whose window is away would wait for the window to be back for the request's answer;
+    // with no input at all, it is known at once from the list. On screen the request itself says
+    // so, and a web view that lists nothing before its first grant cannot mislead it.
+    const listing =
+      typeof navigator.mediaDevices.enumerateDevices === "function" && !onScreen();
     const inputs = listing ? await audioInputs() : null;
     if (inputs && inputs.length === 0) {
       if (generation === closings) tellMicrophoneProblem("ninguno", { inMain: userAsked });
