@@ -6,7 +6,14 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import { expectHeard, speak, uploadsOf, withVoiceWatch, xdotool } from "./microphone";
+import {
+  expectHeard,
+  pressHotkey,
+  speak,
+  uploadsOf,
+  withVoiceWatch,
+  xdotool,
+} from "./microphone";
 import { signInAna } from "./page";
 import {
   DRIVER,
@@ -45,14 +52,7 @@ async function nextUpload(before: number) {
   return uploadsOf(box, "recording")[before];
 }
 
-/** Types the conversation hotkey; again only when no chime says the first press arrived. */
-async function pressConversation(): Promise<void> {
-  const chimes = await program.run<number>("main", "return window.__velmoraChimes;");
-  xdotool("key", "--clearmodifiers", "ctrl+shift+alt+space");
-  await program
-    .waitFor("main", `return window.__velmoraChimes > ${chimes};`, "the chime", 10_000)
-    .catch(() => xdotool("key", "--clearmodifiers", "ctrl+shift+alt+space"));
-}
+const pressConversation = () => pressHotkey(program, "ctrl+shift+alt+space");
 
 /** The bar's states from its second time listening on, or none before it. */
 function fromSecondListening(states: string[]): string[] {

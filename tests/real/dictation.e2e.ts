@@ -3,13 +3,13 @@
 // dictation hotkey typed on the display, so the host's own grab, bridge, island window, clipboard,
 // key presses and capture path carry it, and the text lands where the keyboard is: the chat's
 // "Mensaje", and a text field in another program's window, a GTK window of the test's own.
-import { execFileSync, spawn } from "node:child_process";
+import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import { expectHeard, speak, withVoiceWatch } from "./microphone";
+import { expectHeard, pressHotkey, speak, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
 import {
   DRIVER,
@@ -31,17 +31,9 @@ beforeAll(async () => {
 
 afterAll(() => closeScene({ box, profile }, program));
 
-const xdotool = (...args: string[]) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 const MESSAGE = `document.querySelector('textarea[aria-label="Mensaje"]')`;
 
-/** Types the dictation hotkey; again only when no beep says the first press arrived. */
-async function pressDictation(): Promise<void> {
-  const beeps = await program.run<number>("main", "return window.__velmoraChimes;");
-  xdotool("key", "--clearmodifiers", "ctrl+shift+d");
-  await program
-    .waitFor("main", `return window.__velmoraChimes > ${beeps};`, "the beep", 10_000)
-    .catch(() => xdotool("key", "--clearmodifiers", "ctrl+shift+d"));
-}
+const pressDictation = () => pressHotkey(program, "ctrl+shift+d");
 
 const islandStates = () =>
   program.run<string[]>(

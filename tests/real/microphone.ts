@@ -191,6 +191,21 @@ export const uploadsOf = (box: FakeBox, stem: string) =>
   voiceControls(box).transcriptions.filter((upload) => upload.fileName.startsWith(`${stem}.`));
 
 /**
+ * Types a hotkey on the display (xdotool's key names) and gives the moment it was typed. A key typed
+ * on a busy display now and then never reaches the program's grab; a user presses again, and so
+ * does the test, only when no chime or beep says the first press arrived.
+ */
+export async function pressHotkey(program: Program, keys: string, limitMs = 10_000) {
+  const chimes = await program.run<number>("main", "return window.__velmoraChimes;");
+  const at = Date.now();
+  xdotool("key", "--clearmodifiers", keys);
+  await program
+    .waitFor("main", `return window.__velmoraChimes > ${chimes};`, "the chime", limitMs)
+    .catch(() => xdotool("key", "--clearmodifiers", keys));
+  return at;
+}
+
+/**
  * Says one turn through the typed talk hotkey: the question spoken once the bar listens, then quiet.
  * Resolves once the recording reached the box, with the ms from the words' end to the upload; fails
  * when the upload is not the whole phrase.
@@ -198,13 +213,7 @@ export const uploadsOf = (box: FakeBox, stem: string) =>
 export async function sayOneTurn(program: Program, box: FakeBox): Promise<number> {
   const uploads = uploadsOf(box, "recording").length;
   await program.run("main", "window.__velmoraBar = []; return true;");
-  const chimes = await program.run<number>("main", "return window.__velmoraChimes;");
-  xdotool("key", "--clearmodifiers", "ctrl+shift+space");
-  // A key typed on a busy display now and then never reaches the program's grab; a user presses
-  // again, and so does the test, only when no chime says the first press arrived.
-  await program
-    .waitFor("main", `return window.__velmoraChimes > ${chimes};`, "the chime", 10_000)
-    .catch(() => xdotool("key", "--clearmodifiers", "ctrl+shift+space"));
+  await pressHotkey(program, "ctrl+shift+space");
   await program
     .waitFor(
       "main",

@@ -11,6 +11,7 @@ import { startProgram, type Program, type WindowLabel } from "./driver";
 import {
   cutMicrophoneStreams,
   plugMicrophone,
+  pressHotkey,
   sayOneTurn,
   unplugMicrophone,
   withVoiceWatch,
@@ -68,16 +69,8 @@ async function watchFor(label: WindowLabel): Promise<() => Promise<number>> {
 const noticeGone = () =>
   program.waitFor("main", `return !${NOTICE};`, "the earlier notice gone", 15_000);
 
-/** Presses a hotkey on the display; again only when no chime or beep says the press arrived. */
-async function press(keys: string): Promise<number> {
-  const chimes = await program.run<number>("main", "return window.__velmoraChimes;");
-  const at = Date.now();
-  xdotool("key", "--clearmodifiers", keys);
-  await program
-    .waitFor("main", `return window.__velmoraChimes > ${chimes};`, "the chime", 5_000)
-    .catch(() => xdotool("key", "--clearmodifiers", keys));
-  return at;
-}
+// The chime comes before the microphone is asked for, so a press with none to open still has one.
+const press = (keys: string) => pressHotkey(program, keys, 5_000);
 
 async function shownAfter(shownAt: () => Promise<number>, pressedAt: number, what: string) {
   const at = await eventually(shownAt, (moment) => moment > 0, what, 10_000);
