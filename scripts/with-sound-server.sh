@@ -12,7 +12,7 @@ set -euo pipefail
 runtime="${XDG_RUNTIME_DIR:?the sound server needs XDG_RUNTIME_DIR, the run folder}"
 export PULSE_RUNTIME_PATH="$runtime/pulse" PULSE_STATE_PATH="$runtime/pulse-state"
 export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
-export VELMORA_SOUND_SINK=velmora_room
+export VELMORA_SOUND_SINK=velmora_room VELMORA_SOUND_SOURCE=velmora_mic
 speakers=velmora_speakers
 if ! command -v pulseaudio >/dev/null 2>&1; then
     echo "the real suite's microphone needs PulseAudio's daemon (package pulseaudio), which this" \
@@ -30,7 +30,7 @@ env -u DBUS_SESSION_BUS_ADDRESS pulseaudio --daemonize=no --exit-idle-time=-1 -n
     --load="module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native auth-anonymous=1" \
     --load="module-null-sink sink_name=$VELMORA_SOUND_SINK rate=48000 channels=1 sink_properties=device.description=Sala" \
     --load="module-null-sink sink_name=$speakers sink_properties=device.description=Altavoces" \
-    --load="module-remap-source master=$VELMORA_SOUND_SINK.monitor source_name=velmora_mic source_properties=device.description=Microfono" &
+    --load="module-remap-source master=$VELMORA_SOUND_SINK.monitor source_name=$VELMORA_SOUND_SOURCE source_properties=device.description=Microfono" &
 daemon=$!
 trap 'kill "$daemon" 2>/dev/null; wait "$daemon" 2>/dev/null || true' EXIT
 
@@ -40,6 +40,6 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 pactl set-default-sink "$speakers"
-pactl set-default-source velmora_mic
+pactl set-default-source "$VELMORA_SOUND_SOURCE"
 
 "$@"

@@ -1,16 +1,25 @@
 // Global dictation in the real program, signed in as Ana on the classic chat. The web view records
 // from the suite's sound server, into which the test speaks between the two presses of the
 // dictation hotkey typed on the display, so the host's own grab, bridge, island window, clipboard,
-// key presses and capture path carry it, and the text lands in the chat's "Mensaje", which holds
-// the keyboard.
-import { execFileSync } from "node:child_process";
+// key presses and capture path carry it, and the text lands where the keyboard is: the chat's
+// "Mensaje", and a text field in another program's window, a GTK window of the test's own.
+import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import { expectHeard, speak, withVoiceWatch } from "./microphone";
+import { expectHeard, pressHotkey, speak, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
-import { DRIVER, HELPERS, closeScene, openScene, pageErrors, type Profile } from "./scene";
+import {
+  DRIVER,
+  HELPERS,
+  closeScene,
+  eventually,
+  openScene,
+  pageErrors,
+  type Profile,
+} from "./scene";
 
 let box: FakeBox;
 let profile: Profile;
@@ -22,17 +31,9 @@ beforeAll(async () => {
 
 afterAll(() => closeScene({ box, profile }, program));
 
-const xdotool = (...args: string[]) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 const MESSAGE = `document.querySelector('textarea[aria-label="Mensaje"]')`;
 
-/** Types the dictation hotkey; again only when no beep says the first press arrived. */
-async function pressDictation(): Promise<void> {
-  const beeps = await program.run<number>("main", "return window.__velmoraChimes;");
-  xdotool("key", "--clearmodifiers", "ctrl+shift+d");
-  await program
-    .waitFor("main", `return window.__velmoraChimes > ${beeps};`, "the beep", 10_000)
-    .catch(() => xdotool("key", "--clearmodifiers", "ctrl+shift+d"));
-}
+const pressDictation = () => pressHotkey(program, "ctrl+shift+d");
 
 const islandStates = () =>
   program.run<string[]>(
@@ -87,4 +88,74 @@ describe("global dictation in the real program", () => {
     expect(box.requests("POST", "quick/voice/transcribe")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
+
+  it("types what was dictated into another program's focused text field", async () => {
+    const notes = startNotes();
+    try {
+      await notes.ready;
+      const notesWindow = xdotool("search", "--onlyvisible", "--name", "^Notas de prueba$");
+      xdotool("windowfocus", "--sync", notesWindow.split("\n")[0]);
+      const before = voiceControls(box).transcriptions.length;
+      voiceControls(box).pathReplies["quick/voice/transcribe"].push({
+        status: 200,
+        body: { text: "Llamar a Marta el jueves" },
+      });
+      await pressDictation();
+      const played = await speak("long");
+      await pressDictation();
+      await notes.holds("Llamar a Marta el jueves");
+      const dictated = voiceControls(box)
+        .transcriptions.slice(before)
+        .filter((t) => !t.fileName.startsWith("wake."));
+      expect(dictated).toHaveLength(1);
+      expectHeard(dictated[0], "recording", played);
+      // Nothing of it went to the chat, which had the keyboard last.
+      expect(await program.run<string>("main", `return ${MESSAGE}.value;`)).toBe(
+        "Recuérdame comprar pan",
+      );
+      expect(await pageErrors(program)).toEqual([]);
+    } finally {
+      notes.stop();
+    }
+  });
 });
+
+/**
+ * Another program with a text field: a GTK window of one entry, which writes its text on a line
+ * whenever it changes.
+ */
+function startNotes() {
+  const script = [
+    "import gi",
+    "gi.require_version('Gtk', '3.0')",
+    "from gi.repository import Gtk",
+    "window = Gtk.Window(title='Notas de prueba')",
+    "entry = Gtk.Entry()",
+    "entry.connect('changed', lambda e: print(e.get_text(), flush=True))",
+    "window.add(entry)",
+    "window.connect('destroy', Gtk.main_quit)",
+    "window.show_all()",
+    "print('ready', flush=True)",
+    "Gtk.main()",
+  ].join("\n");
+  // Debian's own Python, which has the GTK bindings; a python3 earlier on PATH may not.
+  const child = spawn("/usr/bin/python3", ["-c", script], { stdio: ["ignore", "pipe", "inherit"] });
+  const lines: string[] = [];
+  let ready: () => void = () => undefined;
+  const readyNow = new Promise<void>((resolve) => (ready = resolve));
+  createInterface({ input: child.stdout }).on("line", (line) => {
+    if (line === "ready") ready();
+    else lines.push(line);
+  });
+  return {
+    ready: readyNow,
+    holds: (text: string) =>
+      eventually(
+        async () => lines.at(-1) ?? "",
+        (shown) => shown === text,
+        "the dictated text in the other program",
+        20_000,
+      ),
+    stop: () => child.kill(),
+  };
+}

@@ -39,8 +39,51 @@ export function withVoiceWatch(environment: NodeJS.ProcessEnv): NodeJS.ProcessEn
   return { ...environment, VELMORA_REAL_MAIN_SCRIPT: path };
 }
 
-/** The sink the microphone hears, named by scripts/with-sound-server.sh. */
+/** The sink the microphone hears and the microphone itself, named by scripts/with-sound-server.sh. */
 const SINK = process.env.VELMORA_SOUND_SINK ?? "";
+const SOURCE = process.env.VELMORA_SOUND_SOURCE ?? "";
+
+const pactl = (...args: string[]) => execFileSync("pactl", args, { encoding: "utf8" }).trim();
+
+/**
+ * Takes the microphone away: the sound server then offers only the sinks' monitors, which WebKitGTK
+ * never lists, so the web view has no capture device at all.
+ */
+export function unplugMicrophone(): void {
+  if (!SOURCE) throw new Error("no sound server: run the suite through scripts/run-real-suite.sh");
+  const module = pactl("list", "short", "modules")
+    .split("\n")
+    .find((line) => line.includes("module-remap-source") && line.includes(`source_name=${SOURCE}`));
+  if (module) pactl("unload-module", module.split("\t")[0]);
+}
+
+/**
+ * Cuts the web view's recording streams off at the sound server, as a system that takes the
+ * microphone away for another program does: the device stays, the streams it fed are gone.
+ */
+export function cutMicrophoneStreams(): void {
+  for (const line of pactl("list", "short", "source-outputs").split("\n")) {
+    // The remapped source's own stream from the sink's monitor is the microphone itself.
+    if (line.includes("protocol-native")) {
+      execFileSync("pacmd", ["kill-source-output", line.split("\t")[0]]);
+    }
+  }
+}
+
+/** Gives the microphone back as scripts/with-sound-server.sh first made it, the default again. */
+export function plugMicrophone(): void {
+  const listed = pactl("list", "short", "sources").split("\n");
+  if (!listed.some((line) => line.split("\t")[1] === SOURCE)) {
+    pactl(
+      "load-module",
+      "module-remap-source",
+      `master=${SINK}.monitor`,
+      `source_name=${SOURCE}`,
+      "source_properties=device.description=Microfono",
+    );
+  }
+  pactl("set-default-source", SOURCE);
+}
 
 export type Phrase = "question" | "call" | "long";
 
@@ -123,7 +166,7 @@ export function speak(phrase: Phrase = "question"): Promise<number> {
 /**
  * The upload is the fallback's WAV, read by the box to its end, and holds at least the phrase played
  * and at most the phrase, the quiet that ended it and `slackSeconds` more (the wait before the words
- * began and after them).
+ * began and after them); and it is not silent: a good part of the phrase's length is loud.
  */
 export function expectHeard(
   upload: TranscriptionRecord | undefined,
@@ -134,7 +177,11 @@ export function expectHeard(
   expect(upload).toMatchObject({ fileName: `${stem}.wav`, type: "audio/wav" });
   expect(upload?.seconds).toBeGreaterThanOrEqual(playedSeconds);
   expect(upload?.seconds).toBeLessThanOrEqual(playedSeconds + slackSeconds);
+  expect(upload?.voicedSeconds).toBeGreaterThan(playedSeconds * VOICED_SHARE);
 }
+
+/** espeak-ng's words with the pauses between them: loud for well over a third of the phrase. */
+const VOICED_SHARE = 0.3;
 
 export const xdotool = (...args: string[]) =>
   execFileSync("xdotool", args, { encoding: "utf8" }).trim();
@@ -144,6 +191,21 @@ export const uploadsOf = (box: FakeBox, stem: string) =>
   voiceControls(box).transcriptions.filter((upload) => upload.fileName.startsWith(`${stem}.`));
 
 /**
+ * Types a hotkey on the display (xdotool's key names) and gives the moment it was typed. A key typed
+ * on a busy display now and then never reaches the program's grab; a user presses again, and so
+ * does the test, only when no chime or beep says the first press arrived.
+ */
+export async function pressHotkey(program: Program, keys: string, limitMs = 10_000) {
+  const chimes = await program.run<number>("main", "return window.__velmoraChimes;");
+  const at = Date.now();
+  xdotool("key", "--clearmodifiers", keys);
+  await program
+    .waitFor("main", `return window.__velmoraChimes > ${chimes};`, "the chime", limitMs)
+    .catch(() => xdotool("key", "--clearmodifiers", keys));
+  return at;
+}
+
+/**
  * Says one turn through the typed talk hotkey: the question spoken once the bar listens, then quiet.
  * Resolves once the recording reached the box, with the ms from the words' end to the upload; fails
  * when the upload is not the whole phrase.
@@ -151,13 +213,7 @@ export const uploadsOf = (box: FakeBox, stem: string) =>
 export async function sayOneTurn(program: Program, box: FakeBox): Promise<number> {
   const uploads = uploadsOf(box, "recording").length;
   await program.run("main", "window.__velmoraBar = []; return true;");
-  const chimes = await program.run<number>("main", "return window.__velmoraChimes;");
-  xdotool("key", "--clearmodifiers", "ctrl+shift+space");
-  // A key typed on a busy display now and then never reaches the program's grab; a user presses
-  // again, and so does the test, only when no chime says the first press arrived.
-  await program
-    .waitFor("main", `return window.__velmoraChimes > ${chimes};`, "the chime", 10_000)
-    .catch(() => xdotool("key", "--clearmodifiers", "ctrl+shift+space"));
+  await pressHotkey(program, "ctrl+shift+space");
   await program
     .waitFor(
       "main",

@@ -29,6 +29,22 @@ export async function signInAna(program: Program): Promise<void> {
   );
 }
 
+/** From the v3 kiosk's sign-in through Entrar, as Ana with her password. */
+export async function signInAnaV3(program: Program): Promise<void> {
+  await program.run("main", `${HELPERS} byText("button", "Iniciar sesión").click();`);
+  await program.waitFor("main", `${HELPERS} return !!byText("button", "Ana");`, "the profiles");
+  await program.run("main", `${HELPERS} byText("button", "Ana").click();`);
+  const clave = `document.querySelector("#v3-login-clave")`;
+  await program.waitFor("main", `return !!${clave};`, "the v3 password");
+  await program.run("main", `${HELPERS} type(${clave}, "admin123");`);
+  await program.waitFor(
+    "main",
+    `${HELPERS} const b = byText('button[type="submit"]', "Entrar"); return !!b && !b.disabled;`,
+    "Entrar",
+  );
+  await program.run("main", `${HELPERS} byText('button[type="submit"]', "Entrar").click();`);
+}
+
 /**
  * Watches main, from as early as the page can be reached, until the chat takes a message (opening
  * it from the shell's menu as soon as that shows) and answers the page's clock at that moment, in

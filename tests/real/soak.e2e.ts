@@ -4,6 +4,7 @@ import { mkdirSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { afterAll, describe, it } from "vitest";
 import { startProgram, type Program } from "./driver";
+import { withVoiceWatch } from "./microphone";
 import { signInAna } from "./page";
 import { DRIVER, HELPERS, closeScene, openScene, type Scene } from "./scene";
 import { runSoak } from "./soak";
@@ -23,7 +24,7 @@ describe(`a session of ${MINUTES} minutes`, () => {
       // the first try's session kept, the program would open signed in, with no sign-in to pass.
       if (scene) await closeScene(scene, program);
       scene = await openScene();
-      program = await startProgram(DRIVER, scene.profile.environment());
+      program = await startProgram(DRIVER, withVoiceWatch(scene.profile.environment()));
       await signInAna(program);
       await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
       await program.waitFor(

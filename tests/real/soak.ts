@@ -2,7 +2,8 @@
 // under a steady load with faults on the way, and the table it ends with. The load: a chat message
 // every 2 s with a streamed answer of 1 to 5 KB, a notification every second, a burst of 200
 // desktop calls from main every 10 s (and two that island is refused), a tab change every 5 s and a
-// switch to Luis and back every 5 minutes. The faults, each once per 10 minutes (once in a run
+// switch to Luis and back every 5 minutes, and a spoken turn from the talk hotkey every minute,
+// spoken into the suite's sound server. The faults, each once per 10 minutes (once in a run
 // shorter than that): the box gone for 20 s, the socket closed with 4001, an answer cut half way
 // and main's web process killed. It fails on a lost message, a mismatch with what the box holds, a
 // page error, a page that stays offline or a session that does not come back; memory and times are
@@ -12,10 +13,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect } from "vitest";
 import { bareNotification, hugeNotification } from "../fakebox/faults";
+import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox, SocketRecord } from "../fakebox/server";
 import { planAnswers, type Answers } from "./answers";
 import type { Program, WindowLabel } from "./driver";
 import { boxOutage, killWebProcess, refuseSocketToken, webProcessOf } from "./faults";
+import { sayOneTurn } from "./microphone";
 import { memoryOf } from "./processes";
 import { HELPERS, WINDOWS } from "./scene";
 
@@ -24,6 +27,9 @@ const CHAT_EVERY_MS = 2_000;
 const NOTIFY_EVERY_MS = 1_000;
 const BURST_EVERY_MS = 10_000;
 const TAB_EVERY_MS = 5_000;
+const SPEAK_EVERY_MS = MINUTE;
+/** The spoken turns' answers are planned past the typed ones, so no two share a text. */
+const SPOKEN_PLAN_FROM = 100_000;
 const SAMPLE_EVERY_MS = 30_000;
 const HARVEST_EVERY_MS = 10_000;
 const OUTAGE_MS = 20_000;
@@ -242,6 +248,8 @@ export async function runSoak(
   const errors: string[] = [];
   const bridgeTimes: { at: number; ms: number }[] = [];
   const answerTimes: number[] = [];
+  /** From a spoken question's end to its upload, ms. */
+  const spokenTimes: number[] = [];
   const inputWaits: number[] = [];
   const samples: MemorySample[] = [];
   const sent: SentNotification[] = [];
@@ -417,6 +425,23 @@ export async function runSoak(
       observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
       look();
     });`;
+
+  /**
+   * One turn spoken to the assistant with the talk hotkey, its answer streamed through the bar to
+   * its end. The box hears the question it is told, and answers it as planned.
+   */
+  const spokenTurn = async () => {
+    const question = `Pregunta hablada ${spokenTimes.length + 1}`;
+    answers.plan(question, SPOKEN_PLAN_FROM + spokenTimes.length);
+    voiceControls(box).engineReplies.recording.push({ status: 200, body: { text: question } });
+    spokenTimes.push(await sayOneTurn(program, box));
+    await program.waitFor(
+      "main",
+      `const s = window.__velmoraBar; return s[s.length - 1] === "gone" && s.includes("speaking");`,
+      `the answer to ${question} through the voice bar`,
+      ANSWER_LIMIT_MS,
+    );
+  };
 
   /** One chat message: answered in full, cut half way, or sent while the box is gone. */
   const chat = async (kind: "whole" | "cut" | "offline" = "whole") => {
@@ -728,6 +753,12 @@ export async function runSoak(
     { due: BURST_EVERY_MS / 2, every: BURST_EVERY_MS, run: burst, ready: () => true },
     { due: TAB_EVERY_MS, every: TAB_EVERY_MS, run: changeTab, ready: () => !mustSendBeforeLeaving },
     {
+      due: SPEAK_EVERY_MS / 2,
+      every: SPEAK_EVERY_MS,
+      run: spokenTurn,
+      ready: () => !mustSendBeforeLeaving,
+    },
+    {
       due: HARVEST_EVERY_MS,
       every: HARVEST_EVERY_MS,
       run: async () => {
@@ -810,6 +841,8 @@ export async function runSoak(
       ["tab changes", tabChanges],
       ["chat tab clicked again", chatClickedAgain.length],
       ["switches to Luis and back", switches],
+      ["spoken turns", spokenTimes.length],
+      ["  longest from the words' end to the upload, ms", Math.max(0, ...spokenTimes)],
     ],
   });
   // Printed when the session failed too, with what it had measured up to then.
@@ -831,6 +864,7 @@ export async function runSoak(
     "notifications sent to an open socket that the island never got",
   ).toEqual([]);
   expect(completed + cutAnswers + offlineAnswers).toBe(sentMessages);
+  expect(spokenTimes.length, "spoken turns").toBeGreaterThan(0);
   return table;
 }
 

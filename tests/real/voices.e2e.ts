@@ -5,6 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { preferenceControls } from "../fakebox";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
+import { signInAnaV3 } from "./page";
 import {
   DRIVER,
   HELPERS,
@@ -45,18 +46,7 @@ async function signInV3(): Promise<void> {
     `${HELPERS} return !!byText("button", "Iniciar sesión");`,
     "the v3 kiosk's sign-in",
   );
-  await program.run("main", `${HELPERS} byText("button", "Iniciar sesión").click();`);
-  await program.waitFor("main", `${HELPERS} return !!byText("button", "Ana");`, "the profiles");
-  await program.run("main", `${HELPERS} byText("button", "Ana").click();`);
-  const clave = `document.querySelector("#v3-login-clave")`;
-  await program.waitFor("main", `return !!${clave};`, "the v3 password");
-  await program.run("main", `${HELPERS} type(${clave}, "admin123");`);
-  await program.waitFor(
-    "main",
-    `${HELPERS} const b = byText('button[type="submit"]', "Entrar"); return !!b && !b.disabled;`,
-    "Entrar",
-  );
-  await program.run("main", `${HELPERS} byText('button[type="submit"]', "Entrar").click();`);
+  await signInAnaV3(program);
 }
 
 describe("the voice settings in the real program", () => {

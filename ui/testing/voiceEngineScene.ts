@@ -62,6 +62,7 @@ export function engineScene(options: SceneOptions = {}) {
         return options.micOpens ?? true;
       },
       audioNow: () => audioMs,
+      heardNothing: () => log.push("heard nothing"),
       record(handlers): MicRecording {
         recordings += 1;
         log.push("record");

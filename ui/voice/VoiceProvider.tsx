@@ -14,6 +14,7 @@ import {
 } from "./engine/island";
 import type { EngineStage } from "./engine/port";
 import { useVoiceEngine, type VoiceEngineOptions } from "./engine/useVoiceEngine";
+import { MicrophoneProblemNotice } from "./MicrophoneProblemNotice";
 import { useReportVoiceEngine, useVoiceBusyState } from "./VoiceBusyProvider";
 import { VoiceContext, type Voice } from "./voiceEngine";
 
@@ -93,7 +94,12 @@ export function VoiceProvider({
   useIslandMirror(engine, island);
 
   const voice: Voice = useMemo(() => ({ ...engine, think, setThink }), [engine, think]);
-  return <VoiceContext.Provider value={voice}>{children}</VoiceContext.Provider>;
+  return (
+    <VoiceContext.Provider value={voice}>
+      {children}
+      <MicrophoneProblemNotice />
+    </VoiceContext.Provider>
+  );
 }
 
 function useIslandMirror(engine: ReturnType<typeof useVoiceEngine>, island: IslandLink) {

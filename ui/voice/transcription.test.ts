@@ -93,8 +93,9 @@ describe("the transcription call", () => {
     },
   );
 
-  it("sends the fallback's WAV as recording.wav, and the box reads how long it lasts", async () => {
-    const audio = wavBlob([new Int16Array(16_000), new Int16Array(8_000)], 16_000);
+  it("sends the fallback's WAV as recording.wav, and the box reads how long it lasts and is loud", async () => {
+    // A second of quiet, then half a second of a loud tone.
+    const audio = wavBlob([new Int16Array(16_000), new Int16Array(8_000).fill(10_000)], 16_000);
     const bytes = new Uint8Array(await audio.arrayBuffer());
     const result = await transcribeRecording({
       audio: new Blob([bytes], { type: "audio/wav" }),
@@ -111,6 +112,7 @@ describe("the transcription call", () => {
         bytes: 44 + 48_000,
         language: "es",
         seconds: 1.5,
+        voicedSeconds: 0.5,
       },
     ]);
   });

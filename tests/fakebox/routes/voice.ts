@@ -86,6 +86,25 @@ export interface TranscriptionRecord {
   language: string;
   /** How long a WAV recording lasts, read from its samples; absent for the encoded types. */
   seconds?: number;
+  /**
+   * How much of a 16-bit WAV is louder than a quiet room (20 ms windows above -40 dBFS), in
+   * seconds: a recording of a microphone that went deaf is as long as a spoken one, but silent.
+   */
+  voicedSeconds?: number;
+}
+
+const VOICED_WINDOW_SECONDS = 0.02;
+const VOICED_RMS = 32_768 / 100;
+
+function voicedSeconds(samples: Int16Array, sampleRate: number, channels: number): number {
+  const window = Math.max(1, Math.round(VOICED_WINDOW_SECONDS * sampleRate) * channels);
+  let voiced = 0;
+  for (let start = 0; start + window <= samples.length; start += window) {
+    let sum = 0;
+    for (let i = start; i < start + window; i += 1) sum += samples[i] * samples[i];
+    if (Math.sqrt(sum / window) > VOICED_RMS) voiced += 1;
+  }
+  return (voiced * window) / channels / sampleRate;
 }
 
 export interface TranscribeReply {
@@ -352,6 +371,9 @@ export function installVoiceRoutes(box: FakeBox): void {
       bytes: audio.data.length,
       language: language ? language.data.toString("utf8") : "",
       ...(wav && { seconds: wav.seconds }),
+      ...(wav?.samples && {
+        voicedSeconds: voicedSeconds(wav.samples, wav.sampleRate, wav.channels),
+      }),
     });
     const scripted = voice.pathReplies[path].shift();
     if (scripted) return { status: scripted.status, body: scripted.body };

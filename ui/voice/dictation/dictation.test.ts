@@ -41,6 +41,7 @@ function scene(
         log.push("stream asked");
         requests.push({ resolve, reject });
       }),
+    microphoneFailed: (error) => log.push(`told ${(error as DOMException).name}`),
     startMeter: (_stream, listener) => {
       if (options.meterFails) throw new Error("sin Web Audio");
       onLevel = listener;
@@ -203,13 +204,19 @@ describe("presses at the wrong time", () => {
     expect(s.tracks.every((track) => track.stopped)).toBe(true);
   });
 
-  it("does nothing visible when the microphone is refused, and asks again on the next press", async () => {
+  it("tells a refused microphone without a beep, and asks again on the next press", async () => {
     const s = scene();
     await s.press("refuse");
-    expect(s.log).toEqual(["stream asked"]);
+    expect(s.log).toEqual(["stream asked", "told NotAllowedError"]);
     expect(s.dictation.state).toBe("idle");
     await s.press();
-    expect(s.log).toEqual(["stream asked", "stream asked", "beep 680", "island dictating"]);
+    expect(s.log).toEqual([
+      "stream asked",
+      "told NotAllowedError",
+      "stream asked",
+      "beep 680",
+      "island dictating",
+    ]);
   });
 });
 

@@ -1,7 +1,8 @@
 // Global dictation: the dictation hotkey starts a recording on a microphone stream of its own, a
 // second press stops it, the box transcribes it with the kiosk session's token and the host types
-// the cleaned text into whatever program has the focus. Every failure is silent; the user hears the
-// stop beep and the island goes back to idle.
+// the cleaned text into whatever program has the focus. A microphone that cannot be opened is told
+// to the user, who would otherwise press the hotkey again and again into nothing; every later
+// failure is silent: the user hears the stop beep and the island goes back to idle.
 import type { TranscriptionResult } from "../transcription";
 import type { Recording } from "../recording";
 import { stopTracks } from "../recording";
@@ -27,6 +28,8 @@ export interface LevelMeter {
 export interface DictationDeps {
   /** A plain microphone stream; rejects when the system or the user refuses it. */
   openMicrophone(): Promise<MediaStream>;
+  /** Tells the user the microphone could not be opened, with what it was refused with. */
+  microphoneFailed(error: unknown): void;
   /** Starts the level meter on the stream; each level goes to `onLevel`. May throw. */
   startMeter(stream: MediaStream, onLevel: (level: number) => void): LevelMeter;
   record(stream: MediaStream): Recording | null;
@@ -76,8 +79,9 @@ export class Dictation {
     let stream: MediaStream;
     try {
       stream = await this.deps.openMicrophone();
-    } catch {
+    } catch (error) {
       this.phase = "idle";
+      this.deps.microphoneFailed(error);
       return;
     }
     this.phase = "recording";

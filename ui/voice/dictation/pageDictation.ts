@@ -8,6 +8,7 @@ import { kioskFetch } from "../../shell/kiosk";
 import { levelFromBins } from "../audioOutput";
 import { amplitudeDue } from "../engine/island";
 import { levelTap } from "../engine/microphone";
+import { microphoneProblemOf, tellMicrophoneProblem } from "../microphoneProblem";
 import { startRecording } from "../recording";
 import { transcribeRecording } from "../transcription";
 import { playBeep } from "./beep";
@@ -74,6 +75,7 @@ export function pageDictationDeps(): DictationDeps {
       if (!navigator.mediaDevices?.getUserMedia) return Promise.reject(new Error("sin micrófono"));
       return navigator.mediaDevices.getUserMedia({ audio: true });
     },
+    microphoneFailed: (error) => tellMicrophoneProblem(microphoneProblemOf(error)),
     startMeter: (stream, onLevel) => startLevelMeter(stream, onLevel),
     record: (stream) => startRecording(stream),
     beep: (frequencyHz) => playBeep(frequencyHz, newContext),

@@ -261,7 +261,7 @@ export class VoiceDetectors implements EngineDetectors {
     const { microphone } = this.deps;
     // A refused microphone is not asked again until the user starts a turn, so it never loops.
     if (this.microphoneRefused || !microphone.onLoudness) return;
-    const opened = await microphone.open();
+    const opened = await microphone.open({ byUser: false });
     if (run !== this.run) return;
     if (!opened) {
       this.microphoneRefused = true;

@@ -100,6 +100,8 @@ describe("a spoken turn", () => {
     scene.level(0.01, 3_000);
     scene.level(0.01, at);
     expect(scene.state().state).toBe(state);
+    // A stream that hears nothing for that long may be one the sound server no longer feeds.
+    expect(scene.log.includes("heard nothing")).toBe(at > 7_000);
     await vi.waitFor(() => expect(uploads()).toHaveLength(sent));
     if (conversation && at > 7_000) {
       expect(scene.state().conversationEnd?.reason).toBe("silencio");

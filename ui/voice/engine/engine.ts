@@ -246,6 +246,7 @@ export class VoiceEngine implements VoiceEngineOperations {
     running.tracker = tracker;
     if (verdict === "silence after speech") this.stopRecordingAndProcess();
     else if (verdict === "no speech") {
+      this.port.microphone.heardNothing?.();
       if (this.state.conversationMode) this.endConversation("silencio");
       else this.stopRecordingAndProcess();
     }

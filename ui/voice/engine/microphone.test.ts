@@ -2,7 +2,13 @@
 // overtakes keeps nothing live, and a context the web view holds suspended is asked again until it
 // runs, since no level block arrives before.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { tellMicrophoneProblem } from "../microphoneProblem";
 import { createPageMicrophone } from "./microphone";
+
+vi.mock("../microphoneProblem", async (original) => ({
+  ...(await original<typeof import("../microphoneProblem")>()),
+  tellMicrophoneProblem: vi.fn(),
+}));
 
 class FakeNode {
   connect(next: unknown) {
@@ -56,6 +62,7 @@ function fakeStream() {
   const ended: Array<() => void> = [];
   const track = {
     stop: vi.fn(),
+    getSettings: () => ({ deviceId: "sala" }),
     addEventListener: (name: string, listener: () => void) => {
       if (name === "ended") ended.push(listener);
     },
@@ -66,6 +73,13 @@ function fakeStream() {
 }
 
 let pending: Array<(stream: MediaStream) => void> = [];
+let refusals: Array<(error: unknown) => void> = [];
+/**
+ * The system's audio inputs as enumerateDevices lists them, read anew at each open and device
+ * change; null: a web view that does not list them.
+ */
+let inputs: string[] | null = null;
+let devices: EventTarget;
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -73,13 +87,26 @@ beforeEach(() => {
   FakeContext.resumeTakes = true;
   FakeContext.workletLoads = false;
   pending = [];
+  refusals = [];
+  vi.mocked(tellMicrophoneProblem).mockClear();
   vi.stubGlobal("AudioContext", FakeContext);
-  Object.defineProperty(navigator, "mediaDevices", {
-    configurable: true,
-    value: {
-      getUserMedia: () => new Promise<MediaStream>((resolve) => pending.push(resolve)),
-    },
+  inputs = null;
+  devices = Object.assign(new EventTarget(), {
+    getUserMedia: () =>
+      new Promise<MediaStream>((resolve, reject) => {
+        pending.push(resolve);
+        refusals.push(reject);
+      }),
   });
+  Object.defineProperty(devices, "enumerateDevices", {
+    get: () =>
+      inputs &&
+      (async () => [
+        { kind: "audiooutput", deviceId: "altavoces" },
+        ...(inputs ?? []).map((deviceId) => ({ kind: "audioinput", deviceId })),
+      ]),
+  });
+  Object.defineProperty(navigator, "mediaDevices", { configurable: true, value: devices });
   vi.spyOn(console, "warn").mockImplementation(() => undefined);
 });
 
@@ -237,5 +264,117 @@ describe("a web view whose recorder refuses to record", () => {
     expect(pending).toHaveLength(2);
     pending[1](fakeStream().stream);
     expect(await again).toBe(true);
+  });
+
+  it.each([
+    // Nothing to move to: closed, and the next open asks anew (and hears there is none).
+    ["its device leaves, no input left", [], 1, "closed", 2],
+    // The stream now hears another input: renewed at the next open.
+    ["its device leaves, another input left", ["audifonos"], 1, "running", 2],
+    ["another device comes or goes", ["sala", "audifonos"], 0, "running", 1],
+  ])("on a device change where %s: turns ended, the context, streams asked", async (...row) => {
+    const [, listed, ends, state, asked] = row;
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    const stopped: Blob[] = [];
+    microphone.record({ onLevel: () => undefined, onStop: (audio) => stopped.push(audio) });
+    inputs = listed;
+    devices.dispatchEvent(new Event("devicechange"));
+    await vi.advanceTimersByTimeAsync(10);
+    expect(stopped).toHaveLength(ends);
+    expect(FakeContext.made[0].state).toBe(state);
+    void microphone.open();
+    await vi.advanceTimersByTimeAsync(10);
+    expect(pending).toHaveLength(asked);
+  });
+
+  it("says at once there is no microphone in a window that is away and the system lists none", async () => {
+    inputs = [];
+    const hidden = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    expect(await createPageMicrophone().open()).toBe(false);
+    expect(pending).toHaveLength(0);
+    expect(vi.mocked(tellMicrophoneProblem)).toHaveBeenCalledWith("ninguno", { inMain: true });
+    // On screen the request is made: a web view may list nothing before its first grant.
+    hidden.mockReturnValue("visible");
+    void createPageMicrophone().open();
+    await vi.advanceTimersByTimeAsync(10);
+    expect(pending).toHaveLength(1);
+  });
+
+  it("asks for a stream anew after a recording that heard nothing, once nothing records", async () => {
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    microphone.heardNothing?.();
+    const clip = microphone.record({ onLevel: () => undefined, onStop: () => undefined });
+    // A stop word's clip still records: the stream it records from stays.
+    void microphone.open();
+    expect(pending).toHaveLength(1);
+    clip?.stop();
+    const fresh = microphone.open();
+    expect(FakeContext.made[0].state).toBe("closed");
+    expect(pending).toHaveLength(2);
+    pending[1](fakeStream().stream);
+    expect(await fresh).toBe(true);
+    // Heard once more, the new stream is kept.
+    void microphone.open();
+    expect(pending).toHaveLength(2);
+  });
+
+  it("keeps the stream of a window that is away: a new request there waits for the window", async () => {
+    FakeContext.workletLoads = true;
+    const microphone = await openedMicrophone();
+    microphone.heardNothing?.();
+    const hidden = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    void microphone.open();
+    expect(pending).toHaveLength(1);
+    hidden.mockReturnValue("visible");
+    void microphone.open();
+    expect(pending).toHaveLength(2);
+  });
+});
+
+describe("a microphone that cannot be opened", () => {
+  const told = () => vi.mocked(tellMicrophoneProblem).mock.calls;
+
+  it.each([
+    ["no capture device", "NotFoundError", "ninguno"],
+    // WebKitGTK's answer when the sound server offers no source at all.
+    ["an empty device list", "OverconstrainedError", "ninguno"],
+    ["a device another program holds", "NotReadableError", "ninguno"],
+    ["a refusal", "NotAllowedError", "denegado"],
+  ])("tells %s as %s, in main for the user's own attempt", async (_case, name, problem) => {
+    const microphone = createPageMicrophone();
+    const opening = microphone.open();
+    refusals[0](new DOMException("no", name));
+    expect(await opening).toBe(false);
+    expect(told()).toEqual([[problem, { inMain: true }]]);
+  });
+
+  it("tells the wake word's own attempt on the island only, unless a press joins it", async () => {
+    const microphone = createPageMicrophone();
+    const alone = microphone.open({ byUser: false });
+    refusals[0](new DOMException("no", "NotFoundError"));
+    await alone;
+    const joined = microphone.open({ byUser: false });
+    expect(microphone.open()).toBe(joined);
+    refusals[1](new DOMException("no", "NotFoundError"));
+    await joined;
+    expect(told()).toEqual([
+      ["ninguno", { inMain: false }],
+      ["ninguno", { inMain: true }],
+    ]);
+  });
+
+  it("tells nothing for an opening a close overtook, and tells a web view without capture", async () => {
+    const microphone = createPageMicrophone();
+    const overtaken = microphone.open();
+    microphone.close();
+    refusals[0](new DOMException("no", "NotFoundError"));
+    expect(await overtaken).toBe(false);
+    expect(told()).toEqual([]);
+
+    Object.defineProperty(navigator, "mediaDevices", { configurable: true, value: undefined });
+    expect(await microphone.open()).toBe(false);
+    expect(told()).toEqual([["ninguno", { inMain: true }]]);
   });
 });

@@ -4,6 +4,7 @@
 // hidden. Recordings ask for webm only where the web view records it; where its recorder does not
 // record, the same worklet module records the stream as PCM on this context.
 import { audioWorkletLoaded, loadAudioWorklet, startPcmRecording } from "../pcm/pcmRecording";
+import { microphoneProblemOf, tellMicrophoneProblem } from "../microphoneProblem";
 import { createStreamRecorder, pageMediaRecorder, type StreamRecorder } from "../recording";
 import { engineRecorderType } from "../transcription";
 import { blockLevel, LEVEL_BLOCK, LEVEL_PROCESSOR } from "./endOfSpeech";
@@ -54,6 +55,52 @@ export async function levelTap(
   }
 }
 
+/** A device list that does not come within this long is taken as unknown. */
+const DEVICE_LIST_MS = 300;
+
+/** The system's audio inputs, or null where the web view does not list them in time. */
+async function audioInputs(): Promise<MediaDeviceInfo[] | null> {
+  const devices = navigator.mediaDevices;
+  if (!devices?.enumerateDevices) return null;
+  let timer = 0;
+  const late = new Promise<null>((resolve) => {
+    timer = window.setTimeout(resolve, DEVICE_LIST_MS, null);
+  });
+  const listed = devices
+    .enumerateDevices()
+    .then((all) => all.filter((device) => device.kind === "audioinput"))
+    .catch(() => null);
+  return Promise.race([listed, late]).finally(() => window.clearTimeout(timer));
+}
+
+/**
+ * Calls `gone` when the stream's device leaves the system's list, with whether any input is left.
+ * WebKitGTK does not end the tracks of a source the sound server removed: it moves the stream to
+ * another source, a monitor of the speakers as often as not, and the track stays live. Gives the
+ * function that stops watching.
+ */
+function watchDevice(
+  stream: MediaStream,
+  gone: (othersLeft: boolean) => void,
+): (() => void) | null {
+  const devices = navigator.mediaDevices;
+  const deviceId = stream.getTracks()[0]?.getSettings?.().deviceId;
+  if (!deviceId || !devices?.addEventListener) return null;
+  const check = () => {
+    void audioInputs().then((inputs) => {
+      if (inputs && !inputs.some((input) => input.deviceId === deviceId)) gone(inputs.length > 0);
+    });
+  };
+  devices.addEventListener("devicechange", check);
+  return () => devices.removeEventListener("devicechange", check);
+}
+
+/**
+ * A page whose window is away may not be given a new stream until it is back (WebKitGTK holds the
+ * request while the view is unmapped), so a stream is renewed only on screen.
+ */
+const onScreen = () => document.visibilityState !== "hidden";
+
 const audioContextClass = (): typeof AudioContext | undefined =>
   window.AudioContext ??
   (window as unknown as { webkitAudioContext?: typeof AudioContext }).webkitAudioContext;
@@ -72,6 +119,9 @@ export function createPageMicrophone(): Microphone {
   let closings = 0;
   /** The stops of the recordings running now, so a microphone that goes away ends them. */
   const running = new Set<() => void>();
+  /** A recording heard nothing: the stream may be one the sound server no longer feeds. */
+  let renew = false;
+  let stopWatchingDevices: (() => void) | null = null;
 
   const onLevel: LevelListener = (rms, atMs, loudness) => {
     lastLevel = rms;
@@ -103,11 +153,27 @@ export function createPageMicrophone(): Microphone {
     }, RESUME_EVERY_MS);
   }
 
+  /** Whether the user asked for the opening running now, not only a detector. */
+  let userAsked = false;
+
   async function openOnce(): Promise<boolean> {
     const Context = audioContextClass();
-    if (!navigator.mediaDevices?.getUserMedia || !Context) return false;
+    if (!navigator.mediaDevices?.getUserMedia || !Context) {
+      tellMicrophoneProblem("ninguno", { inMain: userAsked });
+      return false;
+    }
     // A close while the microphone opens ends this opening: its tracks are stopped, never kept.
     const generation = closings;
+    // A page whose window is away would wait for the window to be back for the request's answer;
+    // with no input at all, it is known at once from the list. On screen the request itself says
+    // so, and a web view that lists nothing before its first grant cannot mislead it.
+    const listing =
+      typeof navigator.mediaDevices.enumerateDevices === "function" && !onScreen();
+    const inputs = listing ? await audioInputs() : null;
+    if (inputs && inputs.length === 0) {
+      if (generation === closings) tellMicrophoneProblem("ninguno", { inMain: userAsked });
+      return false;
+    }
     let opened: MediaStream;
     try {
       opened = await navigator.mediaDevices.getUserMedia({
@@ -115,6 +181,11 @@ export function createPageMicrophone(): Microphone {
       });
     } catch (error) {
       console.warn("El micrófono no se pudo abrir:", String(error));
+      // Every way of speaking to the engine opens through here, and the wake word asks only once
+      // until the user starts a turn, so the user is told once per attempt of theirs.
+      if (generation === closings) {
+        tellMicrophoneProblem(microphoneProblemOf(error), { inMain: userAsked });
+      }
       return false;
     }
     if (generation !== closings) {
@@ -125,14 +196,22 @@ export function createPageMicrophone(): Microphone {
     stream = opened;
     // A microphone unplugged, or taken away by the system, ends its tracks: the turn ends with what
     // was heard, and the next open asks for a microphone anew instead of reusing a dead one.
-    for (const track of opened.getTracks()) {
-      track.addEventListener("ended", () => {
-        if (stream !== opened) return;
-        console.warn("El micrófono se desconectó.");
-        running.forEach((stop) => stop());
-        microphone.close();
-      });
-    }
+    const gone = () => {
+      if (stream !== opened) return;
+      console.warn("El micrófono se desconectó.");
+      running.forEach((stop) => stop());
+      microphone.close();
+    };
+    for (const track of opened.getTracks()) track.addEventListener("ended", gone);
+    // Unplugged with other inputs left, the stream now hears one of them: the turn ends, and the
+    // next open on screen asks for the system's microphone anew.
+    stopWatchingDevices = watchDevice(opened, (othersLeft) => {
+      if (!othersLeft) return gone();
+      if (stream !== opened) return;
+      console.warn("El micrófono se desconectó.");
+      running.forEach((stop) => stop());
+      renew = true;
+    });
     context = made;
     // Opened by a hotkey, with no click on the page: a context that starts suspended is woken.
     keepRunning(made);
@@ -151,9 +230,16 @@ export function createPageMicrophone(): Microphone {
   }
 
   const microphone: Microphone = {
-    open() {
+    open({ byUser = true } = {}) {
+      if (renew && running.size === 0 && onScreen()) {
+        renew = false;
+        if (stream) microphone.close();
+      }
       // Every open is a use: a context left suspended is asked again.
       if (context) keepRunning(context);
+      if (!opening) userAsked = false;
+      // A press that joins the wake word's opening is still the user's.
+      if (byUser) userAsked = true;
       if (!opening) {
         const attempt: Promise<boolean> = openOnce().then((opened) => {
           // Refused, or closed meanwhile: the next open asks again, unless one already does.
@@ -165,6 +251,9 @@ export function createPageMicrophone(): Microphone {
       return opening;
     },
     audioNow: () => (context ? context.currentTime * 1000 : 0),
+    heardNothing() {
+      renew = true;
+    },
     record(handlers: RecordingHandlers) {
       const recording = stream ? recorder?.start() : null;
       if (!recording) return null;
@@ -189,6 +278,8 @@ export function createPageMicrophone(): Microphone {
     },
     close() {
       closings += 1;
+      stopWatchingDevices?.();
+      stopWatchingDevices = null;
       if (resumeTimer !== null) window.clearInterval(resumeTimer);
       resumeTimer = null;
       stream?.getTracks().forEach((track) => track.stop());

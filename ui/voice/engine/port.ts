@@ -25,10 +25,18 @@ export interface RecordingHandlers {
 }
 
 export interface Microphone {
-  /** Opens the microphone once; later calls reuse it. False when it was refused. */
-  open(): Promise<boolean>;
+  /**
+   * Opens the microphone once; later calls reuse it. False when it was refused. `byUser` false: a
+   * detector listening on its own asks, and a failure is not put in front of the user's screen.
+   */
+  open(options?: { byUser?: boolean }): Promise<boolean>;
   /** The audio clock now, in ms; the start of a recording is measured on it. */
   audioNow(): number;
+  /**
+   * A recording heard nothing at all: the next open, once nothing records, asks for a stream anew.
+   * A stream the sound server took away (its source output killed) stays live and gives silence.
+   */
+  heardNothing?(): void;
   /** Starts recording the open microphone; null when the recorder cannot start. */
   record(handlers: RecordingHandlers): MicRecording | null;
   /** 0..1, the microphone's level now. */
