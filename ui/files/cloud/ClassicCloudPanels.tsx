@@ -29,6 +29,7 @@ import {
   type AuditEntry,
   type Verification,
 } from "./rules";
+import { confirmText } from "../../shell/asks";
 
 const input = "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm";
 const button = "rounded-lg px-3 py-1.5 text-sm font-medium";
@@ -142,7 +143,10 @@ function InboxRow({ item, onChanged }: { item: InboxItem; onChanged(): Promise<v
   };
   const remove = async () => {
     if (
-      !window.confirm(`¿Borrar «${name}» del inbox? Esta acción se audita y no se puede deshacer.`)
+      !(await confirmText(
+        `¿Borrar «${name}» del inbox? Esta acción se audita y no se puede deshacer.`,
+        "Borrar",
+      ))
     )
       return;
     try {
@@ -390,9 +394,10 @@ export function CloudDestinationsPanel() {
   };
   const remove = async (d: Destination) => {
     if (
-      !window.confirm(
+      !(await confirmText(
         `¿Eliminar destino «${d.label}»?\nEl agente dejará de poder enviar archivos a ${d.value_preview}.`,
-      )
+        "Eliminar",
+      ))
     )
       return;
     const answer = await cloudCall(destinationPath(d.id), { method: "DELETE" }).catch(
@@ -717,7 +722,7 @@ export function CloudActivityPanel() {
   const purge = async () => {
     const text =
       "Esto borra las entradas de audit de cuentas ya eliminadas (GDPR Art. 17). Las entradas de cuentas activas se mantienen pero la continuidad cripto del chain en los puntos limítrofes se resetea — esto es deliberado: el alternativo es exponer UUIDs de usuarios borrados para siempre.";
-    if (!window.confirm(`${text}\n\n¿Continuar?`)) return;
+    if (!(await confirmText(`${text}\n\n¿Continuar?`, "Continuar"))) return;
     const answer = await cloudCall("cloud/audit/purge_orphaned", { method: "POST" }).catch(
       () => null,
     );

@@ -17,6 +17,7 @@ import {
   type TunnelStatus,
 } from "./devices";
 import { LinkSection } from "./LinkSection";
+import { confirmText } from "../../shell/asks";
 
 const SECTIONS = [
   { id: "devices", label: "Dispositivos", description: "Tu ecosistema conectado" },
@@ -80,8 +81,8 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
   }, [load]);
 
   const revoke = async (device: LinkedDevice) => {
-    if (!window.confirm("Revocar acceso a este dispositivo? Perdera acceso inmediatamente."))
-      return;
+    const text = "Revocar acceso a este dispositivo? Perdera acceso inmediatamente.";
+    if (!(await confirmText(text, "Revocar"))) return;
     setRevoking(device.id);
     const ok = await api.revokeDevice(device.id);
     if (!alive.current) return;
@@ -89,7 +90,8 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
     if (ok) setDevices((all) => all.filter((d) => d.id !== device.id));
   };
   const revokeAll = async () => {
-    if (!window.confirm("Revocar acceso a TODOS los demas dispositivos?")) return;
+    if (!(await confirmText("Revocar acceso a TODOS los demas dispositivos?", "Revocar todos")))
+      return;
     for (const device of othersToRevoke(devices)) {
       setRevoking(device.id);
       await api.revokeDevice(device.id);

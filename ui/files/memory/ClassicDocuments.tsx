@@ -11,6 +11,7 @@ import {
   type RagHit,
 } from "./documents";
 import { classicCall, classicPaths, documentsPage } from "./memoryApi";
+import { confirmText } from "../../shell/asks";
 
 const input = "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm";
 const button = "rounded-lg px-3 py-1.5 text-sm font-medium";
@@ -59,12 +60,12 @@ export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
   const documents = useMemo(() => classicDocuments(chunks), [chunks]);
 
   const removeChunk = async (chunk: DocumentChunk) => {
-    if (!window.confirm("Eliminar este chunk?")) return;
+    if (!(await confirmText("Eliminar este chunk?", "Eliminar"))) return;
     await classicCall(classicPaths.chunkPath(chunk.id), { method: "DELETE" }).catch(() => null);
     await reload();
   };
   const removeDocument = async (name: string) => {
-    if (!window.confirm(`Eliminar todos los chunks de "${name}"?`)) return;
+    if (!(await confirmText(`Eliminar todos los chunks de "${name}"?`, "Eliminar todos"))) return;
     setBusy(true);
     try {
       for (const chunk of await chunksOfDocument(name)) {

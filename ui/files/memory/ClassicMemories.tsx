@@ -19,6 +19,7 @@ import {
   type Importance,
   type MemoryFact,
 } from "./rules";
+import { confirmText, tell } from "../../shell/asks";
 
 export interface ClassicMemoryState {
   list: MemoryFact[];
@@ -243,7 +244,7 @@ function NewMemory({
         duplicate ? "Ya tenías un recuerdo idéntico activo. Te muestro el original." : null,
       );
     } catch (e) {
-      window.alert(`Error al crear el recuerdo: ${e instanceof Error ? e.message : String(e)}`);
+      void tell(`Error al crear el recuerdo: ${e instanceof Error ? e.message : String(e)}`);
     }
   };
   return (
@@ -329,7 +330,7 @@ function MemoryRow({
     if (updated) state.replace(updated);
   };
   const remove = async () => {
-    if (!window.confirm("Eliminar este recuerdo?")) return;
+    if (!(await confirmText("Eliminar este recuerdo?", "Eliminar"))) return;
     const answer = await classicCall(classicPaths.memoryPath(memory.id), {
       method: "DELETE",
     }).catch(() => null);

@@ -16,6 +16,7 @@ import { navigateTo } from "../../platform";
 import type { ClassicPanelProps } from "../types";
 import { DeleteAccountPanel } from "./DeleteAccountPanel";
 import { Button, Card, ErrorText, fieldClass, mutedClass } from "./ui";
+import { confirmText } from "../../shell/asks";
 
 const message = (error: unknown, fallback: string) =>
   error instanceof Error && error.message !== "" ? error.message : fallback;
@@ -88,7 +89,8 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
   };
 
   const remove = async (profile: Profile) => {
-    if (!window.confirm(`¿Eliminar a ${profile.name}? Esta acción no se puede deshacer.`)) return;
+    const text = `¿Eliminar a ${profile.name}? Esta acción no se puede deshacer.`;
+    if (!(await confirmText(text, "Eliminar"))) return;
     setError("");
     try {
       await auth.deleteProfile(profile.id);

@@ -13,6 +13,7 @@ import { applyUpdate, postponeUpdate, type UpdateCall } from "../updatesApi";
 import { useUpdateFollower } from "../useUpdateFollower";
 import type { UpdateFollower } from "../updates";
 import { Button, Card, mutedClass } from "./ui";
+import { confirmText, tell } from "../../shell/asks";
 
 type FailedCall = Exclude<UpdateCall, { ok: true }>;
 
@@ -86,19 +87,19 @@ function ReadyUpdate({
         follower?.poll();
         return;
       }
-      window.alert(applyFailureText(call));
+      void tell(applyFailureText(call));
       return;
     }
     if (when === "now") follower?.poll();
     await follower?.refreshStatus();
   };
-  const applyNow = () => {
+  const applyNow = async () => {
     const asked = `Primero se prepara todo sin interrumpir (tu IA sigue disponible); el corte real dura ~${minutes} min. ¿Actualizar ahora?`;
-    if (window.confirm(asked)) void apply("now");
+    if (await confirmText(asked, "Actualizar ahora", false)) await apply("now");
   };
   const postpone = async () => {
     const call = await postponeUpdate();
-    if (!call.ok) window.alert(postponeFailureText(call));
+    if (!call.ok) void tell(postponeFailureText(call));
     await follower?.refreshStatus();
   };
 
@@ -122,7 +123,7 @@ function ReadyUpdate({
         </div>
       ) : (
         <div className="flex flex-wrap gap-2">
-          <Button kind="primary" onClick={applyNow}>
+          <Button kind="primary" onClick={() => void applyNow()}>
             Actualizar ahora
           </Button>
           <Button onClick={() => void apply("tonight")}>Esta noche (2:00 a.m.)</Button>

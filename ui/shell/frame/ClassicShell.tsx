@@ -11,6 +11,7 @@ import { SilentModeButton } from "./SilentModeButton";
 import { useIslandAccent } from "./useIslandAccent";
 import { visibleClassicTabs, type TabId, type WorkspaceRole } from "./tabs";
 import { useNarrowWindow, useNceVoiceSource, useOrbTalk } from "./voiceHooks";
+import { confirmText } from "../asks";
 
 export interface ClassicShellProps {
   /** The tab on show. */
@@ -64,8 +65,8 @@ export function ClassicShell({
     setMenuOpen(false);
   };
   const lock = () => (onLock ? onLock() : void auth.logout());
-  const signOut = () => {
-    if (window.confirm("¿Cerrar sesión?")) void auth.logout();
+  const signOut = async () => {
+    if (await confirmText("¿Cerrar sesión?", "Cerrar sesión", false)) void auth.logout();
   };
   const name = profile?.name ?? "";
   const letter = (config.name.trim()[0] ?? "A").toUpperCase();
@@ -205,7 +206,7 @@ export function ClassicShell({
             <FooterAction title="Bloquear sesión" icon={Lock} onClick={lock}>
               Bloquear
             </FooterAction>
-            <FooterAction title="Cerrar sesión" icon={LogOut} onClick={signOut}>
+            <FooterAction title="Cerrar sesión" icon={LogOut} onClick={() => void signOut()}>
               Salir
             </FooterAction>
           </div>
