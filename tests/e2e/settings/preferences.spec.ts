@@ -13,6 +13,7 @@ import {
 } from "../../fakebox";
 import type { BrowserFakeHost } from "../../fake-host";
 import { APP_PAGE, expect, test } from "../fixtures";
+import { acceptAsks } from "../asks";
 
 let box: FakeBox;
 let updater: FakeUpdater;
@@ -72,7 +73,7 @@ test("classic: a tone saved, a colour and a category chosen, an update followed 
 }) => {
   test.setTimeout(90_000);
   const main = await openAsAna(context, host);
-  main.on("dialog", (dialog) => void dialog.accept());
+  await acceptAsks(main);
   const sidebar = main.getByRole("complementary", { name: "Barra lateral" });
   await sidebar.getByRole("button", { name: "Configuración" }).click();
 
