@@ -113,6 +113,29 @@ test("classic: a tone saved, a colour and a category chosen, an update followed 
   expect(pageSentCredentials).toBe(false);
 });
 
+test("v3: «Actualizar ahora» shows the run under way and follows it to its end", async ({
+  context,
+  host,
+}) => {
+  test.setTimeout(60_000);
+  const main = await openAsAna(context, host, { ui_v3: "1", v3_config_sec: "updates" });
+  const nav = main.getByRole("navigation", { name: "Navegación" });
+  await nav.getByRole("button", { name: /^Configuración/ }).click();
+  await expect(main.getByText("La 2.5.0 está lista · 734 MB · sin Velmora unos 4 min")).toBeVisible();
+  await main.getByRole("button", { name: "Actualizar ahora" }).click();
+  await expect(main.getByText("Empecé a actualizar tu caja")).toBeVisible();
+  // "now" is not "tonight": the card tells the run as the updater reads it, never "Programada".
+  await expect(main.getByText("Respaldando tus datos — paso 1 de 6 · 2.4.1 → 2.5.0")).toBeVisible();
+  await expect(main.getByText("Programada")).toHaveCount(0);
+  const area = updateControls(box);
+  area.advance();
+  await expect(main.getByText(/^Preparando los archivos — paso 2 de 6/)).toBeVisible();
+  while (area.run?.phase !== "done") area.advance();
+  await expect(main.getByText("Listo — ya estás en la versión 2.5.0.")).toBeVisible();
+  await expect(main.getByText("Tu caja está en la 2.5.0")).toBeVisible();
+  await expect(main.getByRole("progressbar", { name: "Avance de la actualización" })).toHaveCount(0);
+});
+
 test("v3: a tone, a colour and a notification, then a minute of live metrics", async ({
   context,
   host,
