@@ -221,8 +221,8 @@ function DevicesSection({
       )}
       <dl className="grid grid-cols-3 gap-3">
         {counters.map(([label, value]) => (
-          <div key={label} className="rounded-xl border border-current/10 p-3">
-            <dt className={`text-xs ${muted}`}>{label}</dt>
+          <div key={label} className="min-w-0 rounded-xl border border-current/10 p-3">
+            <dt className={`text-xs [overflow-wrap:anywhere] ${muted}`}>{label}</dt>
             <dd className="text-2xl font-bold">{value}</dd>
           </div>
         ))}

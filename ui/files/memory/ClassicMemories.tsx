@@ -81,9 +81,9 @@ export function ClassicOverview({
       <h2 className="text-xl font-semibold">Resumen</h2>
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
         {counters.map(([label, n, note]) => (
-          <div key={label} className="rounded-xl border border-current/10 p-3">
+          <div key={label} className="min-w-0 rounded-xl border border-current/10 p-3">
             <p className="text-2xl font-semibold">{n}</p>
-            <p className="text-sm">{label}</p>
+            <p className="text-sm [overflow-wrap:anywhere]">{label}</p>
             {note && <p className="text-xs text-red-500">{note}</p>}
           </div>
         ))}

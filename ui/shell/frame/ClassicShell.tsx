@@ -12,6 +12,7 @@ import { useIslandAccent } from "./useIslandAccent";
 import { visibleClassicTabs, type TabId, type WorkspaceRole } from "./tabs";
 import { useNarrowWindow, useNceVoiceSource, useOrbTalk } from "./voiceHooks";
 import { confirmText } from "../asks";
+import { isDesktopHost } from "../../platform";
 
 export interface ClassicShellProps {
   /** The tab on show. */
@@ -169,7 +170,11 @@ export function ClassicShell({
             ))}
           </ul>
         </nav>
-        <footer className="space-y-1 border-t border-vel-border p-3 text-sm">
+        {/* Inside the program the round "Ajustes" button sits in the bottom left corner: the
+            footer keeps that corner free instead of running its actions under it. */}
+        <footer
+          className={`space-y-1 border-t border-vel-border p-3 text-sm ${isDesktopHost() ? "pb-16" : ""}`}
+        >
           <button
             type="button"
             title={dark ? "Cambiar a modo claro" : "Cambiar a modo oscuro"}
@@ -215,7 +220,7 @@ export function ClassicShell({
       <main
         ref={content}
         tabIndex={-1}
-        className={`relative min-w-0 flex-1 overflow-y-auto outline-none ${narrow ? "pt-14" : ""}`}
+        className={`relative mb-[4.5rem] min-w-0 flex-1 overflow-y-auto outline-none ${narrow ? "pt-14" : ""}`}
       >
         {showOverlay ? <NceOverlay status={nce} /> : children}
       </main>
