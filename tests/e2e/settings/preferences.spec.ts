@@ -87,6 +87,21 @@ test("classic: a tone saved, a colour and a category chosen, an update followed 
   await main.getByRole("button", { name: /^Apariencia/ }).click();
   await main.getByRole("radio", { name: /^Neutro/ }).click();
   await expect(main.getByText(/^Tema: .* · Los cambios se aplican al instante\.$/)).toBeVisible();
+  // The chosen colour reaches the settings' own menu, not only the sidebar.
+  const chosen = main.getByRole("button", { name: /^Apariencia/ });
+  const colours = () =>
+    chosen.evaluate((button) => {
+      const probe = document.createElement("span");
+      probe.style.color = getComputedStyle(document.documentElement).getPropertyValue("--accent");
+      document.body.append(probe);
+      const accent = getComputedStyle(probe).color;
+      probe.remove();
+      return { menu: getComputedStyle(button).backgroundColor, accent };
+    });
+  await expect.poll(async () => {
+    const { menu, accent } = await colours();
+    return menu === accent ? "accent" : `${menu} is not the accent ${accent}`;
+  }).toBe("accent");
 
   await main.getByRole("button", { name: /^Notificaciones/ }).click();
   await main.getByRole("switch", { name: "Casa inteligente" }).click();

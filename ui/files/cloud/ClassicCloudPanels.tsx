@@ -199,7 +199,7 @@ function InboxRow({ item, onChanged }: { item: InboxItem; onChanged(): Promise<v
           )}
           <button
             type="button"
-            className={`${button} bg-violet-600 text-white`}
+            className={`${button} bg-accent text-white`}
             disabled={busy}
             onClick={() => void approve()}
           >
@@ -472,7 +472,7 @@ export function CloudDestinationsPanel() {
       })}
       <button
         type="button"
-        className={`${button} self-start bg-violet-600 text-white`}
+        className={`${button} self-start bg-accent text-white`}
         onClick={() => setAdding(true)}
       >
         Nuevo destino
@@ -566,7 +566,7 @@ function NewDestinationDialog({
         {kind === "telegram_chat" && linked && linked !== value && (
           <button
             type="button"
-            className="self-start text-xs text-violet-600 underline"
+            className="self-start text-xs text-accent underline"
             onClick={() => setValue(linked)}
           >
             Usar tu chat_id ya vinculado: {linked}
@@ -590,7 +590,7 @@ function NewDestinationDialog({
           </button>
           <button
             type="button"
-            className={`${button} bg-violet-600 text-white`}
+            className={`${button} bg-accent text-white`}
             onClick={() => void create()}
           >
             Crear

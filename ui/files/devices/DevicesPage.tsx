@@ -118,7 +118,7 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
               type="button"
               aria-current={item.id === section ? "page" : undefined}
               onClick={() => setSection(item.id)}
-              className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-violet-600 text-white" : "hover:bg-black/5 dark:hover:bg-white/10"}`}
+              className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-accent text-white" : "hover:bg-black/5 dark:hover:bg-white/10"}`}
             >
               <span className="block font-medium">{item.label}</span>
               <span className="block text-xs opacity-75">{item.description}</span>
@@ -237,7 +237,7 @@ function DevicesSection({
           <button
             type="button"
             onClick={onLink}
-            className="rounded-lg bg-violet-600 px-4 py-2 text-sm text-white"
+            className="rounded-lg bg-accent px-4 py-2 text-sm text-white"
           >
             Vincular primer dispositivo
           </button>

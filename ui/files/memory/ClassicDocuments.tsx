@@ -205,7 +205,7 @@ function Ingest({ onResult }: { onResult(text: string): Promise<void> }) {
           />
           <button
             type="button"
-            className={`${button} self-start bg-violet-600 text-white`}
+            className={`${button} self-start bg-accent text-white`}
             disabled={!text.trim()}
             onClick={() => void sendText()}
           >

@@ -146,7 +146,7 @@ export function ClassicMemories({ state, dark }: { state: ClassicMemoryState; da
         <h2 className="text-xl font-semibold">Recuerdos</h2>
         <button
           type="button"
-          className={`${button} bg-violet-600 text-white`}
+          className={`${button} bg-accent text-white`}
           onClick={() => setCreating(true)}
         >
           Nuevo
@@ -199,7 +199,7 @@ export function ClassicMemories({ state, dark }: { state: ClassicMemoryState; da
           onCancel={() => setCreating(false)}
         />
       )}
-      {notice && <p className="text-sm text-violet-600">{notice}</p>}
+      {notice && <p className="text-sm text-accent">{notice}</p>}
       {state.error && <p className="text-sm text-red-500">{state.error}</p>}
       {groups.map((group) => (
         <div key={group.category}>
@@ -286,7 +286,7 @@ function NewMemory({
         </select>
         <button
           type="button"
-          className={`${button} bg-violet-600 text-white`}
+          className={`${button} bg-accent text-white`}
           onClick={() => void save()}
         >
           Guardar
@@ -387,7 +387,7 @@ function MemoryRow({
           </select>
           <button
             type="button"
-            className={`${button} bg-violet-600 text-white`}
+            className={`${button} bg-accent text-white`}
             onClick={() => void save()}
           >
             Guardar

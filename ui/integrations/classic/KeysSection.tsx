@@ -109,7 +109,7 @@ export function KeysSection({
                 key={p.service}
                 type="button"
                 aria-pressed={service === p.service}
-                className={`${quietButton} ${service === p.service ? "border-violet-500 bg-violet-500/10" : ""}`}
+                className={`${quietButton} ${service === p.service ? "border-accent bg-accent-light" : ""}`}
                 onClick={() => choose(p.service)}
               >
                 {p.service}

@@ -319,7 +319,7 @@ function BotRow({ bot, timers, confirm, onChanged, onDeleted }: BotRowProps) {
         {bot.username && <span className="text-sm opacity-70">{`@${bot.username}`}</span>}
         <span className="font-mono text-xs opacity-60">{bot.token_preview}</span>
         {bot.is_default && (
-          <span className="rounded bg-violet-600/15 px-2 text-xs text-violet-700">
+          <span className="rounded bg-accent-light px-2 text-xs text-accent">
             Predeterminado
           </span>
         )}

@@ -305,7 +305,7 @@ function Topics({
     <div className="flex flex-col gap-2">
       <div className="flex flex-wrap gap-1">
         {topics.map((t) => (
-          <span key={t} className="rounded-full bg-violet-500/10 px-2 text-sm">
+          <span key={t} className="rounded-full bg-accent-light px-2 text-sm">
             {t}{" "}
             <button
               type="button"

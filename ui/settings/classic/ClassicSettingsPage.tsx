@@ -77,7 +77,7 @@ export function ClassicSettingsPage({
                     onClick={() => choose(section.id)}
                     className={`w-full rounded-xl px-3 py-2 text-left text-sm transition ${
                       active
-                        ? "bg-violet-600 text-white"
+                        ? "bg-accent text-white"
                         : dark
                           ? "hover:bg-white/10"
                           : "hover:bg-slate-100"

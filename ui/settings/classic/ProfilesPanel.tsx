@@ -126,7 +126,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
               onClick={() => void chooseGender(value)}
               className={`rounded-lg border px-3 py-1.5 text-sm ${
                 gender === value
-                  ? "border-violet-600 bg-violet-600 text-white"
+                  ? "border-accent bg-accent text-white"
                   : "border-current/20"
               }`}
             >
@@ -161,7 +161,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
                 >
                   <span
                     aria-hidden
-                    className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-violet-600 font-semibold text-white"
+                    className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-accent font-semibold text-white"
                   >
                     {profile.name.slice(0, 1).toUpperCase()}
                   </span>
@@ -260,7 +260,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
 
 function Badge({ t }: { t: string }) {
   return (
-    <span className="rounded-full bg-violet-500/15 px-2 py-0.5 text-[11px] font-semibold text-violet-500">
+    <span className="rounded-full bg-accent-light px-2 py-0.5 text-[11px] font-semibold text-accent">
       {t}
     </span>
   );

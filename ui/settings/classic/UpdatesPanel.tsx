@@ -50,7 +50,7 @@ function ProgressScreen({ progress, dark }: { progress: UpdaterProgress | null; 
           className={dark ? "h-2 rounded-full bg-white/10" : "h-2 rounded-full bg-slate-200"}
         >
           <div
-            className="h-2 rounded-full bg-violet-600 transition-all"
+            className="h-2 rounded-full bg-accent transition-all"
             style={{ width: `${share * 100}%` }}
           />
         </div>
