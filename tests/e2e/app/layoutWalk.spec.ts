@@ -165,6 +165,22 @@ function labelOverlaps(page: Page): Promise<string[]> {
       return both.right - both.left > 2 && both.bottom - both.top > 2;
     };
     const found = new Set<string>();
+    // A control that runs out of the card or group that draws around it.
+    const drawn = (el: Element) => {
+      const style = getComputedStyle(el);
+      return (
+        style.backgroundColor !== "rgba(0, 0, 0, 0)" || parseFloat(style.borderRightWidth) > 0
+      );
+    };
+    for (const { el } of controls) {
+      let around = el.parentElement;
+      while (around && around !== document.body && !drawn(around)) around = around.parentElement;
+      if (!around || around === document.body) continue;
+      const inner = el.getBoundingClientRect();
+      const outer = around.getBoundingClientRect();
+      if (inner.right > outer.right + 2 || inner.left < outer.left - 2)
+        found.add(`${name(el)} runs out of ${name(around)}`);
+    }
     for (const [at, label] of labels.entries()) {
       const others = [...labels.slice(at + 1), ...controls];
       for (const other of others) {
@@ -203,7 +219,8 @@ const DESIGNS = [
   },
   {
     design: "v3",
-    stored: { ui_v3: "1" },
+    // Its settings open on Personalidad, whose tones are the widest row of choices.
+    stored: { ui_v3: "1", v3_config_sec: "personality" },
     controls:
       'nav[aria-label="Navegación"] button, header[data-drag-region], header[data-drag-region] button',
     narrowControls: null,

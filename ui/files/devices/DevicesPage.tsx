@@ -108,8 +108,8 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
 
   const muted = dark ? "text-white/60" : "text-slate-500";
   return (
-    <div className={`flex h-full min-h-0 ${dark ? "text-white" : "text-slate-900"}`}>
-      <aside className="flex w-60 shrink-0 flex-col gap-1 border-r border-current/10 p-4">
+    <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
+      <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-current/10 p-4 md:w-60 md:border-b-0 md:border-r">
         <p className={`mb-2 text-xs font-semibold uppercase ${muted}`}>Dispositivos</p>
         <nav aria-label="Secciones de Mi Equipo">
           {SECTIONS.map((item) => (
