@@ -193,6 +193,18 @@ function labelOverlaps(page: Page): Promise<string[]> {
   });
 }
 
+/**
+ * Layers drawn through a blur filter: where the web view draws without a compositor such a layer
+ * is cut to its box, so a glow that should fade out ends in a hard edge.
+ */
+function blurredLayers(page: Page): Promise<string[]> {
+  return page.evaluate(() =>
+    [...document.body.querySelectorAll("*")]
+      .filter((el) => getComputedStyle(el).filter.includes("blur("))
+      .map((el) => `<${el.tagName.toLowerCase()} class="${el.getAttribute("class") ?? ""}"> is blurred`),
+  );
+}
+
 // A page loads its own code on first show, then its data: it is drawn once its area holds something
 // and the frames of its opening have run.
 async function settle(page: Page) {
@@ -274,6 +286,7 @@ for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
         for (const fault of await layoutFaults(main, narrow ? narrowControls : controls))
           faults.push(`${labels[index]}: ${fault}`);
         for (const fault of await labelOverlaps(main)) faults.push(`${labels[index]}: ${fault}`);
+        for (const fault of await blurredLayers(main)) faults.push(`${labels[index]}: ${fault}`);
         if (floating)
           for (const fault of await coveredByFloating(main, floating))
             faults.push(`${labels[index]}: ${fault}`);
