@@ -273,7 +273,13 @@ for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
       const faults: string[] = [];
       for (let index = 0; index < labels.length; index++) {
         const tab = tabs.nth(index);
-        if (narrow && index > 0) await menu.click();
+        if (narrow && index > 0) {
+          await menu.click();
+          await settle(main);
+          // Slid open over a page, the sidebar is on top of everything that page floats.
+          for (const fault of await layoutFaults(main, controls))
+            faults.push(`menu over ${labels[index - 1]}: ${fault}`);
+        }
         // Pressed from inside: a covered tab must be reached to be reported, not end the walk.
         await tab.dispatchEvent("click");
         // A narrow sidebar slides away once a tab is chosen, out of the accessibility tree.

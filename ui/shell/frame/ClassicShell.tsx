@@ -118,7 +118,7 @@ export function ClassicShell({
         <div
           aria-hidden
           data-testid="sidebar-backdrop"
-          className="fixed inset-0 z-30 bg-black/40"
+          className="fixed inset-0 z-[45] bg-black/40"
           onClick={() => setMenuOpen(false)}
         />
       )}
@@ -126,7 +126,7 @@ export function ClassicShell({
         aria-label="Barra lateral"
         aria-hidden={sidebarShown ? undefined : true}
         className={`flex flex-none flex-col border-r border-vel-border bg-vel-surface transition-transform ${
-          narrow ? "fixed inset-y-0 left-0 z-40" : "relative"
+          narrow ? "fixed inset-y-0 left-0 z-50" : "relative"
         } ${sidebarShown ? "translate-x-0" : "-translate-x-full"}`}
         style={{ width: SIDEBAR_WIDTH }}
       >
