@@ -1,6 +1,14 @@
 import { useEffect, useState } from "react";
 import { appVersion, isDesktopHost } from "../../platform";
-import { V3Badge, V3Button, V3Card, V3ErrorRow, V3Loading, V3Row } from "../../shell/v3kit";
+import {
+  V3Badge,
+  V3Button,
+  V3Card,
+  V3ErrorRow,
+  V3Loading,
+  V3Progress,
+  V3Row,
+} from "../../shell/v3kit";
 import type { V3SectionProps } from "../types";
 import {
   downtimeMinutes,
@@ -58,20 +66,7 @@ function UpdateProgress({ progress }: { progress: UpdaterProgress | null }) {
         d={versions ? `${phaseLine(progress)} · ${versions}` : phaseLine(progress)}
       />
       <div className="cf-row stack">
-        <div
-          role="progressbar"
-          aria-label="Avance de la actualización"
-          aria-valuemin={0}
-          aria-valuemax={100}
-          aria-valuenow={Math.round(share * 100)}
-          className="h-1.5 w-full overflow-hidden rounded-full"
-          style={{ background: "rgba(var(--velo), 0.1)" }}
-        >
-          <div
-            className="h-full rounded-full transition-[width] duration-500"
-            style={{ width: `${share * 100}%`, background: "var(--vi-tx)" }}
-          />
-        </div>
+        <V3Progress share={share} label="Avance de la actualización" className="w-full" />
         <p className="cf-row-d">
           {available ? "Tu IA sigue disponible mientras tanto" : "Tu IA vuelve en unos minutos"}
         </p>
