@@ -18,7 +18,7 @@ test.afterEach(async () => {
 
 // Plain, and with the processor slowed six times, as a web view that paints in software is.
 for (const slowdown of [1, 6]) {
-  test(`classic: the dark appearance from the click to its last frame (processor ÷${slowdown})`, async ({
+  test(`classic: the dark appearance, click to last frame (processor ÷${slowdown})`, async ({
     context,
     host,
   }) => {

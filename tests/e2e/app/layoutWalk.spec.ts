@@ -104,8 +104,10 @@ function labelOverlaps(page: Page): Promise<string[]> {
   return page.evaluate(() => {
     // A skip link shows over the page only while it has the keyboard's focus, by design.
     if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
-    const CONTROLS =
-      "button, a[href], input, select, textarea, [role=button], [role=switch], [role=tab], [role=checkbox], [role=radio], [role=slider]";
+    const CONTROLS = [
+      "button, a[href], input, select, textarea",
+      "[role=button], [role=switch], [role=tab], [role=checkbox], [role=radio], [role=slider]",
+    ].join(", ");
     type Box = { left: number; top: number; right: number; bottom: number };
     const cut = (a: Box, b: Box): Box => ({
       left: Math.max(a.left, b.left),
@@ -134,7 +136,8 @@ function labelOverlaps(page: Page): Promise<string[]> {
       return left;
     };
     const name = (el: Element) => {
-      const said = el.textContent?.trim() || el.getAttribute("aria-label") || el.getAttribute("title");
+      const said =
+        el.textContent?.trim() || el.getAttribute("aria-label") || el.getAttribute("title");
       return `<${el.tagName.toLowerCase()}> "${(said ?? "").trim().slice(0, 30)}"`;
     };
 
@@ -201,7 +204,9 @@ function blurredLayers(page: Page): Promise<string[]> {
   return page.evaluate(() =>
     [...document.body.querySelectorAll("*")]
       .filter((el) => getComputedStyle(el).filter.includes("blur("))
-      .map((el) => `<${el.tagName.toLowerCase()} class="${el.getAttribute("class") ?? ""}"> is blurred`),
+      .map(
+        (el) => `<${el.tagName.toLowerCase()} class="${el.getAttribute("class") ?? ""}"> is blurred`,
+      ),
   );
 }
 
@@ -284,9 +289,9 @@ for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
         await tab.dispatchEvent("click");
         // A narrow sidebar slides away once a tab is chosen, out of the accessibility tree.
         if (narrow)
-          await expect(main.locator('aside[aria-label="Barra lateral"] li > button[aria-current="page"]')).toHaveText(
-            labels[index],
-          );
+          await expect(
+            main.locator('aside[aria-label="Barra lateral"] li > button[aria-current="page"]'),
+          ).toHaveText(labels[index]);
         else await expect(tab).toHaveAttribute("aria-current", "page");
         await settle(main);
         for (const fault of await layoutFaults(main, narrow ? narrowControls : controls))

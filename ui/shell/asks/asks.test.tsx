@@ -152,6 +152,11 @@ describe("the interface's sources", () => {
       "function f(confirm: (t: string) => boolean) { return confirm('e'); }",
       "props.prompt('f');",
     ].join("\n");
-    expect(nativeBoxes("probe.ts", text)).toEqual(["probe.ts:1", "probe.ts:2", "probe.ts:3", "probe.ts:4"]);
+    expect(nativeBoxes("probe.ts", text)).toEqual([
+      "probe.ts:1",
+      "probe.ts:2",
+      "probe.ts:3",
+      "probe.ts:4",
+    ]);
   });
 });

@@ -1,6 +1,7 @@
 // The program asks its own questions: the engine's confirm()/alert()/prompt() draw nothing usable
 // where the web view cannot parent them (a black rectangle on a desktop without a compositor), and
-// they freeze the page's script while open. A question waits here until the host on screen takes it.
+// they freeze the page's script while open. A question waits here until the host on screen takes
+// it.
 
 export interface Question {
   /** The question itself, the dialog's title. */
@@ -68,9 +69,9 @@ export function tell(t: string, d?: string): Promise<void> {
 }
 
 /**
- * A one-line text made for a native box, split into a title and what follows: a closing question
- * after a preamble becomes the title ("… dura ~5 min. ¿Actualizar ahora?"), and a leading question
- * keeps its explanation under it ("¿Revocar? Perderá acceso.").
+ * A one-line text made for a native box, split into a title and what follows: a closing
+ * question after a preamble becomes the title ("… dura ~5 min. ¿Actualizar ahora?"), and a
+ * leading question keeps its explanation under it ("¿Revocar? Perderá acceso.").
  */
 export function splitQuestion(text: string): { t: string; d?: string } {
   const whole = text.trim();
