@@ -25,6 +25,7 @@ export const UNIT_ORDER = [
   "shell/dialogs",
   "shell/kiosk",
   "shell/v3kit",
+  "shell/asks",
   "shell/login",
   "desktop",
   "shell/kit",

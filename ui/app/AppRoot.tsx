@@ -11,6 +11,7 @@ import {
 } from "react";
 import { syncTrayIcon, useTitlebarTheme } from "../desktop";
 import { listen, readSession, removeSession, writeSession } from "../platform";
+import { AskHost } from "../shell/asks";
 import { hasMeshBase, useAuth, type UseAuth } from "../shell/client";
 import {
   roleTabs,
@@ -190,7 +191,12 @@ export function AppRoot({ slots = APP_SLOTS }: { slots?: AppSlots }) {
     );
   }
 
-  return <Suspense fallback={<LoadingRing dark={dark} />}>{screen}</Suspense>;
+  return (
+    <>
+      <Suspense fallback={<LoadingRing dark={dark} />}>{screen}</Suspense>
+      <AskHost v3={v3} />
+    </>
+  );
 }
 
 interface SignedInAppProps {

@@ -1,4 +1,4 @@
-import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
+import { act, cleanup, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeBox, ScriptStep } from "../../tests/fakebox";
 import { chatLine, everyKindAnswer } from "../../tests/fakebox/routes/chat";
@@ -6,6 +6,7 @@ import { writeStorage } from "../platform";
 import { ACTIVE_CHAT_KEY } from "./activeChat";
 import { CONNECTION_ERROR_TEXT, REST_TEXT } from "./failures";
 import { requestKeysWithout } from "./testing/requestKeys";
+import { withAsks } from "../testing/asks";
 import { closeBox, signedInBox } from "../testing/signedInBox";
 import type { ChatMessage, DocumentUpdate } from "./types";
 import { GHOST_CLOSED_TEXT, useChat } from "./useChat";
@@ -378,7 +379,7 @@ describe("useChat ghost mode", () => {
 
   it("saves nothing, and ends after 15 idle minutes, a send at minute 14 restarting the count", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    render(withAsks(<></>));
     box.script("POST", "chat/stream", streamed([{ type: "text", content: "shh" }]));
     const { result } = mountChat();
     act(() => result.current.toggleGhostMode());
@@ -392,6 +393,6 @@ describe("useChat ghost mode", () => {
     act(() => vi.advanceTimersByTime(60_000));
     expect(result.current.isGhostMode).toBe(false);
     expect(result.current.messages).toEqual([]);
-    expect(alert).toHaveBeenCalledWith(GHOST_CLOSED_TEXT);
+    expect(screen.getByRole("alertdialog").textContent).toContain(GHOST_CLOSED_TEXT);
   });
 });

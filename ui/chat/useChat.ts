@@ -18,6 +18,7 @@ import type {
   ChatMessage,
   DocumentUpdate,
 } from "./types";
+import { tell } from "../shell/asks";
 
 export const GHOST_IDLE_MS = 15 * 60_000;
 export const GHOST_CLOSED_TEXT = "👻 Chat fantasma cerrado por inactividad (15m).";
@@ -118,7 +119,7 @@ export function useChat(options: UseChatOptions = {}): UseChat {
       ghostRef.current = false;
       setGhostState(false);
       setMessages([]);
-      window.alert(GHOST_CLOSED_TEXT);
+      void tell(GHOST_CLOSED_TEXT);
     }, GHOST_IDLE_MS);
   }, [setMessages, stopGhostTimer]);
 

@@ -1,7 +1,8 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { updateControls } from "../../tests/fakebox";
 import type { UseAuth } from "../shell/client";
+import { answerAsk, withAsks } from "../testing/asks";
 import { signedInPageBox } from "../testing/signedInPage";
 import { untilSettled } from "../testing/untilSettled";
 import { UpdatesPanel } from "./classic/UpdatesPanel";
@@ -12,36 +13,39 @@ const auth = {} as UseAuth;
 
 describe("the update views against the fake box", () => {
   it("shows the ready update in classic megabytes and starts it after the confirm", async () => {
-    const confirm = vi.spyOn(window, "confirm").mockReturnValue(true);
-    render(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />);
+    render(
+      withAsks(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />),
+    );
     await untilSettled(() =>
       expect(
         screen.getByText("2.4.1 → 2.5.0 · 700 MB (ya descargada) · ~4 min sin IA"),
       ).toBeTruthy(),
     );
     fireEvent.click(screen.getByRole("button", { name: "Actualizar ahora" }));
-    expect(confirm.mock.calls[0][0]).toBe(
-      "Primero se prepara todo sin interrumpir (tu IA sigue disponible); el corte real dura ~4 min. ¿Actualizar ahora?",
+    expect(box.current.requests("POST", "system/update/apply")).toHaveLength(0);
+    expect(await answerAsk("Actualizar ahora")).toBe(
+      "¿Actualizar ahora? Primero se prepara todo sin interrumpir (tu IA sigue disponible); el corte real dura ~4 min.",
     );
     await untilSettled(() => expect(updateControls(box.current).run?.phase).toBe("backup"));
-    confirm.mockRestore();
   });
 
   it("alerts the box's refusal and sends nothing when the confirm is declined", async () => {
-    const confirm = vi.spyOn(window, "confirm").mockReturnValueOnce(false);
-    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     box.current.script("POST", "system/update/apply", {
       status: 403,
       body: { detail: "Solo el administrador" },
     });
-    render(<UpdatesPanel auth={auth} dark={false} isAdmin={false} onClose={() => undefined} />);
+    render(
+      withAsks(
+        <UpdatesPanel auth={auth} dark={false} isAdmin={false} onClose={() => undefined} />,
+      ),
+    );
     const now = await untilSettled(() => screen.getByRole("button", { name: "Actualizar ahora" }));
     fireEvent.click(now);
+    await answerAsk("Cancelar");
+    await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
     expect(box.current.requests("POST", "system/update/apply")).toHaveLength(0);
     fireEvent.click(screen.getByRole("button", { name: "Esta noche (2:00 a.m.)" }));
-    await untilSettled(() => expect(alert).toHaveBeenCalledWith("Solo el administrador"));
-    confirm.mockRestore();
-    alert.mockRestore();
+    expect(await answerAsk("Entendido")).toBe("Solo el administrador");
   });
 
   it.each([
@@ -54,12 +58,12 @@ describe("the update views against the fake box", () => {
       "Solo el administrador",
     ],
   ])("alerts a refused %s (%s, %o) as %s", async (label, path, answer, text) => {
-    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     box.current.script("POST", path, answer);
-    render(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />);
+    render(
+      withAsks(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />),
+    );
     fireEvent.click(await untilSettled(() => screen.getByRole("button", { name: label })));
-    await untilSettled(() => expect(alert).toHaveBeenCalledWith(text));
-    alert.mockRestore();
+    expect(await answerAsk("Entendido")).toBe(text);
   });
 
   it("shows the v3 line in decimal megabytes and toasts the apply", async () => {

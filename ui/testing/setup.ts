@@ -1,5 +1,6 @@
 import { configure } from "@testing-library/react";
-import { vi } from "vitest";
+import { afterEach, vi } from "vitest";
+import { dropAsks } from "../shell/asks";
 
 // How long findBy… and waitFor look before they give up. A guard against hangs, not a speed
 // check: on a loaded shared machine, with the other suites running beside this one, a screen that
@@ -14,3 +15,6 @@ vi.waitFor = ((callback, options) =>
     timeout: 15_000,
     ...(typeof options === "number" ? { timeout: options } : options),
   })) as typeof vi.waitFor;
+
+// A question left open by one test must not be the first thing the next one sees.
+afterEach(() => dropAsks());

@@ -7,6 +7,7 @@ import { afterEach, beforeEach } from "vitest";
 import type { FakeBox } from "../../tests/fakebox";
 import { NotificationProvider } from "../shell/notifications";
 import { closeBox, signedInBox } from "./signedInBox";
+import { withAsks } from "./asks";
 
 export function signedInPageBox(): { readonly current: FakeBox } {
   let box: FakeBox | null = null;
@@ -33,5 +34,7 @@ export function signedInPageBox(): { readonly current: FakeBox } {
 export const ANA = { agentName: "Velmora" };
 
 export function mountSignedIn(page: ReactElement) {
-  return render(<NotificationProvider profileId="p-ana">{page}</NotificationProvider>);
+  return render(
+    <NotificationProvider profileId="p-ana">{withAsks(page)}</NotificationProvider>,
+  );
 }

@@ -95,6 +95,121 @@ function coveredByFloating(page: Page, floating: string): Promise<string[]> {
   }, floating);
 }
 
+/**
+ * Labels drawn over each other: the text boxes of every element with text of its own, as much of
+ * them as its scrolling and clipping parents let show, that cross another such text box or a
+ * control that is neither inside the label nor around it.
+ */
+function labelOverlaps(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    // A skip link shows over the page only while it has the keyboard's focus, by design.
+    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+    const CONTROLS = [
+      "button, a[href], input, select, textarea",
+      "[role=button], [role=switch], [role=tab], [role=checkbox], [role=radio], [role=slider]",
+    ].join(", ");
+    type Box = { left: number; top: number; right: number; bottom: number };
+    const cut = (a: Box, b: Box): Box => ({
+      left: Math.max(a.left, b.left),
+      top: Math.max(a.top, b.top),
+      right: Math.min(a.right, b.right),
+      bottom: Math.min(a.bottom, b.bottom),
+    });
+    const empty = (b: Box) => b.right - b.left < 1 || b.bottom - b.top < 1;
+    const screen: Box = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+    const shown = (el: Element) => {
+      const style = getComputedStyle(el);
+      return style.visibility !== "hidden" && Number(style.opacity) > 0.05;
+    };
+    // What the element's clipping parents (and itself) leave of a box.
+    const visible = (el: Element, box: Box): Box => {
+      let left = cut(box, screen);
+      for (let at: Element | null = el; at && !empty(left); at = at.parentElement) {
+        const style = getComputedStyle(at);
+        const clippedAway = /^rect\(0px,? 0px,? 0px,? 0px\)$/.test(style.clip);
+        if (!shown(at) || style.display === "none" || clippedAway)
+          return { left: 0, top: 0, right: 0, bottom: 0 };
+        if (style.overflowX !== "visible" || style.overflowY !== "visible" || style.clip !== "auto")
+          left = cut(left, at.getBoundingClientRect());
+        if (style.position === "fixed") break;
+      }
+      return left;
+    };
+    const name = (el: Element) => {
+      const said =
+        el.textContent?.trim() || el.getAttribute("aria-label") || el.getAttribute("title");
+      return `<${el.tagName.toLowerCase()}> "${(said ?? "").trim().slice(0, 30)}"`;
+    };
+
+    const labels: { el: Element; boxes: Box[] }[] = [];
+    for (const el of document.body.querySelectorAll("*")) {
+      if (el.closest("svg, [aria-hidden=true], script, style")) continue;
+      const boxes: Box[] = [];
+      for (const node of el.childNodes) {
+        if (node.nodeType !== Node.TEXT_NODE || !node.textContent?.trim()) continue;
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        for (const rect of range.getClientRects()) {
+          const box = visible(el, rect);
+          if (!empty(box)) boxes.push(box);
+        }
+      }
+      if (boxes.length > 0) labels.push({ el, boxes });
+    }
+    const controls = [...document.body.querySelectorAll(CONTROLS)]
+      .filter((el) => !el.closest("[aria-hidden=true]"))
+      .map((el) => ({ el, boxes: [visible(el, el.getBoundingClientRect())] }))
+      .filter(({ boxes }) => !empty(boxes[0]));
+
+    const related = (a: Element, b: Element) => a === b || a.contains(b) || b.contains(a);
+    // Glyphs' boxes of neighbouring lines touch; only a real crossing counts.
+    const crosses = (a: Box, b: Box) => {
+      const both = cut(a, b);
+      return both.right - both.left > 2 && both.bottom - both.top > 2;
+    };
+    const found = new Set<string>();
+    // A control that runs out of the card or group that draws around it.
+    const drawn = (el: Element) => {
+      const style = getComputedStyle(el);
+      return (
+        style.backgroundColor !== "rgba(0, 0, 0, 0)" || parseFloat(style.borderRightWidth) > 0
+      );
+    };
+    for (const { el } of controls) {
+      let around = el.parentElement;
+      while (around && around !== document.body && !drawn(around)) around = around.parentElement;
+      if (!around || around === document.body) continue;
+      const inner = el.getBoundingClientRect();
+      const outer = around.getBoundingClientRect();
+      if (inner.right > outer.right + 2 || inner.left < outer.left - 2)
+        found.add(`${name(el)} runs out of ${name(around)}`);
+    }
+    for (const [at, label] of labels.entries()) {
+      const others = [...labels.slice(at + 1), ...controls];
+      for (const other of others) {
+        if (related(label.el, other.el)) continue;
+        if (label.boxes.some((a) => other.boxes.some((b) => crosses(a, b))))
+          found.add(`${name(label.el)} overlaps ${name(other.el)}`);
+      }
+    }
+    return [...found];
+  });
+}
+
+/**
+ * Layers drawn through a blur filter: where the web view draws without a compositor such a layer
+ * is cut to its box, so a glow that should fade out ends in a hard edge.
+ */
+function blurredLayers(page: Page): Promise<string[]> {
+  return page.evaluate(() =>
+    [...document.body.querySelectorAll("*")]
+      .filter((el) => getComputedStyle(el).filter.includes("blur("))
+      .map(
+        (el) => `<${el.tagName.toLowerCase()} class="${el.getAttribute("class") ?? ""}"> is blurred`,
+      ),
+  );
+}
+
 // A page loads its own code on first show, then its data: it is drawn once its area holds something
 // and the frames of its opening have run.
 async function settle(page: Page) {
@@ -115,24 +230,31 @@ const DESIGNS = [
     design: "classic",
     stored: {},
     controls: 'aside[aria-label="Barra lateral"] button',
+    // A narrow window hides the sidebar behind the top bar's menu button.
+    narrowControls: "header button",
     floating: "[data-silent]",
   },
   {
     design: "v3",
-    stored: { ui_v3: "1" },
+    // Its settings open on Personalidad, whose tones are the widest row of choices.
+    stored: { ui_v3: "1", v3_config_sec: "personality" },
     controls:
       'nav[aria-label="Navegación"] button, header[data-drag-region], header[data-drag-region] button',
+    narrowControls: null,
     floating: null,
   },
 ] as const;
 
+// The desktop size, a small window, and (classic, which folds its sidebar away) the smallest the
+// main window can be made.
 const SIZES = [
   { width: 1280, height: 800 },
   { width: 920, height: 700 },
 ] as const;
+const SMALLEST = { width: 380, height: 600 } as const;
 
-for (const { design, stored, controls, floating } of DESIGNS) {
-  for (const size of SIZES) {
+for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
+  for (const size of narrowControls ? [...SIZES, SMALLEST] : SIZES) {
     test(`${design} at ${size.width}×${size.height}: every tab leaves the navigation and title bar clickable`, async ({
       context,
       host,
@@ -142,6 +264,9 @@ for (const { design, stored, controls, floating } of DESIGNS) {
       const main = await host.openWindow("main", APP_PAGE);
       await main.setViewportSize(size);
       const nav = main.getByRole("navigation", { name: "Navegación" });
+      const narrow = narrowControls !== null && size.width <= 768;
+      const menu = main.getByRole("button", { name: "Menu" });
+      if (narrow) await menu.click();
       const tabs: Locator = nav
         .getByRole("listitem")
         .getByRole("button")
@@ -153,12 +278,26 @@ for (const { design, stored, controls, floating } of DESIGNS) {
       const faults: string[] = [];
       for (let index = 0; index < labels.length; index++) {
         const tab = tabs.nth(index);
+        if (narrow && index > 0) {
+          await menu.click();
+          await settle(main);
+          // Slid open over a page, the sidebar is on top of everything that page floats.
+          for (const fault of await layoutFaults(main, controls))
+            faults.push(`menu over ${labels[index - 1]}: ${fault}`);
+        }
         // Pressed from inside: a covered tab must be reached to be reported, not end the walk.
         await tab.dispatchEvent("click");
-        await expect(tab).toHaveAttribute("aria-current", "page");
+        // A narrow sidebar slides away once a tab is chosen, out of the accessibility tree.
+        if (narrow)
+          await expect(
+            main.locator('aside[aria-label="Barra lateral"] li > button[aria-current="page"]'),
+          ).toHaveText(labels[index]);
+        else await expect(tab).toHaveAttribute("aria-current", "page");
         await settle(main);
-        for (const fault of await layoutFaults(main, controls))
+        for (const fault of await layoutFaults(main, narrow ? narrowControls : controls))
           faults.push(`${labels[index]}: ${fault}`);
+        for (const fault of await labelOverlaps(main)) faults.push(`${labels[index]}: ${fault}`);
+        for (const fault of await blurredLayers(main)) faults.push(`${labels[index]}: ${fault}`);
         if (floating)
           for (const fault of await coveredByFloating(main, floating))
             faults.push(`${labels[index]}: ${fault}`);

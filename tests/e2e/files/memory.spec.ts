@@ -7,6 +7,7 @@ import type { BrowserFakeHost } from "../../fake-host";
 import { cloudAdminControls } from "../../fakebox/routes/cloudAdmin";
 import { tabPastDrawnRows } from "../drawnRows";
 import { APP_PAGE, expect, test } from "../fixtures";
+import { acceptAsks } from "../asks";
 
 let box: FakeBox;
 
@@ -44,7 +45,7 @@ test("classic: memories, a document, instructions, an inbox approval and the aud
 }) => {
   test.setTimeout(90_000);
   const main = await openAsAna(context, host, "classic");
-  main.on("dialog", (dialog) => void dialog.accept());
+  await acceptAsks(main);
   const sidebar = main.getByRole("complementary", { name: "Barra lateral" });
   await sidebar.getByRole("button", { name: /^Memoria/ }).click();
   const sections = main.getByRole("navigation", { name: "Secciones de Memoria" });

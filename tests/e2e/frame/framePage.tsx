@@ -4,6 +4,7 @@
 // playing, the orb's pulses and the voice's calls.
 import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
+import { AskHost } from "../../../ui/shell/asks";
 import { AssistantConfigProvider, useAuth, type UseAuth } from "../../../ui/shell/client";
 import {
   ClassicShell,
@@ -147,6 +148,7 @@ function Harness() {
           <NotificationProvider profileId={auth.activeUserId}>
             <TextChatSource />
             <SignedIn auth={auth} />
+            <AskHost v3={false} />
           </NotificationProvider>
         </ScriptedVoiceProvider>
       </SharedOrbProvider>

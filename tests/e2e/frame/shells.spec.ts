@@ -7,6 +7,7 @@ import type { BrowserFakeHost } from "../../fake-host";
 import { loadModule } from "../bundle";
 import { expect, test } from "../fixtures";
 import type * as FramePage from "./framePage";
+import { answerAsk } from "../asks";
 
 const HARNESS = fileURLToPath(new URL("./framePage.tsx", import.meta.url));
 
@@ -71,17 +72,12 @@ test("the classic shell: the owner's tabs of a home box, the dark row, lock and 
   await expect(page.getByRole("dialog", { name: "Cambiar perfil" })).toBeVisible();
   await page.getByRole("button", { name: "Cerrar" }).click();
 
-  // "Salir" asks with the page's own confirm box; a refusal keeps the session.
-  const asked: string[] = [];
-  page.once("dialog", (dialog) => {
-    asked.push(dialog.message());
-    void dialog.dismiss();
-  });
+  // "Salir" asks first; a refusal keeps the session.
   await page.getByTitle("Cerrar sesión").click();
-  expect(asked).toEqual(["¿Cerrar sesión?"]);
+  expect(await answerAsk(page, "Cancelar")).toBe("¿Cerrar sesión?");
   await expect(page.getByTitle("Cerrar sesión")).toBeVisible();
-  page.once("dialog", (dialog) => void dialog.accept());
   await page.getByTitle("Cerrar sesión").click();
+  await answerAsk(page, "Cerrar sesión");
   await expect(page.getByRole("button", { name: "Entrar como Ana" })).toBeVisible();
 });
 

@@ -6,6 +6,7 @@ import { startFakeBox, type FakeBox } from "../../fakebox";
 import { integrationsControls } from "../../fakebox/routes/integrations";
 import { expect, test } from "../fixtures";
 import { openIntegrations } from "./openIntegrations";
+import { acceptAsks } from "../asks";
 
 let box: FakeBox;
 
@@ -27,7 +28,7 @@ test("classic: a bot, the account by code, Gmail, MQTT and the vault", async ({
   test.setTimeout(90_000);
   host.reply("desktop_open_external", null);
   const main = await openIntegrations(context, host, box, "classic");
-  main.on("dialog", (dialog) => void dialog.accept());
+  await acceptAsks(main);
   const services = main.getByRole("navigation", { name: "Servicios" });
   await expect(
     main.getByRole("button", { name: "Telegram", exact: true }).getByText("Configurar"),

@@ -10,6 +10,7 @@ import {
 } from "../../fakebox/routes/whatsapp";
 import { expect, test } from "../fixtures";
 import { openIntegrations } from "./openIntegrations";
+import { answerAsk } from "../asks";
 
 let box: FakeBox;
 
@@ -72,13 +73,10 @@ test("classic: choosing Autónomo asks first, and declining sends nothing", asyn
     .getByRole("button", { name: /^WhatsApp/ })
     .click();
   const card = main.getByRole("region", { name: "Tienda" });
-  let asked = "";
-  main.once("dialog", (d) => {
-    asked = d.message();
-    void d.dismiss();
-  });
   await card.getByRole("button", { name: "Autónomo" }).click();
-  await expect.poll(() => asked).toContain('"Tienda" va a responder mensajes por su cuenta.');
+  expect(await answerAsk(main, "Cancelar")).toContain(
+    '"Tienda" va a responder mensajes por su cuenta.',
+  );
   await expect(card.getByRole("button", { name: "Borrador" })).toHaveAttribute(
     "aria-pressed",
     "true",

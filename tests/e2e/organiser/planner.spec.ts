@@ -4,6 +4,7 @@ import { startFakeBox, type FakeBox } from "../../fakebox";
 import { planner, ringDueAlarms, seedPending, seedTask } from "../../fakebox/routes/organiser";
 import { test } from "../fixtures";
 import { expect, openOrganiser } from "./openOrganiser";
+import { answerAsk } from "../asks";
 
 let box: FakeBox;
 
@@ -94,10 +95,11 @@ test("classic: a task given to Ana is started and saved as a version", async ({
     title: "Ordenar fotos",
   });
   const main = await openOrganiser(context, host, box, "classic", "Configuración");
-  main.on("dialog", (dialog) => void dialog.accept("Avance inicial"));
   await main.getByRole("button", { name: /^Tareas/ }).click();
   await main.getByRole("button", { name: "Trabajando" }).click();
   await main.getByRole("button", { name: "Snapshot" }).click();
+  await main.getByRole("alertdialog").getByLabel("Mensaje").fill("Avance inicial");
+  await answerAsk(main, "Guardar versión");
   await expect(main.getByText("Avance inicial")).toBeVisible();
   expect(planner(box).snapshots.get(task.id)?.[0]).toMatch(/^\d{8}_\d{6}_Avance_inicial$/);
 });

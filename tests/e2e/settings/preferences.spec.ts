@@ -13,6 +13,7 @@ import {
 } from "../../fakebox";
 import type { BrowserFakeHost } from "../../fake-host";
 import { APP_PAGE, expect, test } from "../fixtures";
+import { acceptAsks } from "../asks";
 
 let box: FakeBox;
 let updater: FakeUpdater;
@@ -72,7 +73,7 @@ test("classic: a tone saved, a colour and a category chosen, an update followed 
 }) => {
   test.setTimeout(90_000);
   const main = await openAsAna(context, host);
-  main.on("dialog", (dialog) => void dialog.accept());
+  await acceptAsks(main);
   const sidebar = main.getByRole("complementary", { name: "Barra lateral" });
   await sidebar.getByRole("button", { name: "Configuración" }).click();
 
@@ -86,6 +87,21 @@ test("classic: a tone saved, a colour and a category chosen, an update followed 
   await main.getByRole("button", { name: /^Apariencia/ }).click();
   await main.getByRole("radio", { name: /^Neutro/ }).click();
   await expect(main.getByText(/^Tema: .* · Los cambios se aplican al instante\.$/)).toBeVisible();
+  // The chosen colour reaches the settings' own menu, not only the sidebar.
+  const chosen = main.getByRole("button", { name: /^Apariencia/ });
+  const colours = () =>
+    chosen.evaluate((button) => {
+      const probe = document.createElement("span");
+      probe.style.color = getComputedStyle(document.documentElement).getPropertyValue("--accent");
+      document.body.append(probe);
+      const accent = getComputedStyle(probe).color;
+      probe.remove();
+      return { menu: getComputedStyle(button).backgroundColor, accent };
+    });
+  await expect.poll(async () => {
+    const { menu, accent } = await colours();
+    return menu === accent ? "accent" : `${menu} is not the accent ${accent}`;
+  }).toBe("accent");
 
   await main.getByRole("button", { name: /^Notificaciones/ }).click();
   await main.getByRole("switch", { name: "Casa inteligente" }).click();
@@ -110,6 +126,29 @@ test("classic: a tone saved, a colour and a category chosen, an update followed 
   await expect(main.getByText("Listo — ya estás en la versión 2.5.0.")).toBeHidden();
   expect(updater.reads).toBeGreaterThan(0);
   expect(pageSentCredentials).toBe(false);
+});
+
+test("v3: «Actualizar ahora» shows the run under way and follows it to its end", async ({
+  context,
+  host,
+}) => {
+  test.setTimeout(60_000);
+  const main = await openAsAna(context, host, { ui_v3: "1", v3_config_sec: "updates" });
+  const nav = main.getByRole("navigation", { name: "Navegación" });
+  await nav.getByRole("button", { name: /^Configuración/ }).click();
+  await expect(main.getByText("La 2.5.0 está lista · 734 MB · sin Velmora unos 4 min")).toBeVisible();
+  await main.getByRole("button", { name: "Actualizar ahora" }).click();
+  await expect(main.getByText("Empecé a actualizar tu caja")).toBeVisible();
+  // "now" is not "tonight": the card tells the run as the updater reads it, never "Programada".
+  await expect(main.getByText("Respaldando tus datos — paso 1 de 6 · 2.4.1 → 2.5.0")).toBeVisible();
+  await expect(main.getByText("Programada")).toHaveCount(0);
+  const area = updateControls(box);
+  area.advance();
+  await expect(main.getByText(/^Preparando los archivos — paso 2 de 6/)).toBeVisible();
+  while (area.run?.phase !== "done") area.advance();
+  await expect(main.getByText("Listo — ya estás en la versión 2.5.0.")).toBeVisible();
+  await expect(main.getByText("Tu caja está en la 2.5.0")).toBeVisible();
+  await expect(main.getByRole("progressbar", { name: "Avance de la actualización" })).toHaveCount(0);
 });
 
 test("v3: a tone, a colour and a notification, then a minute of live metrics", async ({

@@ -8,6 +8,7 @@ import { startFakeBox, type FakeBox } from "../../fakebox";
 import { settingsControls } from "../../fakebox/routes/settings";
 import type { BrowserFakeHost } from "../../fake-host";
 import { APP_PAGE, expect, test } from "../fixtures";
+import { answerAsk } from "../asks";
 
 let box: FakeBox;
 
@@ -54,7 +55,6 @@ test("classic: two-factor on, a device blocked, other sessions closed, a device 
   // A long path through three screens; each step still waits only for what it shows.
   test.setTimeout(90_000);
   const main = await openAsAna(context, host);
-  main.on("dialog", (dialog) => void dialog.accept());
   const sidebar = main.getByRole("complementary", { name: "Barra lateral" });
   await sidebar.getByRole("button", { name: "Configuración" }).click();
   await expect(main.getByRole("heading", { name: "Configuración" })).toBeVisible();
@@ -69,9 +69,11 @@ test("classic: two-factor on, a device blocked, other sessions closed, a device 
 
   const phone = main.getByRole("listitem", { name: "Teléfono de Luis" });
   await phone.getByRole("button", { name: "Bloquear dispositivo (reversible)" }).click();
+  await answerAsk(main, "Bloquear");
   await expect(phone.getByText("Bloqueado", { exact: true })).toBeVisible();
   expect(box.state.blockedDevices.has("dev-telefono")).toBe(true);
   await main.getByRole("button", { name: /^Cerrar las otras \d+ sesion/ }).click();
+  await answerAsk(main, "Cerrar sesiones");
   await expect(main.getByRole("button", { name: /^Cerrar las otras/ })).toBeHidden();
   expect(box.requests("POST", "devices/sessions/revoke-others")).toHaveLength(1);
 

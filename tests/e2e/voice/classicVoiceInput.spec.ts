@@ -8,6 +8,7 @@ import type { BrowserFakeHost } from "../../fake-host";
 import { openClassicChat } from "../chat/classicChat";
 import { expect, test } from "../fixtures";
 import { fakeMicrophoneLaunch, hideMain, spokenMicrophone } from "./fakeMicrophone";
+import { answerAsk } from "../asks";
 
 // The browser starts with this file as its microphone (played in a loop): words, then 3 s of quiet.
 const { microphone } = spokenMicrophone("voz", "Recuérdame comprar pan", 3);
@@ -72,14 +73,10 @@ test("two dictation toggles in a hidden main: dictating with a level, thinking, 
 test.describe("the voice note", () => {
   /** Records for a moment and stops; gives the dialogs the page raised meanwhile. */
   async function voiceNote(main: Page, refused = false): Promise<string[]> {
-    const dialogs: string[] = [];
-    main.on("dialog", (dialog) => {
-      dialogs.push(dialog.message());
-      void dialog.accept();
-    });
     await main.getByRole("button", { name: "Grabar mensaje de voz" }).click();
+    const card = main.getByRole("alertdialog");
     if (refused) {
-      await expect.poll(() => dialogs.length).toBe(1);
+      await expect(card).toBeVisible();
     } else {
       const stop = main.getByRole("button", { name: "Detener grabación" });
       await expect(stop).toBeVisible();
@@ -87,7 +84,7 @@ test.describe("the voice note", () => {
       await stop.click();
     }
     await expect(main.getByRole("button", { name: "Grabar mensaje de voz" })).toBeEnabled();
-    return dialogs;
+    return (await card.count()) > 0 ? [await answerAsk(main, "Entendido")] : [];
   }
 
   test("sends what the box heard as a message", async ({ context, host, baseURL }) => {

@@ -30,6 +30,7 @@ import {
   type AuditEntry,
   type Verification,
 } from "./rules";
+import { confirmText } from "../../shell/asks";
 
 const input = "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm";
 const button = "rounded-lg px-3 py-1.5 text-sm font-medium";
@@ -143,7 +144,10 @@ function InboxRow({ item, onChanged }: { item: InboxItem; onChanged(): Promise<v
   };
   const remove = async () => {
     if (
-      !window.confirm(`¿Borrar «${name}» del inbox? Esta acción se audita y no se puede deshacer.`)
+      !(await confirmText(
+        `¿Borrar «${name}» del inbox? Esta acción se audita y no se puede deshacer.`,
+        "Borrar",
+      ))
     )
       return;
     try {
@@ -196,7 +200,7 @@ function InboxRow({ item, onChanged }: { item: InboxItem; onChanged(): Promise<v
           )}
           <button
             type="button"
-            className={`${button} bg-violet-600 text-white`}
+            className={`${button} bg-accent text-white`}
             disabled={busy}
             onClick={() => void approve()}
           >
@@ -391,9 +395,10 @@ export function CloudDestinationsPanel() {
   };
   const remove = async (d: Destination) => {
     if (
-      !window.confirm(
+      !(await confirmText(
         `¿Eliminar destino «${d.label}»?\nEl agente dejará de poder enviar archivos a ${d.value_preview}.`,
-      )
+        "Eliminar",
+      ))
     )
       return;
     const answer = await cloudCall(destinationPath(d.id), { method: "DELETE" }).catch(
@@ -468,7 +473,7 @@ export function CloudDestinationsPanel() {
       })}
       <button
         type="button"
-        className={`${button} self-start bg-violet-600 text-white`}
+        className={`${button} self-start bg-accent text-white`}
         onClick={() => setAdding(true)}
       >
         Nuevo destino
@@ -562,7 +567,7 @@ function NewDestinationDialog({
         {kind === "telegram_chat" && linked && linked !== value && (
           <button
             type="button"
-            className="self-start text-xs text-violet-600 underline"
+            className="self-start text-xs text-accent underline"
             onClick={() => setValue(linked)}
           >
             Usar tu chat_id ya vinculado: {linked}
@@ -586,7 +591,7 @@ function NewDestinationDialog({
           </button>
           <button
             type="button"
-            className={`${button} bg-violet-600 text-white`}
+            className={`${button} bg-accent text-white`}
             onClick={() => void create()}
           >
             Crear
@@ -719,7 +724,7 @@ export function CloudActivityPanel() {
   const purge = async () => {
     const text =
       "Esto borra las entradas de audit de cuentas ya eliminadas (GDPR Art. 17). Las entradas de cuentas activas se mantienen pero la continuidad cripto del chain en los puntos limítrofes se resetea — esto es deliberado: el alternativo es exponer UUIDs de usuarios borrados para siempre.";
-    if (!window.confirm(`${text}\n\n¿Continuar?`)) return;
+    if (!(await confirmText(`${text}\n\n¿Continuar?`, "Continuar"))) return;
     const answer = await cloudCall("cloud/audit/purge_orphaned", { method: "POST" }).catch(
       () => null,
     );

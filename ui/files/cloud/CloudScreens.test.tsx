@@ -4,6 +4,7 @@ import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { cloudAdminControls } from "../../../tests/fakebox/routes/cloudAdmin";
 import type { V3SectionProps } from "../../settings";
+import { answerAsk } from "../../testing/asks";
 import { mountSignedIn as mount, signedInPageBox } from "../../testing/signedInPage";
 import { CloudActivityPanel, CloudDestinationsPanel, CloudInboxPanel } from "./ClassicCloudPanels";
 import { V3ActivitySection, V3DestinationsSection, V3InboxSection } from "./V3CloudSections";
@@ -92,11 +93,11 @@ describe("v3 activity", () => {
 
 describe("inbox", () => {
   it("approves into the chosen folder and counts a 204 deletion as done (classic)", async () => {
-    vi.spyOn(window, "confirm").mockReturnValue(true);
     mount(<CloudInboxPanel />);
     expect(await screen.findByText("factura_enero.pdf")).toBeTruthy();
     const row = screen.getByText("foto.png").closest("[aria-busy]") as HTMLElement;
     fireEvent.click(within(row).getByRole("button", { name: "Eliminar" }));
+    await answerAsk("Borrar");
     await waitFor(() => expect(screen.queryByText("foto.png")).toBeNull());
     const factura = screen.getByText("factura_enero.pdf").closest("[aria-busy]") as HTMLElement;
     expect((within(factura).getByLabelText("Subcarpeta") as HTMLInputElement).value).toBe(

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { answerAsk, withAsks } from "../../testing/asks";
 import type { DevicesApi } from "./api";
 import { DevicesPage, LIST_FAILED_TEXT } from "./DevicesPage";
 import type { LinkedDevice } from "./devices";
@@ -68,10 +69,10 @@ describe("the devices page", () => {
         return true;
       },
     });
-    vi.spyOn(window, "confirm").mockReturnValue(true);
-    render(<DevicesPage dark={false} api={api} />);
+    render(withAsks(<DevicesPage dark={false} api={api} />));
     await screen.findByText("Equipo b");
     fireEvent.click(bulk() as HTMLElement);
+    expect(await answerAsk("Revocar todos")).toBe("Revocar acceso a TODOS los demas dispositivos?");
     await waitFor(() => expect(order).toEqual(["a", "b"]));
   });
 

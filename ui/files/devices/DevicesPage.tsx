@@ -17,6 +17,7 @@ import {
   type TunnelStatus,
 } from "./devices";
 import { LinkSection } from "./LinkSection";
+import { confirmText } from "../../shell/asks";
 
 const SECTIONS = [
   { id: "devices", label: "Dispositivos", description: "Tu ecosistema conectado" },
@@ -80,8 +81,8 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
   }, [load]);
 
   const revoke = async (device: LinkedDevice) => {
-    if (!window.confirm("Revocar acceso a este dispositivo? Perdera acceso inmediatamente."))
-      return;
+    const text = "Revocar acceso a este dispositivo? Perdera acceso inmediatamente.";
+    if (!(await confirmText(text, "Revocar"))) return;
     setRevoking(device.id);
     const ok = await api.revokeDevice(device.id);
     if (!alive.current) return;
@@ -89,7 +90,8 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
     if (ok) setDevices((all) => all.filter((d) => d.id !== device.id));
   };
   const revokeAll = async () => {
-    if (!window.confirm("Revocar acceso a TODOS los demas dispositivos?")) return;
+    if (!(await confirmText("Revocar acceso a TODOS los demas dispositivos?", "Revocar todos")))
+      return;
     for (const device of othersToRevoke(devices)) {
       setRevoking(device.id);
       await api.revokeDevice(device.id);
@@ -106,8 +108,8 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
 
   const muted = dark ? "text-white/60" : "text-slate-500";
   return (
-    <div className={`flex h-full min-h-0 ${dark ? "text-white" : "text-slate-900"}`}>
-      <aside className="flex w-60 shrink-0 flex-col gap-1 border-r border-current/10 p-4">
+    <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
+      <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-current/10 p-4 md:w-60 md:border-b-0 md:border-r">
         <p className={`mb-2 text-xs font-semibold uppercase ${muted}`}>Dispositivos</p>
         <nav aria-label="Secciones de Mi Equipo">
           {SECTIONS.map((item) => (
@@ -116,7 +118,7 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
               type="button"
               aria-current={item.id === section ? "page" : undefined}
               onClick={() => setSection(item.id)}
-              className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-violet-600 text-white" : "hover:bg-black/5 dark:hover:bg-white/10"}`}
+              className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-accent text-white" : "hover:bg-black/5 dark:hover:bg-white/10"}`}
             >
               <span className="block font-medium">{item.label}</span>
               <span className="block text-xs opacity-75">{item.description}</span>
@@ -219,8 +221,8 @@ function DevicesSection({
       )}
       <dl className="grid grid-cols-3 gap-3">
         {counters.map(([label, value]) => (
-          <div key={label} className="rounded-xl border border-current/10 p-3">
-            <dt className={`text-xs ${muted}`}>{label}</dt>
+          <div key={label} className="min-w-0 rounded-xl border border-current/10 p-3">
+            <dt className={`text-xs [overflow-wrap:anywhere] ${muted}`}>{label}</dt>
             <dd className="text-2xl font-bold">{value}</dd>
           </div>
         ))}
@@ -235,7 +237,7 @@ function DevicesSection({
           <button
             type="button"
             onClick={onLink}
-            className="rounded-lg bg-violet-600 px-4 py-2 text-sm text-white"
+            className="rounded-lg bg-accent px-4 py-2 text-sm text-white"
           >
             Vincular primer dispositivo
           </button>

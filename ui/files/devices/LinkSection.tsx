@@ -129,7 +129,7 @@ export function LinkSection({ api }: { api: DevicesApi }) {
               type="button"
               disabled={busy}
               onClick={() => void generate()}
-              className="rounded-lg bg-violet-600 px-4 py-2 text-sm font-medium text-white disabled:opacity-50"
+              className="rounded-lg bg-accent px-4 py-2 text-sm font-medium text-white disabled:opacity-50"
             >
               Generar Codigo QR
             </button>

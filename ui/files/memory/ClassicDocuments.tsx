@@ -12,6 +12,7 @@ import {
 } from "./documents";
 import { VirtualList } from "../../shell/kit";
 import { classicCall, classicPaths, documentsPage } from "./memoryApi";
+import { confirmText } from "../../shell/asks";
 
 const input = "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm";
 const button = "rounded-lg px-3 py-1.5 text-sm font-medium";
@@ -60,12 +61,12 @@ export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
   const documents = useMemo(() => classicDocuments(chunks), [chunks]);
 
   const removeChunk = async (chunk: DocumentChunk) => {
-    if (!window.confirm("Eliminar este chunk?")) return;
+    if (!(await confirmText("Eliminar este chunk?", "Eliminar"))) return;
     await classicCall(classicPaths.chunkPath(chunk.id), { method: "DELETE" }).catch(() => null);
     await reload();
   };
   const removeDocument = async (name: string) => {
-    if (!window.confirm(`Eliminar todos los chunks de "${name}"?`)) return;
+    if (!(await confirmText(`Eliminar todos los chunks de "${name}"?`, "Eliminar todos"))) return;
     setBusy(true);
     try {
       for (const chunk of await chunksOfDocument(name)) {
@@ -220,7 +221,7 @@ function Ingest({ onResult }: { onResult(text: string): Promise<void> }) {
           />
           <button
             type="button"
-            className={`${button} self-start bg-violet-600 text-white`}
+            className={`${button} self-start bg-accent text-white`}
             disabled={!text.trim()}
             onClick={() => void sendText()}
           >

@@ -20,6 +20,7 @@ import {
   type Importance,
   type MemoryFact,
 } from "./rules";
+import { confirmText, tell } from "../../shell/asks";
 
 export interface ClassicMemoryState {
   list: MemoryFact[];
@@ -81,9 +82,9 @@ export function ClassicOverview({
       <h2 className="text-xl font-semibold">Resumen</h2>
       <div className="grid grid-cols-2 gap-3 lg:grid-cols-4">
         {counters.map(([label, n, note]) => (
-          <div key={label} className="rounded-xl border border-current/10 p-3">
+          <div key={label} className="min-w-0 rounded-xl border border-current/10 p-3">
             <p className="text-2xl font-semibold">{n}</p>
-            <p className="text-sm">{label}</p>
+            <p className="text-sm [overflow-wrap:anywhere]">{label}</p>
             {note && <p className="text-xs text-red-500">{note}</p>}
           </div>
         ))}
@@ -146,7 +147,7 @@ export function ClassicMemories({ state, dark }: { state: ClassicMemoryState; da
         <h2 className="text-xl font-semibold">Recuerdos</h2>
         <button
           type="button"
-          className={`${button} bg-violet-600 text-white`}
+          className={`${button} bg-accent text-white`}
           onClick={() => setCreating(true)}
         >
           Nuevo
@@ -199,7 +200,7 @@ export function ClassicMemories({ state, dark }: { state: ClassicMemoryState; da
           onCancel={() => setCreating(false)}
         />
       )}
-      {notice && <p className="text-sm text-violet-600">{notice}</p>}
+      {notice && <p className="text-sm text-accent">{notice}</p>}
       {state.error && <p className="text-sm text-red-500">{state.error}</p>}
       {groups.map((group) => (
         <div key={group.category}>
@@ -250,7 +251,7 @@ function NewMemory({
         duplicate ? "Ya tenías un recuerdo idéntico activo. Te muestro el original." : null,
       );
     } catch (e) {
-      window.alert(`Error al crear el recuerdo: ${e instanceof Error ? e.message : String(e)}`);
+      void tell(`Error al crear el recuerdo: ${e instanceof Error ? e.message : String(e)}`);
     }
   };
   return (
@@ -292,7 +293,7 @@ function NewMemory({
         </select>
         <button
           type="button"
-          className={`${button} bg-violet-600 text-white`}
+          className={`${button} bg-accent text-white`}
           onClick={() => void save()}
         >
           Guardar
@@ -338,7 +339,7 @@ function MemoryRow({
     if (updated) state.replace(updated);
   };
   const remove = async () => {
-    if (!window.confirm("Eliminar este recuerdo?")) return;
+    if (!(await confirmText("Eliminar este recuerdo?", "Eliminar"))) return;
     const answer = await classicCall(classicPaths.memoryPath(memory.id), {
       method: "DELETE",
     }).catch(() => null);
@@ -398,7 +399,7 @@ function MemoryRow({
           </select>
           <button
             type="button"
-            className={`${button} bg-violet-600 text-white`}
+            className={`${button} bg-accent text-white`}
             onClick={() => void save()}
           >
             Guardar

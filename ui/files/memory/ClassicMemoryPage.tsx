@@ -31,8 +31,8 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
   }, []);
   const muted = dark ? "text-white/60" : "text-slate-500";
   return (
-    <div className={`flex h-full min-h-0 ${dark ? "text-white" : "text-slate-900"}`}>
-      <aside className="flex w-60 shrink-0 flex-col gap-1 border-r border-current/10 p-4">
+    <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
+      <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-current/10 p-4 md:w-60 md:border-b-0 md:border-r">
         <p className={`text-xs font-semibold uppercase ${muted}`}>Memoria</p>
         <p className="mb-2 text-sm font-semibold">Central</p>
         <nav aria-label="Secciones de Memoria">
@@ -42,7 +42,7 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
               type="button"
               aria-current={item.id === section ? "page" : undefined}
               onClick={() => setSection(item.id)}
-              className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-violet-600 text-white" : "hover:bg-black/5"}`}
+              className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-accent text-white" : "hover:bg-black/5"}`}
             >
               <span className="block font-medium">{item.label}</span>
               <span className="block text-xs opacity-75">{item.description}</span>

@@ -111,7 +111,7 @@ export function ClassicPersonality() {
       </label>
       <button
         type="button"
-        className={`${button} self-start bg-violet-600 text-white disabled:opacity-50`}
+        className={`${button} self-start bg-accent text-white disabled:opacity-50`}
         disabled={loadFailed || loading}
         onClick={() => void save()}
       >
@@ -196,7 +196,7 @@ export function ClassicInstructions() {
       </div>
       <button
         type="button"
-        className={`${button} self-start bg-violet-600 text-white disabled:opacity-50`}
+        className={`${button} self-start bg-accent text-white disabled:opacity-50`}
         disabled={!loaded}
         onClick={() => void save()}
       >

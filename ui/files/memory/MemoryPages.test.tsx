@@ -3,6 +3,7 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { memoryControls } from "../../../tests/fakebox/routes/memory";
+import { answerAsk } from "../../testing/asks";
 import { mountSignedIn as mount, signedInPageBox } from "../../testing/signedInPage";
 import { AssistantConfigProvider } from "../../shell/client";
 import { ClassicMemoryPage } from "./ClassicMemoryPage";
@@ -195,12 +196,12 @@ describe("classic memory page", () => {
   });
 
   it("deletes every chunk of a document larger than the 200 shown", async () => {
-    vi.spyOn(window, "confirm").mockReturnValue(true);
     memoryControls(box.current).seedDocument("p-ana", "grande.txt", 450);
     await openSection(/^Base de Conocimiento/);
     const heading = await screen.findByText("grande.txt (198)");
     const card = heading.closest("div.rounded-xl") as HTMLElement;
     fireEvent.click(within(card).getByRole("button", { name: "Eliminar documento" }));
+    expect(await answerAsk("Eliminar todos")).toBe('Eliminar todos los chunks de "grande.txt"?');
     await waitFor(() => expect(screen.queryByText(/grande\.txt/)).toBeNull(), { timeout: 50_000 });
     expect(
       memoryControls(box.current)

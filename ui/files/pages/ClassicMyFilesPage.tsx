@@ -48,8 +48,8 @@ export function ClassicMyFilesPage() {
   }, [section]);
 
   return (
-    <div className="flex h-full min-h-0 bg-vel-bg text-vel-text-primary">
-      <aside className="flex w-60 shrink-0 flex-col gap-1 border-r border-vel-border p-4">
+    <div className="flex min-h-0 flex-col bg-vel-bg text-vel-text-primary md:h-full md:flex-row">
+      <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-vel-border p-4 md:w-60 md:border-b-0 md:border-r">
         <h1 className="text-lg font-semibold">Mis Archivos</h1>
         <p className="mb-3 text-xs text-vel-text-secondary">
           Tu almacenamiento privado. Sin nube, sin límites.

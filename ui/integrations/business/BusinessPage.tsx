@@ -17,6 +17,7 @@ import { ScenesSection } from "./ScenesSection";
 import { Switch } from "./Switch";
 import { SiteKnowledge } from "./SiteKnowledge";
 import { SiteSync, type SiteView } from "./siteSync";
+import { confirmText, type Confirm } from "../../shell/asks";
 
 export const CONFIG_PATH = "business/config";
 const SAVED_MS = 2_500;
@@ -26,7 +27,7 @@ export type Call = (path: string, init?: { method?: string; body?: unknown }) =>
 export interface BusinessPageProps {
   dark: boolean;
   call?: Call;
-  confirm?(message: string): boolean;
+  confirm?: Confirm;
   timers?: FlowTimers;
 }
 
@@ -39,12 +40,11 @@ interface PageTools {
 }
 
 const boxCall: Call = (path, init) => classicCall(path, init);
-const windowConfirm = (message: string) => window.confirm(message);
 
 export function BusinessPage({
   dark,
   call = boxCall,
-  confirm = windowConfirm,
+  confirm = confirmText,
   timers = windowTimers,
 }: BusinessPageProps) {
   const [config, setConfig] = useState<BusinessConfig | null>(null);
@@ -379,7 +379,7 @@ function ContactForm({
   tools,
   confirm,
   site,
-}: FormProps & { confirm(message: string): boolean; site: SiteSync }) {
+}: FormProps & { confirm: Confirm; site: SiteSync }) {
   const [draft, setDraft] = useState(config.contact);
   // The site the box settled on shows in the field too.
   const saved = config.contact.website;

@@ -108,7 +108,7 @@ function Step({ flow, state: s }: { flow: SetupFlow; state: SetupState }) {
               <li key={t.id}>
                 <button
                   type="button"
-                  className="flex w-full flex-col items-start gap-1 rounded-2xl border border-slate-200 p-4 text-left hover:border-violet-500"
+                  className="flex w-full flex-col items-start gap-1 rounded-2xl border border-slate-200 p-4 text-left hover:border-accent"
                   onClick={() => flow.choose(t)}
                 >
                   <span aria-hidden="true" className="text-2xl">
@@ -203,7 +203,7 @@ function Step({ flow, state: s }: { flow: SetupFlow; state: SetupState }) {
             {s.topics.map((topic) => (
               <li
                 key={topic}
-                className="flex items-center gap-1 rounded-full bg-violet-100 px-3 py-1 text-sm"
+                className="flex items-center gap-1 rounded-full bg-accent-light px-3 py-1 text-sm"
               >
                 {topic}
                 <button

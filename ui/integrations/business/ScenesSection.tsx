@@ -85,7 +85,7 @@ export function ScenesSection({
                   {scene.trigger_phrases.map((phrase, i) => (
                     <li
                       key={`${i}-${phrase}`}
-                      className="flex items-center gap-1 rounded-full bg-violet-100 px-3 py-1 text-violet-900"
+                      className="flex items-center gap-1 rounded-full bg-accent-light px-3 py-1 text-accent-light-fg"
                     >
                       {phrase}
                       <button

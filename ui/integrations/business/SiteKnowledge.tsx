@@ -2,6 +2,7 @@
 // as new services, each of which the owner keeps or drops.
 import { Notice, primaryButton, quietButton } from "../classic/parts";
 import type { SiteSync } from "./siteSync";
+import type { Confirm } from "../../shell/asks";
 
 export interface SiteKnowledgeProps {
   /** Held by the page, so a reload of the configuration keeps a reading and its note. */
@@ -9,7 +10,7 @@ export interface SiteKnowledgeProps {
   /** The site field as typed, and the site the box keeps. */
   typed: string;
   saved: string;
-  confirm(message: string): boolean;
+  confirm: Confirm;
 }
 
 export function SiteKnowledge({ sync, ...props }: SiteKnowledgeProps) {
@@ -37,8 +38,10 @@ export function SiteKnowledge({ sync, ...props }: SiteKnowledgeProps) {
             type="button"
             className={quietButton}
             onClick={() => {
-              if (props.confirm("¿Quitar el sitio y borrar todo lo que aprendí de él?"))
-                void sync.remove();
+              const text = "¿Quitar el sitio y borrar todo lo que aprendí de él?";
+              void (async () => {
+                if (await props.confirm(text, "Quitar")) await sync.remove();
+              })();
             }}
           >
             Quitar

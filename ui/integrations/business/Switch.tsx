@@ -17,7 +17,7 @@ export function Switch({
       aria-label={label}
       aria-checked={checked}
       disabled={disabled}
-      className={`h-6 w-11 shrink-0 rounded-full p-0.5 transition ${checked ? "bg-violet-600" : "bg-slate-300"}`}
+      className={`h-6 w-11 shrink-0 rounded-full p-0.5 transition ${checked ? "bg-accent" : "bg-slate-300"}`}
       onClick={() => onChange(!checked)}
     >
       <span

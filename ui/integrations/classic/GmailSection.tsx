@@ -26,6 +26,7 @@ import {
 } from "../rules";
 import { Card, Notice, SectionHead, primaryButton, quietButton } from "./parts";
 import { windowTimers } from "../timers";
+import { confirmText, tell, type Confirm } from "../../shell/asks";
 
 export const NOT_CONFIGURED_TEXT =
   "Gmail no está configurado en el servidor. El admin debe definir GOOGLE_CLIENT_ID/SECRET.";
@@ -38,8 +39,8 @@ export const TIMEOUT_TEXT = "Tiempo agotado (5 min). Si autorizaste en Google, v
 export interface GmailSectionProps {
   timers?: FlowTimers;
   now?: () => number;
-  confirm?: (message: string) => boolean;
-  alert?: (message: string) => void;
+  confirm?: Confirm;
+  alert?: (message: string) => unknown;
 }
 
 /** The text of "Probar": numbered subjects, an empty inbox, or the error. */
@@ -59,8 +60,8 @@ export function testAlertText(test: {
 export function GmailSection({
   timers = windowTimers,
   now = Date.now,
-  confirm = (message) => window.confirm(message),
-  alert = (message) => window.alert(message),
+  confirm = confirmText,
+  alert = (message) => tell(message),
 }: GmailSectionProps) {
   const [accounts, setAccounts] = useState<GmailAccount[] | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
@@ -140,7 +141,7 @@ export function GmailSection({
   };
   const disconnect = async (account: GmailAccount) => {
     const question = `¿Desconectar ${account.email_address}?\n\nEl token será revocado en Google y todos los datos asociados se eliminarán de este servidor.`;
-    if (!confirm(question)) return;
+    if (!(await confirm(question, "Desconectar"))) return;
     const reply = await classicCall(paths.gmail(account.id), { method: "DELETE" });
     if (reply.ok) void load();
     else setError(reply.detail ?? `Error ${reply.status} al desconectar`);

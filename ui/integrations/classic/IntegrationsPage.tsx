@@ -38,8 +38,8 @@ export function IntegrationsPage({ dark, mounts = {} }: IntegrationsPageProps) {
   const muted = dark ? "text-white/60" : "text-slate-500";
   const WhatsApp = mounts.WhatsAppSection;
   return (
-    <div className={`flex h-full min-h-0 ${dark ? "text-white" : "text-slate-900"}`}>
-      <aside className="flex w-64 shrink-0 flex-col gap-1 border-r border-current/10 p-4">
+    <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
+      <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-current/10 p-4 md:w-64 md:border-b-0 md:border-r">
         <p className="text-lg font-semibold">Integraciones</p>
         <p className={`mb-3 text-xs ${muted}`}>
           Conecta servicios y amplía las capacidades de tu IA.
@@ -52,7 +52,7 @@ export function IntegrationsPage({ dark, mounts = {} }: IntegrationsPageProps) {
               type="button"
               aria-current={item.id === section ? "page" : undefined}
               onClick={() => setSection(item.id)}
-              className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-violet-600 text-white" : "hover:bg-black/5"}`}
+              className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-accent text-white" : "hover:bg-black/5"}`}
             >
               <span className="block font-medium">
                 {item.label}

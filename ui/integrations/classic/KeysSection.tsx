@@ -6,19 +6,20 @@ import type { FlowTimers } from "../linkFlow";
 import { classicRelativeTime, secretNameFor, VAULT_PRESETS } from "../rules";
 import { Card, Notice, SectionHead, fieldClass, primaryButton, quietButton } from "./parts";
 import { windowTimers } from "../timers";
+import { confirmText, type Confirm } from "../../shell/asks";
 
 export const SAVED_MS = 2_500;
 
 export interface KeysSectionProps {
   timers?: FlowTimers;
   now?: () => number;
-  confirm?: (message: string) => boolean;
+  confirm?: Confirm;
 }
 
 export function KeysSection({
   timers = windowTimers,
   now = Date.now,
-  confirm = (message) => window.confirm(message),
+  confirm = confirmText,
 }: KeysSectionProps) {
   const [secrets, setSecrets] = useState<Secret[] | null>(null);
   const [open, setOpen] = useState(false);
@@ -71,7 +72,8 @@ export function KeysSection({
     }, SAVED_MS);
   };
   const remove = async (secret: Secret) => {
-    if (!confirm(`Eliminar la clave "${secret.name}"? Esta acción no se puede deshacer.`)) return;
+    const text = `Eliminar la clave "${secret.name}"? Esta acción no se puede deshacer.`;
+    if (!(await confirm(text, "Eliminar"))) return;
     const reply = await classicCall(paths.secret(secret.id), { method: "DELETE" });
     if (reply.ok) setSecrets((list) => (list ?? []).filter((s) => s.id !== secret.id));
     else setResult({ ok: false, text: reply.detail ?? "Error al eliminar la clave" });
@@ -107,7 +109,7 @@ export function KeysSection({
                 key={p.service}
                 type="button"
                 aria-pressed={service === p.service}
-                className={`${quietButton} ${service === p.service ? "border-violet-500 bg-violet-500/10" : ""}`}
+                className={`${quietButton} ${service === p.service ? "border-accent bg-accent-light" : ""}`}
                 onClick={() => choose(p.service)}
               >
                 {p.service}

@@ -7,6 +7,7 @@ import { classicCall, type TelegramBot, type TelegramStatus } from "../api";
 import { LinkFlow, type FlowTimers, type LinkState } from "../linkFlow";
 import { countdownText, telegramBotLink } from "../rules";
 import { Notice, primaryButton, quietButton } from "./parts";
+import type { Confirm } from "../../shell/asks";
 
 export interface AccountProps {
   status: TelegramStatus;
@@ -14,7 +15,7 @@ export interface AccountProps {
   bot: TelegramBot | null;
   timers: FlowTimers;
   now(): number;
-  confirm(message: string): boolean;
+  confirm: Confirm;
   reload(): void;
 }
 
@@ -40,7 +41,7 @@ export function Account({ status, bots, bot, timers, now, confirm, reload }: Acc
   const view = state ?? link.getState();
 
   const disconnect = async () => {
-    if (!confirm("¿Desconectar tu cuenta de Telegram de este perfil?")) return;
+    if (!(await confirm("¿Desconectar tu cuenta de Telegram de este perfil?", "Desconectar"))) return;
     setError(null);
     const reply = await classicCall("auth/telegram/link", { method: "DELETE" });
     if (reply.ok) {

@@ -16,17 +16,18 @@ import { botRegisterError, TOKEN_FORM_REFUSAL } from "../texts";
 import { Card, Notice, SectionHead, fieldClass, primaryButton, quietButton } from "./parts";
 import { Account } from "./TelegramAccount";
 import { windowTimers } from "../timers";
+import { confirmText, type Confirm } from "../../shell/asks";
 
 export interface TelegramSectionProps {
   timers?: FlowTimers;
   now?: () => number;
-  confirm?: (message: string) => boolean;
+  confirm?: Confirm;
 }
 
 export function TelegramSection({
   timers = windowTimers,
   now = Date.now,
-  confirm = (message) => window.confirm(message),
+  confirm = confirmText,
 }: TelegramSectionProps) {
   const [bots, setBots] = useState<TelegramBot[] | null>(null);
   const [status, setStatus] = useState<TelegramStatus>({ linked: false, chat_id_masked: null });
@@ -234,7 +235,7 @@ function BotForm({ onClose, onAdded }: { onClose(): void; onAdded(bot: TelegramB
 interface BotRowProps {
   bot: TelegramBot;
   timers: FlowTimers;
-  confirm(message: string): boolean;
+  confirm: Confirm;
   onChanged(bot: TelegramBot): void;
   onDeleted(): void;
 }
@@ -290,7 +291,8 @@ function BotRow({ bot, timers, confirm, onChanged, onDeleted }: BotRowProps) {
     if (next) onChanged({ ...next, is_default: true });
   };
   const remove = async () => {
-    if (!confirm(`¿Eliminar el bot "${bot.name}"? Esta acción no se puede deshacer.`)) return;
+    const text = `¿Eliminar el bot "${bot.name}"? Esta acción no se puede deshacer.`;
+    if (!(await confirm(text, "Eliminar"))) return;
     const reply = await classicCall(paths.bot(bot.id), { method: "DELETE" });
     if (reply.ok) onDeleted();
   };
@@ -317,7 +319,7 @@ function BotRow({ bot, timers, confirm, onChanged, onDeleted }: BotRowProps) {
         {bot.username && <span className="text-sm opacity-70">{`@${bot.username}`}</span>}
         <span className="font-mono text-xs opacity-60">{bot.token_preview}</span>
         {bot.is_default && (
-          <span className="rounded bg-violet-600/15 px-2 text-xs text-violet-700">
+          <span className="rounded bg-accent-light px-2 text-xs text-accent">
             Predeterminado
           </span>
         )}

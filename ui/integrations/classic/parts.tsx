@@ -2,9 +2,9 @@
 import type { ReactNode } from "react";
 
 export const fieldClass =
-  "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm outline-none focus:border-violet-500";
+  "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm outline-none focus:border-accent";
 export const primaryButton =
-  "rounded-lg bg-violet-600 px-3 py-2 text-sm font-medium text-white hover:bg-violet-700 disabled:opacity-50";
+  "rounded-lg bg-accent px-3 py-2 text-sm font-medium text-white hover:bg-accent-hover disabled:opacity-50";
 export const quietButton =
   "rounded-lg border border-current/15 px-3 py-1.5 text-sm hover:bg-black/5 disabled:opacity-50";
 

@@ -32,6 +32,7 @@ import {
   type Contact,
   type WhatsAppNumber,
 } from "./model";
+import { confirmText, type Confirm } from "../../shell/asks";
 
 export const CLASSIC_LEVELS = [
   ["Sordo", "Ni siquiera lee estos mensajes."],
@@ -47,12 +48,12 @@ export const autonomousQuestion = (name: string) =>
 export interface ClassicWhatsAppSectionProps {
   dark?: boolean;
   api?: ClassicWhatsApp;
-  confirm?(message: string): boolean;
+  confirm?: Confirm;
 }
 
 export function ClassicWhatsAppSection({
   api = classicWhatsApp,
-  confirm = (message) => window.confirm(message),
+  confirm = confirmText,
 }: ClassicWhatsAppSectionProps) {
   const [numbers, setNumbers] = useState<WhatsAppNumber[] | null>(null);
   const [templates, setTemplates] = useState<Template[]>([]);
@@ -164,7 +165,7 @@ export function ClassicWhatsAppSection({
 interface NumberCardProps {
   number: WhatsAppNumber;
   api: ClassicWhatsApp;
-  confirm(message: string): boolean;
+  confirm: Confirm;
   onChanged(): void;
   onLink(): void;
 }
@@ -177,7 +178,7 @@ function NumberCard({ number: n, api, confirm, onChanged, onLink }: NumberCardPr
 
   const setLevel = async (level: number) => {
     if (level === n.autonomy_level) return;
-    if (level === 4 && !confirm(autonomousQuestion(shownName))) return;
+    if (level === 4 && !(await confirm(autonomousQuestion(shownName), "Activar"))) return;
     const reply = await api.call(numberPath(n.id, "config"), {
       method: "PUT",
       body: { autonomy_level: level },
@@ -193,9 +194,10 @@ function NumberCard({ number: n, api, confirm, onChanged, onLink }: NumberCardPr
   };
   const remove = async () => {
     if (
-      !confirm(
+      !(await confirm(
         `¿Eliminar la conexión "${shownName}"?\n\nSe cerrará la sesión de WhatsApp (el dispositivo desaparece de tu teléfono).`,
-      )
+        "Eliminar",
+      ))
     )
       return;
     const reply = await api.call(numberPath(n.id), { method: "DELETE" });
@@ -303,7 +305,7 @@ function Topics({
     <div className="flex flex-col gap-2">
       <div className="flex flex-wrap gap-1">
         {topics.map((t) => (
-          <span key={t} className="rounded-full bg-violet-500/10 px-2 text-sm">
+          <span key={t} className="rounded-full bg-accent-light px-2 text-sm">
             {t}{" "}
             <button
               type="button"

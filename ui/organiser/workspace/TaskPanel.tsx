@@ -5,6 +5,7 @@ import { useEffect, useState } from "react";
 import { cx } from "../common/cx";
 import { readSnapshot } from "./snapshots";
 import { useWorkspace, type UseWorkspace, type WorkspaceTask } from "./useWorkspace";
+import { askText, confirmText, type Confirm } from "../../shell/asks";
 
 export interface TaskPanelProfile {
   id: string;
@@ -20,9 +21,9 @@ export interface TaskPanelProps {
   /** Opens the task chat for a task in progress; without it the panel selects the task and closes. */
   onStartTask?(task: WorkspaceTask): void;
   onClose?(): void;
-  /** The web view's own dialogs (the host shows them as the toolkit's). */
-  prompt?(message: string): string | null;
-  confirm?(message: string): boolean;
+  /** Asks for the version's message; null when the user backs out. */
+  prompt?(message: string): string | null | Promise<string | null>;
+  confirm?: Confirm;
   workspace?: UseWorkspace;
 }
 
@@ -40,8 +41,10 @@ const dateText = (value: string | null | undefined) => {
 export function TaskPanel(props: TaskPanelProps) {
   const own = useWorkspace();
   const ws = props.workspace ?? own;
-  const ask = props.prompt ?? ((message: string) => window.prompt(message));
-  const sure = props.confirm ?? ((message: string) => window.confirm(message));
+  const ask =
+    props.prompt ??
+    ((message: string) => askText({ t: message, campo: "Mensaje", verbo: "Guardar versión" }));
+  const sure = props.confirm ?? confirmText;
   const [selected, setSelected] = useState<string | null>(null);
   const [history, setHistory] = useState<{ task: string; names: string[] } | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
@@ -61,16 +64,17 @@ export function TaskPanel(props: TaskPanelProps) {
   };
 
   const snapshot = async (task: WorkspaceTask) => {
-    const message = ask("Mensaje de la versión (ej: Avance inicial):");
+    const message = await ask("Mensaje de la versión (ej: Avance inicial):");
     if (message === null || message.trim() === "") return;
     if (await ws.createSnapshot(task.id, message.trim())) await openHistory(task);
   };
 
   const restore = async (task: string, name: string) => {
     if (
-      !sure(
+      !(await sure(
         "¿Deseas restaurar esta versión? Se perderán los cambios no guardados en el espacio de trabajo.",
-      )
+        "Restaurar",
+      ))
     )
       return;
     if (await ws.restoreSnapshot(task, name)) setNotice("Versión restaurada con éxito");

@@ -93,7 +93,7 @@ function Chip({
       aria-pressed={on}
       disabled={disabled}
       onClick={onClick}
-      className={`rounded-full border px-3 py-1 text-sm ${on ? "border-violet-500 bg-violet-500/15" : "border-current/20"}`}
+      className={`rounded-full border px-3 py-1 text-sm ${on ? "border-accent bg-accent-light" : "border-current/20"}`}
     >
       {on ? "✓ " : ""}
       {label}

@@ -119,7 +119,7 @@ export function RolePreamblesPanel({ dark, isAdmin }: ClassicPanelProps) {
                   {role.label}
                 </label>
                 <span
-                  className={`rounded-full px-2 text-xs ${text === "" ? "bg-slate-500/20" : "bg-violet-500/20"}`}
+                  className={`rounded-full px-2 text-xs ${text === "" ? "bg-slate-500/20" : "bg-accent-light"}`}
                 >
                   {text === "" ? "Predeterminado" : "Personalizado"}
                 </span>

@@ -64,8 +64,8 @@ export function ClassicSettingsPage({
           <X className="h-5 w-5" aria-hidden />
         </button>
       </header>
-      <div className="flex min-h-0 flex-1 gap-6 p-6">
-        <nav aria-label="Secciones" className="w-60 shrink-0 overflow-y-auto">
+      <div className="flex min-h-0 flex-1 flex-col gap-6 p-6 md:flex-row">
+        <nav aria-label="Secciones" className="w-full shrink-0 overflow-y-auto md:w-60">
           <ul className="flex flex-col gap-1">
             {sections.map((section) => {
               const active = section.id === current.id;
@@ -77,7 +77,7 @@ export function ClassicSettingsPage({
                     onClick={() => choose(section.id)}
                     className={`w-full rounded-xl px-3 py-2 text-left text-sm transition ${
                       active
-                        ? "bg-violet-600 text-white"
+                        ? "bg-accent text-white"
                         : dark
                           ? "hover:bg-white/10"
                           : "hover:bg-slate-100"

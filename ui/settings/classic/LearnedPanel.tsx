@@ -224,7 +224,7 @@ export function LearnedPanel({ dark, isAdmin }: ClassicPanelProps) {
             aria-selected={tab === id}
             className={
               tab === id
-                ? "rounded-lg bg-violet-600 px-3 py-1.5 text-sm text-white"
+                ? "rounded-lg bg-accent px-3 py-1.5 text-sm text-white"
                 : "rounded-lg px-3 py-1.5 text-sm"
             }
             onClick={() => setTab(id)}
@@ -398,12 +398,12 @@ function PatternCard({
     <Card dark={dark}>
       <div className="flex items-center gap-2 text-xs uppercase">
         <span>{categoryLabel(pattern.category)}</span>
-        {pattern.isNew && <span className="rounded bg-violet-600 px-1.5 text-white">Nuevo</span>}
+        {pattern.isNew && <span className="rounded bg-accent px-1.5 text-white">Nuevo</span>}
       </div>
       <p className="mt-1">{pattern.description}</p>
       <div className="mt-2 flex items-center gap-2" title={`Confianza ${percent}%`}>
         <div className="h-1.5 w-32 rounded-full bg-current/10">
-          <div className="h-1.5 rounded-full bg-violet-600" style={{ width: `${percent}%` }} />
+          <div className="h-1.5 rounded-full bg-accent" style={{ width: `${percent}%` }} />
         </div>
         <span className="text-sm">{`${percent}%`}</span>
       </div>

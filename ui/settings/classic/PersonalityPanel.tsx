@@ -130,7 +130,7 @@ export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
             key={preset.id}
             className={
               preset.id === form.tone
-                ? "rounded-xl border-2 border-violet-500 p-3"
+                ? "rounded-xl border-2 border-accent p-3"
                 : "rounded-xl border border-current/15 p-3"
             }
           >

@@ -16,6 +16,7 @@ import {
 import { navigateTo } from "../../platform";
 import type { ClassicPanelProps } from "../types";
 import { DeleteAccountPanel } from "./DeleteAccountPanel";
+import { confirmText } from "../../shell/asks";
 
 const message = (error: unknown, fallback: string) =>
   error instanceof Error && error.message !== "" ? error.message : fallback;
@@ -88,7 +89,8 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
   };
 
   const remove = async (profile: Profile) => {
-    if (!window.confirm(`¿Eliminar a ${profile.name}? Esta acción no se puede deshacer.`)) return;
+    const text = `¿Eliminar a ${profile.name}? Esta acción no se puede deshacer.`;
+    if (!(await confirmText(text, "Eliminar"))) return;
     setError("");
     try {
       await auth.deleteProfile(profile.id);
@@ -124,7 +126,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
               onClick={() => void chooseGender(value)}
               className={`rounded-lg border px-3 py-1.5 text-sm ${
                 gender === value
-                  ? "border-violet-600 bg-violet-600 text-white"
+                  ? "border-accent bg-accent text-white"
                   : "border-current/20"
               }`}
             >
@@ -155,11 +157,11 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
                   disabled={current}
                   onClick={() => setSwitching(profile)}
                   title={current ? undefined : `Cambiar a ${profile.name}`}
-                  className="flex min-w-0 flex-1 items-center gap-3 text-left"
+                  className="flex min-w-[11rem] flex-1 items-center gap-3 text-left"
                 >
                   <span
                     aria-hidden
-                    className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-violet-600 font-semibold text-white"
+                    className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-accent font-semibold text-white"
                   >
                     {profile.name.slice(0, 1).toUpperCase()}
                   </span>
@@ -258,7 +260,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
 
 function Badge({ t }: { t: string }) {
   return (
-    <span className="rounded-full bg-violet-500/15 px-2 py-0.5 text-[11px] font-semibold text-violet-500">
+    <span className="rounded-full bg-accent-light px-2 py-0.5 text-[11px] font-semibold text-accent">
       {t}
     </span>
   );

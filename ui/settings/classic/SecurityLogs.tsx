@@ -10,6 +10,7 @@ import {
   type AuditRow,
   type AuditTone,
 } from "../security";
+import { confirmText } from "../../shell/asks";
 
 export const CLASSIC_ANOMALY_LIMIT = 20;
 
@@ -51,7 +52,8 @@ export function AnomaliesPanel({ dark, api }: { dark: boolean; api: SecurityApi 
 
   if (entries === null) return null;
   const whitelist = async (identifier: string) => {
-    if (!window.confirm(`Marcar ${identifier} como falso positivo durante 24 horas?`)) return;
+    const text = `Marcar ${identifier} como falso positivo durante 24 horas?`;
+    if (!(await confirmText(text, "Marcar", false))) return;
     await api.whitelist(identifier);
     await load();
   };

@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeBox } from "../../../tests/fakebox";
 import type { UseAuth } from "../../shell/client";
+import { answerAsk, withAsks } from "../../testing/asks";
 import { closeBox, signedInBox } from "../../testing/signedInBox";
 import { SecuritySessionsPanel } from "./SecuritySessionsPanel";
 
@@ -18,19 +19,20 @@ afterEach(async () => {
 
 const mount = () =>
   render(
-    <SecuritySessionsPanel auth={{} as UseAuth} dark={false} isAdmin onClose={() => undefined} />,
+    withAsks(
+      <SecuritySessionsPanel auth={{} as UseAuth} dark={false} isAdmin onClose={() => undefined} />,
+    ),
   );
 
 describe("the classic security panel against the box", () => {
   it("closes the other sessions, counting neither this device nor this browser's own", async () => {
-    const confirm = vi.spyOn(window, "confirm").mockReturnValue(true);
     mount();
     // The phone and the tablet hold sessions, and one old session has no device; the laptop has none.
     const button = await screen.findByRole("button", { name: "Cerrar las otras 3 sesiones" });
     expect(screen.getByText("Este dispositivo")).toBeTruthy();
     expect(screen.getByText("Sesiones antiguas sin dispositivo (2)")).toBeTruthy();
     fireEvent.click(button);
-    expect(confirm).toHaveBeenCalledWith(
+    expect(await answerAsk("Cerrar sesiones")).toBe(
       "¿Cerrar todas las demás sesiones? Tendrás que volver a iniciar sesión en otros dispositivos.",
     );
     await waitFor(() =>
@@ -43,13 +45,12 @@ describe("the classic security panel against the box", () => {
   });
 
   it("blocks and unblocks a device, and drops a removed one after its question", async () => {
-    const confirm = vi.spyOn(window, "confirm").mockReturnValue(true);
     mount();
     const phone = await screen.findByRole("listitem", { name: "Teléfono de Luis" });
     fireEvent.click(
       within(phone).getByRole("button", { name: "Bloquear dispositivo (reversible)" }),
     );
-    expect(confirm).toHaveBeenLastCalledWith(
+    expect(await answerAsk("Bloquear")).toBe(
       '¿Bloquear "Teléfono de Luis"? Perderá el acceso de inmediato y no podrá iniciar sesión hasta que lo desbloquees.',
     );
     await within(phone).findByText("Bloqueado");
@@ -57,15 +58,16 @@ describe("the classic security panel against the box", () => {
     fireEvent.click(within(phone).getByRole("button", { name: "Desbloquear dispositivo" }));
     await waitFor(() => expect(box.state.blockedDevices.has("dev-telefono")).toBe(false));
 
-    confirm.mockReturnValue(false);
-    fireEvent.click(
-      within(phone).getByRole("button", { name: "Cerrar sesión y quitar el dispositivo" }),
-    );
+    const quit = () =>
+      fireEvent.click(
+        within(phone).getByRole("button", { name: "Cerrar sesión y quitar el dispositivo" }),
+      );
+    quit();
+    await answerAsk("Cancelar");
+    await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
     expect(box.requests("DELETE", "devices/dev-telefono")).toHaveLength(0);
-    confirm.mockReturnValue(true);
-    fireEvent.click(
-      within(phone).getByRole("button", { name: "Cerrar sesión y quitar el dispositivo" }),
-    );
+    quit();
+    await answerAsk("Quitar");
     await waitFor(() =>
       expect(screen.queryByRole("listitem", { name: "Teléfono de Luis" })).toBeNull(),
     );

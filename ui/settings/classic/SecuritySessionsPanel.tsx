@@ -15,6 +15,7 @@ import {
 import type { ClassicPanelProps } from "../types";
 import { ActivityLogPanel, AnomaliesPanel } from "./SecurityLogs";
 import { TwoFactorPanel } from "./TwoFactorPanel";
+import { confirmText } from "../../shell/asks";
 
 const defaultApi = createSecurityApi();
 
@@ -81,7 +82,7 @@ export function SecuritySessionsPanel({
   const block = async (device: AccessDevice) => {
     const name = deviceDisplayName(device);
     const question = `¿Bloquear "${name}"? Perderá el acceso de inmediato y no podrá iniciar sesión hasta que lo desbloquees.`;
-    if (!window.confirm(question)) return;
+    if (!(await confirmText(question, "Bloquear"))) return;
     const result = await api.blockDevice(device.id);
     if (result.ok) {
       change(device.id, {
@@ -99,7 +100,7 @@ export function SecuritySessionsPanel({
   const remove = async (device: AccessDevice) => {
     const name = deviceDisplayName(device);
     const question = `¿Cerrar la sesión de "${name}" y quitarlo de la lista? Si vuelve a iniciar sesión, reaparecerá.`;
-    if (!window.confirm(question)) return;
+    if (!(await confirmText(question, "Quitar"))) return;
     const result = await api.removeDevice(device.id);
     if (result.ok) change(device.id, null);
     else await load();
@@ -111,7 +112,7 @@ export function SecuritySessionsPanel({
   const closeOthers = async () => {
     const question =
       "¿Cerrar todas las demás sesiones? Tendrás que volver a iniciar sesión en otros dispositivos.";
-    if (!window.confirm(question)) return;
+    if (!(await confirmText(question, "Cerrar sesiones"))) return;
     await api.closeOtherSessions(hash.current);
     await load();
   };

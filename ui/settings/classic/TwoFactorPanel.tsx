@@ -8,6 +8,7 @@ import {
   type TwoFactorSetup,
   type TwoFactorStatus,
 } from "../api";
+import { askText, tell } from "../../shell/asks";
 
 const defaultApi = createSecurityApi();
 
@@ -58,31 +59,43 @@ export function TwoFactorPanel({ dark, api = defaultApi }: { dark: boolean; api?
   };
 
   const regenerate = async () => {
-    const code = window.prompt("Confirma con tu código TOTP para regenerar los backup codes:");
+    const code = await askText({
+      t: "Confirma con tu código TOTP para regenerar los backup codes:",
+      campo: "Código TOTP",
+      verbo: "Regenerar",
+      autocompletar: "one-time-code",
+    });
     if (code === null || code.trim().length !== 6) return;
     try {
       const result = await api.regenerateBackupCodes(code.trim());
       if (result.ok) {
-        window.alert(
-          `Nuevos backup codes:\n\n${result.value.join("\n")}\n\nGuárdalos en lugar seguro — los anteriores ya no funcionan.`,
+        void tell(
+          "Nuevos backup codes:",
+          `${result.value.join("\n")}\n\nGuárdalos en lugar seguro — los anteriores ya no funcionan.`,
         );
-      } else if (result.failure.status === 0) window.alert("Error regenerando backup codes");
-      else window.alert("Código incorrecto.");
+      } else if (result.failure.status === 0) void tell("Error regenerando backup codes");
+      else void tell("Código incorrecto.");
     } catch {
-      window.alert("Error regenerando backup codes");
+      void tell("Error regenerando backup codes");
     }
   };
 
   const disable = async () => {
-    const code = window.prompt("Confirma con tu código TOTP de 6 dígitos para desactivar 2FA:");
+    const code = await askText({
+      t: "Confirma con tu código TOTP de 6 dígitos para desactivar 2FA:",
+      campo: "Código TOTP",
+      verbo: "Desactivar 2FA",
+      peligro: true,
+      autocompletar: "one-time-code",
+    });
     if (code === null || code.trim() === "") return;
     try {
       const result = await api.disableTwoFactor(code.trim());
       if (result.ok) await load();
-      else if (result.failure.status === 0) window.alert("Error desactivando 2FA");
-      else window.alert("Código incorrecto, 2FA no desactivado.");
+      else if (result.failure.status === 0) void tell("Error desactivando 2FA");
+      else void tell("Código incorrecto, 2FA no desactivado.");
     } catch {
-      window.alert("Error desactivando 2FA");
+      void tell("Error desactivando 2FA");
     }
   };
 

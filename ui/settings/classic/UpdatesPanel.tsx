@@ -13,6 +13,7 @@ import {
 import { applyUpdate, postponeUpdate, type UpdateCall } from "../updatesApi";
 import { useUpdateFollower } from "../useUpdateFollower";
 import type { UpdateFollower } from "../updates";
+import { confirmText, tell } from "../../shell/asks";
 
 type FailedCall = Exclude<UpdateCall, { ok: true }>;
 
@@ -49,7 +50,7 @@ function ProgressScreen({ progress, dark }: { progress: UpdaterProgress | null; 
           className={dark ? "h-2 rounded-full bg-white/10" : "h-2 rounded-full bg-slate-200"}
         >
           <div
-            className="h-2 rounded-full bg-violet-600 transition-all"
+            className="h-2 rounded-full bg-accent transition-all"
             style={{ width: `${share * 100}%` }}
           />
         </div>
@@ -86,19 +87,19 @@ function ReadyUpdate({
         follower?.poll();
         return;
       }
-      window.alert(applyFailureText(call));
+      void tell(applyFailureText(call));
       return;
     }
     if (when === "now") follower?.poll();
     await follower?.refreshStatus();
   };
-  const applyNow = () => {
+  const applyNow = async () => {
     const asked = `Primero se prepara todo sin interrumpir (tu IA sigue disponible); el corte real dura ~${minutes} min. ¿Actualizar ahora?`;
-    if (window.confirm(asked)) void apply("now");
+    if (await confirmText(asked, "Actualizar ahora", false)) await apply("now");
   };
   const postpone = async () => {
     const call = await postponeUpdate();
-    if (!call.ok) window.alert(postponeFailureText(call));
+    if (!call.ok) void tell(postponeFailureText(call));
     await follower?.refreshStatus();
   };
 
@@ -122,7 +123,7 @@ function ReadyUpdate({
         </div>
       ) : (
         <div className="flex flex-wrap gap-2">
-          <Button kind="primary" onClick={applyNow}>
+          <Button kind="primary" onClick={() => void applyNow()}>
             Actualizar ahora
           </Button>
           <Button onClick={() => void apply("tonight")}>Esta noche (2:00 a.m.)</Button>

@@ -1,9 +1,26 @@
 import { useEffect, useState } from "react";
 import { appVersion, isDesktopHost } from "../../platform";
-import { V3Badge, V3Button, V3Card, V3ErrorRow, V3Loading, V3Row } from "../../shell/v3kit";
+import {
+  V3Badge,
+  V3Button,
+  V3Card,
+  V3ErrorRow,
+  V3Loading,
+  V3Progress,
+  V3Row,
+} from "../../shell/v3kit";
 import type { V3SectionProps } from "../types";
-import { downtimeMinutes, scheduledAt, v3Megabytes, type UpdateStatus } from "../updates";
-import { applyUpdate, postponeUpdate, readStatus, type UpdateCall } from "../updatesApi";
+import {
+  downtimeMinutes,
+  phaseLine,
+  progressShare,
+  scheduledAt,
+  v3Megabytes,
+  type UpdateStatus,
+  type UpdaterProgress,
+} from "../updates";
+import { applyUpdate, postponeUpdate, type UpdateCall } from "../updatesApi";
+import { useUpdateFollower } from "../useUpdateFollower";
 
 const callText = (call: Exclude<UpdateCall, { ok: true }>) =>
   call.text ?? (call.status > 0 ? `Error ${call.status}` : "No pude conectar con tu servidor.");
@@ -34,46 +51,84 @@ function useDesktopVersion(): string | null {
   return version;
 }
 
+/** A run under way, as the updater tells it (or the plain line while it says nothing). */
+function UpdateProgress({ progress }: { progress: UpdaterProgress | null }) {
+  const share = progressShare(progress);
+  const available = progress?.iaAvailable === true;
+  const versions =
+    progress?.currentVersion && progress.targetVersion
+      ? `${progress.currentVersion} → ${progress.targetVersion}`
+      : null;
+  return (
+    <div aria-live="polite">
+      <V3Row
+        t={available ? "Preparando la actualización" : "Actualizando tu IA"}
+        d={versions ? `${phaseLine(progress)} · ${versions}` : phaseLine(progress)}
+      />
+      <div className="cf-row stack">
+        <V3Progress share={share} label="Avance de la actualización" className="w-full" />
+        <p className="cf-row-d">
+          {available ? "Tu IA sigue disponible mientras tanto" : "Tu IA vuelve en unos minutos"}
+        </p>
+      </div>
+    </div>
+  );
+}
+
 /** The box's updates in the v3 settings, and this computer's own version. */
 export function V3UpdatesSection({ agente, avisa }: V3SectionProps) {
-  const [status, setStatus] = useState<UpdateStatus | null | "loading">("loading");
+  // The same follower as the classic view: an update started here (or elsewhere) is followed on
+  // the updater until it ends, instead of leaving the last status on screen.
+  const [followed, follower] = useUpdateFollower();
   const desktop = useDesktopVersion();
+  const status: UpdateStatus | null | "loading" =
+    followed.view.type === "loading" ? "loading" : followed.status;
 
-  const read = async () => {
-    setStatus("loading");
-    setStatus(await readStatus());
-  };
   useEffect(() => {
-    let live = true;
-    void readStatus().then((found) => live && setStatus(found));
-    return () => {
-      live = false;
-    };
-  }, []);
+    if (!followed.banner) return;
+    avisa(`Listo — ya estás en la versión ${followed.banner}.`);
+    follower?.hideBanner();
+  }, [followed.banner, follower, avisa]);
 
-  const act = async (call: Promise<UpdateCall>, done: string) => {
+  const act = async (call: Promise<UpdateCall>, done: string, now = false) => {
     const answer = await call;
     if (!answer.ok) {
-      avisa(callText(answer), "mal");
+      // Started meanwhile by another view or person: follow that run.
+      if (now && answer.status === 409) follower?.poll();
+      else avisa(callText(answer), "mal");
       return;
     }
     avisa(done);
-    setStatus(await readStatus());
+    if (now) follower?.poll();
+    await follower?.refreshStatus();
   };
 
+  const running = followed.view.type === "progress";
   const update = status !== "loading" && status ? status.available : null;
-  const decided =
-    status !== "loading" &&
-    (status?.decision?.action === "scheduled" || status?.decision?.action === "apply_now");
+  const decision = status !== "loading" ? status?.decision?.action : undefined;
+  const startingNow = decision === "apply_now";
+  const decided = decision === "scheduled" || startingNow;
+  // The box has taken "now" but its updater had not begun when the status was read: keep asking.
+  useEffect(() => {
+    if (startingNow && !followed.polling) follower?.poll();
+  }, [startingNow, followed.polling, follower]);
 
   return (
     <>
       <V3Card h="Actualizaciones de la caja">
         {status === "loading" && <V3Loading />}
-        {status === null && (
-          <V3ErrorRow t="No pude revisar las actualizaciones" onReintentar={() => void read()} />
+        {running && (
+          <UpdateProgress
+            progress={followed.view.type === "progress" ? followed.view.progress : null}
+          />
         )}
-        {status !== "loading" && status !== null && (
+        {!running && status === null && (
+          <V3ErrorRow
+            t="No pude revisar las actualizaciones"
+            onReintentar={() => void follower?.refresh()}
+          />
+        )}
+        {!running && status !== "loading" && status !== null && (
           <>
             <V3Row
               t={`Tu caja está en la ${status.currentVersion ?? "—"}`}
@@ -89,7 +144,8 @@ export function V3UpdatesSection({ agente, avisa }: V3SectionProps) {
                 ))}
               </div>
             )}
-            {update && decided && (
+            {update && startingNow && <UpdateProgress progress={null} />}
+            {update && decided && !startingNow && (
               <V3Row
                 t="Programada"
                 d={
@@ -113,7 +169,9 @@ export function V3UpdatesSection({ agente, avisa }: V3SectionProps) {
                 <V3Button
                   t="Actualizar ahora"
                   tipo="primary"
-                  onClick={() => void act(applyUpdate("now"), "Empecé a actualizar tu caja")}
+                  onClick={() =>
+                    void act(applyUpdate("now"), "Empecé a actualizar tu caja", true)
+                  }
                 />
               </V3Row>
             )}

@@ -11,6 +11,8 @@ import { SilentModeButton } from "./SilentModeButton";
 import { useIslandAccent } from "./useIslandAccent";
 import { visibleClassicTabs, type TabId, type WorkspaceRole } from "./tabs";
 import { useNarrowWindow, useNceVoiceSource, useOrbTalk } from "./voiceHooks";
+import { confirmText } from "../asks";
+import { isDesktopHost } from "../../platform";
 
 export interface ClassicShellProps {
   /** The tab on show. */
@@ -64,8 +66,8 @@ export function ClassicShell({
     setMenuOpen(false);
   };
   const lock = () => (onLock ? onLock() : void auth.logout());
-  const signOut = () => {
-    if (window.confirm("¿Cerrar sesión?")) void auth.logout();
+  const signOut = async () => {
+    if (await confirmText("¿Cerrar sesión?", "Cerrar sesión", false)) void auth.logout();
   };
   const name = profile?.name ?? "";
   const letter = (config.name.trim()[0] ?? "A").toUpperCase();
@@ -116,7 +118,7 @@ export function ClassicShell({
         <div
           aria-hidden
           data-testid="sidebar-backdrop"
-          className="fixed inset-0 z-30 bg-black/40"
+          className="fixed inset-0 z-[45] bg-black/40"
           onClick={() => setMenuOpen(false)}
         />
       )}
@@ -124,7 +126,7 @@ export function ClassicShell({
         aria-label="Barra lateral"
         aria-hidden={sidebarShown ? undefined : true}
         className={`flex flex-none flex-col border-r border-vel-border bg-vel-surface transition-transform ${
-          narrow ? "fixed inset-y-0 left-0 z-40" : "relative"
+          narrow ? "fixed inset-y-0 left-0 z-50" : "relative"
         } ${sidebarShown ? "translate-x-0" : "-translate-x-full"}`}
         style={{ width: SIDEBAR_WIDTH }}
       >
@@ -168,7 +170,11 @@ export function ClassicShell({
             ))}
           </ul>
         </nav>
-        <footer className="space-y-1 border-t border-vel-border p-3 text-sm">
+        {/* Inside the program the round "Ajustes" button sits in the bottom left corner: the
+            footer keeps that corner free instead of running its actions under it. */}
+        <footer
+          className={`space-y-1 border-t border-vel-border p-3 text-sm ${isDesktopHost() ? "pb-16" : ""}`}
+        >
           <button
             type="button"
             title={dark ? "Cambiar a modo claro" : "Cambiar a modo oscuro"}
@@ -205,7 +211,7 @@ export function ClassicShell({
             <FooterAction title="Bloquear sesión" icon={Lock} onClick={lock}>
               Bloquear
             </FooterAction>
-            <FooterAction title="Cerrar sesión" icon={LogOut} onClick={signOut}>
+            <FooterAction title="Cerrar sesión" icon={LogOut} onClick={() => void signOut()}>
               Salir
             </FooterAction>
           </div>
@@ -214,7 +220,7 @@ export function ClassicShell({
       <main
         ref={content}
         tabIndex={-1}
-        className={`relative min-w-0 flex-1 overflow-y-auto outline-none ${narrow ? "pt-14" : ""}`}
+        className={`relative mb-[4.5rem] min-w-0 flex-1 overflow-y-auto outline-none ${narrow ? "pt-14" : ""}`}
       >
         {showOverlay ? <NceOverlay status={nce} /> : children}
       </main>

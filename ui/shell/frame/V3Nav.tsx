@@ -54,10 +54,13 @@ export function V3Nav(props: V3NavProps) {
         style={{ background: "rgba(var(--velo), 0.05)" }}
       >
         <Search aria-hidden className="h-4 w-4" />
-        <span className="flex-1 text-left">Buscar en Mi Nube</span>
-        <kbd className="text-[11px]" style={{ color: "var(--tx3)" }}>
-          Ctrl K
-        </kbd>
+        {/* The shortcut goes under its label: beside it, neither fits the sidebar's width. */}
+        <span className="flex min-w-0 flex-1 flex-col text-left">
+          <span className="truncate">Buscar en Mi Nube</span>
+          <kbd className="text-[11px]" style={{ color: "var(--tx3)" }}>
+            Ctrl K
+          </kbd>
+        </span>
       </button>
       <ul className="flex-1 space-y-0.5 overflow-y-auto">
         {entries.map((entry) => {
@@ -107,10 +110,12 @@ export function V3Nav(props: V3NavProps) {
         style={{ background: "rgba(var(--velo), 0.06)", color: "var(--tx1)" }}
       >
         <Mic aria-hidden className="h-4 w-4" />
-        <span className="flex-1 text-left">Hablar con {agente}</span>
-        <kbd className="text-[11px]" style={{ color: "var(--tx3)" }}>
-          Ctrl ⇧ Espacio
-        </kbd>
+        <span className="flex min-w-0 flex-1 flex-col text-left">
+          <span className="truncate">Hablar con {agente}</span>
+          <kbd className="text-[11px]" style={{ color: "var(--tx3)" }}>
+            Ctrl ⇧ Espacio
+          </kbd>
+        </span>
       </button>
       <div className="relative">
         {menuOpen && (

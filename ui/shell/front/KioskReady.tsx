@@ -6,7 +6,7 @@ import type { FileIntent } from "../../desktop";
 import { VoiceMuteSwitch, type VoiceAttachment } from "../../voice";
 import { useFleeting } from "../kit";
 import { ConnectionBubble } from "../notifications";
-import { BrandOrb } from "../orbs";
+import { BrandOrb, OrbGlow } from "../orbs";
 import { AttachmentPreview } from "./AttachmentPreview";
 import type { ClassicKioskPageProps } from "./ClassicKioskPage";
 import {
@@ -175,16 +175,7 @@ export function KioskReady(props: KioskReadyProps) {
         )}
 
         <div className="relative flex flex-col items-center justify-center py-2">
-          <div
-            aria-hidden
-            className="pointer-events-none absolute rounded-full blur-3xl transition-opacity duration-500"
-            style={{
-              width: orbSize * 1.3,
-              height: orbSize * 1.3,
-              background: "radial-gradient(circle, var(--accent) 0%, transparent 70%)",
-              opacity: glow,
-            }}
-          />
+          <OrbGlow size={orbSize} opacity={glow} />
           <BrandOrb
             size={orbSize}
             state={engine.state}

@@ -24,7 +24,7 @@ import {
 } from "../front";
 import { useFleeting } from "../kit";
 import { NCE_BUSY_LABEL } from "../notifications";
-import { BrandOrb } from "../orbs";
+import { BrandOrb, OrbGlow } from "../orbs";
 import { HOME_API, type HomeApi } from "./homeApi";
 import { HomeInputBar } from "./HomeInputBar";
 import {
@@ -186,16 +186,7 @@ export function createClassicHomePage(
           )}
 
           <div className="relative flex flex-col items-center justify-center py-2">
-            <div
-              aria-hidden
-              className="pointer-events-none absolute rounded-full blur-3xl transition-opacity duration-500"
-              style={{
-                width: orbSize * 1.3,
-                height: orbSize * 1.3,
-                background: "radial-gradient(circle, var(--accent) 0%, transparent 70%)",
-                opacity: glow,
-              }}
-            />
+            <OrbGlow size={orbSize} opacity={glow} />
             <BrandOrb
               size={orbSize}
               state={voice.state}

@@ -52,7 +52,7 @@ export function Button({
       type="button"
       className={clsx(
         "inline-flex items-center justify-center gap-1.5 rounded-lg px-3 py-1.5 text-sm font-medium transition disabled:cursor-not-allowed disabled:opacity-50",
-        kind === "primary" && "bg-violet-600 text-white hover:bg-violet-500",
+        kind === "primary" && "bg-accent text-white hover:bg-accent-hover",
         kind === "danger" && "bg-red-600 text-white hover:bg-red-500",
         kind === "plain" && "border border-current/20 hover:bg-black/5 dark:hover:bg-white/10",
         className,
@@ -64,7 +64,7 @@ export function Button({
 
 export const fieldClass = (dark: boolean) =>
   clsx(
-    "w-full rounded-lg border px-3 py-2 text-sm outline-none focus:ring-2 focus:ring-violet-500",
+    "w-full rounded-lg border px-3 py-2 text-sm outline-none focus:ring-2 focus:ring-accent",
     dark ? "border-white/15 bg-black/30 text-white" : "border-slate-300 bg-white text-slate-900",
   );
 

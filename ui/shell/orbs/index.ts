@@ -8,6 +8,7 @@ export type { OrbProps } from "./Orb";
 export { ORB_STATES, normalizeOrbState } from "./orbMotion";
 export type { OrbState } from "./orbMotion";
 export { BrandOrb } from "./BrandOrb";
+export { OrbGlow } from "./OrbGlow";
 export type { BrandOrbProps } from "./BrandOrb";
 export { CanvasOrb } from "./CanvasOrb";
 export type { CanvasOrbProps } from "./CanvasOrb";

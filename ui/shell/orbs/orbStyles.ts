@@ -24,15 +24,23 @@ const ORB_CSS = `
 .vel-orb[data-clickable="true"] { cursor: pointer; }
 .vel-orb > * { pointer-events: none; }
 
+/* The glow is a gradient that reaches nothing at its own edge, never a blur: a blurred layer is
+   cut to its box where the web view draws without a compositor, a hard square around the orb. */
 .vel-orb-halo {
   position: absolute;
   left: 50%; top: 50%;
-  width: calc(var(--orb-core) * 1.65);
-  height: calc(var(--orb-core) * 1.65);
-  margin: calc(var(--orb-core) * -0.825);
+  width: calc(var(--orb-core) * 2.1);
+  height: calc(var(--orb-core) * 2.1);
+  margin: calc(var(--orb-core) * -1.05);
   border-radius: 50%;
-  background: radial-gradient(circle, var(--accent) 0%, color-mix(in srgb, var(--accent) 40%, transparent) 45%, transparent 70%);
-  filter: blur(28px);
+  background: radial-gradient(
+    circle closest-side,
+    color-mix(in srgb, var(--accent) 90%, transparent) 0%,
+    color-mix(in srgb, var(--accent) 55%, transparent) 32%,
+    color-mix(in srgb, var(--accent) 22%, transparent) 58%,
+    color-mix(in srgb, var(--accent) 7%, transparent) 80%,
+    transparent 100%
+  );
   --orb-halo-opacity: inherit;
   --orb-halo-scale: inherit;
   opacity: var(--orb-halo-opacity);

@@ -19,6 +19,7 @@ export {
   V3Loading,
   V3Mono,
   V3Notice,
+  V3Progress,
   V3Row,
   V3StackRow,
 } from "./layout";

@@ -107,3 +107,31 @@ export function V3ErrorRow({ t, onReintentar }: { t: ReactNode; onReintentar?: (
     </div>
   );
 }
+
+/** A thin bar filled to `share` (0..1), read out as a percentage. */
+export function V3Progress({
+  share,
+  label,
+  className = "",
+}: {
+  share: number;
+  label: string;
+  className?: string;
+}) {
+  return (
+    <div
+      role="progressbar"
+      aria-label={label}
+      aria-valuemin={0}
+      aria-valuemax={100}
+      aria-valuenow={Math.round(share * 100)}
+      className={`h-1.5 overflow-hidden rounded-full ${className}`}
+      style={{ background: "rgba(var(--velo), 0.1)" }}
+    >
+      <div
+        className="h-full rounded-full transition-[width] duration-500"
+        style={{ width: `${share * 100}%`, background: "var(--vi-tx)" }}
+      />
+    </div>
+  );
+}

@@ -4,6 +4,7 @@ import { apiFetch, apiUrl } from "../../shell/client";
 import type { Fetcher } from "../speechQueue";
 import { startRecording, type Recording } from "../recording";
 import { transcribeRecording } from "../transcription";
+import { tell } from "../../shell/asks";
 
 export const NO_MICROPHONE_ALERT = "No se pudo acceder al micrófono. Verifica los permisos.";
 export const TRANSCRIBE_FAILED_ALERT = "Error al transcribir el audio.";
@@ -40,5 +41,5 @@ export const pageClassicVoiceDeps: ClassicVoiceDeps = {
   },
   record: (stream) => startRecording(stream),
   transcribe: (audio) => transcribeSignedIn(audio),
-  alert: (text) => window.alert(text),
+  alert: (text) => void tell(text),
 };

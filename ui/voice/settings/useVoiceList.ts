@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import type { TtsEngine, TtsVoice } from "../voiceCatalogue";
 import type { VoiceSettingsApi } from "./voiceApi";
+import { assistantLanguageFirst } from "./voiceSettings";
 
 export interface VoiceList {
   /** The engine these voices are of; null while the first list loads. */
@@ -19,7 +20,8 @@ export function useVoiceList(api: VoiceSettingsApi, engine: TtsEngine, round: nu
     let current = true;
     setList((before) => ({ ...before, loading: true }));
     void api.voices(engine).then((voices) => {
-      if (current) setList({ engine, voices, loading: false });
+      // The assistant speaks Spanish: its voices lead the list and give the default choice.
+      if (current) setList({ engine, voices: assistantLanguageFirst(voices), loading: false });
     });
     return () => {
       current = false;

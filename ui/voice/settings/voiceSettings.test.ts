@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { languageLabel, phaseText, type TtsEngine } from "../voiceCatalogue";
 import {
+  assistantLanguageFirst,
   canChooseOn,
   latestSaver,
   listenWay,
@@ -167,6 +168,29 @@ describe("the v3 voice rows", () => {
   it("names the voice in the hint only when it is known", () => {
     expect(v3VoiceHint("Dora", "kokoro")).toBe("Ahora hablo como Dora con Kokoro");
     expect(v3VoiceHint(null, "qwen3")).toBe("Ahora hablo con Qwen3");
+  });
+});
+
+describe("the order of the voices", () => {
+  it("puts the voices that speak Spanish first, then those of no language, each in the box's order", () => {
+    const voices = [
+      { id: "af_heart", name: "Heart", lang: "en" },
+      { id: "clon", name: "Mi voz" },
+      { id: "ef_dora", name: "Dora", lang: "es" },
+      { id: "bf_emma", name: "Emma", lang: "en-gb" },
+      { id: "multi", name: "Multi", lang: "zh/es" },
+      { id: "em_alex", name: "Álex", lang: "es-MX" },
+      { id: "estonian", name: "Tiit", lang: "et" },
+    ];
+    expect(assistantLanguageFirst(voices).map((voice) => voice.id)).toEqual([
+      "ef_dora",
+      "multi",
+      "em_alex",
+      "clon",
+      "af_heart",
+      "bf_emma",
+      "estonian",
+    ]);
   });
 });
 

@@ -101,6 +101,25 @@ export const qwen3Usable = (state: Qwen3State | null): boolean =>
 export const canChooseOn = (engine: TtsEngine, qwen3: Qwen3State | null): boolean =>
   engine === "kokoro" || qwen3Usable(qwen3);
 
+/** Whether a voice speaks the language: its own ("es", "es-mx") or one of several ("zh/es"). */
+export const speaks = (voice: TtsVoice, language: string): boolean =>
+  (voice.lang ?? "")
+    .toLowerCase()
+    .split("/")
+    .some((one) => one === language || one.startsWith(`${language}-`));
+
+/**
+ * The voices the assistant can speak its own language with first, then those that name no
+ * language, then the rest; each group in the box's order.
+ */
+export function assistantLanguageFirst(voices: readonly TtsVoice[], language = "es"): TtsVoice[] {
+  const rank = (voice: TtsVoice) => (speaks(voice, language) ? 0 : voice.lang === undefined ? 1 : 2);
+  return voices
+    .map((voice, at) => ({ voice, at }))
+    .sort((a, b) => rank(a.voice) - rank(b.voice) || a.at - b.at)
+    .map(({ voice }) => voice);
+}
+
 /** The v3 list keeps the Spanish voices: those in "es" and those that name no language. */
 export const spanishVoices = (voices: readonly TtsVoice[]): TtsVoice[] =>
   voices.filter((voice) => voice.lang === undefined || voice.lang === "es");

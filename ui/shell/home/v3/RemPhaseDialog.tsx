@@ -2,6 +2,7 @@
 // progress and the last lines of its log, with a way to leave it running and one to stop it.
 import { useEffect, useId, useState } from "react";
 import { clock, elapsedSeconds, type NceStatus } from "../../notifications";
+import { V3Progress } from "../../v3kit";
 import { useEscape } from "./useEscape";
 import { remLogLines, remProgress, remStepText } from "./v3Home";
 
@@ -55,20 +56,7 @@ export function RemPhaseDialog({ nce, onBackground }: RemPhaseDialogProps) {
       <p className="mt-1 text-sm" style={{ color: "var(--tx3)" }}>
         Mientras tanto no puedo escucharte.{remStepText(nce.stepLabel ?? "")}
       </p>
-      <div
-        role="progressbar"
-        aria-label="Avance"
-        aria-valuemin={0}
-        aria-valuemax={100}
-        aria-valuenow={Math.round(share * 100)}
-        className="mt-4 h-1.5 overflow-hidden rounded-full"
-        style={{ background: "rgba(var(--velo), 0.1)" }}
-      >
-        <div
-          className="h-full rounded-full transition-[width] duration-500"
-          style={{ width: `${share * 100}%`, background: "var(--vi-tx)" }}
-        />
-      </div>
+      <V3Progress share={share} label="Avance" className="mt-4" />
       {lines.length > 0 && (
         <ul
           aria-label="Registro"

@@ -152,13 +152,13 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
             onClick={() => chooseEngine(card.id)}
             className={
               card.id === engine
-                ? "rounded-xl border-2 border-violet-500 p-3 text-left disabled:cursor-not-allowed"
+                ? "rounded-xl border-2 border-accent p-3 text-left disabled:cursor-not-allowed"
                 : "rounded-xl border border-current/15 p-3 text-left disabled:cursor-not-allowed"
             }
           >
             <span className="flex items-center justify-between gap-2">
               <span className="font-semibold">{card.title}</span>
-              <span className="rounded-full bg-violet-500/15 px-2 py-0.5 text-xs">
+              <span className="rounded-full bg-accent-light px-2 py-0.5 text-xs">
                 {card.badge}
               </span>
             </span>
@@ -189,7 +189,7 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
                   onClick={() => setVoiceId(voice.id)}
                   className={
                     voice.id === voiceId
-                      ? "flex-1 rounded-lg border-2 border-violet-500 px-3 py-2 text-left"
+                      ? "flex-1 rounded-lg border-2 border-accent px-3 py-2 text-left"
                       : "flex-1 rounded-lg border border-current/15 px-3 py-2 text-left"
                   }
                 >
