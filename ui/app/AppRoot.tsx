@@ -19,6 +19,7 @@ import {
   workspaceRoleOf,
   type TabId,
 } from "../shell/frame";
+import { useFocusKeeper } from "../shell/kit";
 import { NotificationProvider } from "../shell/notifications";
 import { useDarkMode, useThemePreset } from "../shell/theme";
 import { SpeechQueueKeeper } from "../voice";
@@ -83,6 +84,7 @@ export function AppRoot({ slots = APP_SLOTS }: { slots?: AppSlots }) {
   const { theme, themeId, setTheme } = useThemePreset();
   useEffect(() => void syncTrayIcon(theme.preview), [theme]);
   useTitlebarTheme(dark);
+  useFocusKeeper();
   const auth = useAuth();
 
   const [forceLogin, setForceLogin] = useState(() => readSession(FORCE_LOGIN_KEY) === "1");
