@@ -84,7 +84,7 @@ export function createFocusKeeper(doc: Document = document): FocusKeeper {
     return inRoot ? nearestTarget(place, root) : firstTarget(root);
   };
 
-  const focusNear = (el: HTMLElement | null): boolean => {
+  const moveNear = (el: HTMLElement | null): boolean => {
     if (el && canTakeFocus(el)) {
       el.focus();
       return true;
@@ -92,6 +92,17 @@ export function createFocusKeeper(doc: Document = document): FocusKeeper {
     const target = el ? nearTo(el) : firstTarget(searchRoot());
     target?.focus();
     return !!target && doc.activeElement === target;
+  };
+
+  const focusNear = (el: HTMLElement | null): boolean => {
+    if (el?.isConnected && !canTakeFocus(el) && focusIsFree(doc)) {
+      // Disabled or hidden for a moment (busy, a suspended page): wait for it to come back.
+      last = el;
+      track(el);
+      repairSoon(HIDDEN_POLL_MS);
+      return false;
+    }
+    return moveNear(el);
   };
 
   const leave = (scope: (typeof scopes)[number]) => {
@@ -105,19 +116,24 @@ export function createFocusKeeper(doc: Document = document): FocusKeeper {
     untrack(scope.opener);
   };
 
-  const repairSoon = (waited = 0) => {
+  function repairSoon(waited = 0) {
     if (repair !== null) view.clearTimeout(repair);
-    repair = view.setTimeout(() => {
-      repair = null;
-      if (!focusIsFree(doc) || !last) return;
-      if (last.isConnected && canTakeFocus(last)) return; // a click on the page's background
-      if (last.isConnected && waited < HIDDEN_WAIT_MS) {
-        repairSoon(waited + HIDDEN_POLL_MS);
-        return;
-      }
-      focusNear(last);
-    }, waited === 0 ? 0 : HIDDEN_POLL_MS);
-  };
+    repair = view.setTimeout(
+      () => {
+        repair = null;
+        const lost = last;
+        if (!focusIsFree(doc) || !lost) return;
+        if (lost.isConnected && canTakeFocus(lost)) {
+          // Back after a wait; at once, the focus left it for the page's background (a click).
+          if (waited > 0) lost.focus();
+          return;
+        }
+        if (lost.isConnected && waited < HIDDEN_WAIT_MS) repairSoon(waited + HIDDEN_POLL_MS);
+        else moveNear(lost);
+      },
+      waited === 0 ? 0 : HIDDEN_POLL_MS,
+    );
+  }
 
   const onFocusIn = (event: FocusEvent) => {
     const el = event.target;

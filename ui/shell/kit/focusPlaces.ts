@@ -62,7 +62,11 @@ export function nearestTarget(place: FocusPlace, root: Node): HTMLElement | null
       const targets = focusTargets(parent).filter((el) => !left || !left.contains(el));
       const point = after;
       const next = point ? targets.find((el) => isAfter(point, el)) : targets[0];
-      const found = next ?? targets[targets.length - 1];
+      // Once the place's own part is empty, the heading above it says where the user is.
+      const heading = left
+        ? targets.filter((el) => el.matches(LANDING) && isAfter(el, left)).pop()
+        : undefined;
+      const found = heading ?? next ?? targets[targets.length - 1];
       if (found) return found;
     }
     if (parent === root) return null;
