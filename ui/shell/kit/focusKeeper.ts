@@ -22,6 +22,8 @@ export interface FocusKeeper {
   enterScope(scope: FocusScope): () => void;
   /** The top modal scope's element, or null. */
   topScope(): HTMLElement | null;
+  /** The element that last held the focus, even when it has left the page since. */
+  lastFocused(): HTMLElement | null;
   dispose(): void;
 }
 
@@ -194,6 +196,7 @@ export function createFocusKeeper(doc: Document = document): FocusKeeper {
       return () => leave(entry);
     },
     topScope: () => scopes[scopes.length - 1]?.element ?? null,
+    lastFocused: () => last,
     dispose() {
       observer.disconnect();
       doc.removeEventListener("focusin", onFocusIn);

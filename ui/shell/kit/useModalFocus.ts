@@ -2,7 +2,7 @@
 // inside while it is modal, closes on Escape, and gives the focus back to what opened it (or to
 // the control nearest to where that was, when the opener went away meanwhile).
 import { useEffect, useLayoutEffect, useRef, type RefObject } from "react";
-import { focusKeeper } from "./focusKeeper";
+import { focusIsFree, focusKeeper } from "./focusKeeper";
 import { firstTarget } from "./focusPlaces";
 
 export interface ModalFocusOptions {
@@ -45,11 +45,13 @@ export function useModalFocus(
   useLayoutEffect(() => {
     const dialog = ref.current;
     if (!open || !dialog) return undefined;
-    const active = document.activeElement;
+    const keeper = focusKeeper();
+    // Opened from a menu item that closed with the menu: the focus comes back near where it was.
+    const active = focusIsFree() ? keeper.lastFocused() : document.activeElement;
     const opener = active instanceof HTMLElement && !dialog.contains(active) ? active : null;
-    const leave = focusKeeper().enterScope({
+    const leave = keeper.enterScope({
       element: dialog,
-      opener: opener === document.body ? null : opener,
+      opener,
       onEscape: () => {
         if (!close.current) return false;
         close.current();

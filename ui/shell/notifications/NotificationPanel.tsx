@@ -1,6 +1,7 @@
 import { Bell, CheckCircle2, ClipboardList } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
+import { useModalFocus } from "../kit";
 import type { NotificationMessage } from "./messages";
 import { CloseButton } from "./CloseButton";
 import { notificationDetails, relativeTime } from "./format";
@@ -80,13 +81,7 @@ export function NotificationPanel({ notifications, onClose, onMarkRead }: Notifi
   const [offset, setOffset] = useState({ x: 0, y: 0 });
   const unread = notifications.filter((n) => !n.read_at).length;
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useModalFocus(panel, { onClose, initial: "first" });
 
   const startDrag = (event: ReactPointerEvent) => {
     const node = panel.current;
@@ -119,6 +114,7 @@ export function NotificationPanel({ notifications, onClose, onMarkRead }: Notifi
       ref={panel}
       role="dialog"
       aria-label="Notificaciones"
+      tabIndex={-1}
       className="flex max-h-[70vh] w-80 flex-col overflow-hidden rounded-2xl border border-black/10 bg-white shadow-xl dark:border-white/10 dark:bg-neutral-900"
       style={{ transform: `translate(${offset.x}px, ${offset.y}px)` }}
     >
