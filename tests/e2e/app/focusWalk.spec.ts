@@ -66,13 +66,10 @@ async function expectFocusIn(page: Page, region: Locator) {
   await expect
     .poll(
       async () => {
-        const inside = await region
-          .first()
-          .evaluate((el) => {
-            const active = document.activeElement;
-            return !!active && active !== document.body && el.contains(active);
-          })
-          .catch(() => false);
+        const inside = await region.evaluateAll((els) => {
+          const active = document.activeElement;
+          return !!active && active !== document.body && els.some((el) => el.contains(active));
+        });
         return inside ? "inside" : await describeFocus(page);
       },
       { timeout: 5_000 },
@@ -97,47 +94,134 @@ function seedPendings(box: FakeBox) {
     seedPending(box, ANA, { source: "item", kind: "reminder", title, who: "Ana" });
 }
 
+const palette = (page: Page) => page.getByRole("dialog", { name: "Buscar en tu nube" });
+const alarmRow = (page: Page, label: string) => page.locator("[data-alarm]", { hasText: label });
+
+/** Opens the chat tab and waits for the message box. */
+async function openChat(page: Page, design: Design) {
+  await openTab(page, design, design === "v3" ? /^Asistente/ : /^Asistente IA/);
+  await expect(page.getByRole("textbox", { name: "Mensaje" })).toBeVisible();
+}
+
+// The v3 tabs a first visit loads on demand; the one the window opens on is visited already.
+const V3_TABS = [
+  "Asistente",
+  "Calendario",
+  "Mis cosas",
+  "Mi Nube",
+  "Memoria",
+  "Lo que te perdiste",
+  "Pendientes",
+  "Agentes",
+  "Alarmas",
+  "Métricas",
+  "Conexiones",
+  "Configuración",
+];
+
 const WALKS: Walk[] = [
   {
     design: "v3",
     name: "Escape closes the Ctrl+K palette and gives the focus back to where it was",
     open: async (page) => {
       await pressOn(nav(page, "v3").getByRole("button", { name: /^Pendientes/ }), "Control+k");
-      await expect(page.getByRole("dialog", { name: "Buscar en tu nube" })).toBeVisible();
-      await expect(page.getByRole("dialog").getByRole("textbox")).toBeFocused();
+      await expect(palette(page).getByRole("textbox")).toBeFocused();
     },
-    act: async (page) => {
-      await page.keyboard.press("Escape");
-      await expect(page.getByRole("dialog", { name: "Buscar en tu nube" })).toBeHidden();
-    },
+    act: (page) => page.keyboard.press("Escape"),
     lands: (page) => nav(page, "v3").getByRole("button", { name: /^Pendientes/ }),
   },
+  ...(["Tab", "Shift+Tab"] as const).map(
+    (key): Walk => ({
+      design: "v3",
+      name: `${key} stays inside the Ctrl+K palette`,
+      open: async (page) => {
+        await page.keyboard.press("Control+k");
+        await expect(palette(page).getByRole("textbox")).toBeFocused();
+      },
+      act: async (page) => {
+        await page.keyboard.press(key);
+        await page.keyboard.press(key);
+      },
+      lands: palette,
+    }),
+  ),
+  ...V3_TABS.map(
+    (label): Walk => ({
+      design: "v3",
+      name: `the first visit to «${label}» keeps the focus on the navigation or the page`,
+      open: async (page) => {
+        await nav(page, "v3").getByRole("button", { name: /^Inicio/ }).focus();
+      },
+      act: async (page) => {
+        const tab = nav(page, "v3").getByRole("button", { name: new RegExp(`^${label}`) });
+        await pressOn(tab);
+        await expect(tab).toHaveAttribute("aria-current", "page");
+      },
+      // A page that starts on its own field (the chat's message box) is a natural place too.
+      lands: (page) =>
+        nav(page, "v3").or(page.getByRole("main")).or(page.getByRole("textbox", { name: "Mensaje" })),
+    }),
+  ),
+  ...(["Listo", "Mañana"] as const).map(
+    (action): Walk => ({
+      design: "v3",
+      name: `«${action}» on a pending item moves the focus to the next one`,
+      seed: seedPendings,
+      open: async (page) => {
+        await openTab(page, "v3", /^Pendientes/);
+        await pendingRows(page).getByRole("button", { name: action }).first().focus();
+      },
+      act: (page) => page.keyboard.press("Enter"),
+      lands: (page) => pendingRows(page).locator("li", { hasText: "Llamar a Luis" }),
+    }),
+  ),
   {
     design: "v3",
-    name: "Tab stays inside the Ctrl+K palette",
+    name: "the home's silence dialog takes the focus, and Escape gives it back",
     open: async (page) => {
-      await page.keyboard.press("Control+k");
-      await expect(page.getByRole("dialog", { name: "Buscar en tu nube" })).toBeVisible();
+      await pressOn(page.getByRole("button", { name: "Silencio", exact: true }));
+      await expectFocusIn(page, page.getByRole("dialog", { name: "Silenciar la caja" }));
     },
-    act: async (page) => {
-      await expect(page.getByRole("dialog").getByRole("textbox")).toBeFocused();
-      await page.keyboard.press("Tab");
-    },
-    lands: (page) => page.getByRole("dialog", { name: "Buscar en tu nube" }),
+    act: (page) => page.keyboard.press("Escape"),
+    lands: (page) => page.getByRole("button", { name: "Silencio", exact: true }),
   },
   {
     design: "v3",
-    name: "«Listo» on a pending item moves the focus to the next one",
-    seed: seedPendings,
+    name: "«Esta computadora» takes the focus, and Escape gives it to the account button",
     open: async (page) => {
-      await openTab(page, "v3", /^Pendientes/);
-      await expect(pendingRows(page).getByRole("button", { name: "Listo" }).first()).toBeVisible();
-      await pendingRows(page).getByRole("button", { name: "Listo" }).first().focus();
+      await pressOn(page.getByRole("button", { name: /Dueño/ }));
+      await pressOn(page.getByRole("menuitem", { name: /^Esta computadora/ }));
+      await expectFocusIn(page, page.getByRole("dialog", { name: "Esta computadora" }));
     },
-    act: async (page) => {
-      await page.keyboard.press("Enter");
+    act: (page) => page.keyboard.press("Escape"),
+    lands: (page) => page.getByRole("button", { name: /Dueño/ }),
+  },
+  {
+    design: "v3",
+    name: "«Nuevo evento» takes the focus to the new event's first field",
+    open: (page) => openTab(page, "v3", /^Calendario/),
+    act: (page) => pressOn(page.getByRole("button", { name: "Nuevo evento" }).first()),
+    lands: (page) => page.getByRole("dialog", { name: "Nuevo evento" }).getByLabel("Qué"),
+  },
+  {
+    design: "v3",
+    name: "deleting a conversation through its card leaves the focus in the conversations",
+    open: async (page) => {
+      await openChat(page, "v3");
+      const input = page.getByRole("textbox", { name: "Mensaje" });
+      await input.fill("hola");
+      await input.press("Enter");
+      const list = page.getByRole("navigation", { name: "Conversaciones" });
+      await pressOn(list.getByRole("button", { name: "Opciones de la conversación" }).first());
+      await pressOn(page.getByRole("menuitem", { name: "Eliminar" }));
+      await expectFocusIn(page, page.getByRole("alertdialog"));
     },
-    lands: (page) => pendingRows(page),
+    act: (page) => pressOn(page.getByRole("alertdialog").getByRole("button", { name: "Eliminar" })),
+    // The chat goes on in a fresh conversation, which starts on its message box.
+    lands: (page) =>
+      page
+        .getByRole("navigation", { name: "Conversaciones" })
+        .or(page.getByRole("textbox", { name: "Mensaje" })),
   },
   {
     design: "classic",
@@ -145,12 +229,55 @@ const WALKS: Walk[] = [
     seed: seedAlarms,
     open: async (page) => {
       await openTab(page, "classic", /^Alarmas/);
-      await page.locator("[data-alarm]", { hasText: "Despertar" }).getByRole("switch").focus();
+      await alarmRow(page, "Despertar").getByRole("switch").focus();
+    },
+    act: (page) => page.keyboard.press("Enter"),
+    lands: (page) => alarmRow(page, "Despertar").getByRole("switch"),
+  },
+  {
+    design: "classic",
+    name: "«Eliminar» on an alarm moves the focus to the next alarm",
+    seed: seedAlarms,
+    open: async (page) => {
+      await openTab(page, "classic", /^Alarmas/);
+      await alarmRow(page, "Despertar").getByRole("button", { name: "Eliminar" }).focus();
+    },
+    act: (page) => page.keyboard.press("Enter"),
+    lands: (page) => alarmRow(page, "Regar"),
+  },
+  {
+    design: "classic",
+    name: "the chat's notifications panel takes the focus and keeps Tab inside",
+    open: async (page) => {
+      await openChat(page, "classic");
+      await pressOn(page.getByRole("button", { name: "Notificaciones" }));
+      await expectFocusIn(page, page.getByRole("dialog", { name: "Notificaciones" }));
     },
     act: async (page) => {
-      await page.keyboard.press("Enter");
+      for (let i = 0; i < 3; i += 1) await page.keyboard.press("Tab");
     },
-    lands: (page) => page.locator("[data-alarm]", { hasText: "Despertar" }).getByRole("switch"),
+    lands: (page) => page.getByRole("dialog", { name: "Notificaciones" }),
+  },
+  {
+    design: "classic",
+    name: "Escape closes the chat's notifications panel back onto its button",
+    open: async (page) => {
+      await openChat(page, "classic");
+      await pressOn(page.getByRole("button", { name: "Notificaciones" }));
+      await expectFocusIn(page, page.getByRole("dialog", { name: "Notificaciones" }));
+    },
+    act: (page) => page.keyboard.press("Escape"),
+    lands: (page) => page.getByRole("button", { name: "Notificaciones" }),
+  },
+  {
+    design: "classic",
+    name: "the silent-mode choices take the focus, and Escape gives it back",
+    open: async (page) => {
+      await pressOn(page.getByRole("button", { name: "Activar modo silencio" }));
+      await expectFocusIn(page, page.getByRole("dialog", { name: "Modo silencio total" }));
+    },
+    act: (page) => page.keyboard.press("Escape"),
+    lands: (page) => page.getByRole("button", { name: "Activar modo silencio" }),
   },
 ];
 
