@@ -3,7 +3,9 @@
 // never on the body, or the next Tab would start again from the top of the window.
 import type { Locator, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
+import { seedBusinessDemo } from "../../fakebox/routes/business";
 import { seedAlarm, seedPending } from "../../fakebox/routes/organiser";
+import { seedSignal } from "../../fakebox/routes/whatsapp";
 import { voiceControls } from "../../fakebox/routes/voice";
 import { storeSignedIn } from "../chat/v3Chat";
 import { APP_PAGE, expect, test } from "../fixtures";
@@ -14,6 +16,8 @@ interface Walk {
   design: Design;
   /** What the step does, as the test's name. */
   name: string;
+  /** False for a screen shown instead of the signed-in shell. */
+  shell?: false;
   /** What the box holds before the window opens. */
   seed?(box: FakeBox): void;
   /** Opens the screen and puts the focus where the step starts; returns nothing. */
@@ -34,6 +38,8 @@ test.beforeEach(async ({ baseURL }) => {
 test.afterEach(async () => {
   await box.stop();
 });
+
+const DESIGNS: Design[] = ["classic", "v3"];
 
 const nav = (page: Page, design: Design) =>
   design === "v3"
@@ -118,6 +124,26 @@ const V3_TABS = [
   "Conexiones",
   "Configuración",
 ];
+
+function seedSignals(box: FakeBox) {
+  seedSignal(box, { kind: "payment", who: "Mamá", summary: "Te pide los $500 del gas" });
+  seedSignal(box, { kind: "question", who: "Mamá", summary: "¿Vienes el domingo a comer?" });
+}
+
+function seedBusinessSetUp(box: FakeBox) {
+  box.state.useCase = "business";
+  box.state.businessSetupComplete = false;
+  box.state.workspace.persona_type = "business";
+  seedBusinessDemo(box);
+}
+
+const signal = (page: Page, summary: string) => page.getByRole("article", { name: summary });
+const folderButton = (page: Page, name: string) =>
+  page.getByRole("button", { name: new RegExp(`^${name}( |$)`) }).first();
+const openCloud = async (page: Page, design: Design) => {
+  await openTab(page, design, design === "v3" ? /^Mi Nube/ : /^Mis Archivos/);
+  await expect(folderButton(page, "Documentos")).toBeVisible();
+};
 
 const WALKS: Walk[] = [
   {
@@ -224,6 +250,81 @@ const WALKS: Walk[] = [
         .or(page.getByRole("textbox", { name: "Mensaje" })),
   },
   {
+    design: "v3",
+    name: "«Responder» on a missed message takes the focus to its draft",
+    seed: seedSignals,
+    open: async (page) => {
+      await openTab(page, "v3", /^Lo que te perdiste/);
+      await signal(page, "Te pide los $500 del gas").getByRole("button", { name: "Responder" }).focus();
+    },
+    act: (page) => page.keyboard.press("Enter"),
+    lands: (page) => signal(page, "Te pide los $500 del gas").getByRole("textbox", { name: "Borrador" }),
+  },
+  {
+    design: "v3",
+    name: "«Mañana» on a missed message moves the focus to the next one",
+    seed: seedSignals,
+    open: async (page) => {
+      await openTab(page, "v3", /^Lo que te perdiste/);
+      await signal(page, "Te pide los $500 del gas").getByRole("button", { name: "Mañana" }).focus();
+    },
+    act: (page) => page.keyboard.press("Enter"),
+    lands: (page) => signal(page, "¿Vienes el domingo a comer?"),
+  },
+  ...DESIGNS.flatMap((design): Walk[] => [
+    {
+      design,
+      name: "opening a folder by keyboard keeps the focus in the listing",
+      open: (page) => openCloud(page, design),
+      act: async (page) => {
+        await pressOn(folderButton(page, "Documentos"));
+        await expect(folderButton(page, "Recetas")).toBeVisible();
+      },
+      lands: (page) => page.getByRole("main"),
+    },
+    {
+      design,
+      name: "«Subir un nivel» keeps the focus in the listing",
+      open: async (page) => {
+        await openCloud(page, design);
+        await folderButton(page, "Documentos").click();
+        await expect(folderButton(page, "Recetas")).toBeVisible();
+      },
+      act: async (page) => {
+        await pressOn(page.getByRole("button", { name: "Subir un nivel" }));
+        await expect(folderButton(page, "Imágenes")).toBeVisible();
+      },
+      lands: (page) => page.getByRole("main"),
+    },
+    {
+      design,
+      name: "the business set-up starts on its title, and «Comenzar» on the next step's",
+      seed: seedBusinessSetUp,
+      shell: false,
+      open: async (page) => {
+        await expectFocusIn(page, page.getByRole("heading", { name: "Tu asistente en WhatsApp" }));
+      },
+      act: async (page) => {
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("Tab");
+        await expect(page.getByRole("button", { name: "Comenzar" })).toBeFocused();
+        await page.keyboard.press("Enter");
+      },
+      lands: (page) => page.getByRole("heading", { name: "¿Qué tipo de negocio es?" }),
+    },
+  ]),
+  {
+    design: "classic",
+    name: "«Ya lo vi» on a pending item moves the focus to the next one",
+    seed: seedPendings,
+    open: async (page) => {
+      await openTab(page, "classic", /^Pendientes/);
+      await page.getByRole("button", { name: "Ya lo vi" }).first().focus();
+    },
+    act: (page) => page.keyboard.press("Enter"),
+    lands: (page) => page.getByRole("main"),
+  },
+  {
     design: "classic",
     name: "switching an alarm keeps the focus on its switch",
     seed: seedAlarms,
@@ -286,7 +387,7 @@ for (const walk of WALKS) {
     walk.seed?.(box);
     await storeSignedIn(context, box, walk.design === "v3" ? { ui_v3: "1" } : {});
     const page = await host.openWindow("main", APP_PAGE);
-    await expect(nav(page, walk.design)).toBeVisible();
+    if (walk.shell !== false) await expect(nav(page, walk.design)).toBeVisible();
     await walk.open(page);
     await walk.act(page);
     await expectFocusIn(page, walk.lands(page));
