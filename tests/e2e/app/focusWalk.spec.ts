@@ -4,7 +4,7 @@
 import type { Locator, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { seedBusinessDemo } from "../../fakebox/routes/business";
-import { seedAlarm, seedPending } from "../../fakebox/routes/organiser";
+import { organiser, seedAlarm, seedItem, seedPending } from "../../fakebox/routes/organiser";
 import { seedSignal } from "../../fakebox/routes/whatsapp";
 import { voiceControls } from "../../fakebox/routes/voice";
 import { storeSignedIn } from "../chat/v3Chat";
@@ -144,6 +144,22 @@ const openCloud = async (page: Page, design: Design) => {
   await openTab(page, design, design === "v3" ? /^Mi Nube/ : /^Mis Archivos/);
   await expect(folderButton(page, "Documentos")).toBeVisible();
 };
+
+function seedNotes(box: FakeBox) {
+  for (const title of ["Leche", "Pan", "Café"]) seedItem(box, ANA, { kind: "note", title });
+}
+
+/** The box deletes a note on its own and tells the window, as another device's change would. */
+async function deleteOnTheBox(title: string) {
+  const items = organiser(box).items.get(ANA) ?? [];
+  organiser(box).items.set(
+    ANA,
+    items.filter((item) => item.title !== title),
+  );
+  box.notify({ type: "item_changed" }, ANA);
+}
+
+const noteRow = (page: Page, title: string) => page.getByTestId("item-row").filter({ hasText: title });
 
 const WALKS: Walk[] = [
   {
@@ -323,6 +339,21 @@ const WALKS: Walk[] = [
     },
     act: (page) => page.keyboard.press("Enter"),
     lands: (page) => page.getByRole("main"),
+  },
+  {
+    design: "classic",
+    name: "a note the box deletes while its row has the focus hands it to the next note",
+    seed: seedNotes,
+    open: async (page) => {
+      await openTab(page, "classic", /^Mis cosas/);
+      await page.getByRole("tab", { name: "Notas" }).click();
+      await noteRow(page, "Pan").getByRole("button", { name: "Eliminar Pan" }).focus();
+    },
+    act: async (page) => {
+      await deleteOnTheBox("Pan");
+      await expect(noteRow(page, "Pan")).toHaveCount(0);
+    },
+    lands: (page) => noteRow(page, "Café"),
   },
   {
     design: "classic",
