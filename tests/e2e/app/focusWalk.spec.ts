@@ -161,6 +161,20 @@ async function deleteOnTheBox(title: string) {
 
 const noteRow = (page: Page, title: string) => page.getByTestId("item-row").filter({ hasText: title });
 
+const studio = (page: Page) => page.getByRole("region", { name: "Document Studio" });
+const STUDIO_CLOSE = { classic: "Cerrar Document Studio", v3: "Cerrar el Studio" };
+
+/** Asks for a document from the message box; the demo answer opens the studio at its end. */
+async function askForDocument(page: Page, design: Design) {
+  await openChat(page, design);
+  const input = page.getByRole("textbox", { name: "Mensaje" });
+  await input.focus();
+  await input.fill("escribe un documento sobre el viaje");
+  await input.press("Enter");
+  // Some 15 KB stream before the studio opens.
+  await expect(studio(page)).toBeVisible({ timeout: 20_000 });
+}
+
 const WALKS: Walk[] = [
   {
     design: "v3",
@@ -329,6 +343,26 @@ const WALKS: Walk[] = [
       lands: (page) => page.getByRole("heading", { name: "¿Qué tipo de negocio es?" }),
     },
   ]),
+  {
+    design: "classic",
+    name: "the studio opening beside the chat leaves the focus in the chat or the studio",
+    open: (page) => openChat(page, "classic"),
+    act: (page) => askForDocument(page, "classic"),
+    lands: (page) => page.getByRole("main"),
+  },
+  ...DESIGNS.map(
+    (design): Walk => ({
+      design,
+      name: "closing the studio by keyboard leaves the focus in the chat",
+      open: (page) => askForDocument(page, design),
+      act: async (page) => {
+        await pressOn(page.getByRole("button", { name: STUDIO_CLOSE[design] }));
+        await expect(studio(page)).toBeHidden();
+      },
+      lands: (page) =>
+        page.getByRole("main").or(page.getByRole("navigation", { name: "Conversaciones" })),
+    }),
+  ),
   {
     design: "classic",
     name: "«Ya lo vi» on a pending item moves the focus to the next one",
