@@ -5,7 +5,7 @@ import type { Locator, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { seedBusinessDemo } from "../../fakebox/routes/business";
 import { organiser, seedAlarm, seedItem, seedPending } from "../../fakebox/routes/organiser";
-import { seedSignal } from "../../fakebox/routes/whatsapp";
+import { seedNumber, seedSignal } from "../../fakebox/routes/whatsapp";
 import { voiceControls } from "../../fakebox/routes/voice";
 import { storeSignedIn } from "../chat/v3Chat";
 import { APP_PAGE, expect, test } from "../fixtures";
@@ -363,6 +363,40 @@ const WALKS: Walk[] = [
         page.getByRole("main").or(page.getByRole("navigation", { name: "Conversaciones" })),
     }),
   ),
+  {
+    design: "v3",
+    name: "«Activar» for the two-step sign-in takes the focus to the code's field",
+    open: async (page) => {
+      await openTab(page, "v3", /^Configuración/);
+      await page.getByRole("button", { name: /^Seguridad/ }).first().click();
+    },
+    act: (page) => pressOn(page.getByRole("button", { name: "Activar", exact: true })),
+    lands: (page) => page.getByRole("textbox", { name: /Código de 6 dígitos/ }),
+  },
+  {
+    design: "v3",
+    name: "«Agregar número» keeps the focus in the WhatsApp tab",
+    seed: (box) => void seedNumber(box, { name: "Mi celular", status: "connected" }),
+    open: async (page) => {
+      await openTab(page, "v3", /^Conexiones/);
+      await page.getByRole("tab", { name: /WhatsApp/ }).click();
+    },
+    act: (page) => pressOn(page.getByRole("button", { name: "Agregar número" })),
+    lands: (page) => page.getByRole("main"),
+  },
+  {
+    design: "classic",
+    name: "«Generar Codigo QR» keeps the focus by the code",
+    open: async (page) => {
+      await openTab(page, "classic", /^Mi Equipo/);
+      await page
+        .getByRole("navigation", { name: "Secciones de Mi Equipo" })
+        .getByRole("button", { name: /^Vincular/ })
+        .click();
+    },
+    act: (page) => pressOn(page.getByRole("button", { name: "Generar Codigo QR" })),
+    lands: (page) => page.getByRole("main"),
+  },
   {
     design: "classic",
     name: "«Ya lo vi» on a pending item moves the focus to the next one",
