@@ -3,6 +3,8 @@
 // never on the body, or the next Tab would start again from the top of the window.
 import type { Locator, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
+import { seedClassicDemo } from "../../fakebox/routes/agentsClassic";
+import { seedAgentsV3Demo } from "../../fakebox/routes/agentsV3";
 import { seedBusinessDemo } from "../../fakebox/routes/business";
 import { organiser, seedAlarm, seedItem, seedPending } from "../../fakebox/routes/organiser";
 import { seedNumber, seedSignal } from "../../fakebox/routes/whatsapp";
@@ -397,6 +399,27 @@ const WALKS: Walk[] = [
     act: (page) => pressOn(page.getByRole("button", { name: "Generar Codigo QR" })),
     lands: (page) => page.getByRole("main"),
   },
+  ...(
+    [
+      ["v3", seedAgentsV3Demo, /^Agentes/, "Resumen de gastos"],
+      ["classic", seedClassicDemo, /^Agentes Locales/, "Resumen matutino"],
+    ] as const
+  ).map(
+    ([design, seed, tab, agent]): Walk => ({
+      design,
+      name: "opening an agent by keyboard keeps the focus on its page",
+      seed,
+      open: async (page) => {
+        await openTab(page, design, tab);
+        await page.getByRole("button", { name: new RegExp(agent) }).first().focus();
+      },
+      act: async (page) => {
+        await page.keyboard.press("Enter");
+        await expect(page.getByRole("heading", { name: agent }).first()).toBeVisible();
+      },
+      lands: (page) => page.getByRole("main"),
+    }),
+  ),
   {
     design: "classic",
     name: "«Ya lo vi» on a pending item moves the focus to the next one",
