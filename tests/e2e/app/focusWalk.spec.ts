@@ -140,6 +140,7 @@ function seedBusinessSetUp(box: FakeBox) {
 }
 
 const signal = (page: Page, summary: string) => page.getByRole("article", { name: summary });
+const gasSignal = (page: Page) => signal(page, "Te pide los $500 del gas");
 const folderButton = (page: Page, name: string) =>
   page.getByRole("button", { name: new RegExp(`^${name}( |$)`) }).first();
 const openCloud = async (page: Page, design: Design) => {
@@ -161,7 +162,8 @@ async function deleteOnTheBox(title: string) {
   box.notify({ type: "item_changed" }, ANA);
 }
 
-const noteRow = (page: Page, title: string) => page.getByTestId("item-row").filter({ hasText: title });
+const noteRow = (page: Page, title: string) =>
+  page.getByTestId("item-row").filter({ hasText: title });
 
 const studio = (page: Page) => page.getByRole("region", { name: "Document Studio" });
 const STUDIO_CLOSE = { classic: "Cerrar Document Studio", v3: "Cerrar el Studio" };
@@ -176,6 +178,11 @@ async function askForDocument(page: Page, design: Design) {
   // Some 15 KB stream before the studio opens.
   await expect(studio(page)).toBeVisible({ timeout: 20_000 });
 }
+
+const eventTitle = (page: Page) =>
+  page
+    .getByRole("dialog", { name: "Nuevo evento" })
+    .getByRole("textbox", { name: "Qué", exact: true });
 
 const WALKS: Walk[] = [
   {
@@ -217,7 +224,9 @@ const WALKS: Walk[] = [
       },
       // A page that starts on its own field (the chat's message box) is a natural place too.
       lands: (page) =>
-        nav(page, "v3").or(page.getByRole("main")).or(page.getByRole("textbox", { name: "Mensaje" })),
+        nav(page, "v3")
+          .or(page.getByRole("main"))
+          .or(page.getByRole("textbox", { name: "Mensaje" })),
     }),
   ),
   ...(["Listo", "Mañana"] as const).map(
@@ -259,7 +268,21 @@ const WALKS: Walk[] = [
     name: "«Nuevo evento» takes the focus to the new event's first field",
     open: (page) => openTab(page, "v3", /^Calendario/),
     act: (page) => pressOn(page.getByRole("button", { name: "Nuevo evento" }).first()),
-    lands: (page) => page.getByRole("dialog", { name: "Nuevo evento" }).getByLabel("Qué"),
+    lands: eventTitle,
+  },
+  {
+    design: "v3",
+    name: "saving a new event gives the focus back to «Nuevo evento»",
+    open: async (page) => {
+      await openTab(page, "v3", /^Calendario/);
+      await pressOn(page.getByRole("button", { name: "Nuevo evento" }).first());
+      await eventTitle(page).fill("Dentista");
+    },
+    act: async (page) => {
+      await page.keyboard.press("Enter");
+      await expect(page.getByRole("dialog", { name: "Nuevo evento" })).toBeHidden();
+    },
+    lands: (page) => page.getByRole("button", { name: "Nuevo evento" }).first(),
   },
   {
     design: "v3",
@@ -287,10 +310,10 @@ const WALKS: Walk[] = [
     seed: seedSignals,
     open: async (page) => {
       await openTab(page, "v3", /^Lo que te perdiste/);
-      await signal(page, "Te pide los $500 del gas").getByRole("button", { name: "Responder" }).focus();
+      await gasSignal(page).getByRole("button", { name: "Responder" }).focus();
     },
     act: (page) => page.keyboard.press("Enter"),
-    lands: (page) => signal(page, "Te pide los $500 del gas").getByRole("textbox", { name: "Borrador" }),
+    lands: (page) => gasSignal(page).getByRole("textbox", { name: "Borrador" }),
   },
   {
     design: "v3",
@@ -298,7 +321,7 @@ const WALKS: Walk[] = [
     seed: seedSignals,
     open: async (page) => {
       await openTab(page, "v3", /^Lo que te perdiste/);
-      await signal(page, "Te pide los $500 del gas").getByRole("button", { name: "Mañana" }).focus();
+      await gasSignal(page).getByRole("button", { name: "Mañana" }).focus();
     },
     act: (page) => page.keyboard.press("Enter"),
     lands: (page) => signal(page, "¿Vienes el domingo a comer?"),

@@ -55,7 +55,10 @@ describe("the focus keeper, when the focused control leaves the page", () => {
     [
       "its buttons swapped for a spinner",
       "Mañana uno",
-      () => must(row("uno").querySelector(".acts"), "actions").replaceChildren(document.createElement("svg")),
+      () =>
+        must(row("uno").querySelector(".acts"), "actions").replaceChildren(
+          document.createElement("svg"),
+        ),
       "Listo dos",
     ],
     [
@@ -108,7 +111,7 @@ describe("the focus keeper, when the focused control leaves the page", () => {
     expect(document.activeElement).toBe(button);
   });
 
-  it("leaves alone a focus the page placed itself, and a click on the page's background", async () => {
+  it("leaves alone a focus the page placed itself and a click on the background", async () => {
     byText("Listo uno").focus();
     row("uno").remove();
     byText("Añadir").focus();
@@ -120,7 +123,7 @@ describe("the focus keeper, when the focused control leaves the page", () => {
     expect(document.activeElement).toBe(document.body);
   });
 
-  it("gives the focus back to a scope's opener, or near where it was when it went away", async () => {
+  it("gives the focus back to a scope's opener, or near where it was once it left", async () => {
     const dialog = document.createElement("div");
     dialog.innerHTML = "<button>Eliminar</button>";
     const opener = byText("Mañana uno");

@@ -5,7 +5,13 @@
 // one before, then outwards; a control marked `data-focus-key` is followed to where the same key is
 // drawn again. It also keeps the stack of open modal scopes: Tab goes round inside
 // the top one, Escape closes it, and its closing gives the focus back to what opened it.
-import { canTakeFocus, firstTarget, focusTargets, nearestTarget, type FocusPlace } from "./focusPlaces";
+import {
+  canTakeFocus,
+  firstTarget,
+  focusTargets,
+  nearestTarget,
+  type FocusPlace,
+} from "./focusPlaces";
 
 /** An open modal part of the page: its element, who opened it and how Escape closes it. */
 export interface FocusScope {

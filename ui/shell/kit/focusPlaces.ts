@@ -34,7 +34,7 @@ export function canTakeFocus(el: Element): el is HTMLElement {
     : true;
 }
 
-/** The controls inside `root` that can take the focus now, landing marks included, in page order. */
+/** The controls inside `root` that can take the focus now, landing marks included, in order. */
 export function focusTargets(root: ParentNode): HTMLElement[] {
   return [...root.querySelectorAll(`${FOCUSABLE},${LANDING}`)].filter(canTakeFocus);
 }
@@ -45,7 +45,8 @@ export function firstTarget(root: ParentNode): HTMLElement | null {
 }
 
 const isAfter = (point: Node, el: Node) =>
-  !point.contains(el) && (point.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+  !point.contains(el) &&
+  (point.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
 
 /**
  * The control nearest to `place`, looked for no further out than `root`: first after the place in

@@ -91,7 +91,7 @@ describe("useModalFocus", () => {
     expect(focusedName()).toBe("Abrir dos");
   });
 
-  it("closes a dialog opened from another one first, back to its opener, then the outer one", () => {
+  it("closes a dialog opened from another first, back to its opener, then the outer", () => {
     render(<Screen initial="first" />);
     screen.getByText("Abrir uno").focus();
     fireEvent.click(screen.getByText("Abrir uno"));

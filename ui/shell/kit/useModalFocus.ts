@@ -17,7 +17,11 @@ export interface ModalFocusOptions {
   initial?: RefObject<HTMLElement> | "field" | "first" | "dialog";
 }
 
-const FIELD = "input:not([disabled]):not([type=hidden]),textarea:not([disabled]),select:not([disabled])";
+const FIELD = [
+  "input:not([disabled]):not([type=hidden])",
+  "textarea:not([disabled])",
+  "select:not([disabled])",
+].join(",");
 
 function startOf(dialog: HTMLElement, initial: ModalFocusOptions["initial"]): HTMLElement | null {
   const marked = dialog.querySelector<HTMLElement>("[data-autofocus]");
