@@ -445,6 +445,18 @@ const WALKS: Walk[] = [
   ),
   {
     design: "classic",
+    name: "«Siguiente» in the agent wizard takes the focus into the next step",
+    open: async (page) => {
+      await openTab(page, "classic", /^Agentes Locales/);
+      await pressOn(page.getByRole("button", { name: "Crear agente" }));
+      await page.getByRole("textbox", { name: "Nombre *" }).fill("Resumen");
+    },
+    act: (page) => pressOn(page.getByRole("button", { name: "Siguiente" })),
+    lands: (page) =>
+      page.getByRole("region", { name: "Asistente de agente" }).locator("div.rounded-xl.border"),
+  },
+  {
+    design: "classic",
     name: "«Ya lo vi» on a pending item moves the focus to the next one",
     seed: seedPendings,
     open: async (page) => {
