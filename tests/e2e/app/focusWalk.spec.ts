@@ -444,6 +444,23 @@ const WALKS: Walk[] = [
     }),
   ),
   {
+    design: "v3",
+    name: "the agent's proposal takes the focus when it arrives",
+    seed: seedAgentsV3Demo,
+    open: async (page) => {
+      await openTab(page, "v3", /^Agentes/);
+      await page.getByRole("button", { name: "Nuevo agente" }).click();
+      await page
+        .getByRole("textbox", { name: "Qué quieres que haga" })
+        .fill("Cuando llegue una factura, guárdala y anótala");
+    },
+    act: async (page) => {
+      await pressOn(page.getByRole("button", { name: "Armar el agente" }));
+      await expect(page.getByText(/^Entendí esto:/)).toBeVisible();
+    },
+    lands: (page) => page.locator(".ag3-wiz-review"),
+  },
+  {
     design: "classic",
     name: "«Siguiente» in the agent wizard takes the focus into the next step",
     open: async (page) => {
