@@ -20,6 +20,7 @@ export const UNIT_ORDER = [
   "platform",
   "shell/boxframes",
   "shell/theme",
+  "shell/focus",
   "shell/orbs",
   "shell/client",
   "shell/dialogs",

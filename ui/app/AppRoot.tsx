@@ -20,6 +20,7 @@ import {
   workspaceRoleOf,
   type TabId,
 } from "../shell/frame";
+import { useFocusKeeper } from "../shell/focus";
 import { NotificationProvider } from "../shell/notifications";
 import { useDarkMode, useThemePreset } from "../shell/theme";
 import { SpeechQueueKeeper } from "../voice";
@@ -84,6 +85,7 @@ export function AppRoot({ slots = APP_SLOTS }: { slots?: AppSlots }) {
   const { theme, themeId, setTheme } = useThemePreset();
   useEffect(() => void syncTrayIcon(theme.preview), [theme]);
   useTitlebarTheme(dark);
+  useFocusKeeper();
   const auth = useAuth();
 
   const [forceLogin, setForceLogin] = useState(() => readSession(FORCE_LOGIN_KEY) === "1");

@@ -1,7 +1,8 @@
 // The flat agent wizard in four steps. A step once reached can be opened again from the step bar;
 // the next step opens only when this one has what it needs.
 import { ArrowLeft } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
+import { firstTarget } from "../../shell/focus";
 import { AgentsApiError } from "../api";
 import type { ToolInfo } from "../kinds";
 import type { ClassicAgentsApi } from "./classicApi";
@@ -91,6 +92,13 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
   }, [api, model]);
 
   const ready = [form.name.trim() !== "", form.system_prompt.trim() !== "", true, true];
+  const stepBox = useRef<HTMLDivElement>(null);
+  // A new step is filled in from its first field; «Siguiente» itself is often disabled by then,
+  // which would leave the keyboard nowhere.
+  useEffect(() => {
+    const box = stepBox.current;
+    if (box) firstTarget(box)?.focus();
+  }, [step]);
   const go = (n: number) => {
     setStep(n);
     setReached((r) => Math.max(r, n));
@@ -138,7 +146,7 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
           </li>
         ))}
       </ol>
-      <div className="rounded-xl border p-4">
+      <div ref={stepBox} className="rounded-xl border p-4">
         {step === 0 && <IdentityStep form={form} setForm={setForm} />}
         {step === 1 && (
           <BrainStep form={form} setForm={setForm} api={api} models={models} info={info} />

@@ -271,7 +271,14 @@ export function NewAgentWizard({ kit, texto = "", onClose, onCreated }: NewAgent
       )}
 
       {stage === "thinking" && (
-        <ul className="ag3-thinking" aria-label="Armando el agente">
+        // The describe step's buttons are gone while the box thinks: the keyboard waits here, and
+        // goes on from here into the proposal when it replaces this list.
+        <ul
+          className="ag3-thinking"
+          aria-label="Armando el agente"
+          tabIndex={-1}
+          data-focus-landing
+        >
           {THINKING_LINES.slice(0, ticks).map((line, at) => (
             <li key={line} className={at < ticks - 1 ? "hecho" : "ahora"}>
               {line}

@@ -217,6 +217,7 @@ export function ClassicComposer(props: ClassicComposerProps) {
           <textarea
             ref={inputRef}
             aria-label="Mensaje"
+            data-focus-key="chat-message"
             rows={1}
             value={value}
             disabled={waiting}

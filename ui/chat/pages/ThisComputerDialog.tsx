@@ -1,5 +1,6 @@
-import { useEffect, useId, useRef, type ReactNode } from "react";
+import { useId, useRef, type ReactNode } from "react";
 import { keepTabInside } from "../../shell/dialogs";
+import { useModalFocus } from "../../shell/focus";
 
 export interface ThisComputerDialogProps {
   onClose(): void;
@@ -11,21 +12,8 @@ export interface ThisComputerDialogProps {
 export function ThisComputerDialog({ onClose, children }: ThisComputerDialogProps) {
   const titleId = useId();
   const closeButton = useRef<HTMLButtonElement>(null);
-  const close = useRef(onClose);
-  close.current = onClose;
-
-  useEffect(() => {
-    const before = document.activeElement as HTMLElement | null;
-    closeButton.current?.focus();
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") close.current();
-    };
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("keydown", onKey);
-      before?.focus?.();
-    };
-  }, []);
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, { onClose, initial: closeButton });
 
   return (
     <div
@@ -33,9 +21,11 @@ export function ThisComputerDialog({ onClose, children }: ThisComputerDialogProp
       style={{ background: "var(--tapa)" }}
     >
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
+        tabIndex={-1}
         onKeyDown={keepTabInside}
         className="flex max-h-full w-full max-w-2xl flex-col rounded-2xl shadow-xl"
         style={{ background: "var(--flota)" }}

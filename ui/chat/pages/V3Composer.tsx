@@ -143,6 +143,7 @@ export function V3Composer(props: V3ComposerProps) {
         <textarea
           ref={inputRef}
           aria-label="Mensaje"
+          data-focus-key="chat-message"
           rows={1}
           value={value}
           disabled={props.locked}

@@ -1,5 +1,6 @@
 import { Bell } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
+import { useModalFocus } from "../../shell/focus";
 import type { PanelNotification } from "../../shell/notifications";
 import { countBadge } from "./pageRules";
 import { v3RelativeTime } from "./v3Rules";
@@ -44,21 +45,16 @@ export function V3NotificationsButton({
   };
   const closeRef = useRef(close);
   closeRef.current = close;
+  const panel = useRef<HTMLDivElement>(null);
+  useModalFocus(panel, { open, onClose: close });
 
   useEffect(() => {
     if (!open) return undefined;
     const away = (event: PointerEvent) => {
       if (!box.current?.contains(event.target as Node)) closeRef.current();
     };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") closeRef.current();
-    };
     document.addEventListener("pointerdown", away);
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("pointerdown", away);
-      document.removeEventListener("keydown", onKey);
-    };
+    return () => document.removeEventListener("pointerdown", away);
   }, [open]);
 
   const label = unread.length > 0 ? `Notificaciones, ${unread.length} sin leer` : "Notificaciones";
@@ -86,8 +82,10 @@ export function V3NotificationsButton({
       </button>
       {open && (
         <div
+          ref={panel}
           role="dialog"
           aria-label="Notificaciones"
+          tabIndex={-1}
           className="absolute right-0 z-30 mt-2 w-80 rounded-xl p-2 shadow-xl"
           style={{ background: "var(--flota)" }}
         >

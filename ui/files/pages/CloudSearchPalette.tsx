@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { PdfFrame } from "../../shell/boxframes";
 import { BodyPortal } from "../../shell/dialogs";
+import { useModalFocus } from "../../shell/focus";
 import { defaultCloudApi } from "../api";
 import { readEntries } from "../entries";
 import { blobTypeFor, V3_IMAGES } from "../kinds";
@@ -11,7 +12,6 @@ import { extensionOf, miNubePath } from "../paths";
 import { readSearchHit, type SearchHit } from "../records";
 
 export const PALETTE_DELAY_MS = 250;
-export const PALETTE_FOCUS_MS = 30;
 export const PREVIEW_CHARS = 8000;
 const TEXT_EXTENSIONS = new Set([
   "txt",
@@ -43,6 +43,7 @@ export function CloudSearchPalette() {
   const [selected, setSelected] = useState(0);
   const [preview, setPreview] = useState<Preview>({ kind: "none" });
   const input = useRef<HTMLInputElement>(null);
+  const dialog = useRef<HTMLDivElement>(null);
   const searchRun = useRef(0);
   const previewRun = useRef(0);
   const liveUrl = useRef<string | null>(null);
@@ -76,11 +77,7 @@ export function CloudSearchPalette() {
     return () => window.removeEventListener("keydown", onKey);
   }, [dropPreview]);
 
-  useEffect(() => {
-    if (!open) return undefined;
-    const timer = window.setTimeout(() => input.current?.focus(), PALETTE_FOCUS_MS);
-    return () => window.clearTimeout(timer);
-  }, [open]);
+  useModalFocus(dialog, { open, onClose: close, initial: input });
 
   useEffect(() => {
     const q = text.trim();
@@ -140,13 +137,15 @@ export function CloudSearchPalette() {
         onMouseDown={close}
       >
         <div
+          ref={dialog}
           role="dialog"
+          aria-modal="true"
           aria-label="Buscar en tu nube"
+          tabIndex={-1}
           className="flex h-[60vh] w-[min(960px,92vw)] flex-col overflow-hidden rounded-vel-lg bg-[var(--vel-modal-bg)] text-vel-text-primary shadow-vel-lg"
           onMouseDown={(e) => e.stopPropagation()}
           onKeyDown={(event) => {
-            if (event.key === "Escape") close();
-            else if (event.key === "ArrowDown" && hits?.length) {
+            if (event.key === "ArrowDown" && hits?.length) {
               event.preventDefault();
               setSelected((i) => (i + 1) % hits.length);
             } else if (event.key === "ArrowUp" && hits?.length) {

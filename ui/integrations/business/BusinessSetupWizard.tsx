@@ -1,7 +1,8 @@
 // "Tu asistente en WhatsApp": the one-time set-up of a business box, from the kind of business to
 // a linked number that already answers customers.
 import { QRCodeSVG } from "qrcode.react";
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import { focusIsFree } from "../../shell/focus";
 import { fieldClass, Notice, primaryButton, quietButton } from "../classic/parts";
 import { classicWhatsApp, type ClassicWhatsApp } from "../whatsapp/api";
 import { createStreamSlot, type StreamSlot } from "../whatsapp/eventStream";
@@ -38,10 +39,17 @@ export function BusinessSetupWizard({
     return () => flow.leave();
   }, [flow]);
   const s = flow.current;
+  const card = useRef<HTMLElement>(null);
+  // The set-up replaces the whole app, and each step the one before: the keyboard starts on the
+  // step's title, where a screen reader also says where the user is.
+  useEffect(() => {
+    if (focusIsFree()) card.current?.querySelector<HTMLElement>("h1")?.focus();
+  }, [s.step]);
 
   return (
     <main className="flex min-h-screen items-center justify-center bg-slate-50 p-6 text-slate-900">
       <section
+        ref={card}
         aria-label="Tu asistente en WhatsApp"
         className="flex w-full max-w-xl flex-col gap-5 rounded-3xl bg-white p-8 shadow-lg"
       >
@@ -54,7 +62,9 @@ export function BusinessSetupWizard({
 function Head({ title, text }: { title: string; text?: string }) {
   return (
     <header>
-      <h1 className="text-2xl font-semibold">{title}</h1>
+      <h1 tabIndex={-1} data-focus-landing className="text-2xl font-semibold">
+        {title}
+      </h1>
       {text && <p className="text-sm text-slate-500">{text}</p>}
     </header>
   );

@@ -2,6 +2,7 @@
 // one linking stream of the panel, which closing the dialog ends.
 import { QRCodeSVG } from "qrcode.react";
 import { useEffect, useRef, useState } from "react";
+import { useModalFocus } from "../../shell/focus";
 import { fieldClass, Notice, primaryButton, quietButton } from "../classic/parts";
 import { classicWhatsApp, numberPath, refusal, type ClassicWhatsApp } from "./api";
 import { createStreamSlot, qrPath, type StreamSlot } from "./eventStream";
@@ -32,6 +33,8 @@ export function ClassicLinkDialog({
   const [error, setError] = useState<string | null>(null);
   const linkedRef = useRef(onLinked);
   linkedRef.current = onLinked;
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, { onClose, initial: "field" });
 
   useEffect(() => {
     let live = true;
@@ -73,9 +76,11 @@ export function ClassicLinkDialog({
 
   return (
     <div
+      ref={dialog}
       role="dialog"
       aria-modal="true"
       aria-label="Vincular WhatsApp"
+      tabIndex={-1}
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/40"
     >
       <div className="flex w-[26rem] flex-col gap-4 rounded-2xl bg-white p-6 text-slate-900 shadow-xl">

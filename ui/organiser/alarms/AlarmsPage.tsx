@@ -157,6 +157,7 @@ function AlarmRow({ alarm, now, list }: { alarm: Alarm; now: Date; list: UseAlar
         type="button"
         role="switch"
         aria-checked={alarm.is_active}
+        data-focus-key={`alarm-${alarm.id}`}
         aria-label={alarm.is_active ? "Desactivar" : "Activar"}
         title={alarm.is_active ? "Desactivar" : "Activar"}
         className={cx(

@@ -1,3 +1,5 @@
+import { useRef } from "react";
+import { useModalFocus } from "../../shell/focus";
 import { V3Button } from "../../shell/v3kit";
 import { cardOffset, cardWhen, typeColour, typeLabel, type CalendarEvent } from "./events";
 
@@ -16,8 +18,16 @@ export function V3EventCard({ event, onClose, onEdit, onDelete }: V3EventCardPro
     event.notifyVoice && "Aviso por voz",
     event.notifyTelegram && "Aviso por Telegram",
   ].filter((c): c is string => typeof c === "string");
+  const card = useRef<HTMLDivElement>(null);
+  useModalFocus(card, { onClose });
   return (
-    <div className="org-card" role="dialog" aria-label={event.title || "Evento"}>
+    <div
+      ref={card}
+      className="org-card"
+      role="dialog"
+      aria-label={event.title || "Evento"}
+      tabIndex={-1}
+    >
       <p className="org-card-type" style={{ color: typeColour(event.type) }}>
         {typeLabel(event.type)}
         {fromPhone ? " · de tu celular" : ""}

@@ -1,4 +1,6 @@
 // The v3 editor of one event, with its live summary for screen readers and as a preview.
+import { useRef } from "react";
+import { useModalFocus } from "../../shell/focus";
 import { V3Button } from "../../shell/v3kit";
 import {
   EVENT_TYPES,
@@ -33,6 +35,10 @@ export function V3EventEditor({
   onCancel,
 }: V3EventEditorProps) {
   const set = (change: Partial<EditorForm>) => onChange({ ...form, ...change });
+  const editor = useRef<HTMLDivElement>(null);
+  // The title is what every event needs; the type chips above it already have a default.
+  const title = useRef<HTMLInputElement>(null);
+  useModalFocus(editor, { onClose: onCancel, initial: title });
   const ready = formReady(form) && !saving;
   const monthDay = dayOf(form.date)?.getDate();
   const toggleDay = (d: number) =>
@@ -42,7 +48,13 @@ export function V3EventEditor({
         : [...form.weekDays, d],
     });
   return (
-    <div className="org-editor" role="dialog" aria-labelledby="org-editor-t">
+    <div
+      ref={editor}
+      className="org-editor"
+      role="dialog"
+      aria-labelledby="org-editor-t"
+      tabIndex={-1}
+    >
       <h3 id="org-editor-t" className="fd">
         {editing ? "Editar evento" : "Nuevo evento"}
       </h3>
@@ -62,6 +74,7 @@ export function V3EventEditor({
       <label className="org-campo">
         Qué
         <input
+          ref={title}
           className="cf-input"
           value={form.title}
           maxLength={TITLE_LIMIT}

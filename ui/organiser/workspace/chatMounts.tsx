@@ -1,12 +1,13 @@
 // What the chat pages place from the workspace: the classic "Ajustes" with the task panel, the
 // classic notifications panel and the v3 notifications feed, all over the box's workspace.
 import { X } from "lucide-react";
-import { useContext, type ReactNode } from "react";
+import { useContext, useRef, type ReactNode } from "react";
 import {
   NotificationPanel,
   useNotifications,
   type NotificationMessage,
 } from "../../shell/notifications";
+import { useModalFocus } from "../../shell/focus";
 import { TaskAuth, type TaskPanelAuth } from "./taskAuth";
 import { TaskPanel, type TaskPanelProfile } from "./TaskPanel";
 import { useWorkspace, type UseWorkspace, type WorkspaceTask } from "./useWorkspace";
@@ -43,11 +44,16 @@ export function ChatSettingsDialog({
   onStartTask(task: WorkspaceTask): void;
 }) {
   const auth = useContext(TaskAuth);
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, { onClose, initial: "first" });
   return (
     <div
+      ref={dialog}
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/40 p-4"
       role="dialog"
+      aria-modal="true"
       aria-label="Ajustes"
+      tabIndex={-1}
     >
       <div className="relative max-h-full w-full max-w-2xl overflow-y-auto rounded-2xl bg-white p-6 text-slate-900 shadow-xl dark:bg-slate-900 dark:text-white">
         <button

@@ -1,4 +1,4 @@
-import { useState, type KeyboardEvent } from "react";
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
 import {
   V3Button,
   V3Card,
@@ -49,6 +49,12 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
   const [code, setCode] = useState("");
   const [shownCodes, setShownCodes] = useState<string[] | null>(null);
   const [busy, setBusy] = useState(false);
+  const codeField = useRef<HTMLInputElement>(null);
+  // «Activar» goes away with its row; the set-up's one field is where the user carries on.
+  const setupShown = setup !== null;
+  useEffect(() => {
+    if (setupShown) codeField.current?.focus();
+  }, [setupShown]);
 
   const start = async () => {
     setBusy(true);
@@ -166,6 +172,7 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
             <input
               className="cf-input cf-mono"
               style={{ maxWidth: 180 }}
+              ref={codeField}
               autoComplete="one-time-code"
               inputMode="numeric"
               value={code}

@@ -1,8 +1,8 @@
 import { X } from "lucide-react";
-import { useEffect, useId, useRef, type MouseEvent, type ReactNode } from "react";
+import { useId, useRef, type MouseEvent, type ReactNode } from "react";
+import { useModalFocus } from "../focus";
 import { BodyPortal } from "./BodyPortal";
 import { keepTabInside } from "./focusTrap";
-import { useDocumentKey } from "./useDocumentKey";
 
 export type ModalSize = "sm" | "md" | "lg" | "xl";
 
@@ -22,7 +22,10 @@ export interface ModalDialogProps {
   role?: "dialog" | "alertdialog";
 }
 
-/** The classic design's modal dialog: in the body only while open, closed by Escape or the backdrop. */
+/**
+ * The classic design's modal dialog: in the body only while open, closed by Escape or the
+ * backdrop; it starts on its first field, or on itself when it has none.
+ */
 export function ModalDialog({
   isOpen,
   onClose,
@@ -40,16 +43,7 @@ export function ModalDialog({
   const dialog = useRef<HTMLDivElement>(null);
   // A press that starts inside and ends on the backdrop (selecting text) must not close.
   const pressedOnBackdrop = useRef(false);
-  useDocumentKey("Escape", isOpen, onClose);
-
-  useEffect(() => {
-    if (!isOpen) return undefined;
-    const before = document.activeElement;
-    dialog.current?.focus();
-    return () => {
-      if (before instanceof HTMLElement && before.isConnected) before.focus();
-    };
-  }, [isOpen]);
+  useModalFocus(dialog, { open: isOpen, onClose, initial: "field" });
 
   if (!isOpen) return null;
   const onBackdropDown = (event: MouseEvent) => {

@@ -3,21 +3,9 @@
 // next Tab starts from the top; the page instead places it on its first control, unless something
 // (a dialog, a field the page focused itself) already holds it.
 import { useEffect, useRef, type RefObject } from "react";
+import { FOCUSABLE, focusIsFree } from "../focus";
 
-export const FOCUSABLE = [
-  "a[href]",
-  "button:not([disabled])",
-  "input:not([disabled])",
-  "select:not([disabled])",
-  "textarea:not([disabled])",
-  '[tabindex]:not([tabindex="-1"])',
-].join(",");
-
-/** True when nothing holds the focus: the body, no element, or an element that left the page. */
-export function focusIsFree(doc: Document = document): boolean {
-  const active = doc.activeElement;
-  return active === null || active === doc.body || !active.isConnected;
-}
+export { FOCUSABLE, focusIsFree };
 
 /** The first element inside `root` that the Tab key reaches, or null. */
 export function firstFocusable(root: ParentNode): HTMLElement | null {

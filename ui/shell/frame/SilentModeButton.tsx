@@ -1,5 +1,6 @@
 import { BellOff } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
+import { useModalFocus } from "../focus";
 import { useSilentMode } from "../../voice";
 import { formatSilentLeft, silentModeDurations } from "./silent";
 
@@ -11,21 +12,16 @@ export function SilentModeButton() {
   const silent = useSilentMode();
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
+  const choices = useRef<HTMLDivElement>(null);
+  useModalFocus(choices, { open: open && !silent.engaged, onClose: () => setOpen(false) });
 
   useEffect(() => {
     if (!open) return;
     const onPointer = (event: PointerEvent) => {
       if (!box.current?.contains(event.target as Node)) setOpen(false);
     };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") setOpen(false);
-    };
     document.addEventListener("pointerdown", onPointer);
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("pointerdown", onPointer);
-      document.removeEventListener("keydown", onKey);
-    };
+    return () => document.removeEventListener("pointerdown", onPointer);
   }, [open]);
 
   const left = formatSilentLeft(silent.seconds_left);
@@ -35,8 +31,10 @@ export function SilentModeButton() {
     <div ref={box} className="fixed bottom-4 right-4 z-30 flex flex-col items-end gap-2">
       {open && !silent.engaged && (
         <div
+          ref={choices}
           role="dialog"
           aria-label="Modo silencio total"
+          tabIndex={-1}
           className="w-72 space-y-2 rounded-vel-lg border border-vel-border bg-vel-surface p-4 text-sm text-vel-text-primary shadow-vel-lg"
         >
           <h3 className="font-semibold">Modo silencio total</h3>

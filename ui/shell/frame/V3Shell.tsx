@@ -1,5 +1,6 @@
-import { Fragment, useState, type ComponentType, type ReactNode } from "react";
+import { Fragment, useRef, useState, type ComponentType, type ReactNode } from "react";
 import type { UseAuth } from "../client";
+import { useModalFocus } from "../focus";
 import { v3RoleLabel } from "../login";
 import { useNceStatus, type NceStatus } from "../notifications";
 import { setV3Mode, useV3ModeSync } from "../theme";
@@ -178,10 +179,15 @@ function ShellTitleBar(props: {
 
 /** Where the desktop panel opens until it is given. */
 function DesktopPanelPending({ onClose }: { onClose(): void }) {
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, { onClose, initial: "first" });
   return (
     <div
+      ref={dialog}
       role="dialog"
+      aria-modal="true"
       aria-label="Esta computadora"
+      tabIndex={-1}
       className="fixed inset-0 z-50 flex items-center justify-center"
       style={{ background: "var(--tapa)" }}
     >

@@ -1,7 +1,8 @@
 import { Bell, CheckCircle2, ClipboardList } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import type { PointerEvent as ReactPointerEvent } from "react";
 import { useOpenSet, VirtualList, type VirtualItem } from "../kit";
+import { useModalFocus } from "../focus";
 import type { NotificationMessage } from "./messages";
 import { CloseButton } from "./CloseButton";
 import { notificationDetails, relativeTime } from "./format";
@@ -96,13 +97,7 @@ export function NotificationPanel({ notifications, onClose, onMarkRead }: Notifi
     [toggleOpen],
   );
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useModalFocus(panel, { onClose, initial: "first" });
 
   const startDrag = (event: ReactPointerEvent) => {
     const node = panel.current;
@@ -135,6 +130,7 @@ export function NotificationPanel({ notifications, onClose, onMarkRead }: Notifi
       ref={panel}
       role="dialog"
       aria-label="Notificaciones"
+      tabIndex={-1}
       className="flex max-h-[70vh] w-80 flex-col overflow-hidden rounded-2xl border border-black/10 bg-white shadow-xl dark:border-white/10 dark:bg-neutral-900"
       style={{ transform: `translate(${offset.x}px, ${offset.y}px)` }}
     >

@@ -58,7 +58,8 @@ describe("NotificationPanel", () => {
     expect(screen.getByText("task-1234567…")).toBeTruthy();
     fireEvent.click(screen.getByText("Contenido r1"));
     expect(onMarkRead).toHaveBeenCalledTimes(1);
-    fireEvent.keyDown(window, { key: "Escape" });
+    // The press goes where a key goes: to the focus, which the panel took when it opened.
+    fireEvent.keyDown(document.activeElement ?? document, { key: "Escape" });
     expect(onClose).toHaveBeenCalled();
   });
 });

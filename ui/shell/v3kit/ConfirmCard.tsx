@@ -1,5 +1,6 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
 import { keepTabInside } from "../dialogs";
+import { useModalFocus } from "../focus";
 import { anyFieldEmpty, failureText } from "./confirm";
 import { V3Notice } from "./layout";
 import type { V3Confirmation, V3Field } from "./types";
@@ -54,17 +55,13 @@ function ConfirmCardBody({
   const open = useRef(true);
   const close = useRef(onCerrar);
   close.current = onCerrar;
+  const card = useRef<HTMLDivElement>(null);
+  useModalFocus(card, { onClose: onCerrar, initial: campos.length > 0 ? firstInput : cancel });
 
   useEffect(() => {
     open.current = true;
-    (firstInput.current ?? cancel.current)?.focus();
-    const onKey = (event: globalThis.KeyboardEvent) => {
-      if (event.key === "Escape") close.current();
-    };
-    document.addEventListener("keydown", onKey);
     return () => {
       open.current = false;
-      document.removeEventListener("keydown", onKey);
     };
   }, []);
 
@@ -101,10 +98,12 @@ function ConfirmCardBody({
   return (
     <div className="cf-confirm-backdrop" data-testid="cf-confirm-backdrop" onClick={onBackdrop}>
       <div
+        ref={card}
         role="alertdialog"
         aria-modal="true"
         aria-labelledby={titleId}
         aria-describedby={p.d ? descriptionId : undefined}
+        tabIndex={-1}
         className="cf-confirm"
         onKeyDown={keepTabInside}
       >

@@ -1,7 +1,7 @@
 // The home's way to silence the whole box: four lengths, engaged through the page's silent mode.
-import { useId, useState } from "react";
+import { useId, useRef, useState } from "react";
 import { SILENCE_DURATIONS, type SilenceDuration } from "../../../voice";
-import { useEscape } from "./useEscape";
+import { useModalFocus } from "../../focus";
 import { HOME_SILENCE_LABELS, SILENCE_DIALOG_TEXT } from "./v3Home";
 
 export interface SilenceDialogProps {
@@ -14,8 +14,8 @@ export function SilenceDialog({ engage, onClose }: SilenceDialogProps) {
   const title = useId();
   const [sending, setSending] = useState(false);
   const [failed, setFailed] = useState(false);
-
-  useEscape(onClose);
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, { onClose, initial: "first" });
 
   const choose = async (duration: SilenceDuration) => {
     setSending(true);
@@ -35,9 +35,11 @@ export function SilenceDialog({ engage, onClose }: SilenceDialogProps) {
       }}
     >
       <div
+        ref={dialog}
         role="dialog"
         aria-modal="true"
         aria-labelledby={title}
+        tabIndex={-1}
         className="w-[min(420px,calc(100%-32px))] rounded-2xl border p-5"
         style={{ background: "var(--flota)", borderColor: "rgba(var(--tinta), 0.1)" }}
       >

@@ -127,7 +127,8 @@ describe("the top of the home", () => {
     fireEvent.click(screen.getByRole("button", { name: "Silencio" }));
     fireEvent.click(screen.getByRole("button", { name: "1 hora" }));
     expect(await screen.findByRole("alert")).toBeTruthy();
-    fireEvent.keyDown(window, { key: "Escape" });
+    // The press goes where a key goes: to the focus, which the dialog holds.
+    fireEvent.keyDown(document.activeElement ?? document, { key: "Escape" });
     expect(screen.queryByRole("dialog", { name: "Silenciar la caja" })).toBeNull();
   });
 });
