@@ -92,7 +92,7 @@ export function AgentList(props: AgentListProps) {
         </button>
         <button
           type="button"
-          className="flex items-center gap-1 rounded-lg bg-cyan-600 px-3 py-2 text-sm font-medium text-white"
+          className="flex items-center gap-1 rounded-lg bg-cyan-700 px-3 py-2 text-sm font-medium text-white"
           onClick={onNew}
         >
           <Plus size={16} aria-hidden /> Nuevo Agente
@@ -114,7 +114,7 @@ export function AgentList(props: AgentListProps) {
                   key={f.id}
                   type="button"
                   aria-pressed={filter === f.id}
-                  className={`rounded-lg px-3 py-1 text-sm ${filter === f.id ? "bg-cyan-600 text-white" : "border"}`}
+                  className={`rounded-lg px-3 py-1 text-sm ${filter === f.id ? "bg-cyan-700 text-white" : "border"}`}
                   onClick={() => setFilter(f.id)}
                 >
                   {f.label} <span className="opacity-70">{filterCount(agents, f.id)}</span>
@@ -187,7 +187,7 @@ function EmptyState({ onNew }: { onNew(): void }) {
       </p>
       <button
         type="button"
-        className="rounded-lg bg-cyan-600 px-4 py-2 text-sm text-white"
+        className="rounded-lg bg-cyan-700 px-4 py-2 text-sm text-white"
         onClick={onNew}
       >
         Crear agente

@@ -147,7 +147,7 @@ export function Describe({
       <div className="flex items-center gap-3">
         <button
           type="button"
-          className="rounded-lg bg-cyan-600 px-3 py-2 text-white disabled:opacity-50"
+          className="rounded-lg bg-cyan-700 px-3 py-2 text-white disabled:opacity-50"
           disabled={busy}
           onClick={propose}
         >
@@ -299,7 +299,7 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
       )}
       <button
         type="button"
-        className="rounded-lg bg-cyan-600 px-3 py-2 text-white disabled:opacity-50"
+        className="rounded-lg bg-cyan-700 px-3 py-2 text-white disabled:opacity-50"
         disabled={busy || blocked}
         onClick={create}
       >

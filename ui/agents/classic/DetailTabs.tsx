@@ -102,7 +102,7 @@ export function SummaryTab({ agent, api, runsApi, speech, runToken, onRan }: Sum
           />
           <button
             type="button"
-            className="rounded-lg bg-cyan-600 px-3 py-2 text-white disabled:opacity-50"
+            className="rounded-lg bg-cyan-700 px-3 py-2 text-white disabled:opacity-50"
             disabled={running || !agent.is_enabled}
             onClick={run}
           >

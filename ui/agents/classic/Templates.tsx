@@ -145,7 +145,7 @@ function TemplateForm({
       )}
       <button
         type="submit"
-        className="rounded-lg bg-cyan-600 px-3 py-2 text-sm text-white disabled:opacity-50"
+        className="rounded-lg bg-cyan-700 px-3 py-2 text-sm text-white disabled:opacity-50"
         disabled={busy}
       >
         Probar antes de activar

@@ -45,7 +45,7 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
               className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-violet-600 text-white" : "hover:bg-black/5"}`}
             >
               <span className="block font-medium">{item.label}</span>
-              <span className="block text-xs opacity-75">{item.description}</span>
+              <span className="block text-xs opacity-90">{item.description}</span>
             </button>
           ))}
         </nav>

@@ -184,7 +184,7 @@ export function CloudSearchPalette() {
                   onMouseDown={() => setSelected(i)}
                 >
                   <span className="block truncate font-medium">{h.name}</span>
-                  <span className="block truncate text-xs text-vel-text-tertiary">
+                  <span className="block truncate text-xs text-vel-text-secondary">
                     {miNubePath(h.rel_path)}
                   </span>
                 </li>
@@ -224,7 +224,7 @@ export function CloudSearchPalette() {
               )}
               {hit?.snippet && (
                 <div className="mt-auto border-t border-vel-border pt-2">
-                  <h3 className="text-xs font-semibold uppercase text-vel-text-tertiary">
+                  <h3 className="text-xs font-semibold uppercase text-vel-text-secondary">
                     Match indexado
                   </h3>
                   <p className="text-sm">{hit.snippet}</p>
