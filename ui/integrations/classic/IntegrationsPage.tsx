@@ -62,7 +62,7 @@ export function IntegrationsPage({ dark, mounts = {} }: IntegrationsPageProps) {
                   </span>
                 )}
               </span>
-              <span className="block text-xs opacity-75">{item.description}</span>
+              <span className="block text-xs opacity-90">{item.description}</span>
             </button>
           ))}
         </nav>
@@ -151,7 +151,6 @@ function Overview({ onOpen }: { onOpen(section: SectionId): void }) {
             <button
               key={card.id}
               type="button"
-              aria-label={card.title}
               onClick={() => onOpen(card.id)}
               className="flex flex-col gap-1 rounded-2xl border border-current/10 p-4 text-left hover:bg-black/5"
             >

@@ -240,9 +240,9 @@ export function ClassicExplorer({
           type="button"
           className={button}
           onClick={() => setAscending((a) => !a)}
-          aria-label="Cambiar el orden"
         >
-          {ascending ? "A↓" : "Z↓"}
+          <span aria-hidden>{ascending ? "A↓" : "Z↓"}</span>
+          <span className="sr-only">Cambiar el orden</span>
         </button>
         <button
           type="button"
@@ -333,7 +333,7 @@ export function ClassicExplorer({
               {isFixed(entry) ? (fixedLabel(entry.name) ?? entry.name) : entry.name}
             </button>
             {!entry.is_dir && (
-              <span className="text-xs text-vel-text-tertiary">{classicSize(entry.size)}</span>
+              <span className="text-xs text-vel-text-secondary">{classicSize(entry.size)}</span>
             )}
             <ActionMenu
               label={`Acciones de ${entry.name}`}
