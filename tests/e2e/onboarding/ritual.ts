@@ -29,7 +29,7 @@ export async function openRitual(
   }, box.url);
   const main = await host.openWindow("main", APP_PAGE);
   if (options.reducedMotion !== false) await main.emulateMedia({ reducedMotion: "reduce" });
-  await expect(main.getByLabel("Algo está por despertar.")).toBeVisible();
+  await expect(main.getByText("Algo está por despertar.", { exact: true }).first()).toBeVisible();
   await expect(main.getByText("Toca para comenzar")).toBeVisible();
   await tap(main);
   return main;
