@@ -34,6 +34,7 @@ import {
 import { V3Documents } from "./V3Documents";
 import { V3Rules } from "./V3Rules";
 import "./memory.css";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 type Tab = "sum" | "mem" | "docs" | "rules";
 const TABS: [Tab, string][] = [
@@ -92,13 +93,14 @@ export function V3MemoryPage({ onTab }: MemoryPageProps) {
         <h1 className="fd">Memoria</h1>
         <span className="mem-note">Todo vive en tu caja</span>
       </header>
-      <div className="mem-tabs" role="tablist">
+      <div className="mem-tabs" role="tablist" onKeyDown={onRovingKeyDown}>
         {TABS.map(([id, label]) => (
           <button
             key={id}
             type="button"
             role="tab"
             aria-selected={tab === id}
+            tabIndex={rovingTabIndex(tab === id)}
             className={tab === id ? "rt-chip on" : "rt-chip"}
             onClick={() => setTab(id)}
           >

@@ -14,6 +14,7 @@ import {
   velmoraApi,
   type SnippetId,
 } from "./snippets";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 export const COPIED_MS = 1_600;
 
@@ -73,13 +74,14 @@ export function V3Connect({ base, exposure }: { base: string | null; exposure: E
         <p className="int-note">
           {where} Cambia {KEY_PLACEHOLDER} por tu llave y pégalo.
         </p>
-        <div className="cf-seg" role="tablist" aria-label="Ejemplos">
+        <div className="cf-seg" role="tablist" aria-label="Ejemplos" onKeyDown={onRovingKeyDown}>
           {snippets.map((s) => (
             <button
               key={s.id}
               type="button"
               role="tab"
               aria-selected={s.id === shown?.id}
+              tabIndex={rovingTabIndex(s.id === shown?.id)}
               className={s.id === shown?.id ? "on" : undefined}
               onClick={() => {
                 setTab(s.id);
