@@ -1,6 +1,7 @@
 // The full editor of one agent's spec: palette, canvas, side panel, YAML and the test of the
 // saved spec. It is its own chunk (React Flow and js-yaml load only with it).
 import "@xyflow/react/dist/style.css";
+import "./graphFocus.css";
 import {
   applyEdgeChanges,
   applyNodeChanges,
