@@ -159,7 +159,6 @@ function Summary({ memories, onOpen }: { memories: MemoryList; onOpen(filter: Fi
             type="button"
             className="mem-bar"
             onClick={() => onOpen(category)}
-            aria-label={`${CATEGORY_LABELS[category]}: ${n}`}
           >
             <span className="mem-bar-t">{CATEGORY_LABELS[category]}</span>
             <span className="mem-bar-track">

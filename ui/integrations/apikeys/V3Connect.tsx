@@ -21,7 +21,8 @@ export const COPIED_MS = 1_600;
 function Code({ code }: { code: string }) {
   const lines = code.split("\n");
   return (
-    <pre className="ak-code">
+    // Wider than its box: the focus lets the arrow keys scroll it.
+    <pre className="ak-code" tabIndex={0}>
       {lines.map((line, at) => (
         <div key={at} className="ak-line">
           {lines.length > 1 && (

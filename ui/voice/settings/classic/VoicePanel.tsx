@@ -183,9 +183,9 @@ export function VoicePanel({
             </div>
           )
         ) : (
-          <ul className="space-y-2" role="radiogroup" aria-label="Voz">
+          <div className="space-y-2" role="radiogroup" aria-label="Voz">
             {voices.map((voice) => (
-              <li key={voice.id} className="flex items-center justify-between gap-3">
+              <div key={voice.id} className="flex items-center justify-between gap-3">
                 <button
                   type="button"
                   role="radio"
@@ -214,9 +214,9 @@ export function VoicePanel({
                   )}
                   Probar
                 </Button>
-              </li>
+              </div>
             ))}
-          </ul>
+          </div>
         )}
       </Card>
 
