@@ -306,7 +306,7 @@ function Editor({
             </>
           )}
           {issues.length > 0 && (
-            <ul aria-label="Problemas" className="space-y-1 text-xs text-red-600">
+            <ul aria-label="Problemas" className="space-y-1 text-xs text-vel-danger">
               {issues.map((issue, index) => (
                 <li key={index}>
                   <button
@@ -321,7 +321,7 @@ function Editor({
             </ul>
           )}
           {warnings.length > 0 && (
-            <ul aria-label="Avisos" className="space-y-1 text-xs text-amber-600">
+            <ul aria-label="Avisos" className="space-y-1 text-xs text-vel-warning">
               {warnings.map((warning, index) => (
                 <li key={index}>{issueLine(warning)}</li>
               ))}
@@ -365,7 +365,7 @@ function Editor({
             className="w-full rounded border px-2 py-1 font-mono text-xs bg-transparent"
           />
           {editor.yamlError && (
-            <p role="alert" className="text-xs text-red-600">
+            <p role="alert" className="text-xs text-vel-danger">
               {editor.yamlError}
             </p>
           )}

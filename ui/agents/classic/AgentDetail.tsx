@@ -150,7 +150,7 @@ export function AgentDetail(props: AgentDetailProps) {
         )}
       </header>
       {said && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {said}
         </p>
       )}

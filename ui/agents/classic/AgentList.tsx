@@ -32,9 +32,9 @@ import {
 
 const BADGE_CLASS = {
   Ejecutando: "bg-blue-500/15 text-blue-600",
-  Error: "bg-red-500/15 text-red-600",
-  Activo: "bg-emerald-500/15 text-emerald-600",
-  Pausado: "bg-slate-500/15 text-slate-500",
+  Error: "bg-red-500/15 text-vel-danger",
+  Activo: "bg-emerald-500/15 text-vel-success",
+  Pausado: "bg-slate-500/15 text-vel-text-secondary",
 } as const;
 
 export interface AgentListProps {
@@ -99,7 +99,7 @@ export function AgentList(props: AgentListProps) {
         </button>
       </header>
       {error && (
-        <p role="alert" className="rounded-lg bg-red-500/10 p-2 text-sm text-red-600">
+        <p role="alert" className="rounded-lg bg-red-500/10 p-2 text-sm text-vel-danger">
           {error}
         </p>
       )}
@@ -268,7 +268,7 @@ function AgentCard({ agent, running, now, onOpen, onEdit, onRun, onToggle, onDel
           type="button"
           aria-label={`Eliminar ${agent.name}`}
           title="Eliminar"
-          className="ml-auto flex items-center gap-1 rounded-lg border px-2 py-1 text-red-600"
+          className="ml-auto flex items-center gap-1 rounded-lg border px-2 py-1 text-vel-danger"
           onClick={onDelete}
         >
           <Trash2 size={14} aria-hidden /> Eliminar

@@ -158,7 +158,7 @@ export function Describe({
         </span>
       </div>
       {said && (
-        <p role="alert" className="text-red-600">
+        <p role="alert" className="text-vel-danger">
           {said}
         </p>
       )}
@@ -251,7 +251,7 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
             <li key={`${issue.severity}-${i}`}>
               <button
                 type="button"
-                className={`text-left text-xs ${issue.severity === "error" ? "text-red-600" : "text-amber-600"}`}
+                className={`text-left text-xs ${issue.severity === "error" ? "text-vel-danger" : "text-vel-warning"}`}
                 onClick={() => issue.node && setSelected(issue.node)}
               >
                 {issueLine(issue)}
@@ -293,7 +293,7 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
         </div>
       </div>
       {said && (
-        <p role="alert" className="text-red-600">
+        <p role="alert" className="text-vel-danger">
           {said}
         </p>
       )}
@@ -306,7 +306,7 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
         Probar antes de activar
       </button>
       {issues.length > 0 && (
-        <p className="text-xs text-red-600">Corrige los errores marcados para poder probar.</p>
+        <p className="text-xs text-vel-danger">Corrige los errores marcados para poder probar.</p>
       )}
     </section>
   );

@@ -109,7 +109,7 @@ export function TrialStage({
         {running ? "Probando..." : run ? "Probar de nuevo" : "Probar"}
       </button>
       {said && (
-        <p role="alert" className="text-red-600">
+        <p role="alert" className="text-vel-danger">
           {said}
         </p>
       )}
@@ -120,7 +120,7 @@ export function TrialStage({
           {run.output_text && (
             <pre className="whitespace-pre-wrap rounded-lg bg-black/5 p-2">{run.output_text}</pre>
           )}
-          {run.error && <p className="text-red-600">{run.error}</p>}
+          {run.error && <p className="text-vel-danger">{run.error}</p>}
           <RunTrace run={run} api={runsApi} />
         </div>
       )}

@@ -147,7 +147,7 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
         {step === 3 && <ToolsStep form={form} setForm={setForm} tools={tools} bots={bots} />}
       </div>
       {said && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {said}
         </p>
       )}

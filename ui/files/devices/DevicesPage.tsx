@@ -104,7 +104,7 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
     }
   };
 
-  const muted = dark ? "text-white/60" : "text-slate-500";
+  const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   return (
     <div className={`flex h-full min-h-0 ${dark ? "text-white" : "text-slate-900"}`}>
       <aside className="flex w-60 shrink-0 flex-col gap-1 border-r border-current/10 p-4">
@@ -213,7 +213,7 @@ function DevicesSection({
         )}
       </div>
       {listFailed && (
-        <p role="alert" className="text-sm text-amber-600">
+        <p role="alert" className="text-sm text-vel-warning">
           {LIST_FAILED_TEXT}
         </p>
       )}

@@ -29,7 +29,7 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
       live = false;
     };
   }, []);
-  const muted = dark ? "text-white/60" : "text-slate-500";
+  const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   return (
     <div className={`flex h-full min-h-0 ${dark ? "text-white" : "text-slate-900"}`}>
       <aside className="flex w-60 shrink-0 flex-col gap-1 border-r border-current/10 p-4">

@@ -169,7 +169,7 @@ export function CloudSearchPalette() {
               aria-label="Resultados"
               className="w-2/5 overflow-auto border-r border-vel-border p-2"
             >
-              {error && <li className="p-2 text-sm text-red-500">{error}</li>}
+              {error && <li className="p-2 text-sm text-vel-danger">{error}</li>}
               {!error && hits?.length === 0 && q && (
                 <li className="p-2 text-sm text-vel-text-secondary">
                   Sin resultados para «{q}». Prueba palabras del contenido.
@@ -198,7 +198,7 @@ export function CloudSearchPalette() {
                 <p className="text-sm text-vel-text-secondary">Cargando…</p>
               )}
               {preview.kind === "error" && (
-                <p className="text-sm text-red-500">No se pudo cargar la vista previa</p>
+                <p className="text-sm text-vel-danger">No se pudo cargar la vista previa</p>
               )}
               {preview.kind === "image" && (
                 <img

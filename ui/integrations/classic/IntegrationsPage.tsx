@@ -35,7 +35,7 @@ export interface IntegrationsPageProps {
 
 export function IntegrationsPage({ dark, mounts = {} }: IntegrationsPageProps) {
   const [section, setSection] = useState<SectionId>("overview");
-  const muted = dark ? "text-white/60" : "text-slate-500";
+  const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   const WhatsApp = mounts.WhatsAppSection;
   return (
     <div className={`flex h-full min-h-0 ${dark ? "text-white" : "text-slate-900"}`}>

@@ -211,7 +211,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
                     type="button"
                     onClick={() => void remove(profile)}
                     aria-label={`Eliminar a ${profile.name}`}
-                    className="rounded-md p-1.5 text-red-500 hover:bg-red-500/10"
+                    className="rounded-md p-1.5 text-vel-danger hover:bg-red-500/10"
                   >
                     <Trash2 className="h-4 w-4" aria-hidden />
                   </button>
@@ -258,7 +258,9 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
 
 function Badge({ t }: { t: string }) {
   return (
-    <span className="rounded-full bg-violet-500/15 px-2 py-0.5 text-[11px] font-semibold text-violet-500">
+    <span
+      className="rounded-full bg-violet-500/15 px-2 py-0.5 text-[11px] font-semibold text-vel-link"
+    >
       {t}
     </span>
   );

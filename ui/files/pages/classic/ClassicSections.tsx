@@ -292,7 +292,7 @@ export function ClassicTrash({
           Vaciar papelera
         </button>
       </div>
-      {trash.error && <p className="text-sm text-red-500">{trash.error}</p>}
+      {trash.error && <p className="text-sm text-vel-danger">{trash.error}</p>}
       <ul aria-label="Elementos en la papelera">
         {trash.entries.map((entry) => (
           <li key={entry.id} className="flex flex-col">
