@@ -629,14 +629,14 @@ const ACTION_COLOURS: Record<string, string> = {
   ingest_fail: "text-vel-warning",
   send_external: "text-vel-warning",
   share_external: "text-vel-warning",
-  key_rotation: "text-cyan-500",
-  write: "text-cyan-500",
-  share_internal: "text-cyan-500",
-  permission_change: "text-cyan-500",
+  key_rotation: "text-vel-blue",
+  write: "text-vel-blue",
+  share_internal: "text-vel-blue",
+  permission_change: "text-vel-blue",
   ingest_ok: "text-vel-success",
   av_clean: "text-vel-success",
-  read: "text-slate-400",
-  login: "text-slate-400",
+  read: "text-vel-text-secondary",
+  login: "text-vel-text-secondary",
 };
 
 export interface AuditFilters {

@@ -120,7 +120,7 @@ export function CalendarPage() {
                       onClick={() => setChosen(day)}
                       className={clsx(
                         "flex h-12 flex-col items-center justify-center rounded-vel-sm",
-                        isChosen && "bg-accent-light",
+                        isChosen && "bg-accent-light text-accent-light-fg",
                       )}
                     >
                       <span
