@@ -27,6 +27,10 @@ export default {
           "text-tertiary": "var(--vel-text-tertiary)",
           blue: "var(--vel-blue)",
           "blue-light": "var(--vel-blue-light)",
+          danger: "var(--vel-danger)",
+          success: "var(--vel-success)",
+          warning: "var(--vel-warning)",
+          link: "var(--vel-link)",
         },
       },
       fontFamily: {

@@ -83,7 +83,7 @@ export function PolicyEditor({ spec, onChange }: PolicyEditorProps) {
           className={inputClass}
         />
         {timeoutError ? (
-          <p role="alert" className="text-xs text-red-600">
+          <p role="alert" className="text-xs text-vel-danger">
             {timeoutError}
           </p>
         ) : (

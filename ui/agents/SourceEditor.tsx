@@ -48,11 +48,11 @@ export function SourceEditor({ spec, source, onConfig, onRemove }: SourceEditorP
         className="w-full rounded border px-2 py-1 font-mono text-xs bg-transparent"
       />
       {error && (
-        <p role="alert" className="text-xs text-red-600">
+        <p role="alert" className="text-xs text-vel-danger">
           {error}
         </p>
       )}
-      <button type="button" onClick={onRemove} className="text-sm text-red-600">
+      <button type="button" onClick={onRemove} className="text-sm text-vel-danger">
         <Trash2 size={14} aria-hidden className="inline" /> Quitar esta fuente
       </button>
     </section>

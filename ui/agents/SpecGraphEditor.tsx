@@ -1,6 +1,7 @@
 // The full editor of one agent's spec: palette, canvas, side panel, YAML and the test of the
 // saved spec. It is its own chunk (React Flow and js-yaml load only with it).
 import "@xyflow/react/dist/style.css";
+import "./graphFocus.css";
 import type { Connection } from "@xyflow/react";
 import { useCallback, useMemo, useRef, useState, type ReactNode } from "react";
 import { createSpecApi, type AgentRecord, type AgentRunResult, type SpecApi } from "./api";
@@ -240,7 +241,7 @@ function Editor({
             </>
           )}
           {issues.length > 0 && (
-            <ul aria-label="Problemas" className="space-y-1 text-xs text-red-600">
+            <ul aria-label="Problemas" className="space-y-1 text-xs text-vel-danger">
               {issues.map((issue, index) => (
                 <li key={index}>
                   <button
@@ -255,7 +256,7 @@ function Editor({
             </ul>
           )}
           {warnings.length > 0 && (
-            <ul aria-label="Avisos" className="space-y-1 text-xs text-amber-600">
+            <ul aria-label="Avisos" className="space-y-1 text-xs text-vel-warning">
               {warnings.map((warning, index) => (
                 <li key={index}>{issueLine(warning)}</li>
               ))}
@@ -299,7 +300,7 @@ function Editor({
             className="w-full rounded border px-2 py-1 font-mono text-xs bg-transparent"
           />
           {editor.yamlError && (
-            <p role="alert" className="text-xs text-red-600">
+            <p role="alert" className="text-xs text-vel-danger">
               {editor.yamlError}
             </p>
           )}

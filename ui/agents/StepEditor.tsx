@@ -87,7 +87,7 @@ export function StepEditor({ spec, step, type, onChange, onRemove, promptSlot }:
             </label>
             {control}
             {error ? (
-              <p role="alert" className="text-xs text-red-600">
+              <p role="alert" className="text-xs text-vel-danger">
                 {error}
               </p>
             ) : (
@@ -97,7 +97,7 @@ export function StepEditor({ spec, step, type, onChange, onRemove, promptSlot }:
         );
       })}
       {step.node.startsWith("llm.") && promptSlot}
-      <button type="button" onClick={onRemove} className="text-sm text-red-600">
+      <button type="button" onClick={onRemove} className="text-sm text-vel-danger">
         <Trash2 size={14} aria-hidden className="inline" /> Quitar este paso
       </button>
     </section>

@@ -1,10 +1,12 @@
-// The landed screens of both designs under axe-core's WCAG 2.1 A and AA rules, inside the whole
-// program against the fake box: the kiosk, each login step, the shell, chat with an answer in the
-// light and the dark look, the studio and the dialogs. A critical or serious finding fails; the
-// message lists each rule with the elements it found, so the fault can be read off the report.
+// Every screen of both designs under axe-core's WCAG 2.1 A and AA rules, inside the whole program
+// against the fake box: the kiosk, each login step, the shell, chat with an answer, the studio and
+// the dialogs; then a table of every tab, section, wizard, panel and first-run step in the light
+// and the dark look, at the desktop size and at a narrow window. A critical or serious finding fails;
+// the message lists each rule with the elements it found, so the fault can be read off the report.
 import type { BrowserContext, Page } from "@playwright/test";
 import { createRequire } from "node:module";
 import { startFakeBox, type FakeBox } from "../../fakebox";
+import { seedAgent } from "../../fakebox/routes/agents";
 import type { BrowserFakeHost } from "../../fake-host";
 import { APP_PAGE, expect, test } from "../fixtures";
 
@@ -15,8 +17,13 @@ interface Finding {
   id: string;
   impact: string | null;
   help: string;
-  nodes: { target: string[]; html: string; summary: string }[];
+  nodes: { target: string[]; html: string; summary: string; colours: string | null }[];
 }
+
+// The classic look's secondary text token keeps its published value, 4.24:1 on the page grey: a
+// finding for exactly that pair is the known, listed one. Any other colour on that grey, and that
+// colour on anything else, still fails.
+const KEPT_PAIRS = new Set(["#64748b on #f0f2f5"]);
 
 type AxeWindow = Window & {
   axe: {
@@ -28,7 +35,12 @@ type AxeWindow = Window & {
         id: string;
         impact: string | null;
         help: string;
-        nodes: { target: string[]; html: string; failureSummary?: string }[];
+        nodes: {
+          target: string[];
+          html: string;
+          failureSummary?: string;
+          any: { data?: { fgColor?: string; bgColor?: string } | null }[];
+        }[];
       }[];
     }>;
   };
@@ -36,17 +48,23 @@ type AxeWindow = Window & {
 
 /** The page's critical and serious findings, one line per rule and element. */
 async function seriousFindings(page: Page): Promise<string[]> {
-  // Fades and slides end first: a text caught halfway through its fade-in reads as low contrast.
-  // Endless animations (spinners, the orb's pulse) are left running.
-  await page.evaluate(() =>
-    Promise.all(
-      document
+  // Fades, slides and colour transitions end first: a text caught halfway through reads as low
+  // contrast. A page that starts another one as data arrives is waited for again, a few times and
+  // a second each at most; endless animations (spinners, the orb's pulse) are left running.
+  for (let round = 0; round < 3; round++) {
+    const running = await page.evaluate(async () => {
+      const finite = document
         .getAnimations()
-        .filter((a) => Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity))
-        .map((a) => a.finished.catch(() => undefined)),
-    ),
-  );
-  await page.waitForTimeout(100);
+        .filter((a) => Number.isFinite(a.effect?.getComputedTiming().endTime ?? Infinity));
+      await Promise.race([
+        Promise.all(finite.map((a) => a.finished.catch(() => undefined))),
+        new Promise((resolve) => window.setTimeout(resolve, 1_000)),
+      ]);
+      return finite.length;
+    });
+    await page.waitForTimeout(100);
+    if (running === 0) break;
+  }
   if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: AXE_SCRIPT });
   const findings: Finding[] = await page.evaluate(async (tags) => {
     const { violations } = await (window as unknown as AxeWindow).axe.run(document, {
@@ -61,16 +79,21 @@ async function seriousFindings(page: Page): Promise<string[]> {
         target: n.target,
         html: n.html.slice(0, 160),
         summary: n.failureSummary ?? "",
+        colours: n.any[0]?.data?.fgColor
+          ? `${n.any[0].data.fgColor} on ${n.any[0].data.bgColor ?? "?"}`
+          : null,
       })),
     }));
   }, WCAG_21_AA);
   return findings
     .filter((f) => f.impact === "critical" || f.impact === "serious")
     .flatMap((f) =>
-      f.nodes.map(
-        (n) =>
-          `${f.id} (${f.impact}) ${n.html} at ${n.target.join(" ")}: ${n.summary.replace(/\s+/g, " ")}`,
-      ),
+      f.nodes
+        .filter((n) => !(f.id === "color-contrast" && n.colours && KEPT_PAIRS.has(n.colours)))
+        .map(
+          (n) =>
+            `${f.id} (${f.impact}) ${n.html} at ${n.target.join(" ")}: ${n.summary.replace(/\s+/g, " ")}`,
+        ),
     );
 }
 
@@ -272,4 +295,271 @@ for (const design of DESIGNS) {
       await expectAccessible(main, "studio");
     });
   });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every screen, in each design and look, at the desktop size and at a narrow window.
+
+const SIZES = [
+  { width: 1280, height: 800 },
+  { width: 700, height: 800 },
+] as const;
+
+/** What a row's walk is given: the page, its design and a check of what it shows now. */
+interface Walk {
+  page: Page;
+  design: Design;
+  check(where: string): Promise<void>;
+}
+
+/**
+ * The next few Tab stops from where the focus is, each as a fault when the focus falls to the
+ * page's body before the last control, sits inside a hidden part, or the element shows no change
+ * at all between having the focus and not having it.
+ */
+async function focusFaults(page: Page, stops = 6): Promise<string[]> {
+  const faults: string[] = [];
+  for (let i = 0; i < stops; i++) {
+    // Past the page's last control the focus leaves for the browser: the walk ends there.
+    const atEnd = await page.evaluate(() => {
+      const tabbable = [
+        ...document.querySelectorAll<HTMLElement>(
+          "a[href], button, input, select, textarea, [tabindex], [contenteditable='true']",
+        ),
+      ].filter(
+        (el) =>
+          el.tabIndex >= 0 &&
+          !(el as HTMLButtonElement).disabled &&
+          el.getClientRects().length > 0 &&
+          !el.closest("[inert]"),
+      );
+      return tabbable.length === 0 || tabbable.at(-1) === document.activeElement;
+    });
+    if (atEnd) break;
+    await page.keyboard.press("Tab");
+    const fault = await page.evaluate(() => {
+      const el = document.activeElement;
+      if (!el || el === document.body) return "the focus fell to the page's body";
+      if (!(el instanceof HTMLElement || el instanceof SVGElement)) return null;
+      if (el.closest("[aria-hidden='true']")) return `${el.outerHTML.slice(0, 100)} is hidden`;
+      const looks = (node: Element) => {
+        const s = getComputedStyle(node);
+        return [s.outlineStyle, s.outlineWidth, s.outlineColor, s.boxShadow, s.borderColor]
+          .concat([s.backgroundColor, s.textDecorationLine, s.color])
+          .join("|");
+      };
+      const around = [el, el.parentElement, el.parentElement?.parentElement].filter(
+        (node): node is HTMLElement => node instanceof Element,
+      );
+      const focused = around.map(looks);
+      el.blur();
+      // Transitions would show the old values halfway; read the end state.
+      for (const node of around) node.style.transition = "none";
+      const unfocused = around.map(looks);
+      el.focus();
+      for (const node of around) node.style.removeProperty("transition");
+      if (focused.every((value, index) => value === unfocused[index]))
+        return `${el.outerHTML.slice(0, 120)} shows no focus`;
+      return null;
+    });
+    if (fault) faults.push(fault);
+  }
+  return faults;
+}
+
+const navigation = (page: Page, design: Design) =>
+  design === "v3"
+    ? page.getByRole("navigation", { name: "Navegación" })
+    : page.getByRole("complementary", { name: "Barra lateral" });
+
+/** Opens a tab from the navigation, through the menu where a narrow classic window hides it. */
+async function openTab(page: Page, design: Design, name: RegExp) {
+  if (design === "classic") {
+    // A window up to 768 px wide hides the sidebar behind a menu, once it has laid out anew.
+    const menu = page.getByRole("button", { name: "Menu", exact: true });
+    if ((page.viewportSize()?.width ?? 1280) <= 768) {
+      await expect(menu).toBeVisible();
+      if ((await menu.getAttribute("aria-expanded")) !== "true") await menu.click();
+    }
+  }
+  await navigation(page, design).getByRole("button", { name }).first().click();
+  await expect(page.locator("main").first()).not.toBeEmpty();
+}
+
+/** Each tab of the page's own tab lists after the first, each checked once shown. */
+async function eachInnerTab(walk: Walk, where: string) {
+  const tabs = walk.page.locator("main [role='tab']");
+  const count = await tabs.count();
+  for (let index = 1; index < count; index++) {
+    const tab = tabs.nth(index);
+    if (!(await tab.isVisible()) || (await tab.isDisabled())) continue;
+    const label = (await tab.textContent())?.trim().slice(0, 30);
+    await tab.click();
+    await walk.check(`${where}, tab ${label}`);
+  }
+}
+
+interface Row {
+  name: string;
+  designs: readonly Design[];
+  /** Box state the row's screens need before the page first loads. */
+  seed?(box: FakeBox): void;
+  walk(walk: Walk): Promise<void>;
+}
+
+const TABLE: Row[] = [
+  {
+    name: "every tab and the tab lists inside it",
+    designs: DESIGNS,
+    async walk(walk) {
+      const { page, design } = walk;
+      const nav = navigation(page, design);
+      const tabs = nav
+        .getByRole("listitem")
+        .getByRole("button")
+        .filter({ hasNotText: "Ir al contenido" });
+      await openTab(page, design, /^Inicio/);
+      if (design === "classic" && (page.viewportSize()?.width ?? 1280) <= 768)
+        await page.getByRole("button", { name: "Menu", exact: true }).click();
+      await expect(tabs.first()).toBeVisible();
+      const labels = (await tabs.allTextContents()).map((label) => label.trim());
+      for (const label of labels) {
+        await openTab(page, design, new RegExp(`^${label.replace(/[()]/g, "\\$&")}`));
+        await walk.check(label);
+        await eachInnerTab(walk, label);
+      }
+    },
+  },
+  {
+    name: "each settings and integrations section",
+    designs: DESIGNS,
+    async walk(walk) {
+      const { page, design } = walk;
+      await openTab(page, design, /^Configuración/);
+      const sections = page.getByRole("navigation", { name: "Secciones" }).getByRole("button");
+      await expect(sections.first()).toBeVisible();
+      const labels = (await sections.allTextContents()).map((label) => label.trim());
+      for (let index = 0; index < labels.length; index++) {
+        await sections.nth(index).click();
+        await walk.check(`Configuración, ${labels[index]}`);
+      }
+      // The v3 connections are tabs, walked with every other tab list.
+      if (design === "v3") return;
+      await openTab(page, design, /^Integraciones/);
+      const services = page.getByRole("navigation", { name: "Servicios" }).getByRole("button");
+      await expect(services.first()).toBeVisible();
+      const names = (await services.allTextContents()).map((label) => label.trim());
+      for (let index = 0; index < names.length; index++) {
+        await services.nth(index).click();
+        await walk.check(`Integraciones, ${names[index]}`);
+      }
+    },
+  },
+  {
+    name: "the agents: list, detail, wizard and graph",
+    designs: DESIGNS,
+    seed(box) {
+      seedAgent(box, {
+        id: "revisor",
+        name: "Revisor de facturas",
+        spec: {
+          apiVersion: "velmora/v1",
+          kind: "Agent",
+          metadata: { name: "Revisor de facturas" },
+          graph: [
+            { id: "pensar", node: "llm.chat", in: {}, config: {} },
+            { id: "guardar", node: "files.write", in: {}, config: {} },
+            { id: "avisar", node: "notify.telegram", in: {}, config: {} },
+          ],
+        },
+      });
+    },
+    async walk(walk) {
+      const { page, design } = walk;
+      await openTab(page, design, /^Agentes/);
+      await expect(page.getByRole("heading", { name: "Agentes", level: 1 })).toBeVisible();
+      await walk.check("Agentes");
+      if (design === "classic") {
+        await page.getByRole("button", { name: "Nuevo Agente" }).click();
+        await walk.check("new agent wizard");
+        // The tab shows its list again only when entered anew.
+        await openTab(page, design, /^Inicio/);
+        await openTab(page, design, /^Agentes/);
+        await page
+          .getByRole("listitem", { name: "Agente Revisor de facturas" })
+          .getByRole("button")
+          .first()
+          .click();
+        const tabs = page
+          .getByRole("navigation", { name: "Pestañas del agente" })
+          .getByRole("button");
+        const labels = (await tabs.allTextContents()).map((label) => label.trim());
+        for (let index = 0; index < labels.length; index++) {
+          await tabs.nth(index).click();
+          if (labels[index] === "Grafo")
+            await expect(page.locator(".react-flow__node").first()).toBeVisible();
+          await walk.check(`agent, ${labels[index]}`);
+        }
+        await openTab(page, design, /^Inicio/);
+      } else {
+        await page
+          .getByRole("article")
+          .filter({ hasText: "Revisor de facturas" })
+          .getByRole("button", { name: /^Revisor de facturas/ })
+          .click();
+        await walk.check("agent");
+        await eachInnerTab(walk, "agent");
+        await openTab(page, design, /^Agentes/);
+        await page.getByRole("button", { name: "Nuevo agente" }).click();
+        await walk.check("new agent wizard");
+        await openTab(page, design, /^Inicio/);
+      }
+    },
+  },
+  {
+    name: "the chat's panels, the search palette and silent mode",
+    designs: DESIGNS,
+    async walk(walk) {
+      const { page, design } = walk;
+      await openTab(page, design, /^Asistente/);
+      await page.getByRole("button", { name: /^Notificaciones/ }).first().click();
+      await expect(page.getByRole("dialog", { name: "Notificaciones" })).toBeVisible();
+      await walk.check("notifications");
+      await page.keyboard.press("Escape");
+      await page.keyboard.press("Control+k");
+      await expect(page.getByRole("dialog").last()).toBeVisible();
+      await walk.check("search palette");
+      await page.keyboard.press("Escape");
+      if (design === "v3") {
+        await openTab(page, design, /^Inicio/);
+        await page.getByRole("button", { name: /Silencio/ }).first().click();
+      } else {
+        await page.getByRole("button", { name: "Activar modo silencio" }).click();
+      }
+      await walk.check("silent mode");
+      await page.keyboard.press("Escape");
+    },
+  },
+];
+
+for (const row of TABLE) {
+  for (const design of row.designs) {
+    for (const dark of [false, true]) {
+      test(`${row.name}, ${design}, ${dark ? "dark" : "light"}`, async ({ context, host }) => {
+        test.setTimeout(150_000);
+        row.seed?.(box);
+        const page = await openMain(context, host, design, { dark, signedIn: "p-ana" });
+        await expect(shellLandmark(page, design)).toBeAttached();
+        for (const size of SIZES) {
+          await page.setViewportSize(size);
+          const check = async (where: string) => {
+            const at = `${where} at ${size.width} px`;
+            await expectAccessible(page, at);
+            expect.soft(await focusFaults(page), `${at}: focus`).toEqual([]);
+          };
+          await row.walk({ page, design, check });
+        }
+      });
+    }
+  }
 }

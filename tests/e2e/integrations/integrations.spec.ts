@@ -31,7 +31,7 @@ test("classic: a bot, the account by code, Gmail, MQTT and the vault", async ({
   await acceptAsks(main);
   const services = main.getByRole("navigation", { name: "Servicios" });
   await expect(
-    main.getByRole("button", { name: "Telegram", exact: true }).getByText("Configurar"),
+    main.getByRole("button", { name: /^Telegram\s*Configurar/ }).getByText("Configurar"),
   ).toBeVisible();
 
   await services.getByRole("button", { name: /^Telegram/ }).click();

@@ -16,20 +16,25 @@ export async function freshBox(baseURL: string | undefined, mode = "all"): Promi
   return box;
 }
 
+/** Stores the box's address for the context's first page load, and nothing else. */
+export async function storeBoxAddress(context: BrowserContext, box: FakeBox): Promise<void> {
+  await context.addInitScript((base) => {
+    if (window.sessionStorage.getItem("stored-by-test")) return;
+    window.sessionStorage.setItem("stored-by-test", "1");
+    window.localStorage.setItem("_mesh_base", base);
+  }, box.url);
+}
+
 export async function openRitual(
   context: BrowserContext,
   host: BrowserFakeHost,
   box: FakeBox,
   options: { reducedMotion?: boolean } = {},
 ): Promise<Page> {
-  await context.addInitScript((base) => {
-    if (window.sessionStorage.getItem("stored-by-test")) return;
-    window.sessionStorage.setItem("stored-by-test", "1");
-    window.localStorage.setItem("_mesh_base", base);
-  }, box.url);
+  await storeBoxAddress(context, box);
   const main = await host.openWindow("main", APP_PAGE);
   if (options.reducedMotion !== false) await main.emulateMedia({ reducedMotion: "reduce" });
-  await expect(main.getByLabel("Algo está por despertar.")).toBeVisible();
+  await expect(main.getByText("Algo está por despertar.", { exact: true }).first()).toBeVisible();
   await expect(main.getByText("Toca para comenzar")).toBeVisible();
   await tap(main);
   return main;

@@ -113,7 +113,7 @@ export function AgentDetail(props: AgentDetailProps) {
         {agent.is_enabled && (
           <button
             type="button"
-            className="flex items-center gap-1 rounded-lg bg-cyan-600 px-3 py-2 text-sm text-white"
+            className="flex items-center gap-1 rounded-lg bg-cyan-700 px-3 py-2 text-sm text-white"
             onClick={() => {
               setTab("summary");
               setRunToken((n) => n + 1);
@@ -150,7 +150,7 @@ export function AgentDetail(props: AgentDetailProps) {
         )}
       </header>
       {said && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {said}
         </p>
       )}

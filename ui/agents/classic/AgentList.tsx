@@ -32,9 +32,9 @@ import {
 
 const BADGE_CLASS = {
   Ejecutando: "bg-blue-500/15 text-blue-600",
-  Error: "bg-red-500/15 text-red-600",
-  Activo: "bg-emerald-500/15 text-emerald-600",
-  Pausado: "bg-slate-500/15 text-slate-500",
+  Error: "bg-red-500/15 text-vel-danger",
+  Activo: "bg-emerald-500/15 text-vel-success",
+  Pausado: "bg-slate-500/15 text-vel-text-secondary",
 } as const;
 
 export interface AgentListProps {
@@ -92,14 +92,14 @@ export function AgentList(props: AgentListProps) {
         </button>
         <button
           type="button"
-          className="flex items-center gap-1 rounded-lg bg-cyan-600 px-3 py-2 text-sm font-medium text-white"
+          className="flex items-center gap-1 rounded-lg bg-cyan-700 px-3 py-2 text-sm font-medium text-white"
           onClick={onNew}
         >
           <Plus size={16} aria-hidden /> Nuevo Agente
         </button>
       </header>
       {error && (
-        <p role="alert" className="rounded-lg bg-red-500/10 p-2 text-sm text-red-600">
+        <p role="alert" className="rounded-lg bg-red-500/10 p-2 text-sm text-vel-danger">
           {error}
         </p>
       )}
@@ -114,7 +114,7 @@ export function AgentList(props: AgentListProps) {
                   key={f.id}
                   type="button"
                   aria-pressed={filter === f.id}
-                  className={`rounded-lg px-3 py-1 text-sm ${filter === f.id ? "bg-cyan-600 text-white" : "border"}`}
+                  className={`rounded-lg px-3 py-1 text-sm ${filter === f.id ? "bg-cyan-700 text-white" : "border"}`}
                   onClick={() => setFilter(f.id)}
                 >
                   {f.label} <span className="opacity-70">{filterCount(agents, f.id)}</span>
@@ -195,7 +195,7 @@ function EmptyState({ onNew }: { onNew(): void }) {
       </p>
       <button
         type="button"
-        className="rounded-lg bg-cyan-600 px-4 py-2 text-sm text-white"
+        className="rounded-lg bg-cyan-700 px-4 py-2 text-sm text-white"
         onClick={onNew}
       >
         Crear agente
@@ -279,7 +279,7 @@ function AgentCard(props: CardProps) {
           type="button"
           aria-label={`Eliminar ${agent.name}`}
           title="Eliminar"
-          className="ml-auto flex items-center gap-1 rounded-lg border px-2 py-1 text-red-600"
+          className="ml-auto flex items-center gap-1 rounded-lg border px-2 py-1 text-vel-danger"
           onClick={onDelete}
         >
           <Trash2 size={14} aria-hidden /> Eliminar

@@ -147,7 +147,7 @@ export function Describe({
       <div className="flex items-center gap-3">
         <button
           type="button"
-          className="rounded-lg bg-cyan-600 px-3 py-2 text-white disabled:opacity-50"
+          className="rounded-lg bg-cyan-700 px-3 py-2 text-white disabled:opacity-50"
           disabled={busy}
           onClick={propose}
         >
@@ -158,7 +158,7 @@ export function Describe({
         </span>
       </div>
       {said && (
-        <p role="alert" className="text-red-600">
+        <p role="alert" className="text-vel-danger">
           {said}
         </p>
       )}
@@ -251,7 +251,7 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
             <li key={`${issue.severity}-${i}`}>
               <button
                 type="button"
-                className={`text-left text-xs ${issue.severity === "error" ? "text-red-600" : "text-amber-600"}`}
+                className={`text-left text-xs ${issue.severity === "error" ? "text-vel-danger" : "text-vel-warning"}`}
                 onClick={() => issue.node && setSelected(issue.node)}
               >
                 {issueLine(issue)}
@@ -293,20 +293,20 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
         </div>
       </div>
       {said && (
-        <p role="alert" className="text-red-600">
+        <p role="alert" className="text-vel-danger">
           {said}
         </p>
       )}
       <button
         type="button"
-        className="rounded-lg bg-cyan-600 px-3 py-2 text-white disabled:opacity-50"
+        className="rounded-lg bg-cyan-700 px-3 py-2 text-white disabled:opacity-50"
         disabled={busy || blocked}
         onClick={create}
       >
         Probar antes de activar
       </button>
       {issues.length > 0 && (
-        <p className="text-xs text-red-600">Corrige los errores marcados para poder probar.</p>
+        <p className="text-xs text-vel-danger">Corrige los errores marcados para poder probar.</p>
       )}
     </section>
   );

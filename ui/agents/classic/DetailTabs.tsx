@@ -102,7 +102,7 @@ export function SummaryTab({ agent, api, runsApi, speech, runToken, onRan }: Sum
           />
           <button
             type="button"
-            className="rounded-lg bg-cyan-600 px-3 py-2 text-white disabled:opacity-50"
+            className="rounded-lg bg-cyan-700 px-3 py-2 text-white disabled:opacity-50"
             disabled={running || !agent.is_enabled}
             onClick={run}
           >
@@ -131,7 +131,7 @@ export function SummaryTab({ agent, api, runsApi, speech, runToken, onRan }: Sum
           </div>
         )}
         {latest?.type === "failed" && (
-          <div role="alert" className="text-red-600">
+          <div role="alert" className="text-vel-danger">
             <p className="font-medium">Error al ejecutar</p>
             <p>{latest.message}</p>
           </div>
@@ -139,7 +139,7 @@ export function SummaryTab({ agent, api, runsApi, speech, runToken, onRan }: Sum
       </div>
       {agent.last_error && (
         <div className="rounded-xl border border-red-500/40 p-3">
-          <p className="font-medium text-red-600">Último error</p>
+          <p className="font-medium text-vel-danger">Último error</p>
           <p className="whitespace-pre-wrap">{agent.last_error}</p>
         </div>
       )}

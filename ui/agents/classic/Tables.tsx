@@ -45,7 +45,7 @@ export function Tables({ api }: { api: ClassicAgentsApi }) {
     <section aria-label="Tablas" className="space-y-3 text-sm">
       <p className="opacity-70">Lo que tus agentes van guardando. Exporta o borra desde aquí.</p>
       {said && (
-        <p role="alert" className="text-red-600">
+        <p role="alert" className="text-vel-danger">
           {said}
         </p>
       )}
@@ -78,7 +78,7 @@ export function Tables({ api }: { api: ClassicAgentsApi }) {
             <button
               type="button"
               aria-label={`Eliminar ${table.name}`}
-              className="rounded-lg border p-1 text-red-600"
+              className="rounded-lg border p-1 text-vel-danger"
               onClick={() => setDeleting(table)}
             >
               <Trash2 size={14} aria-hidden />
@@ -172,7 +172,7 @@ function RowsView({
       </header>
       {saved && <p role="status">{saved}</p>}
       {said && (
-        <p role="alert" className="text-red-600">
+        <p role="alert" className="text-vel-danger">
           {said}
         </p>
       )}

@@ -49,7 +49,7 @@ export function Templates({ api, runsApi, onCreated, onDone }: TemplatesProps) {
           Elige una, rellena lo que falta y pruébala antes de activarla.
         </p>
         {templates.error && (
-          <p role="alert" className="text-sm text-red-600">
+          <p role="alert" className="text-sm text-vel-danger">
             {refusalText(templates.error, "No se pudieron cargar las plantillas.")}
           </p>
         )}
@@ -139,13 +139,13 @@ function TemplateForm({
         />
       ))}
       {said && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {said}
         </p>
       )}
       <button
         type="submit"
-        className="rounded-lg bg-cyan-600 px-3 py-2 text-sm text-white disabled:opacity-50"
+        className="rounded-lg bg-cyan-700 px-3 py-2 text-sm text-white disabled:opacity-50"
         disabled={busy}
       >
         Probar antes de activar
@@ -200,7 +200,7 @@ function ParamField({
         <p className="text-xs">{reading ?? "Expresión no reconocida"}</p>
       )}
       {help && <p className="text-xs opacity-70">{help}</p>}
-      {error && <p className="text-xs text-red-600">{error}</p>}
+      {error && <p className="text-xs text-vel-danger">{error}</p>}
     </div>
   );
 }

@@ -102,14 +102,14 @@ export function TrialStage({
       </label>
       <button
         type="button"
-        className="rounded-lg bg-cyan-600 px-3 py-2 text-white disabled:opacity-50"
+        className="rounded-lg bg-cyan-700 px-3 py-2 text-white disabled:opacity-50"
         disabled={running || (file && input.trim() === "")}
         onClick={tryIt}
       >
         {running ? "Probando..." : run ? "Probar de nuevo" : "Probar"}
       </button>
       {said && (
-        <p role="alert" className="text-red-600">
+        <p role="alert" className="text-vel-danger">
           {said}
         </p>
       )}
@@ -120,7 +120,7 @@ export function TrialStage({
           {run.output_text && (
             <pre className="whitespace-pre-wrap rounded-lg bg-black/5 p-2">{run.output_text}</pre>
           )}
-          {run.error && <p className="text-red-600">{run.error}</p>}
+          {run.error && <p className="text-vel-danger">{run.error}</p>}
           <RunTrace run={run} api={runsApi} />
         </div>
       )}

@@ -138,7 +138,7 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
               type="button"
               aria-current={i === step ? "step" : undefined}
               disabled={i > reached}
-              className={`rounded-lg px-3 py-1 text-sm ${i === step ? "bg-cyan-600 text-white" : "border"} disabled:opacity-40`}
+              className={`rounded-lg px-3 py-1 text-sm ${i === step ? "bg-cyan-700 text-white" : "border"} disabled:opacity-40`}
               onClick={() => setStep(i)}
             >
               {label}
@@ -155,7 +155,7 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
         {step === 3 && <ToolsStep form={form} setForm={setForm} tools={tools} bots={bots} />}
       </div>
       {said && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {said}
         </p>
       )}
@@ -170,7 +170,7 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
         {step < 3 ? (
           <button
             type="button"
-            className="rounded-lg bg-cyan-600 px-4 py-2 text-sm text-white disabled:opacity-50"
+            className="rounded-lg bg-cyan-700 px-4 py-2 text-sm text-white disabled:opacity-50"
             disabled={!ready[step]}
             onClick={() => go(step + 1)}
           >
@@ -179,7 +179,7 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
         ) : (
           <button
             type="button"
-            className="rounded-lg bg-cyan-600 px-4 py-2 text-sm text-white disabled:opacity-50"
+            className="rounded-lg bg-cyan-700 px-4 py-2 text-sm text-white disabled:opacity-50"
             disabled={saving || !ready[0] || !ready[1]}
             onClick={save}
           >

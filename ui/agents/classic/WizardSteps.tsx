@@ -154,7 +154,7 @@ export function BrainStep({ form, setForm, api, models, info }: BrainProps) {
         />
         <p className="text-xs opacity-70">{form.system_prompt.length} caracteres</p>
         {improving && <p className="text-xs">Reescribiendo prompt...</p>}
-        {improveError && <p className="text-xs text-red-600">{improveError}</p>}
+        {improveError && <p className="text-xs text-vel-danger">{improveError}</p>}
       </div>
       <label className="block space-y-1">
         <span>Modelo</span>
@@ -243,7 +243,7 @@ export function BrainStep({ form, setForm, api, models, info }: BrainProps) {
             ))}
           </div>
         )}
-        {trialError && <p className="text-xs text-red-600">{trialError}</p>}
+        {trialError && <p className="text-xs text-vel-danger">{trialError}</p>}
       </div>
       <label className="flex items-center gap-2">
         <input

@@ -14,6 +14,7 @@ import { ViewHistory } from "./ViewHistory";
 import { ViewHow } from "./ViewHow";
 import { ViewSettings } from "./ViewSettings";
 import { ViewSummary } from "./ViewSummary";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 export type AgentTab =
   "resumen" | "como" | "historial" | "pruebas" | "versiones" | "publicar" | "config";
@@ -83,13 +84,19 @@ export function AgentView(props: AgentViewProps) {
           />
         </div>
       </header>
-      <div className="ag3-tabs" role="tablist" aria-label="Secciones del agente">
+      <div
+        className="ag3-tabs"
+        role="tablist"
+        aria-label="Secciones del agente"
+        onKeyDown={onRovingKeyDown}
+      >
         {TABS.map(([id, label]) => (
           <button
             key={id}
             type="button"
             role="tab"
             aria-selected={tab === id}
+            tabIndex={rovingTabIndex(tab === id)}
             className={tab === id ? "ag3-tab on" : "ag3-tab"}
             onClick={() => setTab(id)}
           >

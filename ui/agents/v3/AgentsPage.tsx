@@ -24,6 +24,7 @@ import type { AgentCatalog } from "./recipe";
 import { useAgentsPage } from "./useAgentsPage";
 import { createV3AgentsApi, detalleOr, type V3Agent, type V3AgentsApi } from "./v3AgentsApi";
 import "./agentsV3.css";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 export const FIRST_VISIT_KEY = "v3_pv_agentes";
 export const FIRST_VISIT_EXAMPLE = "Cada lunes, recuérdame a quién le debo una factura";
@@ -290,13 +291,23 @@ export function AgentsPage({
     <div className="ag3">
       <header className="ag3-head">
         <h1 className="fd">Agentes</h1>
-        <div className="ag3-tabs" role="tablist" aria-label="Secciones de agentes">
-          {sections.map(([id, label]) => (
+        <div
+          className="ag3-tabs"
+          role="tablist"
+          aria-label="Secciones de agentes"
+          onKeyDown={onRovingKeyDown}
+        >
+          {sections.map(([id, label], i) => (
             <button
               key={id}
               type="button"
               role="tab"
               aria-selected={section === id && open.kind === "list"}
+              tabIndex={rovingTabIndex(
+                section === id && open.kind === "list",
+                i === 0,
+                open.kind !== "list",
+              )}
               className={section === id && open.kind === "list" ? "ag3-tab on" : "ag3-tab"}
               onClick={() => {
                 setSection(id);

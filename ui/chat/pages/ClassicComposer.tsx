@@ -207,7 +207,7 @@ export function ClassicComposer(props: ClassicComposerProps) {
             />
           </div>
         )}
-        <div className="flex items-end gap-1 rounded-vel-lg border border-vel-border bg-vel-surface-2 p-1.5">
+        <div className="vel-focus-frame flex items-end gap-1 rounded-vel-lg border border-vel-border bg-vel-surface-2 p-1.5">
           <Toggle
             on={props.ghost}
             onClick={props.onGhost}

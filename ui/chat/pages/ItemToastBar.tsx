@@ -62,7 +62,7 @@ export function ItemToastBar({ change, undo, onClose }: ItemToastBarProps) {
         <span className="font-medium">{opLabel(change.op)}:</span> {itemName(change.item)}
       </span>
       {state.phase === "undone" ? (
-        <span className="text-xs font-medium text-emerald-600">Deshecho</span>
+        <span className="text-xs font-medium text-vel-success">Deshecho</span>
       ) : (
         <>
           {state.phase === "refused" && (

@@ -128,7 +128,7 @@ export function V3Composer(props: V3ComposerProps) {
         </div>
       )}
       <div
-        className="flex items-end gap-2 rounded-2xl border px-3 py-2"
+        className="vel-focus-frame flex items-end gap-2 rounded-2xl border px-3 py-2"
         style={{ borderColor: "rgba(var(--tinta), 0.14)", background: "var(--flota)" }}
       >
         <button

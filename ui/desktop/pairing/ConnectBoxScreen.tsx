@@ -91,7 +91,7 @@ export function ConnectBoxScreen({ onRetry, dark }: ClassicConnectionProps) {
         {note && (
           <p
             role={note.ok ? "status" : "alert"}
-            className={note.ok ? "text-sm text-emerald-600" : "text-sm text-red-600"}
+            className={note.ok ? "text-sm text-vel-success" : "text-sm text-vel-danger"}
           >
             {note.t}
           </p>

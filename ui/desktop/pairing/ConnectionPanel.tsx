@@ -86,7 +86,7 @@ export function ConnectionPanel() {
       {note && (
         <p
           role={note.ok ? "status" : "alert"}
-          className={note.ok ? "text-sm text-emerald-600" : "text-sm text-red-600"}
+          className={note.ok ? "text-sm text-vel-success" : "text-sm text-vel-danger"}
         >
           {note.t}
         </p>

@@ -80,7 +80,7 @@ export function CloudInboxPanel() {
       {banner && (
         <div
           role="alert"
-          className="flex justify-between rounded-lg bg-red-500/10 p-2 text-sm text-red-600"
+          className="flex justify-between rounded-lg bg-red-500/10 p-2 text-sm text-vel-danger"
         >
           {banner}
           <button type="button" aria-label="Cerrar" onClick={() => setBanner(null)}>
@@ -208,14 +208,14 @@ function InboxRow({ item, onChanged }: { item: InboxItem; onChanged(): Promise<v
           </button>
           <button
             type="button"
-            className={`${button} text-red-500`}
+            className={`${button} text-vel-danger`}
             disabled={busy}
             onClick={() => void remove()}
           >
             Eliminar
           </button>
         </div>
-        {error && <p className="text-xs text-red-500">{error}</p>}
+        {error && <p className="text-xs text-vel-danger">{error}</p>}
       </div>
     </div>
   );
@@ -280,7 +280,7 @@ export function CloudUsagePanel() {
           Refrescar
         </button>
       </div>
-      {error && <p className="text-sm text-red-500">{error}</p>}
+      {error && <p className="text-sm text-vel-danger">{error}</p>}
       {usage && (
         <>
           <p className="text-sm">
@@ -303,13 +303,13 @@ export function CloudUsagePanel() {
             {usage.percent.toFixed(1)}% usado · {usageSize(usage.free)} libres
           </p>
           {level === "near" && (
-            <p className="text-sm text-amber-600">
+            <p className="text-sm text-vel-warning">
               Estás llegando al límite. Considera borrar archivos viejos o aprobar / descartar el
               inbox para liberar espacio.
             </p>
           )}
           {level === "full" && (
-            <p className="text-sm text-red-600">
+            <p className="text-sm text-vel-danger">
               <strong>Cuota llena.</strong> Cualquier nuevo upload será rechazado hasta que liberes
               espacio.
             </p>
@@ -326,7 +326,7 @@ export function CloudUsagePanel() {
             ))}
           </ul>
           {quarantine && (
-            <p className="text-sm text-amber-600">
+            <p className="text-sm text-vel-warning">
               La cuarentena ocupa {usageSize(quarantine[1])} — cuenta hacia tu cuota. Aprueba o
               descarta los pendientes desde «Inbox del cloud».
             </p>
@@ -420,7 +420,7 @@ export function CloudDestinationsPanel() {
         negará a enviar — no puede deducir tu chat_id del contenido de un archivo (eso evita que un
         PDF malicioso saque cosas a sitios desconocidos).
       </p>
-      {error && <p className="text-sm text-red-500">{error}</p>}
+      {error && <p className="text-sm text-vel-danger">{error}</p>}
       {list && list.length === 0 && (
         <div className="text-sm">
           <p>Aún no has registrado ningún destino.</p>
@@ -454,14 +454,14 @@ export function CloudDestinationsPanel() {
                   aria-checked={d.is_active}
                   title={d.is_active ? "Desactivar (el agente no podrá usarlo)" : "Activar"}
                   aria-label={d.is_active ? "Desactivar (el agente no podrá usarlo)" : "Activar"}
-                  className={`${button} ${d.is_active ? "bg-green-500 text-white" : "bg-black/10"}`}
+                  className={`${button} ${d.is_active ? "bg-green-700 text-white" : "bg-black/10"}`}
                   onClick={() => void toggle(d)}
                 >
                   {d.is_active ? "Activo" : "Inactivo"}
                 </button>
                 <button
                   type="button"
-                  className={`${button} text-red-500`}
+                  className={`${button} text-vel-danger`}
                   onClick={() => void remove(d)}
                 >
                   Eliminar
@@ -584,7 +584,7 @@ function NewDestinationDialog({
             onChange={(e) => setCap(e.target.value)}
           />
         </label>
-        {error && <p className="text-red-500">{error}</p>}
+        {error && <p className="text-vel-danger">{error}</p>}
         <div className="flex justify-end gap-2">
           <button type="button" className={button} onClick={onClose}>
             Cancelar
@@ -629,20 +629,20 @@ const PERIODS: [string, string][] = [
   ["todo", "todo"],
 ];
 const ACTION_COLOURS: Record<string, string> = {
-  av_flag: "text-red-500",
-  delete: "text-red-500",
-  quarantine: "text-amber-500",
-  ingest_fail: "text-amber-500",
-  send_external: "text-amber-500",
-  share_external: "text-amber-500",
-  key_rotation: "text-cyan-500",
-  write: "text-cyan-500",
-  share_internal: "text-cyan-500",
-  permission_change: "text-cyan-500",
-  ingest_ok: "text-green-500",
-  av_clean: "text-green-500",
-  read: "text-slate-400",
-  login: "text-slate-400",
+  av_flag: "text-vel-danger",
+  delete: "text-vel-danger",
+  quarantine: "text-vel-warning",
+  ingest_fail: "text-vel-warning",
+  send_external: "text-vel-warning",
+  share_external: "text-vel-warning",
+  key_rotation: "text-vel-blue",
+  write: "text-vel-blue",
+  share_internal: "text-vel-blue",
+  permission_change: "text-vel-blue",
+  ingest_ok: "text-vel-success",
+  av_clean: "text-vel-success",
+  read: "text-vel-text-secondary",
+  login: "text-vel-text-secondary",
 };
 
 export interface AuditFilters {
@@ -759,7 +759,7 @@ export function CloudActivityPanel() {
       {verification && (
         <p
           role="status"
-          className={`text-sm ${verification.ok ? "text-green-600" : broken ? "text-red-600" : "text-amber-600"}`}
+          className={`text-sm ${verification.ok ? "text-vel-success" : broken ? "text-vel-danger" : "text-vel-warning"}`}
         >
           {verificationText(verification)}
           <button
@@ -790,12 +790,12 @@ export function CloudActivityPanel() {
           ...CHANNELS.map((c): [string, string] => [c, c]),
         ])}
         {select("period", "Periodo", PERIODS)}
-        <button type="button" className={`${button} text-red-500`} onClick={() => void purge()}>
+        <button type="button" className={`${button} text-vel-danger`} onClick={() => void purge()}>
           Limpiar huérfanos
         </button>
       </div>
       {notice && <p className="text-sm">{notice}</p>}
-      {error && <p className="text-sm text-red-500">{error}</p>}
+      {error && <p className="text-sm text-vel-danger">{error}</p>}
       {entries.length === 0 && !error && (
         <p className="text-sm opacity-70">No hay actividad en este filtro.</p>
       )}

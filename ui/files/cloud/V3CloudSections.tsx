@@ -404,7 +404,7 @@ export function V3ActivitySection({ agente, auth }: CloudSectionProps) {
       ) : entries.length === 0 ? (
         <V3Row t="Nada con ese filtro" />
       ) : (
-        <pre className="mem-mono">
+        <pre className="mem-mono" tabIndex={0}>
           {entries.map((e) => activityLine(e, v3DateLabel(e.created_at), viewer)).join("\n")}
         </pre>
       )}

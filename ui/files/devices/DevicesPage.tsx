@@ -106,7 +106,7 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
     }
   };
 
-  const muted = dark ? "text-white/60" : "text-slate-500";
+  const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   return (
     <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
       <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-current/10 p-4 md:w-60 md:border-b-0 md:border-r">
@@ -121,7 +121,7 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
               className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-accent text-white" : "hover:bg-black/5 dark:hover:bg-white/10"}`}
             >
               <span className="block font-medium">{item.label}</span>
-              <span className="block text-xs opacity-75">{item.description}</span>
+              <span className="block text-xs opacity-90">{item.description}</span>
             </button>
           ))}
         </nav>
@@ -208,14 +208,14 @@ function DevicesSection({
           <button
             type="button"
             onClick={() => void onRevokeAll()}
-            className="rounded-lg border border-red-500/40 px-3 py-1.5 text-sm text-red-500"
+            className="rounded-lg border border-red-500/40 px-3 py-1.5 text-sm text-red-700 dark:text-red-400"
           >
             Revocar todos los demas dispositivos
           </button>
         )}
       </div>
       {listFailed && (
-        <p role="alert" className="text-sm text-amber-600">
+        <p role="alert" className="text-sm text-vel-warning">
           {LIST_FAILED_TEXT}
         </p>
       )}
@@ -258,7 +258,7 @@ function DevicesSection({
                   <Icon className="h-5 w-5 opacity-70" aria-hidden />
                   <p className="min-w-0 flex-1 truncate font-semibold">{device.name}</p>
                   {device.isCurrent && (
-                    <span className="rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-emerald-600">
+                    <span className="rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-emerald-800 dark:text-emerald-400">
                       Este dispositivo
                     </span>
                   )}
@@ -266,7 +266,7 @@ function DevicesSection({
                 <p className={`text-sm ${muted}`}>
                   {device.browser} / {device.os}
                 </p>
-                <p className={`text-xs ${on ? "text-emerald-500" : muted}`}>
+                <p className={`text-xs ${on ? "text-emerald-700 dark:text-emerald-400" : muted}`}>
                   {on ? "En linea" : "Desconectado"}
                   {!device.isCurrent && ` · ${ageText(device.lastSeenAt, now)}`}
                 </p>
@@ -278,7 +278,7 @@ function DevicesSection({
                     type="button"
                     disabled={revoking === device.id}
                     onClick={() => void onRevoke(device)}
-                    className="self-start rounded-lg border border-red-500/40 px-3 py-1 text-sm text-red-500 disabled:opacity-50"
+                    className="self-start rounded-lg border border-red-500/40 px-3 py-1 text-sm text-red-700 disabled:opacity-50 dark:text-red-400"
                   >
                     {revoking === device.id ? "Revocando…" : "Revocar acceso"}
                   </button>
@@ -330,7 +330,7 @@ function SecuritySection({
                   <p className="font-medium">
                     {read.browser} / {read.os}
                     {session.isCurrent && (
-                      <span className="ml-2 rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-emerald-600">
+                      <span className="ml-2 rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-emerald-800 dark:text-emerald-400">
                         Actual
                       </span>
                     )}

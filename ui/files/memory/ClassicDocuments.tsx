@@ -92,7 +92,7 @@ export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
         }}
       />
       {result && <p className="text-sm">{result}</p>}
-      {error && <p className="text-sm text-red-500">{error}</p>}
+      {error && <p className="text-sm text-vel-danger">{error}</p>}
       <VirtualList
         as="div"
         role="list"
@@ -115,7 +115,7 @@ export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
               </h3>
               <button
                 type="button"
-                className={`${button} text-red-500`}
+                className={`${button} text-vel-danger`}
                 disabled={busy}
                 onClick={() => void removeDocument(doc.name)}
               >
@@ -266,10 +266,10 @@ function SemanticTest() {
           Buscar
         </button>
       </div>
-      {error && <p className="text-sm text-red-500">{error}</p>}
+      {error && <p className="text-sm text-vel-danger">{error}</p>}
       {hits?.map((hit) => (
         <div key={hit.id} className="text-xs">
-          <span className={hit.passes_threshold ? "text-green-600" : "text-amber-600"}>
+          <span className={hit.passes_threshold ? "text-vel-success" : "text-vel-warning"}>
             {hit.passes_threshold ? "Relevante" : "Bajo umbral"}
           </span>{" "}
           <span>distancia: {Number.isFinite(hit.distance) ? hit.distance.toFixed(3) : "?"}</span>

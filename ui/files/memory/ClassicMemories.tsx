@@ -85,7 +85,7 @@ export function ClassicOverview({
           <div key={label} className="min-w-0 rounded-xl border border-current/10 p-3">
             <p className="text-2xl font-semibold">{n}</p>
             <p className="text-sm [overflow-wrap:anywhere]">{label}</p>
-            {note && <p className="text-xs text-red-500">{note}</p>}
+            {note && <p className="text-xs text-vel-danger">{note}</p>}
           </div>
         ))}
       </div>
@@ -201,7 +201,7 @@ export function ClassicMemories({ state, dark }: { state: ClassicMemoryState; da
         />
       )}
       {notice && <p className="text-sm text-accent">{notice}</p>}
-      {state.error && <p className="text-sm text-red-500">{state.error}</p>}
+      {state.error && <p className="text-sm text-vel-danger">{state.error}</p>}
       {groups.map((group) => (
         <div key={group.category}>
           <h3 className="mb-1 text-sm font-semibold">
@@ -302,7 +302,7 @@ function NewMemory({
           Cancelar
         </button>
       </div>
-      {error && <p className="text-sm text-red-500">{error}</p>}
+      {error && <p className="text-sm text-vel-danger">{error}</p>}
     </div>
   );
 }

@@ -29,7 +29,7 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
       live = false;
     };
   }, []);
-  const muted = dark ? "text-white/60" : "text-slate-500";
+  const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   return (
     <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
       <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-current/10 p-4 md:w-60 md:border-b-0 md:border-r">
@@ -45,7 +45,7 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
               className={`mb-1 w-full rounded-xl px-3 py-2 text-left text-sm ${item.id === section ? "bg-accent text-white" : "hover:bg-black/5"}`}
             >
               <span className="block font-medium">{item.label}</span>
-              <span className="block text-xs opacity-75">{item.description}</span>
+              <span className="block text-xs opacity-90">{item.description}</span>
             </button>
           ))}
         </nav>

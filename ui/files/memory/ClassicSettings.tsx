@@ -46,7 +46,7 @@ export function ClassicPersonality() {
     <section className="flex flex-col gap-3">
       <h2 className="text-xl font-semibold">Personalidad de la IA</h2>
       {loadFailed && (
-        <div role="alert" className="flex items-center gap-2 text-sm text-red-500">
+        <div role="alert" className="flex items-center gap-2 text-sm text-vel-danger">
           No se pudo cargar la personalidad
           <button type="button" className={`${button} bg-black/5`} onClick={() => void refresh()}>
             Reintentar
@@ -117,8 +117,8 @@ export function ClassicPersonality() {
       >
         Guardar cambios
       </button>
-      {saved && <p className="text-sm text-green-600">Guardado</p>}
-      {error && <p className="text-sm text-red-500">{error}</p>}
+      {saved && <p className="text-sm text-vel-success">Guardado</p>}
+      {error && <p className="text-sm text-vel-danger">{error}</p>}
       <p className="text-xs opacity-70">Los cambios se aplican en la siguiente conversacion.</p>
     </section>
   );
@@ -202,8 +202,8 @@ export function ClassicInstructions() {
       >
         Guardar
       </button>
-      {saved && <p className="text-sm text-green-600">Guardado</p>}
-      {error && <p className="text-sm text-red-500">{error}</p>}
+      {saved && <p className="text-sm text-vel-success">Guardado</p>}
+      {error && <p className="text-sm text-vel-danger">{error}</p>}
       <p className="text-xs opacity-70">
         Se inyectan como system prompt en cada nueva conversacion.
       </p>

@@ -35,6 +35,7 @@ import {
 import { V3Documents } from "./V3Documents";
 import { V3Rules } from "./V3Rules";
 import "./memory.css";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 type Tab = "sum" | "mem" | "docs" | "rules";
 const TABS: [Tab, string][] = [
@@ -93,13 +94,14 @@ export function V3MemoryPage({ onTab }: MemoryPageProps) {
         <h1 className="fd">Memoria</h1>
         <span className="mem-note">Todo vive en tu caja</span>
       </header>
-      <div className="mem-tabs" role="tablist">
+      <div className="mem-tabs" role="tablist" onKeyDown={onRovingKeyDown}>
         {TABS.map(([id, label]) => (
           <button
             key={id}
             type="button"
             role="tab"
             aria-selected={tab === id}
+            tabIndex={rovingTabIndex(tab === id)}
             className={tab === id ? "rt-chip on" : "rt-chip"}
             onClick={() => setTab(id)}
           >
@@ -158,7 +160,6 @@ function Summary({ memories, onOpen }: { memories: MemoryList; onOpen(filter: Fi
             type="button"
             className="mem-bar"
             onClick={() => onOpen(category)}
-            aria-label={`${CATEGORY_LABELS[category]}: ${n}`}
           >
             <span className="mem-bar-t">{CATEGORY_LABELS[category]}</span>
             <span className="mem-bar-track">

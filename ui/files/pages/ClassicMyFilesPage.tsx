@@ -68,7 +68,7 @@ export function ClassicMyFilesPage() {
             </button>
           ))}
         </nav>
-        <p className="mt-auto text-xs text-vel-text-tertiary">Almacenamiento local activo</p>
+        <p className="mt-auto text-xs text-vel-text-secondary">Almacenamiento local activo</p>
       </aside>
       <main className="flex min-h-0 min-w-0 flex-1 flex-col overflow-auto p-4">
         {section === "explorer" && (

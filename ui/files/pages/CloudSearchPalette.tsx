@@ -168,7 +168,7 @@ export function CloudSearchPalette() {
               aria-label="Resultados"
               className="w-2/5 overflow-auto border-r border-vel-border p-2"
             >
-              {error && <li className="p-2 text-sm text-red-500">{error}</li>}
+              {error && <li className="p-2 text-sm text-vel-danger">{error}</li>}
               {!error && hits?.length === 0 && q && (
                 <li className="p-2 text-sm text-vel-text-secondary">
                   Sin resultados para «{q}». Prueba palabras del contenido.
@@ -183,7 +183,7 @@ export function CloudSearchPalette() {
                   onMouseDown={() => setSelected(i)}
                 >
                   <span className="block truncate font-medium">{h.name}</span>
-                  <span className="block truncate text-xs text-vel-text-tertiary">
+                  <span className="block truncate text-xs text-vel-text-secondary">
                     {miNubePath(h.rel_path)}
                   </span>
                 </li>
@@ -197,7 +197,7 @@ export function CloudSearchPalette() {
                 <p className="text-sm text-vel-text-secondary">Cargando…</p>
               )}
               {preview.kind === "error" && (
-                <p className="text-sm text-red-500">No se pudo cargar la vista previa</p>
+                <p className="text-sm text-vel-danger">No se pudo cargar la vista previa</p>
               )}
               {preview.kind === "image" && (
                 <img
@@ -223,7 +223,7 @@ export function CloudSearchPalette() {
               )}
               {hit?.snippet && (
                 <div className="mt-auto border-t border-vel-border pt-2">
-                  <h3 className="text-xs font-semibold uppercase text-vel-text-tertiary">
+                  <h3 className="text-xs font-semibold uppercase text-vel-text-secondary">
                     Match indexado
                   </h3>
                   <p className="text-sm">{hit.snippet}</p>

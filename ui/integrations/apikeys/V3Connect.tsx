@@ -14,13 +14,15 @@ import {
   velmoraApi,
   type SnippetId,
 } from "./snippets";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 export const COPIED_MS = 1_600;
 
 function Code({ code }: { code: string }) {
   const lines = code.split("\n");
   return (
-    <pre className="ak-code">
+    // Wider than its box: the focus lets the arrow keys scroll it.
+    <pre className="ak-code" tabIndex={0}>
       {lines.map((line, at) => (
         <div key={at} className="ak-line">
           {lines.length > 1 && (
@@ -68,13 +70,14 @@ export function V3Connect({ base, exposure }: { base: string | null; exposure: E
         <p className="int-note">
           {where} Cambia {KEY_PLACEHOLDER} por tu llave y pégalo.
         </p>
-        <div className="cf-seg" role="tablist" aria-label="Ejemplos">
+        <div className="cf-seg" role="tablist" aria-label="Ejemplos" onKeyDown={onRovingKeyDown}>
           {snippets.map((s) => (
             <button
               key={s.id}
               type="button"
               role="tab"
               aria-selected={s.id === shown?.id}
+              tabIndex={rovingTabIndex(s.id === shown?.id)}
               className={s.id === shown?.id ? "on" : undefined}
               onClick={() => {
                 setTab(s.id);

@@ -272,12 +272,16 @@ describe("the overview", () => {
         });
       Object.assign(controls.of("p-ana").mqtt, { broker: "mqtt.local" });
       render(<IntegrationsPage dark={false} />);
-      const telegram = await screen.findByRole("button", { name: "Telegram" });
+      const telegram = await screen.findByRole("button", {
+        name: /^Telegram\s*(Activo|Configurar)/,
+      });
       await waitFor(() =>
         expect(within(telegram).getByText(bot ? "Activo" : "Configurar")).toBeTruthy(),
       );
       expect(
-        within(screen.getByRole("button", { name: "Domótica (MQTT)" })).getByText("Configurar"),
+        within(screen.getByRole("button", { name: /^Domótica \(MQTT\)\s*Configurar/ })).getByText(
+          "Configurar",
+        ),
       ).toBeTruthy();
       expect(screen.getByText("Activas").previousSibling?.textContent).toBe(active);
       expect(screen.getByText("Disponibles").previousSibling?.textContent).toBe(available);
@@ -288,9 +292,8 @@ describe("the overview", () => {
     box.current.scriptAlways("GET", "health", { body: { status: "ok" } });
     render(<IntegrationsPage dark={false} />);
     await flush();
-    expect(
-      within(await screen.findByRole("button", { name: "Telegram" })).getByText("Configurar"),
-    ).toBeTruthy();
+    const telegram = await screen.findByRole("button", { name: /^Telegram\s*Configurar/ });
+    expect(within(telegram).getByText("Configurar")).toBeTruthy();
   });
 });
 

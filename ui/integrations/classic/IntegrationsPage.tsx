@@ -35,7 +35,7 @@ export interface IntegrationsPageProps {
 
 export function IntegrationsPage({ dark, mounts = {} }: IntegrationsPageProps) {
   const [section, setSection] = useState<SectionId>("overview");
-  const muted = dark ? "text-white/60" : "text-slate-500";
+  const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   const WhatsApp = mounts.WhatsAppSection;
   return (
     <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
@@ -62,7 +62,7 @@ export function IntegrationsPage({ dark, mounts = {} }: IntegrationsPageProps) {
                   </span>
                 )}
               </span>
-              <span className="block text-xs opacity-75">{item.description}</span>
+              <span className="block text-xs opacity-90">{item.description}</span>
             </button>
           ))}
         </nav>
@@ -151,7 +151,6 @@ function Overview({ onOpen }: { onOpen(section: SectionId): void }) {
             <button
               key={card.id}
               type="button"
-              aria-label={card.title}
               onClick={() => onOpen(card.id)}
               className="flex flex-col gap-1 rounded-2xl border border-current/10 p-4 text-left hover:bg-black/5"
             >

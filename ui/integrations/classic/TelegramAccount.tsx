@@ -82,7 +82,7 @@ export function Account({ status, bots, bot, timers, now, confirm, reload }: Acc
       <div className="flex flex-col gap-3">
         <p className="font-semibold">Código de conexión activo</p>
         <p className="text-sm opacity-80">Detectando automáticamente…</p>
-        <p className={`text-sm font-mono ${view.secondsLeft < 60 ? "text-red-600" : ""}`}>
+        <p className={`text-sm font-mono ${view.secondsLeft < 60 ? "text-vel-danger" : ""}`}>
           {countdownText(view.secondsLeft)}
         </p>
         <p className="text-sm font-medium">1 · Copia este comando</p>

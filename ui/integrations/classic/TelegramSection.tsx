@@ -207,7 +207,7 @@ function BotForm({ onClose, onAdded }: { onClose(): void; onAdded(bot: TelegramB
           Se verifica con Telegram y se cifra con AES-256 antes de guardarse
         </span>
         {token !== "" && (
-          <span className={`text-xs ${formOk ? "text-emerald-600" : "text-amber-600"}`}>
+          <span className={`text-xs ${formOk ? "text-vel-success" : "text-vel-warning"}`}>
             {formOk
               ? "Formato correcto — listo para verificar"
               : "Asegúrate de copiar el token completo desde @BotFather"}

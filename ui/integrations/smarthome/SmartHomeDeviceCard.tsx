@@ -221,7 +221,7 @@ function SmartHomeDeviceCardView({
         ) : (
           <button
             type="button"
-            className="self-start text-xs text-red-600"
+            className="self-start text-xs text-red-700 dark:text-red-400"
             onClick={() => setConfirming(true)}
           >
             Eliminar dispositivo

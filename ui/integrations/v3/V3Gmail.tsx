@@ -18,6 +18,7 @@ import type { FlowTimers } from "../linkFlow";
 import { GMAIL_LEVELS, gmailLevel, httpsAddress, V3_LEVELS, type GmailLevel } from "../rules";
 import type { V3ConnectionTabProps } from "./V3IntegrationsPage";
 import { windowTimers } from "../timers";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 const NOT_SET_UP = "Esta caja no tiene Gmail configurado.";
 export const V3_BAD_ADDRESS = "Google no dio una dirección segura; no abrí nada";
@@ -173,13 +174,19 @@ export function V3Gmail({
       {account && (
         <>
           <h4 className="fd int-sub">Qué puedo hacer con tu correo</h4>
-          <div className="int-levels" role="radiogroup" aria-label="Qué puedo hacer con tu correo">
+          <div
+            className="int-levels"
+            role="radiogroup"
+            aria-label="Qué puedo hacer con tu correo"
+            onKeyDown={onRovingKeyDown}
+          >
             {GMAIL_LEVELS.map((level) => (
               <button
                 key={level}
                 type="button"
                 role="radio"
                 aria-checked={current === level}
+                tabIndex={rovingTabIndex(current === level)}
                 className={current === level ? "int-level on" : "int-level"}
                 onClick={() => changeLevel(level)}
               >

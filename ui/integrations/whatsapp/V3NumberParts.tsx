@@ -15,6 +15,7 @@ import {
   type GroupMode,
   type WhatsAppNumber,
 } from "./model";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 const say = (failure: unknown, fallback: string) =>
   failure instanceof Error && failure.message ? failure.message : fallback;
@@ -80,13 +81,19 @@ export function V3Autonomy({ number: n, agent, avisa, confirma, onChanged }: Aut
   };
   return (
     <V3Card h={`Qué tanto hace ${agent} en ${n.name}`}>
-      <div className="int-levels" role="radiogroup" aria-label="Qué tanto hace">
+      <div
+        className="int-levels"
+        role="radiogroup"
+        aria-label="Qué tanto hace"
+        onKeyDown={onRovingKeyDown}
+      >
         {levels.map(([label, help], level) => (
           <button
             key={label}
             type="button"
             role="radio"
             aria-checked={level === n.autonomy_level}
+            tabIndex={rovingTabIndex(level === n.autonomy_level)}
             disabled={level > n.autonomy_max}
             title={
               level > n.autonomy_max

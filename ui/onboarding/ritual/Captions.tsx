@@ -15,8 +15,11 @@ export function TypedText({ text, everyMs }: { text: string; everyMs: number }) 
     }, everyMs);
     return () => window.clearInterval(timer);
   }, [text, everyMs]);
+  // A reader gets the whole line at once, not a letter at a time; a plain span may not carry a
+  // label, so the line is its hidden text.
   return (
-    <span aria-label={text}>
+    <span>
+      <span className="sr-only">{text}</span>
       <span aria-hidden>{text.slice(0, shown)}</span>
     </span>
   );

@@ -1,6 +1,6 @@
 // The ritual's screens that only show what they are given: the prologue's point of light, the
 // last step's bar, the consecration with its review and the error.
-import type { Dispatch, ReactNode, SetStateAction } from "react";
+import { useEffect, useRef, type Dispatch, type ReactNode, type SetStateAction } from "react";
 import { TypedText } from "./Captions";
 import type { BirthCertificate } from "./certificate";
 import type { KeptFact } from "./seam";
@@ -37,11 +37,29 @@ export function Prologue({
             <TypedText text={PROLOGUE_TEXT} everyMs={PROLOGUE_TYPE_MS} />
           </p>
           <p className="h-5 text-sm text-white/50" aria-live="polite">
-            {hint ? "Toca para comenzar" : ""}
+            {hint ? <StartButton /> : null}
           </p>
         </>
       ) : null}
     </div>
+  );
+}
+
+/**
+ * The hint as a button, focused as it appears, so Enter or Space starts as a tap does: its click
+ * reaches the screen's own tap handler.
+ */
+function StartButton() {
+  const button = useRef<HTMLButtonElement>(null);
+  useEffect(() => button.current?.focus(), []);
+  return (
+    <button
+      ref={button}
+      type="button"
+      className="rounded outline-none focus-visible:ring-2 focus-visible:ring-white/60"
+    >
+      Toca para comenzar
+    </button>
   );
 }
 

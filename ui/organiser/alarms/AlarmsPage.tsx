@@ -57,7 +57,9 @@ export function AlarmsPage(props: AlarmsPageProps) {
   const section = (title: string, alarms: Alarm[]) =>
     alarms.length > 0 && (
       <section className="flex flex-col gap-2">
-        <h2 className="text-sm font-semibold uppercase tracking-wide text-slate-500">{title}</h2>
+        <h2 className="text-sm font-semibold uppercase tracking-wide text-vel-text-secondary">
+          {title}
+        </h2>
         {alarms.map((alarm) => (
           <AlarmRow key={alarm.id} alarm={alarm} now={now} list={list} />
         ))}
@@ -69,7 +71,7 @@ export function AlarmsPage(props: AlarmsPageProps) {
       <header className="flex items-center gap-3">
         <Bell className="h-6 w-6 text-amber-500" aria-hidden />
         <h1 className="text-2xl font-bold">Alarmas</h1>
-        <span className="text-sm text-slate-500">{activeCount(active.length)}</span>
+        <span className="text-sm text-vel-text-secondary">{activeCount(active.length)}</span>
         <button
           type="button"
           className="ml-auto rounded-lg p-2 hover:bg-slate-100 dark:hover:bg-slate-800"
@@ -104,24 +106,24 @@ export function AlarmsPage(props: AlarmsPageProps) {
           </button>
         </div>
         {error && (
-          <p role="alert" className="text-sm text-red-600">
+          <p role="alert" className="text-sm text-vel-danger">
             {error}
           </p>
         )}
-        <p className="text-xs text-slate-500">
+        <p className="text-xs text-vel-text-secondary">
           Escribe cuándo debe sonar · También puedes decírselo a la IA
         </p>
       </div>
 
       {list.error && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {list.error}
         </p>
       )}
       {section("Activas", active)}
       {section("Inactivas", inactive)}
       {list.alarms.length === 0 && !list.loading && (
-        <div className="py-10 text-center text-slate-500">
+        <div className="py-10 text-center text-vel-text-secondary">
           <p>No hay alarmas en el historial</p>
           <p className="text-sm">
             Dile a la IA: <q>ponme una alarma en 10 minutos</q>
@@ -151,7 +153,7 @@ function AlarmRow({ alarm, now, list }: { alarm: Alarm; now: Date; list: UseAlar
             <span className="ml-2 rounded bg-amber-100 px-1 text-xs text-amber-700">pospuesta</span>
           )}
         </p>
-        <p className="text-sm text-slate-500">{alarmTimeText(alarm, now)}</p>
+        <p className="text-sm text-vel-text-secondary">{alarmTimeText(alarm, now)}</p>
       </div>
       <button
         type="button"

@@ -66,7 +66,7 @@ export function BriefingPanel({
   const pipeline = usePolled(request, timers, "briefing/pipeline-health", PIPELINE_POLL_MS);
 
   if (b.load === "loading") {
-    return <p className="text-slate-500">Cargando configuración del briefing…</p>;
+    return <p className="text-vel-text-secondary">Cargando configuración del briefing…</p>;
   }
   const off = b.load !== "loaded";
   const s = b.settings;
@@ -78,7 +78,7 @@ export function BriefingPanel({
         <h2 className="text-xl font-bold">Briefing diario</h2>
         {b.saving && <Loader2 className="h-4 w-4 animate-spin" aria-label="Guardando" />}
         {b.saved && (
-          <span className="flex items-center gap-1 text-sm text-emerald-600">
+          <span className="flex items-center gap-1 text-sm text-vel-success">
             <Check className="h-4 w-4" aria-hidden /> Guardado
           </span>
         )}
@@ -92,7 +92,7 @@ export function BriefingPanel({
         </div>
       )}
       {b.saveError && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {b.saveError}
         </p>
       )}
@@ -212,7 +212,7 @@ export function BriefingPanel({
                 onClick={() => b.change((d) => void (d.style = style.key))}
               >
                 <p className="font-semibold">{style.label}</p>
-                <p className="text-xs text-slate-500">{style.hint}</p>
+                <p className="text-xs text-vel-text-secondary">{style.hint}</p>
               </button>
             ))}
           </div>
@@ -254,7 +254,7 @@ export function BriefingPanel({
                 />
               </label>
               {crossesMidnight(s.quiet_hours.start, s.quiet_hours.end) && (
-                <span className="text-xs text-slate-500">cruza medianoche</span>
+                <span className="text-xs text-vel-text-secondary">cruza medianoche</span>
               )}
             </div>
           )}
@@ -273,7 +273,9 @@ export function BriefingPanel({
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
     <section className="flex flex-col gap-3">
-      <h3 className="text-sm font-semibold uppercase tracking-wide text-slate-500">{title}</h3>
+      <h3 className="text-sm font-semibold uppercase tracking-wide text-vel-text-secondary">
+        {title}
+      </h3>
       {children}
     </section>
   );
@@ -284,7 +286,7 @@ function Row({ title, hint, children }: { title: string; hint: string; children:
     <div className="flex items-center gap-3">
       <div className="flex-1">
         <p className="font-medium">{title}</p>
-        <p className="text-xs text-slate-500">{hint}</p>
+        <p className="text-xs text-vel-text-secondary">{hint}</p>
       </div>
       {children}
     </div>
@@ -367,7 +369,7 @@ export function partLine(label: string, part: Json): string {
 }
 
 function PipelineHealth({ pipeline, now }: { pipeline: Json | null; now: number }) {
-  if (!pipeline) return <p className="text-sm text-slate-500">Consultando estado…</p>;
+  if (!pipeline) return <p className="text-sm text-vel-text-secondary">Consultando estado…</p>;
   const frame =
     pipeline.overall === "critical"
       ? "border-red-400"
@@ -403,14 +405,14 @@ function Preview({ request }: { request: Fetcher }) {
   };
   return (
     <Section title="Vista previa">
-      <p className="text-xs text-slate-500">
+      <p className="text-xs text-vel-text-secondary">
         Genera el briefing de hoy sin marcarlo como entregado.
       </p>
       <button type="button" className={action} disabled={busy} onClick={() => void generate()}>
         Generar previa
       </button>
       {error && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {error}
         </p>
       )}
@@ -486,7 +488,7 @@ function RunNow({ request, timers, now }: { request: Fetcher; timers: Timers; no
   return (
     <>
       <Section title="Probar entrega real">
-        <p className="text-xs text-slate-500">
+        <p className="text-xs text-vel-text-secondary">
           Envía el briefing ahora por los canales elegidos en &quot;Cuándo disparar&quot;. Útil para
           probar voz y Telegram sin esperar al minuto programado.
         </p>
@@ -502,7 +504,7 @@ function RunNow({ request, timers, now }: { request: Fetcher; timers: Timers; no
       </Section>
       <Section title="Último briefing">
         {!hasRun ? (
-          <p className="text-sm text-slate-500">
+          <p className="text-sm text-vel-text-secondary">
             {runLoaded ? " Aún no se ha generado un briefing hoy." : " Cargando…"}
           </p>
         ) : (
@@ -512,7 +514,7 @@ function RunNow({ request, timers, now }: { request: Fetcher; timers: Timers; no
               {run.manual_retrigger === true && (
                 <span className="ml-2 rounded bg-slate-200 px-1 text-xs">Manual</span>
               )}
-              {failed && <span className="ml-2 text-xs text-red-600">con errores</span>}
+              {failed && <span className="ml-2 text-xs text-vel-danger">con errores</span>}
             </p>
             <div className="flex gap-2">
               {(["voice", "web", "telegram"] as const).map((channel) => (
@@ -541,7 +543,7 @@ function DeliveryChip({ channel, state }: { channel: keyof typeof DELIVERY_LABEL
         ? "bg-red-100 text-red-700"
         : status === "pending"
           ? "bg-sky-100 text-sky-700"
-          : "bg-slate-100 text-slate-500";
+          : "bg-slate-100 text-vel-text-secondary";
   return (
     <span
       className={cx(

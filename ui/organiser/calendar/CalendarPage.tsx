@@ -16,7 +16,7 @@ import {
   typeLabel,
   type CalendarEvent,
 } from "./events";
-import { classicMonthCells, shiftMonth, upcomingInMonth } from "./month";
+import { classicMonthCells, shiftMonth, upcomingInMonth, weeksOf } from "./month";
 import { NewEventDialog } from "./NewEventDialog";
 import { useEvents } from "./useEvents";
 
@@ -98,52 +98,59 @@ export function CalendarPage() {
               <ChevronRight aria-hidden />
             </button>
           </div>
-          <div className="grid grid-cols-7 gap-1 text-center text-sm" role="grid">
-            {HEADS.map((h) => (
-              <div key={h} role="columnheader" className="text-xs text-vel-text-secondary">
-                {h}
+          <div className="grid grid-cols-7 gap-1 text-center text-sm" role="grid" aria-label="Mes">
+            <div role="row" className="contents">
+              {HEADS.map((h) => (
+                <div key={h} role="columnheader" className="text-xs text-vel-text-secondary">
+                  {h}
+                </div>
+              ))}
+            </div>
+            {weeksOf(cells).map((week, w) => (
+              <div key={w} role="row" className="contents">
+                {week.map((day, i) => {
+                  if (!day) return <div key={`blank-${i}`} role="gridcell" />;
+                  const falling = byDay.get(isoDay(day)) ?? [];
+                  const types = EVENT_TYPES.filter((t) => falling.some((e) => e.type === t));
+                  const isToday = sameDay(day, today);
+                  const isChosen = chosen !== null && sameDay(day, chosen);
+                  return (
+                    <button
+                      key={isoDay(day)}
+                      type="button"
+                      role="gridcell"
+                      aria-selected={isChosen}
+                      aria-current={isToday ? "date" : undefined}
+                      data-day={isoDay(day)}
+                      onClick={() => setChosen(day)}
+                      className={clsx(
+                        "flex h-12 flex-col items-center justify-center rounded-vel-sm",
+                        isChosen && "bg-accent-light text-accent-light-fg",
+                      )}
+                    >
+                      <span
+                        className={clsx(
+                          "flex h-7 w-7 items-center justify-center rounded-full",
+                          isToday && "border-2 border-accent font-semibold",
+                        )}
+                      >
+                        {day.getDate()}
+                        <span className="sr-only">{` de ${MONTHS[day.getMonth()]}`}</span>
+                      </span>
+                      <span className="flex h-1.5 gap-0.5" aria-hidden>
+                        {types.slice(0, 3).map((t) => (
+                          <span
+                            key={t}
+                            className="h-1.5 w-1.5 rounded-full"
+                            style={{ background: typeColour(t) }}
+                          />
+                        ))}
+                      </span>
+                    </button>
+                  );
+                })}
               </div>
             ))}
-            {cells.map((day, i) => {
-              if (!day) return <div key={`blank-${i}`} />;
-              const falling = byDay.get(isoDay(day)) ?? [];
-              const types = EVENT_TYPES.filter((t) => falling.some((e) => e.type === t));
-              const isToday = sameDay(day, today);
-              const isChosen = chosen !== null && sameDay(day, chosen);
-              return (
-                <button
-                  key={isoDay(day)}
-                  type="button"
-                  role="gridcell"
-                  aria-selected={isChosen}
-                  aria-current={isToday ? "date" : undefined}
-                  data-day={isoDay(day)}
-                  onClick={() => setChosen(day)}
-                  className={clsx(
-                    "flex h-12 flex-col items-center justify-center rounded-vel-sm",
-                    isChosen && "bg-accent-light",
-                  )}
-                >
-                  <span
-                    className={clsx(
-                      "flex h-7 w-7 items-center justify-center rounded-full",
-                      isToday && "border-2 border-accent font-semibold",
-                    )}
-                  >
-                    {day.getDate()}
-                  </span>
-                  <span className="flex h-1.5 gap-0.5" aria-hidden>
-                    {types.slice(0, 3).map((t) => (
-                      <span
-                        key={t}
-                        className="h-1.5 w-1.5 rounded-full"
-                        style={{ background: typeColour(t) }}
-                      />
-                    ))}
-                  </span>
-                </button>
-              );
-            })}
           </div>
         </section>
         <DayPanel day={chosen} today={today} events={dayEvents} onDelete={deleteEvent} />

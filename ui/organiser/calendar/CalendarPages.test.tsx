@@ -159,7 +159,7 @@ describe("v3 calendar", () => {
       recurrence: "once",
       type: "appointment",
     });
-    expect(screen.getByRole("gridcell", { name: /^15 de .*, 1 evento$/ })).toHaveProperty(
+    expect(screen.getByRole("gridcell", { name: /^15 de .*, 1 evento/ })).toHaveProperty(
       "ariaSelected",
       "true",
     );

@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { isoDay, MONTHS, sameDay } from "../common/dates";
 import { byTime, eventsByDayV3, typeColour, type CalendarEvent } from "./events";
-import { v3MonthCells } from "./month";
+import { v3MonthCells, weeksOf } from "./month";
 
 const HEADS = ["LUN", "MAR", "MIÉ", "JUE", "VIE", "SÁB", "DOM"];
 const TITLES_SHOWN = 2;
@@ -43,49 +43,62 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
     const byDay = eventsByDayV3(events, cells);
     return new Map([...byDay].map(([day, falling]) => [day, cellContent(falling)]));
   }, [events, cells]);
+  const cell = (day: Date) => {
+    const { count, titled, more, dotted } = content.get(isoDay(day)) ?? cellContent([]);
+    const outside = day.getMonth() !== month.getMonth();
+    // Named by its own text: the day number is followed, for a screen reader only, by the month
+    // and the number of events, then by the titles the cell shows.
+    return (
+      <button
+        key={isoDay(day)}
+        type="button"
+        role="gridcell"
+        data-day={isoDay(day)}
+        aria-selected={sameDay(day, chosen)}
+        aria-current={sameDay(day, today) ? "date" : undefined}
+        className={`org-cell${outside ? " fuera" : ""}${sameDay(day, chosen) ? " elegido" : ""}${sameDay(day, today) ? " hoy" : ""}`}
+        onClick={() => onChoose(day)}
+      >
+        <span className="org-cell-n">
+          {day.getDate()}
+          <span className="sr-only">
+            {` de ${MONTHS[day.getMonth()]}, ${count} ${count === 1 ? "evento" : "eventos"}`}
+          </span>
+        </span>
+        {titled.map((e) => (
+          <span
+            key={e.id}
+            className="org-cell-t"
+            style={{ color: typeColour(e.type), background: `${typeColour(e.type)}22` }}
+          >
+            {e.title}
+          </span>
+        ))}
+        {more > 0 && <span className="org-cell-mas">+{more}</span>}
+        {dotted.length > 0 && (
+          <span className="org-cell-dots" aria-hidden>
+            {dotted.map((e) => (
+              <span key={e.id} style={{ background: typeColour(e.type) }} />
+            ))}
+          </span>
+        )}
+      </button>
+    );
+  };
   return (
     <div className="org-grid" role="grid" aria-label="Mes">
-      {HEADS.map((h) => (
-        <div key={h} role="columnheader" className="org-grid-head">
-          {h}
+      <div role="row" className="contents">
+        {HEADS.map((h) => (
+          <div key={h} role="columnheader" className="org-grid-head">
+            {h}
+          </div>
+        ))}
+      </div>
+      {weeksOf(cells).map((week) => (
+        <div key={isoDay(week[0] ?? month)} role="row" className="contents">
+          {week.map(cell)}
         </div>
       ))}
-      {cells.map((day) => {
-        const { count, titled, more, dotted } = content.get(isoDay(day)) ?? cellContent([]);
-        const outside = day.getMonth() !== month.getMonth();
-        return (
-          <button
-            key={isoDay(day)}
-            type="button"
-            role="gridcell"
-            data-day={isoDay(day)}
-            aria-selected={sameDay(day, chosen)}
-            aria-current={sameDay(day, today) ? "date" : undefined}
-            aria-label={`${day.getDate()} de ${MONTHS[day.getMonth()]}, ${count} ${count === 1 ? "evento" : "eventos"}`}
-            className={`org-cell${outside ? " fuera" : ""}${sameDay(day, chosen) ? " elegido" : ""}${sameDay(day, today) ? " hoy" : ""}`}
-            onClick={() => onChoose(day)}
-          >
-            <span className="org-cell-n">{day.getDate()}</span>
-            {titled.map((e) => (
-              <span
-                key={e.id}
-                className="org-cell-t"
-                style={{ color: typeColour(e.type), background: `${typeColour(e.type)}22` }}
-              >
-                {e.title}
-              </span>
-            ))}
-            {more > 0 && <span className="org-cell-mas">+{more}</span>}
-            {dotted.length > 0 && (
-              <span className="org-cell-dots" aria-hidden>
-                {dotted.map((e) => (
-                  <span key={e.id} style={{ background: typeColour(e.type) }} />
-                ))}
-              </span>
-            )}
-          </button>
-        );
-      })}
     </div>
   );
 }

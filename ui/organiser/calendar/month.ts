@@ -21,6 +21,13 @@ export function v3MonthCells(month: Date): Date[] {
   return Array.from({ length: count }, (_, i) => addDays(start, i));
 }
 
+/** A month's cells cut into its weeks, seven to a row. */
+export function weeksOf<T>(cells: T[]): T[][] {
+  return Array.from({ length: Math.ceil(cells.length / 7) }, (_, w) =>
+    cells.slice(w * 7, w * 7 + 7),
+  );
+}
+
 export const shiftMonth = (month: Date, by: number) =>
   new Date(month.getFullYear(), month.getMonth() + by, 1);
 

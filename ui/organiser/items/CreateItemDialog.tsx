@@ -134,7 +134,7 @@ export function CreateItemDialog({
           </label>
         )}
         {error && (
-          <p role="alert" className="text-red-600">
+          <p role="alert" className="text-vel-danger">
             {error}
           </p>
         )}

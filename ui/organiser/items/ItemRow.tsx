@@ -91,7 +91,7 @@ export function ItemRow({
         )}
         <div className="mt-1 flex flex-wrap gap-2 text-xs text-vel-text-secondary">
           {due && (
-            <span className={cx(isOverdue(item, now) && "font-medium text-red-600")}>
+            <span className={cx(isOverdue(item, now) && "font-medium text-vel-danger")}>
               {classicDueText(due, now)}
             </span>
           )}

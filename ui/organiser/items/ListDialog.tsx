@@ -121,7 +121,7 @@ export function ListDialog({
       }
     >
       {error && (
-        <p role="alert" className="mb-2 text-sm text-red-600">
+        <p role="alert" className="mb-2 text-sm text-vel-danger">
           {error}
         </p>
       )}

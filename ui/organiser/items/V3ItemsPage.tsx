@@ -14,6 +14,7 @@ import { useV3Items } from "./useV3Items";
 import { comingAppointments, quotedName, restoreItem } from "./v3Items";
 import { FADE_MS, type RowActions } from "./V3ItemsParts";
 import { V3ItemsTab, type V3Tab } from "./V3ItemsTab";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 const SAVE_FAILED = "No pude guardarlo; tu caja no contestó";
 export const QUICK_ADD_LIMIT = 255;
@@ -252,7 +253,7 @@ export function V3ItemsPage({ auth, onTab }: OrganiserPageProps) {
         </span>
         <p className="org-head-s">{subtitles[tab]}</p>
       </header>
-      <div className="org-tabs" role="tablist">
+      <div className="org-tabs" role="tablist" onKeyDown={onRovingKeyDown}>
         {(Object.keys(TAB_NAMES) as V3Tab[]).map((t) => (
           <button
             key={t}
@@ -260,6 +261,7 @@ export function V3ItemsPage({ auth, onTab }: OrganiserPageProps) {
             role="tab"
             className="org-tab"
             aria-selected={tab === t}
+            tabIndex={rovingTabIndex(tab === t)}
             onClick={() => {
               setTab(t);
               setOpenList(null);

@@ -116,9 +116,10 @@ export function PendingsPage({ request = defaultFetcher }: PendingsPageProps) {
     <div className="mx-auto flex h-full max-w-3xl flex-col gap-4 overflow-y-auto p-6">
       <header>
         <h1 className="text-2xl font-bold">
-          Pendientes <span className="text-base font-normal text-slate-500">{items.length}</span>
+          Pendientes{" "}
+          <span className="text-base font-normal text-vel-text-secondary">{items.length}</span>
         </h1>
-        <p className="text-sm text-slate-500">
+        <p className="text-sm text-vel-text-secondary">
           Todo lo que te llegó y sigue sin resolver: WhatsApp, recordatorios, correos y avisos. Lo
           mismo que puedes pedirle a la IA por voz.
         </p>
@@ -173,13 +174,17 @@ export function PendingsPage({ request = defaultFetcher }: PendingsPageProps) {
       )}
 
       {loading && items.length === 0 ? (
-        <p className="flex items-center gap-2 text-slate-500">
+        <p className="flex items-center gap-2 text-vel-text-secondary">
           <Loader2 className="h-4 w-4 animate-spin" aria-hidden /> Revisando…
         </p>
       ) : error ? (
-        <p role="alert" className="text-red-600">{`No pude cargar los pendientes (${error}).`}</p>
+        <p role="alert" className="text-vel-danger">
+          {`No pude cargar los pendientes (${error}).`}
+        </p>
       ) : items.length === 0 ? (
-        <p className="text-slate-500">Nada pendiente. Cuando algo te llegue, aparecerá aquí.</p>
+        <p className="text-vel-text-secondary">
+          Nada pendiente. Cuando algo te llegue, aparecerá aquí.
+        </p>
       ) : (
         <ul className="flex flex-col gap-2">
           {listed.map((item) => (
@@ -216,15 +221,17 @@ function ClassicRow({ item, onAct }: { item: PendingItem; onAct(action: Action):
       className="flex items-start gap-3 rounded-xl border border-slate-200 p-3 dark:border-slate-700"
       data-pending={item.id}
     >
-      <SourceIcon source={item.source} className="mt-0.5 text-slate-500" />
+      <SourceIcon source={item.source} className="mt-0.5 text-vel-text-secondary" />
       <div className="min-w-0 flex-1">
-        <p className="text-xs text-slate-500">
+        <p className="text-xs text-vel-text-secondary">
           {CLASSIC_SOURCE_LABELS[item.source]}
           {item.who && ` · ${item.who}`}
           {when && ` · ${when}`}
         </p>
         <p className="font-medium">{item.title}</p>
-        {api && item.meta.preview && <p className="text-sm text-slate-500">{item.meta.preview}</p>}
+        {api && item.meta.preview && (
+          <p className="text-sm text-vel-text-secondary">{item.meta.preview}</p>
+        )}
       </div>
       <div className="flex shrink-0 gap-1">
         {api ? (

@@ -28,7 +28,7 @@ export interface TaskPanelProps {
 }
 
 const STATUS: Record<string, { label: string; Icon: typeof Circle; tone: string }> = {
-  completed: { label: "Completado", Icon: CheckCircle2, tone: "text-emerald-600" },
+  completed: { label: "Completado", Icon: CheckCircle2, tone: "text-vel-success" },
   in_progress: { label: "En progreso", Icon: Clock, tone: "text-sky-600" },
 };
 const PENDING = { label: "Pendiente", Icon: Circle, tone: "text-slate-400" };
@@ -95,10 +95,10 @@ export function TaskPanel(props: TaskPanelProps) {
         <div className="flex items-start gap-3">
           <status.Icon className={cx("mt-0.5 h-5 w-5", status.tone)} aria-hidden />
           <div className="min-w-0 flex-1">
-            <p className="text-xs text-slate-500">{status.label}</p>
+            <p className="text-xs text-vel-text-secondary">{status.label}</p>
             <p className="font-semibold">{task.title}</p>
             {task.description && <p className="text-sm text-slate-600">{task.description}</p>}
-            <p className="text-xs text-slate-500">
+            <p className="text-xs text-vel-text-secondary">
               {mine
                 ? `De: ${task.boss_name || "Admin"}`
                 : `Asignado a ${task.assignee_name || "Usuario"}`}
@@ -135,9 +135,11 @@ export function TaskPanel(props: TaskPanelProps) {
         )}
         {open && history && (
           <div className="mt-2 rounded-lg bg-slate-50 p-2 dark:bg-slate-800">
-            <p className="text-xs font-semibold uppercase text-slate-500">Versiones Guardadas</p>
+            <p className="text-xs font-semibold uppercase text-vel-text-secondary">
+              Versiones Guardadas
+            </p>
             {history.names.length === 0 ? (
-              <p className="text-sm text-slate-500">No hay versiones guardadas aún.</p>
+              <p className="text-sm text-vel-text-secondary">No hay versiones guardadas aún.</p>
             ) : (
               <ul className="flex flex-col gap-1">
                 {history.names.map((name) => {
@@ -145,7 +147,9 @@ export function TaskPanel(props: TaskPanelProps) {
                   return (
                     <li key={name} className="flex items-center gap-2 text-sm">
                       <span className="flex-1">{snap.message || "Sin mensaje"}</span>
-                      {snap.date && <span className="text-xs text-slate-500">{snap.date}</span>}
+                      {snap.date && (
+                        <span className="text-xs text-vel-text-secondary">{snap.date}</span>
+                      )}
                       <button
                         type="button"
                         className="text-indigo-600"
@@ -168,17 +172,17 @@ export function TaskPanel(props: TaskPanelProps) {
     <div className="flex flex-col gap-4">
       <header>
         <h2 className="text-xl font-bold">Gestión de Tareas</h2>
-        <p className="text-sm text-slate-500">
+        <p className="text-sm text-vel-text-secondary">
           Monitoreo de objetivos y flujo de trabajo colaborativo
         </p>
       </header>
       {ws.error && (
-        <p role="alert" className="text-sm text-red-600">
+        <p role="alert" className="text-sm text-vel-danger">
           {ws.error}
         </p>
       )}
       {notice && (
-        <p role="status" className="text-sm text-emerald-600">
+        <p role="status" className="text-sm text-vel-success">
           {notice}
         </p>
       )}
@@ -194,7 +198,7 @@ export function TaskPanel(props: TaskPanelProps) {
       <section>
         <h3 className="mb-2 font-semibold">Mis Tareas Pendientes</h3>
         {ws.tasks.assigned.length === 0 ? (
-          <p className="text-sm text-slate-500">No tienes tareas asignadas</p>
+          <p className="text-sm text-vel-text-secondary">No tienes tareas asignadas</p>
         ) : (
           <ul className="flex flex-col gap-2">{ws.tasks.assigned.map((t) => row(t, true))}</ul>
         )}
@@ -202,14 +206,14 @@ export function TaskPanel(props: TaskPanelProps) {
       <section>
         <h3 className="mb-2 font-semibold">Tareas Delegadas</h3>
         {ws.tasks.delegated.length === 0 ? (
-          <p className="text-sm text-slate-500">No has delegado ninguna tarea</p>
+          <p className="text-sm text-vel-text-secondary">No has delegado ninguna tarea</p>
         ) : (
           <ul className="flex flex-col gap-2">{ws.tasks.delegated.map((t) => row(t, false))}</ul>
         )}
       </section>
       <footer className="rounded-xl border border-dashed border-slate-300 p-3 text-sm">
         <p className="font-semibold">Supervisión por IA activa</p>
-        <p className="text-slate-500">
+        <p className="text-vel-text-secondary">
           Evaluando progreso en tiempo real. Las tareas se completan automáticamente al detectar los
           archivos requeridos.
         </p>
@@ -306,7 +310,7 @@ function DelegateForm({
             />
           </label>
           {error && (
-            <p role="alert" className="text-sm text-red-600">
+            <p role="alert" className="text-sm text-vel-danger">
               {error}
             </p>
           )}

@@ -149,7 +149,7 @@ export function ApiKeysPanel({ dark, api: given }: ClassicPanelProps & { api?: C
       {error && (
         <div
           role="alert"
-          className="flex items-start justify-between gap-3 rounded-xl border border-red-400/40 bg-red-500/10 p-3 text-sm text-red-500"
+          className="flex items-start justify-between gap-3 rounded-xl border border-red-400/40 bg-red-500/10 p-3 text-sm text-vel-danger"
         >
           <span>{error}</span>
           <button type="button" aria-label="Cerrar aviso" onClick={() => setError(null)}>
@@ -228,7 +228,7 @@ export function ApiKeysPanel({ dark, api: given }: ClassicPanelProps & { api?: C
                 {key.name} <span className={`font-mono ${muted}`}>{key.key_prefix}…</span>{" "}
                 <span className={muted}>{key.status}</span>
                 {!key.trusted_input && (
-                  <span className="text-amber-500"> entrada no confiable</span>
+                  <span className="text-vel-warning"> entrada no confiable</span>
                 )}
               </p>
               {key.last_used_at && (

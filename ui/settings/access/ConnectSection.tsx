@@ -17,7 +17,9 @@ function Example({ title, code, dark }: { title: string; code: string; dark: boo
           {copied ? "Copiado" : "Copiar"}
         </Button>
       </div>
+      {/* Wider than its box: the focus lets the arrow keys scroll it. */}
       <code
+        tabIndex={0}
         className={`block overflow-x-auto whitespace-pre rounded-lg p-2 text-xs ${dark ? "bg-black/40" : "bg-slate-100"}`}
       >
         {code}

@@ -192,7 +192,7 @@ export function FileAccessPanel({ dark, isAdmin }: ClassicPanelProps) {
       <p className={`mb-3 text-sm ${muted}`}>
         Qué archivos del negocio puede recibir cada rol por el chat
       </p>
-      {!isAdmin && <p className="mb-3 text-sm text-amber-500">{READ_ONLY_NOTE}</p>}
+      {!isAdmin && <p className="mb-3 text-sm text-vel-warning">{READ_ONLY_NOTE}</p>}
       <div className="space-y-5">
         {edit.roles.map((role) => (
           <fieldset key={role.key} className="space-y-2" aria-label={role.label}>
@@ -289,7 +289,7 @@ export function FileAccessPanel({ dark, isAdmin }: ClassicPanelProps) {
           <Button kind="primary" disabled={!changed || busy} onClick={() => void save()}>
             Guardar
           </Button>
-          {saved && <span className="text-sm text-emerald-500">Guardado</span>}
+          {saved && <span className="text-sm text-vel-success">Guardado</span>}
         </div>
       )}
       <ErrorText>{error}</ErrorText>

@@ -108,7 +108,7 @@ export function RolePreamblesPanel({ dark, isAdmin }: ClassicPanelProps) {
       <p className={`mb-3 text-sm ${muted}`}>
         Cómo le habla la IA a cada tipo de persona de tu negocio
       </p>
-      {!isAdmin && <p className="mb-3 text-sm text-amber-500">{READ_ONLY_NOTE}</p>}
+      {!isAdmin && <p className="mb-3 text-sm text-vel-warning">{READ_ONLY_NOTE}</p>}
       <div className="space-y-4">
         {roles.map((role) => {
           const text = texts[role.key];
@@ -151,7 +151,7 @@ export function RolePreamblesPanel({ dark, isAdmin }: ClassicPanelProps) {
           <Button kind="primary" disabled={!changed || busy} onClick={() => void save()}>
             Guardar
           </Button>
-          {saved && <span className="text-sm text-emerald-500">Guardado</span>}
+          {saved && <span className="text-sm text-vel-success">Guardado</span>}
         </div>
       )}
       <ErrorText>{error}</ErrorText>

@@ -85,7 +85,7 @@ export function ClassicSettingsPage({
                   >
                     <span className="block font-medium">{section.label}</span>
                     {active && (
-                      <span className="block text-xs opacity-80">{section.description}</span>
+                      <span className="block text-xs opacity-90">{section.description}</span>
                     )}
                   </button>
                 </li>

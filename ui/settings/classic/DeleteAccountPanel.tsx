@@ -193,7 +193,7 @@ function DeleteDialog({
           </label>
         )}
         {notice && (
-          <p role="status" className="text-sm text-amber-600">
+          <p role="status" className="text-sm text-vel-warning">
             {notice}
           </p>
         )}

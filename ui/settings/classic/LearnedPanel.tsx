@@ -373,7 +373,9 @@ function LearnedTab({
             {rows.map((x, i) => (
               <Card key={i} dark={dark}>
                 <span className="text-xs uppercase">{RECOMMENDATION_LABELS[x.type] ?? x.type}</span>
-                {x.priority === "high" && <span className="ml-2 text-xs text-red-500">Alta</span>}
+                {x.priority === "high" && (
+                  <span className="ml-2 text-xs text-vel-danger">Alta</span>
+                )}
                 <p>{x.text}</p>
               </Card>
             ))}

@@ -163,7 +163,7 @@ export function NotificationsPanel({ dark }: ClassicPanelProps) {
         dark={dark}
         title="Presencia"
         aside={
-          presenceSaved ? <span className="text-sm text-emerald-600">Guardado</span> : undefined
+          presenceSaved ? <span className="text-sm text-vel-success">Guardado</span> : undefined
         }
       >
         <p className={`text-sm ${mutedClass(dark)}`}>Cómo el asistente sabe que estás cerca</p>

@@ -316,7 +316,7 @@ export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
           {dirty ? "Cambios sin guardar" : `Preset activo: ${chosen?.label ?? form.tone}`}
         </span>
         <div className="flex items-center gap-2">
-          {saved && <span className="text-sm text-emerald-600">Guardado</span>}
+          {saved && <span className="text-sm text-vel-success">Guardado</span>}
           <Button
             kind="primary"
             disabled={disabled || saving || sheetMissing}

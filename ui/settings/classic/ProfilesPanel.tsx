@@ -213,7 +213,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
                     type="button"
                     onClick={() => void remove(profile)}
                     aria-label={`Eliminar a ${profile.name}`}
-                    className="rounded-md p-1.5 text-red-500 hover:bg-red-500/10"
+                    className="rounded-md p-1.5 text-vel-danger hover:bg-red-500/10"
                   >
                     <Trash2 className="h-4 w-4" aria-hidden />
                   </button>

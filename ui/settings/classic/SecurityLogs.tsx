@@ -15,10 +15,10 @@ import { confirmText } from "../../shell/asks";
 export const CLASSIC_ANOMALY_LIMIT = 20;
 
 const TONE_CLASS: Record<AuditTone, string> = {
-  good: "text-emerald-500",
-  bad: "text-red-500",
-  warn: "text-amber-500",
-  info: "text-violet-500",
+  good: "text-vel-success",
+  bad: "text-vel-danger",
+  warn: "text-vel-warning",
+  info: "text-vel-link",
 };
 
 function dateTime(time: string | null): string {

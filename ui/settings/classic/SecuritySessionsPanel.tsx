@@ -180,7 +180,7 @@ export function SecuritySessionsPanel({
                         aria-label="Cerrar esta sesión"
                         title="Cerrar esta sesión"
                         onClick={() => void closeLegacy(session)}
-                        className="rounded-md p-1.5 text-red-500 hover:bg-red-500/10"
+                        className="rounded-md p-1.5 text-vel-danger hover:bg-red-500/10"
                       >
                         <X className="h-4 w-4" aria-hidden />
                       </button>
@@ -252,12 +252,16 @@ export function DeviceAccessList({
               <p className="flex flex-wrap items-center gap-1.5 font-medium">
                 {name}
                 {device.isCurrent && (
-                  <span className="rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-emerald-600">
+                  <span
+                    className="rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-vel-success"
+                  >
                     Este dispositivo
                   </span>
                 )}
                 {device.isBlocked && (
-                  <span className="rounded-full bg-red-500/15 px-2 py-0.5 text-[11px] text-red-600">
+                  <span
+                    className="rounded-full bg-red-500/15 px-2 py-0.5 text-[11px] text-vel-danger"
+                  >
                     Bloqueado
                   </span>
                 )}
@@ -311,7 +315,7 @@ function IconButton({
       title={label}
       aria-label={label}
       onClick={onClick}
-      className={`rounded-md p-1.5 ${danger ? "text-red-500 hover:bg-red-500/10" : "hover:bg-black/5 dark:hover:bg-white/10"}`}
+      className={`rounded-md p-1.5 ${danger ? "text-vel-danger hover:bg-red-500/10" : "hover:bg-black/5 dark:hover:bg-white/10"}`}
     >
       <Icon className="h-4 w-4" aria-hidden />
     </button>

@@ -112,7 +112,7 @@ export function TwoFactorPanel({ dark, api = defaultApi }: { dark: boolean; api?
       aside={
         status && (
           <span
-            className={`rounded-full px-2 py-0.5 text-xs font-bold ${enabled ? "bg-emerald-500/15 text-emerald-600" : "bg-slate-500/15 text-slate-500"}`}
+            className={`rounded-full px-2 py-0.5 text-xs font-bold ${enabled ? "bg-emerald-500/15 text-vel-success" : "bg-slate-500/15 text-vel-text-secondary"}`}
           >
             {enabled ? "ACTIVO" : "INACTIVO"}
           </span>

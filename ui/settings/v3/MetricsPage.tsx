@@ -25,6 +25,7 @@ import {
 import { useLiveMetrics, useMetricsHistory } from "../useMetrics";
 import { MetricsChart } from "./MetricsChart";
 import "./metrics.css";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 export interface MetricsPageProps {
   /** Opens chat with a question in its input. */
@@ -276,13 +277,14 @@ export function MetricsPage({ onStartChat }: MetricsPageProps) {
     <div className="mt-page">
       <header className="mt-head">
         <h1 className="fd">Métricas</h1>
-        <div className="mt-tabs" role="tablist">
+        <div className="mt-tabs" role="tablist" onKeyDown={onRovingKeyDown}>
           {PERIODS.map(([id, label]) => (
             <button
               key={id}
               type="button"
               role="tab"
               aria-selected={period === id}
+              tabIndex={rovingTabIndex(period === id)}
               className={period === id ? "rt-chip sel" : "rt-chip"}
               onClick={() => setPeriod(id)}
             >

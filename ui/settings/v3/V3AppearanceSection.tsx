@@ -8,6 +8,7 @@ import {
   v3ColorPresets,
   type V3Mode,
 } from "../../shell/theme";
+import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
 
 const MODES: readonly V3Option<V3Mode>[] = [
   ["system", "Como Windows"],
@@ -49,13 +50,19 @@ export function V3AppearanceSection() {
     <>
       <V3Card h="Color">
         <V3Row t="Color de tu espacio" d="Cambia mi luz y la de toda la app" />
-        <div className="cf-chips" role="radiogroup" aria-label="Color de tu espacio">
+        <div
+          className="cf-chips"
+          role="radiogroup"
+          aria-label="Color de tu espacio"
+          onKeyDown={onRovingKeyDown}
+        >
           {v3ColorPresets.map((preset) => (
             <button
               key={preset.id}
               type="button"
               role="radio"
               aria-checked={preset.id === color}
+              tabIndex={rovingTabIndex(preset.id === color)}
               className={preset.id === color ? "rt-chip sel" : "rt-chip"}
               onClick={() => chooseColor(preset.id)}
             >

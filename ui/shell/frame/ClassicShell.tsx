@@ -125,6 +125,8 @@ export function ClassicShell({
       <aside
         aria-label="Barra lateral"
         aria-hidden={sidebarShown ? undefined : true}
+        // Slid away, its controls must leave the Tab order too, not only the reader's view.
+        {...(sidebarShown ? {} : { inert: "" })}
         className={`flex flex-none flex-col border-r border-vel-border bg-vel-surface transition-transform ${
           narrow ? "fixed inset-y-0 left-0 z-50" : "relative"
         } ${sidebarShown ? "translate-x-0" : "-translate-x-full"}`}

@@ -90,10 +90,12 @@ export function V3Nav(props: V3NavProps) {
                 <Icon aria-hidden className="h-4 w-4" strokeWidth={1.6} />
                 <span className="flex-1">{entry.label}</span>
                 {counter > 0 && (
+                  // On the deeper amber of the notices' text the count stays readable in the
+                  // light theme too.
                   <span
                     aria-label={`${counter} sin atender`}
                     className="rounded-full px-1.5 text-[11px] font-semibold tabular-nums"
-                    style={{ background: "var(--atento)", color: "var(--tx-inv)" }}
+                    style={{ background: "var(--atento-tx)", color: "var(--tx-inv)" }}
                   >
                     {counter}
                   </span>

@@ -31,7 +31,7 @@ export function KioskInputBar(props: KioskInputBarProps) {
   return (
     <form
       onSubmit={submit}
-      className="flex w-full max-w-2xl items-center gap-2 rounded-full border border-zinc-200 bg-white p-1.5 shadow-sm dark:border-zinc-800 dark:bg-zinc-900"
+      className="vel-focus-frame flex w-full max-w-2xl items-center gap-2 rounded-full border border-zinc-200 bg-white p-1.5 shadow-sm dark:border-zinc-800 dark:bg-zinc-900"
     >
       <HiddenFilePicker
         ref={picker}

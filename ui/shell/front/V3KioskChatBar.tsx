@@ -78,7 +78,7 @@ export function V3KioskChatBar(props: V3KioskChatBarProps) {
       )}
       <form
         onSubmit={submit}
-        className="flex items-center gap-1.5 rounded-3xl border border-[rgba(var(--tinta),0.12)] bg-[color:var(--panel)] p-1.5"
+        className="vel-focus-frame flex items-center gap-1.5 rounded-3xl border border-[rgba(var(--tinta),0.12)] bg-[color:var(--panel)] p-1.5"
       >
         <HiddenFilePicker
           ref={picker}

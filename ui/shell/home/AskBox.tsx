@@ -32,7 +32,9 @@ export function AskBox({ agentName, onSearch, dark }: AskBoxProps) {
 
   return (
     <form onSubmit={submit} role="search" className="relative w-full">
-      <div className={`flex items-center gap-3 rounded-2xl border px-4 py-3 shadow-sm ${surface}`}>
+      <div
+        className={`vel-focus-frame flex items-center gap-3 rounded-2xl border px-4 py-3 shadow-sm ${surface}`}
+      >
         <Search aria-hidden className="h-5 w-5 opacity-60" />
         <input
           type="text"

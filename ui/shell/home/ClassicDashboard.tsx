@@ -29,7 +29,7 @@ export function ClassicDashboard({ onSearch, dark, api = HOME_API }: ClassicDash
           <InkOrb size={120} />
           <h1 className="text-2xl font-semibold">Tu {name} está listo.</h1>
           <p className="text-sm opacity-70">Privado · Veloz · Exclusivo de tu hardware</p>
-          <span className="rounded-full bg-emerald-500/10 px-3 py-1 text-xs font-medium text-emerald-600">
+          <span className="rounded-full bg-emerald-500/10 px-3 py-1 text-xs font-medium text-emerald-700 dark:text-emerald-400">
             100% Local · Privado
           </span>
         </section>

@@ -39,7 +39,7 @@ export function HomeInputBar(props: HomeInputBarProps) {
     <div className="flex w-full max-w-2xl flex-col items-center gap-2">
       <form
         onSubmit={submit}
-        className="flex w-full items-center gap-2 rounded-full border border-zinc-200 bg-white p-1.5 shadow-sm dark:border-zinc-800 dark:bg-zinc-900"
+        className="vel-focus-frame flex w-full items-center gap-2 rounded-full border border-zinc-200 bg-white p-1.5 shadow-sm dark:border-zinc-800 dark:bg-zinc-900"
       >
         <HiddenFilePicker
           ref={picker}

@@ -12,7 +12,7 @@ export function PrivacyCard({ dark }: { dark: boolean }) {
   const surface = dark ? "border-zinc-800 bg-zinc-900" : "border-zinc-200 bg-white";
   return (
     <section aria-label="Privacidad" className={`rounded-2xl border p-5 ${surface}`}>
-      <p className="flex items-center gap-2 text-xs font-semibold uppercase tracking-wide text-emerald-600">
+      <p className="flex items-center gap-2 text-xs font-semibold uppercase tracking-wide text-emerald-700 dark:text-emerald-400">
         <ShieldCheck aria-hidden className="h-4 w-4" />
         Privacidad
       </p>

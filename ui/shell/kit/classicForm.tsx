@@ -68,12 +68,12 @@ export const fieldClass = (dark: boolean) =>
     dark ? "border-white/15 bg-black/30 text-white" : "border-slate-300 bg-white text-slate-900",
   );
 
-export const mutedClass = (dark: boolean) => (dark ? "text-white/60" : "text-slate-500");
+export const mutedClass = (dark: boolean) => (dark ? "text-white/60" : "text-vel-text-secondary");
 
 export function ErrorText({ children }: { children?: ReactNode }) {
   if (!children) return null;
   return (
-    <p role="alert" className="text-sm text-red-500">
+    <p role="alert" className="text-sm text-vel-danger">
       {children}
     </p>
   );

@@ -10,3 +10,4 @@ export { BACK_MS, RETRY_FROM, RetryCountdown, type CountdownTimers } from "./ret
 export { useOpenSet } from "./openSet";
 export { useVirtualRows, VirtualList, VIRTUAL_FROM } from "./virtualList";
 export type { VirtualItem, VirtualListProps, VirtualRowsOptions, VirtualSlot } from "./virtualList";
+export { onRovingKeyDown, rovingIndex, rovingTabIndex } from "./roving";

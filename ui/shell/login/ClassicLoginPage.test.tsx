@@ -184,3 +184,29 @@ describe("the second-factor step", () => {
     expect(screen.queryByRole("alert")).toBeNull();
   });
 });
+
+describe("Escape", () => {
+  it("steps back to the profiles from the PIN and password steps, forgetting what was typed", () => {
+    renderPage();
+    choose("Luis");
+    fireEvent.change(screen.getByLabelText("PIN"), { target: { value: "12" } });
+    fireEvent.keyDown(document, { key: "Escape" });
+    expect(screen.getByRole("heading", { name: "Bienvenido" })).toBeTruthy();
+    choose("Luis");
+    expect(screen.getByLabelText<HTMLInputElement>("PIN").value).toBe("");
+    press("Volver");
+    choose("Ana");
+    fireEvent.keyDown(document, { key: "Escape" });
+    expect(screen.getByRole("heading", { name: "Bienvenido" })).toBeTruthy();
+  });
+
+  it("does nothing while the sign-in call runs", () => {
+    const calls = renderPage();
+    calls.onLoginPin.mockReturnValueOnce(pending().promise);
+    choose("Luis");
+    fireEvent.change(screen.getByLabelText("PIN"), { target: { value: "1234" } });
+    press("Entrar");
+    fireEvent.keyDown(document, { key: "Escape" });
+    expect(screen.getByRole("heading", { name: "Saludos, Luis" })).toBeTruthy();
+  });
+});

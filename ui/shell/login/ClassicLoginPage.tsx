@@ -1,5 +1,5 @@
 import { ArrowLeft, Eye, EyeOff, Lock } from "lucide-react";
-import { useRef, useState, type FormEvent, type ReactNode } from "react";
+import { useEffect, useRef, useState, type FormEvent, type ReactNode } from "react";
 import { useArrivalFocus } from "../dialogs";
 import { Orb } from "../orbs";
 import { codeInput, digitsOnly, errorMessage, secondFactorOf } from "./inputs";
@@ -74,6 +74,18 @@ export function ClassicLoginPage({
     setError("");
     setStep("profiles");
   };
+  // Escape steps back to the profiles from any later step, as «Volver» does, once no call runs.
+  const latestBack = useRef(toProfiles);
+  latestBack.current = toProfiles;
+  const canStepBack = step !== "profiles" && !busy;
+  useEffect(() => {
+    if (!canStepBack) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape" && !event.defaultPrevented) latestBack.current();
+    };
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, [canStepBack]);
   const choose = (profile: LoginProfile) => {
     forgetSecrets();
     setError("");

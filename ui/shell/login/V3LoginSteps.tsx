@@ -178,8 +178,9 @@ function BoxedField({
   onChange(value: string): void;
 }) {
   const [focused, setFocused] = useState(false);
+  // The real field is invisible over the boxes, so the boxes' frame shows that it has the focus.
   return (
-    <div className="relative">
+    <div className="vel-focus-frame relative rounded-xl">
       <Boxes
         count={6}
         filled={value}

@@ -164,7 +164,7 @@ export function NotificationPanel({ notifications, onClose, onMarkRead }: Notifi
           </VirtualList>
         </div>
       )}
-      <footer className="border-t border-black/10 px-4 py-2 text-center text-xs opacity-50 dark:border-white/10">
+      <footer className="border-t border-black/10 px-4 py-2 text-center text-xs opacity-75 dark:border-white/10">
         Gestionado por la IA
       </footer>
     </div>

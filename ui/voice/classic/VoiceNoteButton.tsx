@@ -28,7 +28,7 @@ export function VoiceNoteButton(props: VoiceNoteButtonProps) {
       disabled={state === "processing" || (state === "idle" && props.disabled)}
       data-voice-note={state}
       className={`rounded-vel-md p-2 hover:bg-vel-surface-hover disabled:opacity-40 ${
-        state === "recording" ? "bg-red-500/15 text-red-600" : "text-vel-text-secondary"
+        state === "recording" ? "bg-red-500/15 text-vel-danger" : "text-vel-text-secondary"
       }`}
     >
       <Icon aria-hidden className={`h-4 w-4 ${state === "processing" ? "animate-spin" : ""}`} />

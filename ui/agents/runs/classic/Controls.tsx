@@ -37,13 +37,13 @@ export function KillButton({ agentId, api, onStopped }: KillButtonProps) {
     <>
       <button
         type="button"
-        className="rounded border border-red-600 px-2 text-sm text-red-700"
+        className="rounded border border-red-600 px-2 text-sm text-vel-danger"
         title="Detener: apaga el agente y cancela el run en curso"
         onClick={() => setAsking(true)}
       >
         Detener
       </button>
-      {said && <span className="text-xs text-red-700">{said}</span>}
+      {said && <span className="text-xs text-vel-danger">{said}</span>}
       <ConfirmDialog
         isOpen={asking}
         onClose={() => setAsking(false)}

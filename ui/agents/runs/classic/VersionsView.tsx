@@ -77,7 +77,9 @@ export function VersionsView({ agentId, api, revision, onRestored }: VersionsVie
             <span className="font-mono">v{version.version}</span>
             <span className="text-xs">{runStartText(version.created_at)}</span>
             <span className="text-xs opacity-70">{version.created_by}</span>
-            {i === 0 && <span className="rounded bg-green-100 px-1 text-xs">vigente</span>}
+            {i === 0 && (
+              <span className="rounded bg-green-500/15 px-1 text-xs text-vel-success">vigente</span>
+            )}
             <button
               type="button"
               className="rounded border px-1 text-xs"

@@ -228,7 +228,7 @@ export function ClassicExplorer({
         />
         <select
           aria-label="Ordenar por"
-          className={button}
+          className={`${button} bg-vel-surface`}
           value={sort}
           onChange={(e) => setSort(e.target.value as ClassicSortKey)}
         >
@@ -240,9 +240,9 @@ export function ClassicExplorer({
           type="button"
           className={button}
           onClick={() => setAscending((a) => !a)}
-          aria-label="Cambiar el orden"
         >
-          {ascending ? "A↓" : "Z↓"}
+          <span aria-hidden>{ascending ? "A↓" : "Z↓"}</span>
+          <span className="sr-only">Cambiar el orden</span>
         </button>
         <button
           type="button"
@@ -300,7 +300,7 @@ export function ClassicExplorer({
           Subiendo {upload}
         </p>
       )}
-      {folder.error && <p className="text-sm text-red-500">{folder.error}</p>}
+      {folder.error && <p className="text-sm text-vel-danger">{folder.error}</p>}
       <p className="text-xs text-vel-text-secondary">{classicCounts(shown, results !== null)}</p>
       {/* The room at the foot lets the last row scroll clear of the shell's floating buttons. */}
       <div className="pb-16">
@@ -340,7 +340,7 @@ export function ClassicExplorer({
                 {isFixed(entry) ? (fixedLabel(entry.name) ?? entry.name) : entry.name}
               </button>
               {!entry.is_dir && (
-                <span className="text-xs text-vel-text-tertiary">{classicSize(entry.size)}</span>
+                <span className="text-xs text-vel-text-secondary">{classicSize(entry.size)}</span>
               )}
               <ActionMenu
                 label={`Acciones de ${entry.name}`}
@@ -406,7 +406,7 @@ export function ClassicExplorer({
                     </button>
                     <button
                       type="button"
-                      className="px-2 py-1 text-left text-red-500 hover:bg-vel-surface-hover"
+                      className="px-2 py-1 text-left text-vel-danger hover:bg-vel-surface-hover"
                       onClick={() => setDialog({ kind: "delete", entry })}
                     >
                       Eliminar

@@ -66,7 +66,7 @@ export function ClassicPreview({
     <ModalDialog isOpen={file !== null} onClose={onClose} title={file?.name} size="xl">
       <div className="max-h-[70vh] overflow-auto">
         {shown.kind === "loading" && <p className="text-sm text-vel-text-secondary">Cargando…</p>}
-        {shown.kind === "error" && <p className="text-sm text-red-500">{shown.text}</p>}
+        {shown.kind === "error" && <p className="text-sm text-vel-danger">{shown.text}</p>}
         {shown.kind === "pdf" && (
           <PdfFrame title={file?.name ?? "PDF"} bytes={shown.bytes} className="h-[65vh] w-full" />
         )}

@@ -123,7 +123,7 @@ export function ClassicRecents({
             >
               {entry.name}
             </button>
-            <span className="text-xs text-vel-text-tertiary">
+            <span className="text-xs text-vel-text-secondary">
               {RECENT_ACTION_LABELS[entry.last_action as RecentAction] ?? entry.last_action}
             </span>
             <button
@@ -302,7 +302,7 @@ export function ClassicTrash({
           Vaciar papelera
         </button>
       </div>
-      {trash.error && <p className="text-sm text-red-500">{trash.error}</p>}
+      {trash.error && <p className="text-sm text-vel-danger">{trash.error}</p>}
       <VirtualList
         aria-label="Elementos en la papelera"
         items={trash.entries}
@@ -323,7 +323,7 @@ export function ClassicTrash({
               ) : (
                 <span className="min-w-0 flex-1 truncate">{entry.name}</span>
               )}
-              <span className="text-xs text-vel-text-tertiary">
+              <span className="text-xs text-vel-text-secondary">
                 {classicSize(entry.size_bytes)} · eliminado {entry.deleted_at.slice(0, 10)} ·{" "}
                 {daysLeft(entry.expires_at, now())} días
               </span>
@@ -430,7 +430,7 @@ export function ClassicStorage({
   const fileRow = (file: StorageFile) => (
     <li key={file.path} className={row}>
       <span className="min-w-0 flex-1 truncate">{file.name}</span>
-      <span className="text-xs text-vel-text-tertiary">{classicSize(file.size_bytes)}</span>
+      <span className="text-xs text-vel-text-secondary">{classicSize(file.size_bytes)}</span>
       <button
         type="button"
         className={button}
@@ -525,7 +525,7 @@ export function ClassicStorage({
       <h3 className="font-semibold">Los más pesados</h3>
       <ul>{summary.top_files.map(fileRow)}</ul>
       <h3 className="font-semibold">
-        Sin tocar en mucho tiempo <span className="text-xs text-vel-text-tertiary">≥ 90 días</span>
+        Sin tocar en mucho tiempo <span className="text-xs text-vel-text-secondary">≥ 90 días</span>
       </h3>
       <ul>{summary.stale_files.map(fileRow)}</ul>
     </section>

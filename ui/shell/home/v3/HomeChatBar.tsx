@@ -66,7 +66,7 @@ export function HomeChatBar(props: HomeChatBarProps) {
   return (
     <form
       onSubmit={submit}
-      className="mx-auto w-full max-w-[640px] rounded-2xl border p-2"
+      className="vel-focus-frame mx-auto w-full max-w-[640px] rounded-2xl border p-2"
       style={{ background: "var(--barra)", borderColor: "rgba(var(--tinta), 0.1)" }}
     >
       {attachments.length > 0 && (

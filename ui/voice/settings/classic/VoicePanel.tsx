@@ -178,9 +178,9 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
             </div>
           )
         ) : (
-          <ul className="space-y-2" role="radiogroup" aria-label="Voz">
+          <div className="space-y-2" role="radiogroup" aria-label="Voz">
             {voices.map((voice) => (
-              <li key={voice.id} className="flex items-center justify-between gap-3">
+              <div key={voice.id} className="flex items-center justify-between gap-3">
                 <button
                   type="button"
                   role="radio"
@@ -209,9 +209,9 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
                   )}
                   Probar
                 </Button>
-              </li>
+              </div>
             ))}
-          </ul>
+          </div>
         )}
       </Card>
 
