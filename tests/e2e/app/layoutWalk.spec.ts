@@ -100,10 +100,15 @@ function coveredByFloating(page: Page, floating: string): Promise<string[]> {
  * them as its scrolling and clipping parents let show, that cross another such text box or a
  * control that is neither inside the label nor around it.
  */
-function labelOverlaps(page: Page): Promise<string[]> {
-  return page.evaluate(() => {
-    // A skip link shows over the page only while it has the keyboard's focus, by design.
+async function labelOverlaps(page: Page): Promise<string[]> {
+  // A skip link shows over the page only while it has the keyboard's focus, by design, and a
+  // field's suggestions float over what follows it while it is focused (the page's arrival focus
+  // may have put it there); they fold away a moment after the focus leaves.
+  await page.evaluate(() => {
     if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  });
+  await page.waitForTimeout(300);
+  return page.evaluate(() => {
     const CONTROLS = [
       "button, a[href], input, select, textarea",
       "[role=button], [role=switch], [role=tab], [role=checkbox], [role=radio], [role=slider]",

@@ -41,7 +41,7 @@ export function SmartHomePage({ dark = false, options }: SmartHomePageProps) {
 
   const badge = (
     <span
-      className={clsx("smarthome-badge", state.socketLive ? "bg-emerald-600" : "bg-zinc-500")}
+      className={clsx("smarthome-badge", state.socketLive ? "bg-emerald-700" : "bg-zinc-500")}
       role="status"
       aria-label="Conexión en vivo"
     >

@@ -136,7 +136,7 @@ export function ApiKeysPanel({ dark, api: given }: ClassicPanelProps & { api?: C
         </p>
         <button
           type="button"
-          className="mt-2 text-sm font-medium text-accent underline disabled:opacity-50"
+          className="mt-2 text-sm font-medium text-vel-link underline disabled:opacity-50"
           disabled={!docs}
           onClick={() => {
             if (docs) openExternal(docs);

@@ -158,7 +158,7 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
           >
             <span className="flex items-center justify-between gap-2">
               <span className="font-semibold">{card.title}</span>
-              <span className="rounded-full bg-accent-light px-2 py-0.5 text-xs">
+              <span className="rounded-full bg-accent-light px-2 py-0.5 text-xs text-accent-light-fg">
                 {card.badge}
               </span>
             </span>
