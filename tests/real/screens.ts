@@ -75,8 +75,25 @@ export interface Square {
 // Pure black, with room for dithering; no colour of either design's palette comes this close.
 const BLACK_AT_MOST = 3;
 
-/** The largest square of pure black inside `area` (clipped to the picture), or null. */
-export function largestBlackSquare(pixels: Pixels, area: MappedWindow): Square | null {
+export interface Rect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+const inside = (x: number, y: number, rects: readonly Rect[]) =>
+  rects.some((r) => x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height);
+
+/**
+ * The largest square of pure black inside `area` (clipped to the picture), or null; pixels inside
+ * `meant` (what a page paints black on purpose) do not count.
+ */
+export function largestBlackSquare(
+  pixels: Pixels,
+  area: MappedWindow,
+  meant: readonly Rect[] = [],
+): Square | null {
   const left = Math.max(0, area.x);
   const top = Math.max(0, area.y);
   const right = Math.min(pixels.width, area.x + area.width);
@@ -93,7 +110,8 @@ export function largestBlackSquare(pixels: Pixels, area: MappedWindow): Square |
       const black =
         pixels.rgb[at] <= BLACK_AT_MOST &&
         pixels.rgb[at + 1] <= BLACK_AT_MOST &&
-        pixels.rgb[at + 2] <= BLACK_AT_MOST;
+        pixels.rgb[at + 2] <= BLACK_AT_MOST &&
+        !inside(left + x, y, meant);
       const side = black
         ? 1 + (x > 0 ? Math.min(previous[x], current[x - 1], previous[x - 1]) : 0)
         : 0;

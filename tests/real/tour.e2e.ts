@@ -3,17 +3,17 @@
 // square larger than 20 × 20 px; no date on a screen is month first or on a 12-hour clock, under
 // an English or C locale; and every character a screen shows has a glyph in a font the program
 // ships. Inicio, Mis Archivos and Mi Hogar of each design go to docs/screenshots/.
-import { execFile } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FakeBox } from "../fakebox/server";
-import { startProgram, type MappedWindow, type Program } from "./driver";
+import { startProgram, type MappedWindow, type Program, type WindowLabel } from "./driver";
 import { forgetSession } from "./keyring";
 import { signInAna } from "./page";
-import { largestBlackSquare, nonSpanishDates, readPng } from "./screens";
+import { largestBlackSquare, nonSpanishDates, readPng, type Rect } from "./screens";
 import {
   DRIVER,
   HELPERS,
@@ -64,6 +64,27 @@ interface Findings {
   shown: Map<string, string>;
 }
 
+// What a page paints black itself (the classic island's capsule is black by design), in the page's
+// coordinates.
+const PAINTED_BLACK = `return [...document.querySelectorAll("*")]
+  .filter((e) => getComputedStyle(e).backgroundColor === "rgb(0, 0, 0)")
+  .map((e) => e.getBoundingClientRect())
+  .map((r) => ({ x: r.left, y: r.top, width: r.width, height: r.height }));`;
+
+/** The page of one of the program's own windows, found by its title and kind. */
+function pageOf(w: MappedWindow): WindowLabel | null {
+  if (w.type !== "GtkWindow") return null;
+  if (w.title === "Velmora Island") return "island";
+  return w.title === "Velmora" && w.width > 600 ? "main" : null;
+}
+
+async function meantBlack(current: Program, w: MappedWindow, mainBlocked: boolean) {
+  const page = pageOf(w);
+  if (!page || (page === "main" && mainBlocked)) return [];
+  const rects = await current.run<Rect[]>(page, PAINTED_BLACK);
+  return rects.map((r) => ({ ...r, x: r.x + w.x, y: r.y + w.y }));
+}
+
 const describeWindow = (w: MappedWindow) =>
   `${w.type} «${w.title}» ${w.width}×${w.height}+${w.x}+${w.y}`;
 
@@ -86,7 +107,8 @@ async function look(
   const shot = await current.screen(file);
   const pixels = readPng(file);
   for (const window of shot.windows) {
-    const square = largestBlackSquare(pixels, window);
+    const meant = await meantBlack(current, window, page === "blocked");
+    const square = largestBlackSquare(pixels, window, meant);
     if (square && square.side > MAX_BLACK_SIDE)
       findings.black.push(
         `${name}: ${describeWindow(window)} is black over ${square.side}×${square.side} ` +
@@ -102,8 +124,13 @@ async function look(
 const NAV_BUTTONS = `[...document.querySelectorAll('[aria-label="Navegación"] button')]`;
 const entryName = `(b) => b.innerText.trim().split("\\n")[0]`;
 
-/** Opens each screen of the navigation and looks at what it shows. */
-async function tourNavigation(current: Program, design: string, findings: Findings) {
+/** Opens each screen of the navigation and looks at what it shows; keeps some as `kept`'s. */
+async function tourNavigation(
+  current: Program,
+  design: string,
+  findings: Findings,
+  kept: string | null,
+) {
   const entries = (
     await current.run<string[]>("main", `return ${NAV_BUTTONS}.map(${entryName});`)
   ).filter((entry) => entry.length > 1 && !NOT_SCREENS.has(entry));
@@ -115,9 +142,8 @@ async function tourNavigation(current: Program, design: string, findings: Findin
     );
     await pause(SETTLE_MS);
     await look(current, `${design} ${entry}`, findings);
-    const kept = KEPT[entry];
-    if (kept) {
-      const path = join(process.cwd(), "docs", "screenshots", `${design}-${kept}.png`);
+    if (kept && KEPT[entry]) {
+      const path = join(process.cwd(), "docs", "screenshots", `${kept}-${KEPT[entry]}.png`);
       await current.screen(path, "main", 0.5);
     }
   }
@@ -168,10 +194,26 @@ async function scriptDialog(current: Program, design: string, findings: Findings
   expect(dialog, "the confirmation's dialog").toBeDefined();
   await look(current, `${design} confirm()`, findings, "blocked");
   if (!dialog) return;
-  // Without a window manager the keyboard goes to the window under the pointer.
-  await run("xdotool", ["mousemove", String(dialog.x + dialog.width / 2), String(dialog.y + 10)]);
-  await run("xdotool", ["key", "Escape"]);
+  // «Cancelar» is the left one of the two buttons along the dialog's bottom edge.
+  const x = Math.round(dialog.x + dialog.width / 4);
+  const y = dialog.y + dialog.height - 14;
+  await run("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
   await current.waitFor("main", "return window.__tourAnswer === false;", "the answer «Cancelar»");
+}
+
+/**
+ * With the pointer off main (the keyboard follows it on a screen without a window manager), main
+ * is no longer in front and the island shows its capsule over main's top edge.
+ */
+async function withMainBehind(step: () => Promise<void>): Promise<void> {
+  await run("xdotool", ["mousemove", "20", "1060"]);
+  await pause(2_500);
+  try {
+    await step();
+  } finally {
+    await run("xdotool", ["mousemove", "960", "600"]);
+    await pause(1_500);
+  }
 }
 
 /** What the font check says of the characters shown; empty when each has a shipped glyph. */
@@ -202,57 +244,77 @@ async function signInV3(current: Program): Promise<void> {
   await current.waitFor("main", `return !!${NAV_BUTTONS}.length;`, "the v3 shell");
 }
 
+type Screen = "plain" | "composited";
+
+/** One design's tour from a new user's first start: no stored design, session or storage. */
+async function tour(design: string, lang: string, screen: Screen): Promise<void> {
+  const findings: Findings = { black: [], dates: [], shown: new Map() };
+  await program?.stop();
+  profile.remove();
+  profile = freshProfile();
+  await forgetSession();
+  // As a user starts it: the suite's own switch off the GPU path is not the program's.
+  const environment: NodeJS.ProcessEnv = {
+    ...profile.environment(),
+    LANG: lang,
+    LC_ALL: lang,
+    LANGUAGE: "",
+  };
+  delete environment.WEBKIT_DISABLE_COMPOSITING_MODE;
+  program = await startProgram(DRIVER, environment);
+  const current = program;
+  const name = screen === "plain" ? design : `${design} composited`;
+  const signIn = `${HELPERS} return !!byText("button", "Iniciar sesión");`;
+  await current.waitFor("main", signIn, "the kiosk");
+  if (design === "v3") {
+    await current.run(
+      "main",
+      `localStorage.setItem("ui_v3", "1"); setTimeout(() => location.reload());`,
+    );
+    await current.waitFor(
+      "main",
+      `${HELPERS} return !!byText("p", "Espacio de") && !!byText("button", "Iniciar sesión");`,
+      "the v3 kiosk",
+    );
+  }
+  await pause(SETTLE_MS);
+  await look(current, `${name} kiosk`, findings);
+  await withMainBehind(() => look(current, `${name} kiosk, main behind`, findings));
+
+  if (design === "classic") await signInAna(current);
+  else await signInV3(current);
+  await pause(SETTLE_MS);
+  await look(current, `${name} signed in`, findings);
+  await tourNavigation(current, name, findings, screen === "plain" ? design : null);
+  await tooltip(current, name, findings);
+  await scriptDialog(current, name, findings);
+
+  expect(findings.black).toEqual([]);
+  expect(findings.dates).toEqual([]);
+  expect(await glyphsLacking(findings)).toBe("");
+  expect(await pageErrors(current)).toEqual([]);
+}
+
+const DESIGNS = [
+  { design: "classic", lang: "C" },
+  { design: "v3", lang: "en_US.UTF-8" },
+];
+const TITLE =
+  "draws the $design design under LANG=$lang with no black box, Spanish dates and every glyph";
+
 describe("every screen in the real program without a compositor", () => {
-  it.each([
-    { design: "classic", lang: "C" },
-    { design: "v3", lang: "en_US.UTF-8" },
-  ])(
-    "draws the $design design under LANG=$lang with no black box, Spanish dates and every glyph",
-    async ({ design, lang }) => {
-      const findings: Findings = { black: [], dates: [], shown: new Map() };
-      // Each design from a new user's first start: no stored design, session or storage.
-      await program?.stop();
-      profile.remove();
-      profile = freshProfile();
-      await forgetSession();
-      // As a user starts it: the suite's own switch off the GPU path is not the program's.
-      const environment: NodeJS.ProcessEnv = {
-        ...profile.environment(),
-        LANG: lang,
-        LC_ALL: lang,
-        LANGUAGE: "",
-      };
-      delete environment.WEBKIT_DISABLE_COMPOSITING_MODE;
-      program = await startProgram(DRIVER, environment);
-      const current = program;
-      const kiosk = `${HELPERS} return !!byText("button", "Iniciar sesión");`;
-      await current.waitFor("main", kiosk, "the kiosk");
-      if (design === "v3") {
-        await current.run(
-          "main",
-          `localStorage.setItem("ui_v3", "1"); setTimeout(() => location.reload());`,
-        );
-        await current.waitFor(
-          "main",
-          `${HELPERS} return !!byText("p", "Espacio de") && !!byText("button", "Iniciar sesión");`,
-          "the v3 kiosk",
-        );
-      }
-      await pause(SETTLE_MS);
-      await look(current, `${design} kiosk`, findings);
+  it.each(DESIGNS)(TITLE, ({ design, lang }) => tour(design, lang, "plain"));
+});
 
-      if (design === "classic") await signInAna(current);
-      else await signInV3(current);
-      await pause(SETTLE_MS);
-      await look(current, `${design} signed in`, findings);
-      await tourNavigation(current, design, findings);
-      await tooltip(current, design, findings);
-      await scriptDialog(current, design, findings);
+// Debian's xcompmgr owns the screen's compositing selection, so the toolkit blends see-through
+// windows: the island draws its page as it is, unshaped.
+describe.runIf(existsSync("/usr/bin/xcompmgr"))("every screen under a compositing manager", () => {
+  let compositor: ChildProcess | undefined;
+  beforeAll(async () => {
+    compositor = spawn("/usr/bin/xcompmgr", [], { stdio: "ignore" });
+    await pause(1_000);
+  });
+  afterAll(() => void compositor?.kill());
 
-      expect(findings.black).toEqual([]);
-      expect(findings.dates).toEqual([]);
-      expect(await glyphsLacking(findings)).toBe("");
-      expect(await pageErrors(current)).toEqual([]);
-    },
-  );
+  it.each(DESIGNS)(TITLE, ({ design, lang }) => tour(design, lang, "composited"));
 });
