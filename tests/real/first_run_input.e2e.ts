@@ -116,6 +116,13 @@ async function throughTheName(): Promise<void> {
   await click(button("OWNER", "Continuar"));
   await reach("GENDER");
   expect(await program.run("main", `return window.__firstRunMark === true;`)).toBe(true);
+  // Drawn anew without a load (the app's loading screen in between), the first run would begin
+  // again; it begins once.
+  const telemetry = await program.run<string>(
+    "main",
+    `return window.localStorage.getItem("onb_telemetry.v1") ?? "";`,
+  );
+  expect(telemetry.split("ritual_start").length - 1).toBe(1);
 }
 
 describe("the v3 first run with real input", () => {
