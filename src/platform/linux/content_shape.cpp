@@ -23,6 +23,9 @@ namespace {
 
 constexpr char const* data_key = "velmora-content-shape";
 constexpr guint look_every_ms = 120;
+// While nothing is drawn and no input taken: a page may still begin to draw (its first load, a
+// notice), and is seen within this.
+constexpr guint look_idle_every_ms = 1000;
 
 // Behind what the page draws when nothing can blend it with the desktop: the capsule's own dark, so
 // its soft edges and translucent fill read as the capsule, not as a grey box.
@@ -39,8 +42,9 @@ bool composited(GtkWidget* window) { return gdk_screen_is_composited(gtk_widget_
 
 // The snapshot's answer may come after the window is gone; the window is held weakly until then.
 struct Asked {
-    explicit Asked(GtkWidget* asking)
+    Asked(GtkWidget* asking, unsigned look)
         : window(asking)
+        , generation(look)
     {
         g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
     }
@@ -52,7 +56,12 @@ struct Asked {
     Asked(Asked const&) = delete;
     Asked& operator=(Asked const&) = delete;
     GtkWidget* window;
+    unsigned generation;
 };
+
+// A snapshot the engine has not answered by then (a page that has not presented a frame yet may
+// hold it back) is given up and asked again.
+constexpr guint snapshot_wait_ms = 1000;
 
 using CairoSurfacePtr = HandlePtr<cairo_surface_t, cairo_surface_destroy>;
 
@@ -78,8 +87,6 @@ ContentShape::ContentShape(GtkWidget* window, bool shown)
     // No click lands on the window before its page says it takes any.
     CairoRegionPtr empty(cairo_region_create());
     gtk_widget_input_shape_combine_region(m_window, empty.get());
-    if (!composited(m_window))
-        gtk_widget_shape_combine_region(m_window, empty.get());
     g_signal_connect_swapped(gtk_widget_get_screen(m_window), "composited-changed",
         G_CALLBACK(+[](ContentShape* self) { self->look(); }), this);
 }
@@ -88,6 +95,8 @@ ContentShape::~ContentShape()
 {
     if (m_timer)
         g_source_remove(m_timer);
+    if (m_watchdog)
+        g_source_remove(m_watchdog);
     g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(m_window), this);
 }
 
@@ -98,8 +107,7 @@ void ContentShape::set_shown(bool shown)
         gtk_widget_hide(m_window);
         return;
     }
-    if (m_takes_input)
-        gtk_widget_show(m_window);
+    gtk_widget_show(m_window);
     look();
 }
 
@@ -109,16 +117,16 @@ void ContentShape::set_takes_input(bool takes_input)
     if (!takes_input) {
         CairoRegionPtr empty(cairo_region_create());
         gtk_widget_input_shape_combine_region(m_window, empty.get());
-    } else if (m_shown && !gtk_widget_get_visible(m_window)) {
-        // Mapped at once, drawn as nothing until the first look: a page that is not shown does not
-        // run its entrance, so it would never draw for a snapshot to see.
-        gtk_widget_show(m_window);
     }
     look();
 }
 
 void ContentShape::look()
 {
+    if (m_timer) {
+        g_source_remove(m_timer);
+        m_timer = 0;
+    }
     if (m_looking)
         return;
     WebKitWebView* view = view_of(m_window);
@@ -130,6 +138,18 @@ void ContentShape::look()
     if (!gdk_rgba_equal(&current, &background))
         webkit_web_view_set_background_color(view, &background);
     m_looking = true;
+    unsigned generation = ++m_generation;
+    m_watchdog = g_timeout_add(
+        snapshot_wait_ms,
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<ContentShape*>(data);
+            self->m_watchdog = 0;
+            self->m_looking = false;
+            ++self->m_generation; // the late answer, if it comes, is dropped
+            self->look();
+            return G_SOURCE_REMOVE;
+        },
+        this);
     webkit_web_view_get_snapshot(
         view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
@@ -138,8 +158,11 @@ void ContentShape::look()
             CairoSurfacePtr surface(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error));
             GErrorPtr failure(error);
             ContentShape* self = asked->window ? of(asked->window) : nullptr;
-            if (!self)
+            if (!self || asked->generation != self->m_generation)
                 return;
+            if (self->m_watchdog)
+                g_source_remove(self->m_watchdog);
+            self->m_watchdog = 0;
             self->m_looking = false;
             // A page between two loads has nothing to show yet; the next look asks again.
             if (surface) {
@@ -148,30 +171,27 @@ void ContentShape::look()
             }
             self->keep_looking();
         },
-        new Asked(m_window));
+        new Asked(m_window, generation));
 }
 
 void ContentShape::fit(cairo_region_t* drawn)
 {
-    bool nothing = cairo_region_is_empty(drawn);
-    if (!m_shown || (nothing && !m_takes_input)) {
-        gtk_widget_hide(m_window);
-        return;
-    }
+    m_drawn = !cairo_region_is_empty(drawn);
     CairoRegionPtr empty(cairo_region_create());
     gtk_widget_input_shape_combine_region(m_window, m_takes_input ? drawn : empty.get());
-    gtk_widget_shape_combine_region(m_window, composited(m_window) ? nullptr : drawn);
-    if (!gtk_widget_get_visible(m_window))
-        gtk_widget_show(m_window);
+    // Where nothing is drawn the window is shaped to nothing, composited or not: nothing of it
+    // shows and no click lands on it, while its page stays a shown page that runs its animations.
+    bool whole = composited(m_window) && m_drawn;
+    gtk_widget_shape_combine_region(m_window, whole ? nullptr : drawn);
 }
 
 void ContentShape::keep_looking()
 {
-    bool needed = m_shown && (m_takes_input || gtk_widget_get_visible(m_window));
-    if (!needed || m_timer)
+    if (!m_shown || m_timer)
         return;
+    bool busy = m_takes_input || m_drawn;
     m_timer = g_timeout_add(
-        look_every_ms,
+        busy ? look_every_ms : look_idle_every_ms,
         +[](gpointer data) -> gboolean {
             auto* self = static_cast<ContentShape*>(data);
             self->m_timer = 0;

@@ -4,9 +4,10 @@
 #    error "Linux only"
 #endif
 
-// A see-through window that is only what its page draws: mapped while the page draws something,
-// taking clicks only where it draws, and, on a screen without a compositor (where the parts the
-// page leaves clear would show as solid black), cut to what it draws over a solid background.
+// A see-through window that is only what its page draws: shaped to nothing while the page draws
+// nothing, taking clicks only where it draws, and, on a screen without a compositor (where the
+// parts the page leaves clear would show as solid black), cut to what it draws over a solid
+// background. The window stays mapped, so its page keeps running as a shown page.
 
 #include <gtk/gtk.h>
 
@@ -23,7 +24,7 @@ public:
     ContentShape(ContentShape const&) = delete;
     ContentShape& operator=(ContentShape const&) = delete;
 
-    // What the program asked for; the window is mapped only while the page also draws something.
+    // What the program asked for.
     void set_shown(bool shown);
     bool shown() const { return m_shown; }
     // Whether the page takes the mouse where it draws; it never does where it draws nothing.
@@ -39,9 +40,12 @@ private:
 
     GtkWidget* m_window;
     bool m_shown;
-    bool m_takes_input { true };
+    bool m_takes_input { false };
+    bool m_drawn { false };
     bool m_looking { false }; // a snapshot is under way
     guint m_timer { 0 };
+    guint m_watchdog { 0 };
+    unsigned m_generation { 0 };
 };
 
 } // namespace velmora

@@ -96,13 +96,7 @@ public:
             gtk_window_close(gtk_window());
     }
 
-    // A window shaped by its page counts as shown while the program wants it shown, drawn or not.
-    bool is_visible() const override
-    {
-        if (auto* shape = ContentShape::of(m_window))
-            return shape->shown();
-        return m_window && gtk_widget_get_visible(m_window);
-    }
+    bool is_visible() const override { return m_window && gtk_widget_get_visible(m_window); }
     bool is_focused() const override { return m_window && gtk_window_has_toplevel_focus(gtk_window()); }
     bool is_minimized() const override { return has_state(GDK_WINDOW_STATE_ICONIFIED); }
     bool is_maximized() const override { return m_window && gtk_window_is_maximized(gtk_window()); }
@@ -612,10 +606,9 @@ std::unique_ptr<Window> create_gtk_window(
     if (definition.fullscreen)
         gtk_window_fullscreen(window);
 
-    if (definition.transparent && definition.shaped_by_content) {
-        gtk_widget_realize(widget);
+    if (definition.transparent && definition.shaped_by_content)
         ContentShape::attach(widget, definition.visible).look();
-    } else if (definition.visible) {
+    if (definition.visible) {
         gtk_widget_show(widget);
     } else {
         gtk_widget_realize(widget); // hidden, but its page loads now, ready for the first show
