@@ -194,10 +194,13 @@ async function scriptDialog(current: Program, design: string, findings: Findings
   expect(dialog, "the confirmation's dialog").toBeDefined();
   await look(current, `${design} confirm()`, findings, "blocked");
   if (!dialog) return;
-  // «Cancelar» is the left one of the two buttons along the dialog's bottom edge.
+  // «Cancelar» is the left one of the two buttons along the dialog's bottom edge; the page answers
+  // nothing while the dialog is open, so the answer is awaited from the page's side only after.
   const x = Math.round(dialog.x + dialog.width / 4);
   const y = dialog.y + dialog.height - 14;
-  await run("xdotool", ["mousemove", String(x), String(y), "click", "1"]);
+  await run("xdotool", ["mousemove", String(x), String(y)]);
+  await pause(300);
+  await run("xdotool", ["click", "1"]);
   await current.waitFor("main", "return window.__tourAnswer === false;", "the answer «Cancelar»");
 }
 

@@ -286,8 +286,7 @@ TEST_F(ShellUnderX, TheProgramCreatesItsThreeWindowsAndASecondStartHandsOverAndE
         10s);
     ASSERT_EQ(windows.count("Velmora Island"), 1u);
     auto const& island = windows.find("Velmora Island")->second;
-    // Mapped or not as its page draws something or nothing (the capsule shows only while main is
-    // not in front), so only its frame is checked here.
+    EXPECT_TRUE(island.mapped);
     EXPECT_EQ(island.width, 560);
     EXPECT_EQ(island.height, 220);
     // Placed by the setup hook at the top centre of the 1920 x 1080 screen, 10 px down.
