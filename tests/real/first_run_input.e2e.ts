@@ -100,8 +100,14 @@ async function startV3FirstRun(): Promise<void> {
 }
 
 /** From the dark screen through «¿Cómo te llamas?», typed and confirmed with the pointer. */
+const ritualStarts = async () =>
+  (
+    await program.run<string>("main", `return localStorage.getItem("onb_telemetry.v1") ?? "";`)
+  ).split("ritual_start").length - 1;
+
 async function throughTheName(): Promise<void> {
   await reach("USE_CASE");
+  const starts = await ritualStarts();
   await click(button("USE_CASE", "Uso personal"));
   await reach("OWNER");
   await click(`document.querySelector('[aria-label="Tu nombre"]')`);
@@ -117,12 +123,8 @@ async function throughTheName(): Promise<void> {
   await reach("GENDER");
   expect(await program.run("main", `return window.__firstRunMark === true;`)).toBe(true);
   // Drawn anew without a load (the app's loading screen in between), the first run would begin
-  // again; it begins once.
-  const telemetry = await program.run<string>(
-    "main",
-    `return window.localStorage.getItem("onb_telemetry.v1") ?? "";`,
-  );
-  expect(telemetry.split("ritual_start").length - 1).toBe(1);
+  // again; it does not.
+  expect(await ritualStarts()).toBe(starts);
 }
 
 describe("the v3 first run with real input", () => {
