@@ -14,6 +14,9 @@ check that nothing on screen is left without a glyph.
 
 Usage: build-symbol-fonts.py OUT_DIR    writes OUT_DIR/symbols.css and its .woff2 files
        build-symbol-fonts.py --check     only checks that every character has a font
+       build-symbol-fonts.py --check-shown FILE
+                                          checks that every character of FILE (the text the
+                                          program showed) is drawn by a font the build ships
 """
 
 import io
@@ -117,9 +120,34 @@ def subset_woff2(path, index, codes):
     return out.getvalue()
 
 
+def check_shown(path):
+    """Text shown on screen comes from the box too, which no look at the sources can foresee.
+
+    Each line of the file is a text shown, optionally followed by a tab and where it was shown."""
+    places = {}
+    with open(path, encoding="utf-8") as shown:
+        for line in shown.read().splitlines():
+            text, _, place = line.partition("\t")
+            for char in text:
+                places.setdefault(char, place or "on screen")
+    shipped = set().union(*family_cmaps().values())
+    generated = os.path.join(UI, "shell", "theme", "generated")
+    for name in sorted(os.listdir(generated)):
+        if name.endswith(".woff2"):
+            shipped |= set(TTFont(os.path.join(generated, name)).getBestCmap())
+    left = sorted(char for char in places if ord(char) > 0x7E and unicodedata.category(char) not in NO_GLYPH
+                  and ord(char) not in shipped and char not in "\uFE0E\uFE0F")
+    for char in left:
+        print(f"no shipped font draws {char!r} (U+{ord(char):04X} {unicodedata.name(char, '?')}), shown in "
+              f"{places[char]}", file=sys.stderr)
+    sys.exit(1 if left else 0)
+
+
 def main():
     # fontTools says at length which tables it drops; the subset needs none of them.
     logging.getLogger("fontTools").setLevel(logging.ERROR)
+    if len(sys.argv) == 3 and sys.argv[1] == "--check-shown":
+        check_shown(sys.argv[2])
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     out_dir = None if sys.argv[1] == "--check" else sys.argv[1]

@@ -29,6 +29,7 @@ export VELMORA_REAL_DRIVER="$PWD/$build_dir/real/velmora_real_driver"
 export XDG_RUNTIME_DIR="$scratch" HOME="$scratch"
 chmod 700 "$scratch"
 # The web view records from a private sound server's null sink, which the scenarios play speech into.
-scripts/with-xvfb.sh -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" dbus-run-session -- \
+# A white root, so a screenshot's black can only come from a window of the program.
+scripts/with-xvfb.sh -s "-screen 0 1920x1080x24 -wr -nolisten tcp -noreset" dbus-run-session -- \
     scripts/with-unlocked-keyring.sh scripts/with-sound-server.sh \
     npx vitest run --config tests/real/vitest.config.ts "$@"

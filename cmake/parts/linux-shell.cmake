@@ -5,5 +5,7 @@ target_link_libraries(velmora_core PUBLIC Threads::Threads)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
     pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
-    target_link_libraries(velmora_core PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK)
+    # The display's OpenGL renderer, read once to keep the web views off a GPU path with no GPU.
+    pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+    target_link_libraries(velmora_core PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::EPOXY)
 endif()

@@ -35,6 +35,9 @@ struct WindowDefinition {
     bool focused { true };
     bool focusable { true };
     bool transparent { false };
+    // A see-through window that is only what its page draws (the island): shaped to nothing while
+    // the page draws nothing, clicked only where it draws. Needs `transparent`.
+    bool shaped_by_content { false };
     bool visible { true };
     bool decorations { true };
     bool always_on_bottom { false };

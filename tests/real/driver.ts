@@ -6,11 +6,34 @@ import { createInterface } from "node:readline";
 
 export type WindowLabel = "main" | "island" | "stage";
 
+/** A toplevel the X server maps for the program: a window, dialog, menu or tooltip. */
+export interface MappedWindow {
+  title: string;
+  /** The toolkit's type of it ("GtkWindow", "GtkMessageDialog", "GtkTooltipWindow"…). */
+  type: string;
+  kind: "toplevel" | "popup";
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export interface ScreenShot {
+  width: number;
+  height: number;
+  windows: MappedWindow[];
+}
+
 export interface Program {
   /** The program's own process id; the web engine's helpers run below it. */
   readonly pid: number;
   run<T = unknown>(label: WindowLabel, body: string): Promise<T>;
   waitFor(label: WindowLabel, body: string, what: string, limitMs?: number): Promise<void>;
+  /**
+   * Writes what the screen shows as a PNG at `path` (one window's frame, scaled by `scale`, when
+   * `window` is named) and answers the frames of every mapped toplevel.
+   */
+  screen(path: string, window?: WindowLabel, scale?: number): Promise<ScreenShot>;
   log(): string;
   stop(): Promise<void>;
 }
@@ -62,7 +85,7 @@ export async function startProgram(
     });
 
   let next = 0;
-  const run = <T>(label: WindowLabel, body: string) => {
+  const run = <T>(label: WindowLabel | "screen", body: string) => {
     const id = String(++next);
     const answer = new Promise<T>((resolve, reject) => {
       pending.set(id, (rest) => {
@@ -116,7 +139,9 @@ export async function startProgram(
       await new Promise((resolve) => setTimeout(resolve, 100));
     if (group !== undefined && groupAlive()) process.kill(group, "SIGKILL");
   };
-  const program = { pid: child.pid ?? 0, run, waitFor, log, stop };
+  const screen = (path: string, window?: WindowLabel, scale?: number) =>
+    run<ScreenShot>("screen", [path, ...(window ? [window, String(scale ?? 1)] : [])].join(" "));
+  const program = { pid: child.pid ?? 0, run, waitFor, screen, log, stop };
   running = program;
   await bounded(readyNow, WAIT_LIMIT_MS, "the program's windows");
   return program;

@@ -373,6 +373,27 @@ describe("the tabs", () => {
     expect(screen.queryByRole("heading", { name: "Agentes", level: 1 })).toBeNull();
   });
 
+  it.each([
+    ["p-ana", "pendings", "pendings"],
+    ["p-luis", "settings", "chat"],
+  ])(
+    "open where the page was when it loads again: %s kept on %s sees %s",
+    async (profile, kept, tab) => {
+      window.sessionStorage.setItem("main_tab", kept);
+      await signedInApp(profile);
+      expect(shownTab()).toBe(tab);
+      expect(window.sessionStorage.getItem("main_tab")).toBe(tab);
+    },
+  );
+
+  it("forget the tab when the app goes away, so whoever signs in next starts at home", async () => {
+    await signedInApp("p-ana");
+    fireEvent.click(screen.getByRole("button", { name: "ir a pendings" }));
+    expect(window.sessionStorage.getItem("main_tab")).toBe("pendings");
+    cleanup();
+    expect(window.sessionStorage.getItem("main_tab")).toBeNull();
+  });
+
   it("hold an operator to his tabs on a direct change too", async () => {
     await signedInApp("p-luis");
     fireEvent.click(screen.getByRole("button", { name: "ir a settings" }));

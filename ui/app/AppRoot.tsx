@@ -35,6 +35,8 @@ const ignoreWorkspace = () => undefined;
 
 /** Session storage: "1" once the user asked for the login page instead of the kiosk. */
 export const FORCE_LOGIN_KEY = "_force_login";
+/** The signed-in tab, so a page that loads again (its web process lost) opens where it was. */
+export const SHOWN_TAB_KEY = "main_tab";
 
 function Ring() {
   return (
@@ -211,7 +213,7 @@ interface SignedInAppProps {
 }
 
 function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppProps) {
-  const [wantedTab, setWantedTab] = useState<string>("landing");
+  const [wantedTab, setWantedTab] = useState<string>(() => readSession(SHOWN_TAB_KEY) ?? "landing");
   const [pendingQuery, setPendingQuery] = useState<string | null>(null);
   const role = workspaceRoleOf(auth.workspace, auth.profile);
   // The guard is applied to whatever was asked for (a tab button, a deeplink, a page's link) and
@@ -221,6 +223,9 @@ function SignedInApp({ slots, auth, v3, dark, toggleDark, onLock }: SignedInAppP
     if (tab !== wantedTab) setWantedTab(tab);
   }, [tab, wantedTab]);
   useIslandOpen(setWantedTab);
+  useEffect(() => void writeSession(SHOWN_TAB_KEY, tab), [tab]);
+  // Signing out or locking unmounts the app; whoever signs in next starts at home.
+  useEffect(() => () => void removeSession(SHOWN_TAB_KEY), []);
 
   const profileId = auth.profile?.id ?? "";
   // An unknown tab shows the home page, so the shells mark landing for it.

@@ -17,6 +17,7 @@ export type {
   V3SettingsSections,
 } from "./types";
 export { UpdatesPanel } from "./classic/UpdatesPanel";
+export { deviceDisplayName } from "./security";
 export { V3UpdatesSection } from "./v3/V3UpdatesSection";
 export { MetricsPage } from "./v3/MetricsPage";
 export { PersonalityPanel } from "./classic/PersonalityPanel";

@@ -10,6 +10,8 @@
 #include "platform/linux/gtk_window.h"
 
 #include "platform/asset_server.h"
+#include "platform/linux/content_shape.h"
+#include "platform/linux/gl_renderer.h"
 #include "platform/linux/page_transport.h"
 #include "platform/linux/script_dialogs.h"
 #include "platform/linux/web_view_policy.h"
@@ -52,12 +54,16 @@ public:
     }
     void show() override
     {
-        if (m_window)
+        if (auto* shape = ContentShape::of(m_window))
+            shape->set_shown(true);
+        else if (m_window)
             gtk_widget_show(m_window);
     }
     void hide() override
     {
-        if (m_window)
+        if (auto* shape = ContentShape::of(m_window))
+            shape->set_shown(false);
+        else if (m_window)
             gtk_widget_hide(m_window);
     }
     void focus() override
@@ -123,6 +129,10 @@ public:
     {
         if (!m_window)
             return make_error("la ventana ya no existe");
+        if (auto* shape = ContentShape::of(m_window)) {
+            shape->set_takes_input(!ignore);
+            return {};
+        }
         if (ignore) {
             CairoRegionPtr empty(cairo_region_create());
             gtk_widget_input_shape_combine_region(m_window, empty.get());
@@ -570,6 +580,12 @@ std::unique_ptr<Window> create_gtk_window(
         "enable-webaudio", TRUE, "media-playback-requires-user-gesture", FALSE, "javascript-can-access-clipboard",
         FALSE, "enable-javascript", !definition.scripts_disabled, "enable-mock-capture-devices",
         app_context.mock_capture_devices, nullptr);
+    // Over a rasteriser on the CPU, compositing on the GPU path buys nothing and has killed the web
+    // process under load (one of the engine's own checks, the page reloaded under the user); the
+    // pages draw on the CPU path instead, as they would on a GPU-less browser.
+    if (auto const& renderer = gl_renderer(); renderer && is_software_renderer(*renderer))
+        webkit_settings_set_hardware_acceleration_policy(
+            slot->settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     make_view(*slot, Transport::install);
 
     auto result = std::make_unique<Window>(
@@ -590,10 +606,13 @@ std::unique_ptr<Window> create_gtk_window(
     if (definition.fullscreen)
         gtk_window_fullscreen(window);
 
-    if (definition.visible)
+    if (definition.transparent && definition.shaped_by_content)
+        ContentShape::attach(widget, definition.visible).look();
+    if (definition.visible) {
         gtk_widget_show(widget);
-    else
+    } else {
         gtk_widget_realize(widget); // hidden, but its page loads now, ready for the first show
+    }
     return result;
 }
 

@@ -27,6 +27,7 @@ std::vector<WindowDefinition> window_definitions()
     island.resizable = false;
     island.focused = false;
     island.transparent = true;
+    island.shaped_by_content = true;
     island.decorations = false;
     island.always_on_top = true;
     island.skip_taskbar = true;

@@ -5,6 +5,10 @@
 // it may await) and the answer is "<id> ok <JSON>" or "<id> error <message>". "ready" follows the
 // setup. Closing stdin ends the program.
 //
+// "<id> screen <png path> [<window label> [<scale>]]" writes what the X screen shows (the whole screen,
+// or one window's frame scaled by the factor) as a PNG and answers the screen's size and the frame of
+// every mapped toplevel: the windows, dialogs, menus and tooltips of the program.
+//
 // Every page also collects its uncaught errors, unhandled rejections and CSP violations from its
 // first script on, in `window.__velmoraRealErrors`, so the suite can fail with the page's own message.
 
@@ -15,6 +19,7 @@
 #include "startup/embedded_assets.h"
 #include "startup/run_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtk/gtk.h>
@@ -97,6 +102,90 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer data)
     delete id;
 }
 
+GtkWidget* toplevel_of(std::string const& label)
+{
+    WebKitWebView* view = view_of(label);
+    return view ? gtk_widget_get_toplevel(GTK_WIDGET(view)) : nullptr;
+}
+
+std::string json_text(char const* text)
+{
+    std::string out = "\"";
+    for (char const* c = text ? text : ""; *c; ++c) {
+        if (*c == '"' || *c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(*c) >= 0x20)
+            out += *c;
+    }
+    return out + "\"";
+}
+
+// Frames as the X server has them: a tooltip or a dialog of the toolkit is a toplevel of its own.
+std::string mapped_toplevels()
+{
+    std::string out = "[";
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        GtkWidget* widget = GTK_WIDGET(item->data);
+        GdkWindow* gdk = gtk_widget_get_window(widget);
+        if (!gtk_widget_get_mapped(widget) || !gdk)
+            continue;
+        GdkRectangle frame {};
+        gdk_window_get_frame_extents(gdk, &frame);
+        char const* kind = gtk_window_get_window_type(GTK_WINDOW(widget)) == GTK_WINDOW_POPUP ? "popup" : "toplevel";
+        char geometry[128];
+        std::snprintf(geometry, sizeof geometry, "\"x\":%d,\"y\":%d,\"width\":%d,\"height\":%d", frame.x, frame.y,
+            frame.width, frame.height);
+        if (out.size() > 1)
+            out += ",";
+        out += "{\"title\":" + json_text(gtk_window_get_title(GTK_WINDOW(widget)))
+            + ",\"type\":" + json_text(G_OBJECT_TYPE_NAME(widget)) + ",\"kind\":\"" + kind + "\"," + geometry + "}";
+    }
+    g_list_free(toplevels);
+    return out + "]";
+}
+
+void take_screen(std::string const& id, std::string const& arguments)
+{
+    gchar** words = g_strsplit(arguments.c_str(), " ", 3);
+    std::string path = words[0] ? words[0] : "";
+    std::string label = words[0] && words[1] ? words[1] : "";
+    double scale = words[0] && words[1] && words[2] ? g_ascii_strtod(words[2], nullptr) : 1.0;
+    g_strfreev(words);
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkRectangle area { 0, 0, gdk_window_get_width(root), gdk_window_get_height(root) };
+    if (!label.empty()) {
+        GtkWidget* window = toplevel_of(label);
+        if (!window || !gtk_widget_get_window(window)) {
+            answer(id, "error", "no window " + label);
+            return;
+        }
+        gdk_window_get_frame_extents(gtk_widget_get_window(window), &area);
+    }
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, area.x, area.y, area.width, area.height);
+    if (!shot) {
+        answer(id, "error", "the screen cannot be read");
+        return;
+    }
+    if (scale > 0 && scale < 1) {
+        GdkPixbuf* smaller = gdk_pixbuf_scale_simple(shot, std::max(1, static_cast<int>(area.width * scale)),
+            std::max(1, static_cast<int>(area.height * scale)), GDK_INTERP_HYPER);
+        g_object_unref(shot);
+        shot = smaller;
+    }
+    GError* error = nullptr;
+    bool saved = gdk_pixbuf_save(shot, path.c_str(), "png", &error, "compression", "9", nullptr);
+    g_object_unref(shot);
+    if (!saved) {
+        answer(id, "error", error ? error->message : "not saved");
+        g_clear_error(&error);
+        return;
+    }
+    char size[64];
+    std::snprintf(size, sizeof size, "{\"width\":%d,\"height\":%d,", area.width, area.height);
+    answer(id, "ok", std::string(size) + "\"windows\":" + mapped_toplevels() + "}");
+}
+
 void run_line(std::string const& line)
 {
     auto first = line.find(' ');
@@ -107,6 +196,10 @@ void run_line(std::string const& line)
     }
     std::string id = line.substr(0, first);
     std::string label = line.substr(first + 1, second - first - 1);
+    if (label == "screen") {
+        take_screen(id, line.substr(second + 1));
+        return;
+    }
     WebKitWebView* view = view_of(label);
     if (!view) {
         answer(id, "error", "no window " + label);
@@ -235,7 +328,7 @@ int main()
 {
     // The suite shows the program's stderr when a step fails: the host's warnings belong there.
     set_log_sink([](LogRecord const& record) {
-        if (record.level <= LogLevel::warn)
+        if (record.level <= LogLevel::info)
             std::fprintf(stderr, "velmora %s: %.*s\n", std::string(log_level_name(record.level)).c_str(),
                 static_cast<int>(record.message.size()), record.message.data());
     });

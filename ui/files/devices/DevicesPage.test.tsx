@@ -49,6 +49,14 @@ describe("the devices page", () => {
     expect(screen.getByText(/Cloudflare Tunnel · En linea/)).toBeTruthy();
   });
 
+  it("names a device without the leading emoji its box gave it, which no font of ours draws", async () => {
+    const phone = device("t", { name: "📱 Teléfono de Luis" });
+    const api = stubApi({ devices: async () => [device("me", { isCurrent: true }), phone] });
+    render(<DevicesPage dark={false} api={api} />);
+    const row = await screen.findByRole("listitem", { name: "Teléfono de Luis" });
+    expect(row.textContent).not.toContain("📱");
+  });
+
   it("offers bulk revocation only with two other devices, and revokes them one after another", async () => {
     const one = stubApi({ devices: async () => [device("me", { isCurrent: true }), device("a")] });
     const { unmount } = render(<DevicesPage dark={false} api={one} />);

@@ -1,5 +1,6 @@
 import { Laptop, Lock, Monitor, Shield, Smartphone, Tablet, Wifi } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
+import { deviceDisplayName } from "../../settings";
 import { createDevicesApi, type DevicesApi } from "./api";
 import {
   NO_TUNNEL,
@@ -247,16 +248,18 @@ function DevicesSection({
           {active.map((device) => {
             const Icon = ICONS[device.type];
             const on = isOnline(device, now);
+            // A box may name a device with a leading emoji that no font of ours draws.
+            const name = deviceDisplayName(device);
             return (
               <li
                 key={device.id}
-                aria-label={device.name}
+                aria-label={name}
                 aria-busy={revoking === device.id}
                 className="flex flex-col gap-2 rounded-2xl border border-current/10 p-4"
               >
                 <div className="flex items-center gap-2">
                   <Icon className="h-5 w-5 opacity-70" aria-hidden />
-                  <p className="min-w-0 flex-1 truncate font-semibold">{device.name}</p>
+                  <p className="min-w-0 flex-1 truncate font-semibold">{name}</p>
                   {device.isCurrent && (
                     <span className="rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-emerald-800 dark:text-emerald-400">
                       Este dispositivo

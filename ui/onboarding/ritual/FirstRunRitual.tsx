@@ -1,7 +1,7 @@
 // The first run: a dark screen, a point of light, the orb's birth and its greeting, one spoken
 // question at a time, a certificate and the swipe that registers the box.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { writeSession } from "../../platform";
+import { readStorage, removeStorage, writeSession, writeStorage } from "../../platform";
 import { apiUrl, fetchWithTimeout } from "../../shell/client";
 import { Orb, setOrbHandoff, type OrbState } from "../../shell/orbs";
 import { useThemePreset } from "../../shell/theme";
@@ -16,6 +16,7 @@ import {
   playMonologue,
   SLIDE_MS,
 } from "./narration";
+import { PROGRESS_KEY, progressText, readProgress } from "./progress";
 import { RitualFooter } from "./RitualFooter";
 import { Captions } from "./Captions";
 import { Consecration, HardwareBar, Prologue, RitualError } from "./RitualViews";
@@ -102,11 +103,17 @@ export function FirstRunRitual({
 }: FirstRunRitualProps) {
   const reduced = useReducedMotionWish();
   const { theme, themeId, setTheme } = useThemePreset();
-  const [phase, setPhaseState] = useState<Phase>("PROLOGUE");
-  const [step, setStep] = useState<StepId>(() => firstStep(useCaseMode));
+  // A run this page had begun before it loaded again goes on at its step, past the greeting.
+  const [resumed] = useState(() =>
+    readProgress(readStorage(PROGRESS_KEY), initialValues(useCaseMode), useCaseMode),
+  );
+  const [phase, setPhaseState] = useState<Phase>(resumed ? "COVENANT" : "PROLOGUE");
+  const [step, setStep] = useState<StepId>(() => resumed?.step ?? firstStep(useCaseMode));
   const [formShown, setFormShown] = useState(false);
   const [leaving, setLeaving] = useState<"forward" | "back" | null>(null);
-  const [values, setValues] = useState<FormValues>(() => initialValues(useCaseMode));
+  const [values, setValues] = useState<FormValues>(
+    () => resumed?.values ?? initialValues(useCaseMode),
+  );
   const [sfx, setSfx] = useState(readSoundsOn);
   const [orbState, setOrbState] = useState<OrbState>("born");
   const [hint, setHint] = useState(false);
@@ -162,7 +169,7 @@ export function FirstRunRitual({
     [values.useCase, values.bizName],
   );
 
-  const phaseNow = useRef<Phase>("PROLOGUE");
+  const phaseNow = useRef<Phase>(phase);
   const setPhase = useCallback((next: Phase) => {
     if (phaseNow.current === next) return;
     phaseNow.current = next;
@@ -254,6 +261,10 @@ export function FirstRunRitual({
   }, [phase]);
 
   // ---- the questions ------------------------------------------------------------------------
+
+  useEffect(() => {
+    if (phase === "COVENANT") writeStorage(PROGRESS_KEY, progressText(step, values));
+  }, [phase, step, values]);
 
   const showForm = useCallback((id: number, current: StepId) => {
     if (id !== entry.current) return;
@@ -486,6 +497,7 @@ export function FirstRunRitual({
     const awakened = awakenedValue(values.useCase, values.ownerName);
     try {
       await onComplete(body);
+      removeStorage(PROGRESS_KEY);
       writeSession("onb_awakened", awakened);
       track("ritual_complete", {
         total_ms: elapsed(),
@@ -501,6 +513,7 @@ export function FirstRunRitual({
       const message =
         error instanceof Error && error.message ? error.message : REGISTER_FALLBACK_TEXT;
       if (await boxInitialized()) {
+        removeStorage(PROGRESS_KEY);
         writeSession("onb_awakened", awakened);
         window.location.reload();
         return;

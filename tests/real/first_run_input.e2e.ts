@@ -1,0 +1,197 @@
+// The first run in the real program walked with real input, as a user does it: the X server's own
+// pointer and keyboard (xdotool), in the v3 design, through «¿Cómo te llamas?» to the signed-in
+// app; and the first run going on at the step it had reached when main's web process is lost.
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { FakeBox } from "../fakebox/server";
+import { freshScene, onboardingControls } from "../fakebox/routes/onboarding";
+import { startProgram, type Program } from "./driver";
+import { memoryOf } from "./processes";
+import {
+  DRIVER,
+  HELPERS,
+  closeScene,
+  eventually,
+  freshProfile,
+  openScene,
+  pageErrors,
+  type Profile,
+} from "./scene";
+
+const run = promisify(execFile);
+const xdotool = (args: string[]) => run("xdotool", args);
+
+let box: FakeBox;
+let profile: Profile;
+let program: Program;
+
+beforeAll(async () => {
+  ({ box, profile } = await openScene());
+});
+
+afterAll(() => closeScene({ box, profile }, program));
+
+const PASSWORD = "Marcador#2026";
+const ritual = `document.querySelector('[aria-label="Primer arranque"]')`;
+const form = (step: string) => `document.querySelector('section[aria-label="Paso ${step}"]')`;
+const phase = () =>
+  program.run<string | null>("main", `return ${ritual}?.dataset.phase ?? null;`);
+
+/** Where on the screen the middle of the first element the expression finds is. */
+async function onScreen(element: string): Promise<{ x: number; y: number }> {
+  const inPage = await program.run<{ x: number; y: number } | null>(
+    "main",
+    `${HELPERS} const e = ${element}; if (!e) return null; e.scrollIntoView({ block: "center" });
+     const r = e.getBoundingClientRect();
+     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
+  );
+  if (!inPage) throw new Error(`nothing on screen for ${element}`);
+  const shot = await program.screen("/dev/null");
+  const main = shot.windows.find((w) => w.title === "Velmora" && w.type === "GtkWindow");
+  if (!main) throw new Error("no main window on screen");
+  return { x: main.x + inPage.x, y: main.y + inPage.y };
+}
+
+/** A click of the X server's pointer, moved there first as a hand does. */
+async function click(element: string): Promise<void> {
+  const { x, y } = await onScreen(element);
+  await xdotool(["mousemove", String(x - 4), String(y - 2)]);
+  await xdotool(["mousemove", String(x), String(y), "click", "1"]);
+}
+
+const typeKeys = (text: string) => xdotool(["type", "--delay", "60", text]);
+
+/** Taps each spoken line away (with the pointer) until the step's form is there. */
+async function reach(step: string): Promise<void> {
+  await eventually(
+    async () => {
+      if (await program.run<boolean>("main", `return !!${form(step)};`)) return true;
+      await click(ritual);
+      return false;
+    },
+    (shown) => shown,
+    `the form of ${step}`,
+    45_000,
+  );
+}
+
+const button = (step: string, text: string) =>
+  `byText('section[aria-label="Paso ${step}"] button', ${JSON.stringify(text)})`;
+
+async function startV3FirstRun(): Promise<void> {
+  profile.remove();
+  profile = freshProfile();
+  freshScene(box);
+  program = await startProgram(DRIVER, profile.environment());
+  await program.waitFor("main", `return !!${ritual};`, "the first run");
+  await program.run(
+    "main",
+    `localStorage.setItem("ui_v3", "1"); setTimeout(() => location.reload());`,
+  );
+  await program.waitFor("main", `return !!${ritual} && document.readyState === "complete";`, "v3");
+  await program.waitFor(
+    "main",
+    `${HELPERS} return !!byText("p", "Toca para comenzar");`,
+    "the hint",
+  );
+  await click(ritual);
+  await eventually(phase, (p) => p === "COVENANT", "the greeting's end", 60_000);
+}
+
+/** From the dark screen through «¿Cómo te llamas?», typed and confirmed with the pointer. */
+const ritualStarts = async () =>
+  (
+    await program.run<string>("main", `return localStorage.getItem("onb_telemetry.v1") ?? "";`)
+  ).split("ritual_start").length - 1;
+
+async function throughTheName(): Promise<void> {
+  await reach("USE_CASE");
+  const starts = await ritualStarts();
+  await click(button("USE_CASE", "Uso personal"));
+  await reach("OWNER");
+  await click(`document.querySelector('[aria-label="Tu nombre"]')`);
+  await typeKeys("Marta");
+  await program.waitFor(
+    "main",
+    `return document.querySelector('[aria-label="Tu nombre"]')?.value === "Marta";`,
+    "the name typed",
+  );
+  // A document that loads again loses this mark.
+  await program.run("main", `window.__firstRunMark = true;`);
+  await click(button("OWNER", "Continuar"));
+  await reach("GENDER");
+  expect(await program.run("main", `return window.__firstRunMark === true;`)).toBe(true);
+  // Drawn anew without a load (the app's loading screen in between), the first run would begin
+  // again; it does not.
+  expect(await ritualStarts()).toBe(starts);
+}
+
+describe("the v3 first run with real input", () => {
+  it("goes past «¿Cómo te llamas?» to the signed-in app", async () => {
+    await startV3FirstRun();
+    await throughTheName();
+    await click(button("GENDER", "En femenino"));
+    await reach("IDENTITY");
+    await click(button("IDENTITY", "Ahora no"));
+    for (const step of ["VOICE", "THEME"]) {
+      await reach(step);
+      await click(button(step, "Continuar"));
+    }
+    await reach("AGENT_NAME");
+    await click(`document.querySelector('[aria-label="Nombre del asistente"]')`);
+    await typeKeys("Nova");
+    await click(button("AGENT_NAME", "Continuar"));
+    await reach("PERSONALITY");
+    await click(button("PERSONALITY", "Continuar"));
+    await reach("PASSWORD");
+    await click(`document.querySelector('[aria-label="Clave"]')`);
+    await typeKeys(PASSWORD);
+    await click(`document.querySelector('[aria-label="Repite la clave"]')`);
+    await typeKeys(PASSWORD);
+    await click(button("PASSWORD", "Continuar"));
+    await eventually(
+      async () => {
+        const swipe = `document.querySelector('[aria-label="Desliza para despertar"]')`;
+        if (!(await program.run<boolean>("main", `return !!${swipe};`))) {
+          await click(ritual).catch(() => undefined);
+          return false;
+        }
+        await click(swipe);
+        await xdotool(["key", "Return"]);
+        return true;
+      },
+      (confirmed) => confirmed,
+      "the swipe",
+      60_000,
+    );
+    await program.waitFor("main", `return !${ritual};`, "the app after the ritual", 45_000);
+    expect(onboardingControls(box).registrations).toHaveLength(1);
+    expect(await pageErrors(program)).toEqual([]);
+  });
+});
+
+describe("a first run whose web process is lost", () => {
+  it("goes on at the step it had reached, its answers kept and no password stored", async () => {
+    await startV3FirstRun();
+    await throughTheName();
+    // Main's web process is the one that holds the whole app; the island's and the stage's are small.
+    const [main] = memoryOf(program.pid)
+      .filter((p) => p.name.startsWith("WebKitWebProces"))
+      .sort((a, b) => b.dirtyKiB - a.dirtyKiB);
+    process.kill(main.pid, "SIGKILL");
+    await program.waitFor(
+      "main",
+      `return document.readyState === "complete" && !window.__firstRunMark && !!${ritual};`,
+      "main loaded again",
+    );
+    await reach("GENDER");
+    const kept = await program.run<string>(
+      "main",
+      `return JSON.stringify({ ...sessionStorage }) + JSON.stringify({ ...localStorage });`,
+    );
+    expect(kept).toContain("Marta");
+    expect(kept).not.toContain(PASSWORD);
+    expect(await pageErrors(program)).toEqual([]);
+  });
+});
