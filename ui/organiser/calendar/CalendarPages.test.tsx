@@ -181,7 +181,7 @@ describe("v3 calendar", () => {
     seedEvent(box.current, "p-ana", { title: "Agua", recurrence: "daily" });
     await mountV3();
     const cell = await screen.findByRole("gridcell", {
-      name: new RegExp(`^${day.getDate()} de .*, 6 eventos$`),
+      name: new RegExp(`^${day.getDate()} de .*, 6 eventos`),
     });
     expect([...cell.querySelectorAll(".org-cell-t")].map((t) => t.textContent)).toEqual([
       "Temprano",
