@@ -145,10 +145,19 @@ describe("the v3 first run with real input", () => {
     await reach("PERSONALITY");
     await click(button("PERSONALITY", "Continuar"));
     await reach("PASSWORD");
-    await click(`document.querySelector('[aria-label="Clave"]')`);
-    await typeKeys(PASSWORD);
-    await click(`document.querySelector('[aria-label="Repite la clave"]')`);
-    await typeKeys(PASSWORD);
+    // Typed only once the field holds the keyboard, and read back before the next: keys sent while
+    // the pointer's focus is still on its way land in the field before, and the two no longer match.
+    for (const field of ["Clave", "Repite la clave"]) {
+      const input = `document.querySelector('[aria-label="${field}"]')`;
+      await click(input);
+      await program.waitFor("main", `return document.activeElement === ${input};`, `${field} focused`);
+      await typeKeys(PASSWORD);
+      await program.waitFor(
+        "main",
+        `return ${input}?.value === ${JSON.stringify(PASSWORD)};`,
+        `${field} typed`,
+      );
+    }
     await click(button("PASSWORD", "Continuar"));
     await eventually(
       async () => {
