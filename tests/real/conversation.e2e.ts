@@ -6,14 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { voiceControls } from "../fakebox/routes/voice";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import {
-  expectHeard,
-  pressHotkey,
-  speak,
-  uploadsOf,
-  withVoiceWatch,
-  xdotool,
-} from "./microphone";
+import { expectHeard, pressHotkey, speak, uploadsOf, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
 import {
   DRIVER,
@@ -156,7 +149,11 @@ describe("the classic chat's voice in the real program", () => {
     await click("Detener grabación");
     const upload = await nextUpload(before);
     expectHeard(upload, "recording", played);
-    await eventually(async () => chats().length, (count) => count > asked, "the chat request");
+    await eventually(
+      async () => chats().length,
+      (count) => count > asked,
+      "the chat request",
+    );
     expect(chats()[asked].body).toMatchObject({ message: "Recuérdame comprar pan" });
     expect(await pageErrors(program)).toEqual([]);
   });
@@ -174,7 +171,11 @@ describe("the classic chat's voice in the real program", () => {
     );
     const played = await speak("question");
     expectHeard(await nextUpload(before), "recording", played);
-    await eventually(async () => chats().length, (count) => count > asked, "the chat request");
+    await eventually(
+      async () => chats().length,
+      (count) => count > asked,
+      "the chat request",
+    );
     expect(chats()[asked].body).toMatchObject({ message: "¿Qué tiempo hace hoy?" });
     await program.waitFor(
       "main",

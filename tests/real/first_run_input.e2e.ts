@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FakeBox } from "../fakebox/server";
 import { freshScene, onboardingControls } from "../fakebox/routes/onboarding";
 import { startProgram, type Program } from "./driver";
-import { memoryOf } from "./processes";
+import { webProcesses } from "./processes";
 import {
   DRIVER,
   HELPERS,
@@ -35,8 +35,7 @@ afterAll(() => closeScene({ box, profile }, program));
 const PASSWORD = "Marcador#2026";
 const ritual = `document.querySelector('[aria-label="Primer arranque"]')`;
 const form = (step: string) => `document.querySelector('section[aria-label="Paso ${step}"]')`;
-const phase = () =>
-  program.run<string | null>("main", `return ${ritual}?.dataset.phase ?? null;`);
+const phase = () => program.run<string | null>("main", `return ${ritual}?.dataset.phase ?? null;`);
 
 /** Where on the screen the middle of the first element the expression finds is. */
 async function onScreen(element: string): Promise<{ x: number; y: number }> {
@@ -150,7 +149,11 @@ describe("the v3 first run with real input", () => {
     for (const field of ["Clave", "Repite la clave"]) {
       const input = `document.querySelector('[aria-label="${field}"]')`;
       await click(input);
-      await program.waitFor("main", `return document.activeElement === ${input};`, `${field} focused`);
+      await program.waitFor(
+        "main",
+        `return document.activeElement === ${input};`,
+        `${field} focused`,
+      );
       await typeKeys(PASSWORD);
       await program.waitFor(
         "main",
@@ -184,11 +187,9 @@ describe("a first run whose web process is lost", () => {
   it("goes on at the step it had reached, its answers kept and no password stored", async () => {
     await startV3FirstRun();
     await throughTheName();
-    // Main's web process is the one that holds the whole app; the island's and the stage's are small.
-    const [main] = memoryOf(program.pid)
-      .filter((p) => p.name.startsWith("WebKitWebProces"))
-      .sort((a, b) => b.dirtyKiB - a.dirtyKiB);
-    process.kill(main.pid, "SIGKILL");
+    // Every page's process ends, main's among them: which one is main's cannot be told from outside
+    // for sure, and the island and the stage load again on their own.
+    for (const pid of webProcesses(program.pid)) process.kill(pid, "SIGKILL");
     await program.waitFor(
       "main",
       `return document.readyState === "complete" && !window.__firstRunMark && !!${ritual};`,

@@ -137,7 +137,9 @@ describe("the real program with no microphone", () => {
     );
     const islandShown = await watchFor("island");
     const ms = await shownAfter(islandShown, await press("ctrl+shift+space"), "the island's word");
-    console.log(`the no-microphone word shown on the island, main hidden: ${ms} ms after the hotkey`);
+    console.log(
+      `the no-microphone word shown on the island, main hidden: ${ms} ms after the hotkey`,
+    );
     xdotool("windowmap", "--sync", mainWindow);
     expect(await pageErrors(program)).toEqual([]);
   });

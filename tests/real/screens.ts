@@ -116,8 +116,7 @@ export function largestBlackSquare(
         ? 1 + (x > 0 ? Math.min(previous[x], current[x - 1], previous[x - 1]) : 0)
         : 0;
       current[x] = side;
-      if (side > (best?.side ?? 0))
-        best = { x: left + x - side + 1, y: y - side + 1, side };
+      if (side > (best?.side ?? 0)) best = { x: left + x - side + 1, y: y - side + 1, side };
     }
     [previous, current] = [current, previous];
   }

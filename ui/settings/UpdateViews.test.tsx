@@ -13,9 +13,7 @@ const auth = {} as UseAuth;
 
 describe("the update views against the fake box", () => {
   it("shows the ready update in classic megabytes and starts it after the confirm", async () => {
-    render(
-      withAsks(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />),
-    );
+    render(withAsks(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />));
     await untilSettled(() =>
       expect(
         screen.getByText("2.4.1 → 2.5.0 · 700 MB (ya descargada) · ~4 min sin IA"),
@@ -35,9 +33,7 @@ describe("the update views against the fake box", () => {
       body: { detail: "Solo el administrador" },
     });
     render(
-      withAsks(
-        <UpdatesPanel auth={auth} dark={false} isAdmin={false} onClose={() => undefined} />,
-      ),
+      withAsks(<UpdatesPanel auth={auth} dark={false} isAdmin={false} onClose={() => undefined} />),
     );
     const now = await untilSettled(() => screen.getByRole("button", { name: "Actualizar ahora" }));
     fireEvent.click(now);
@@ -59,9 +55,7 @@ describe("the update views against the fake box", () => {
     ],
   ])("alerts a refused %s (%s, %o) as %s", async (label, path, answer, text) => {
     box.current.script("POST", path, answer);
-    render(
-      withAsks(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />),
-    );
+    render(withAsks(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />));
     fireEvent.click(await untilSettled(() => screen.getByRole("button", { name: label })));
     expect(await answerAsk("Entendido")).toBe(text);
   });

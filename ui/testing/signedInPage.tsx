@@ -34,7 +34,5 @@ export function signedInPageBox(): { readonly current: FakeBox } {
 export const ANA = { agentName: "Velmora" };
 
 export function mountSignedIn(page: ReactElement) {
-  return render(
-    <NotificationProvider profileId="p-ana">{withAsks(page)}</NotificationProvider>,
-  );
+  return render(<NotificationProvider profileId="p-ana">{withAsks(page)}</NotificationProvider>);
 }

@@ -63,7 +63,9 @@ function openTimed(page: Page): Promise<number> {
 }
 
 for (const steps of [50, 200, 500]) {
-  test(`a ${steps}-step agent opened in the graph editor, then a step dragged`, async ({ page }) => {
+  test(`a ${steps}-step agent opened in the graph editor, then a step dragged`, async ({
+    page,
+  }) => {
     test.setTimeout(120_000);
     seedAgent(box, { id: "grande", name: "Grande", spec: bigSpec(steps) });
     await page.setViewportSize({ width: 1400, height: 1000 });

@@ -522,7 +522,10 @@ const TABLE: Row[] = [
     async walk(walk) {
       const { page, design } = walk;
       await openTab(page, design, /^Asistente/);
-      await page.getByRole("button", { name: /^Notificaciones/ }).first().click();
+      await page
+        .getByRole("button", { name: /^Notificaciones/ })
+        .first()
+        .click();
       await expect(page.getByRole("dialog", { name: "Notificaciones" })).toBeVisible();
       await walk.check("notifications");
       await page.keyboard.press("Escape");
@@ -532,7 +535,10 @@ const TABLE: Row[] = [
       await page.keyboard.press("Escape");
       if (design === "v3") {
         await openTab(page, design, /^Inicio/);
-        await page.getByRole("button", { name: /Silencio/ }).first().click();
+        await page
+          .getByRole("button", { name: /Silencio/ })
+          .first()
+          .click();
       } else {
         await page.getByRole("button", { name: "Activar modo silencio" }).click();
       }

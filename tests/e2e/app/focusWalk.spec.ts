@@ -195,53 +195,49 @@ const WALKS: Walk[] = [
     act: (page) => page.keyboard.press("Escape"),
     lands: (page) => nav(page, "v3").getByRole("button", { name: /^Pendientes/ }),
   },
-  ...(["Tab", "Shift+Tab"] as const).map(
-    (key): Walk => ({
-      design: "v3",
-      name: `${key} stays inside the Ctrl+K palette`,
-      open: async (page) => {
-        await page.keyboard.press("Control+k");
-        await expect(palette(page).getByRole("textbox")).toBeFocused();
-      },
-      act: async (page) => {
-        await page.keyboard.press(key);
-        await page.keyboard.press(key);
-      },
-      lands: palette,
-    }),
-  ),
-  ...V3_TABS.map(
-    (label): Walk => ({
-      design: "v3",
-      name: `the first visit to «${label}» keeps the focus on the navigation or the page`,
-      open: async (page) => {
-        await nav(page, "v3").getByRole("button", { name: /^Inicio/ }).focus();
-      },
-      act: async (page) => {
-        const tab = nav(page, "v3").getByRole("button", { name: new RegExp(`^${label}`) });
-        await pressOn(tab);
-        await expect(tab).toHaveAttribute("aria-current", "page");
-      },
-      // A page that starts on its own field (the chat's message box) is a natural place too.
-      lands: (page) =>
-        nav(page, "v3")
-          .or(page.getByRole("main"))
-          .or(page.getByRole("textbox", { name: "Mensaje" })),
-    }),
-  ),
-  ...(["Listo", "Mañana"] as const).map(
-    (action): Walk => ({
-      design: "v3",
-      name: `«${action}» on a pending item moves the focus to the next one`,
-      seed: seedPendings,
-      open: async (page) => {
-        await openTab(page, "v3", /^Pendientes/);
-        await pendingRows(page).getByRole("button", { name: action }).first().focus();
-      },
-      act: (page) => page.keyboard.press("Enter"),
-      lands: (page) => pendingRows(page).locator("li", { hasText: "Llamar a Luis" }),
-    }),
-  ),
+  ...(["Tab", "Shift+Tab"] as const).map((key): Walk => ({
+    design: "v3",
+    name: `${key} stays inside the Ctrl+K palette`,
+    open: async (page) => {
+      await page.keyboard.press("Control+k");
+      await expect(palette(page).getByRole("textbox")).toBeFocused();
+    },
+    act: async (page) => {
+      await page.keyboard.press(key);
+      await page.keyboard.press(key);
+    },
+    lands: palette,
+  })),
+  ...V3_TABS.map((label): Walk => ({
+    design: "v3",
+    name: `the first visit to «${label}» keeps the focus on the navigation or the page`,
+    open: async (page) => {
+      await nav(page, "v3")
+        .getByRole("button", { name: /^Inicio/ })
+        .focus();
+    },
+    act: async (page) => {
+      const tab = nav(page, "v3").getByRole("button", { name: new RegExp(`^${label}`) });
+      await pressOn(tab);
+      await expect(tab).toHaveAttribute("aria-current", "page");
+    },
+    // A page that starts on its own field (the chat's message box) is a natural place too.
+    lands: (page) =>
+      nav(page, "v3")
+        .or(page.getByRole("main"))
+        .or(page.getByRole("textbox", { name: "Mensaje" })),
+  })),
+  ...(["Listo", "Mañana"] as const).map((action): Walk => ({
+    design: "v3",
+    name: `«${action}» on a pending item moves the focus to the next one`,
+    seed: seedPendings,
+    open: async (page) => {
+      await openTab(page, "v3", /^Pendientes/);
+      await pendingRows(page).getByRole("button", { name: action }).first().focus();
+    },
+    act: (page) => page.keyboard.press("Enter"),
+    lands: (page) => pendingRows(page).locator("li", { hasText: "Llamar a Luis" }),
+  })),
   {
     design: "v3",
     name: "the home's silence dialog takes the focus, and Escape gives it back",
@@ -375,25 +371,26 @@ const WALKS: Walk[] = [
     act: (page) => askForDocument(page, "classic"),
     lands: (page) => page.getByRole("main"),
   },
-  ...DESIGNS.map(
-    (design): Walk => ({
-      design,
-      name: "closing the studio by keyboard leaves the focus in the chat",
-      open: (page) => askForDocument(page, design),
-      act: async (page) => {
-        await pressOn(page.getByRole("button", { name: STUDIO_CLOSE[design] }));
-        await expect(studio(page)).toBeHidden();
-      },
-      lands: (page) =>
-        page.getByRole("main").or(page.getByRole("navigation", { name: "Conversaciones" })),
-    }),
-  ),
+  ...DESIGNS.map((design): Walk => ({
+    design,
+    name: "closing the studio by keyboard leaves the focus in the chat",
+    open: (page) => askForDocument(page, design),
+    act: async (page) => {
+      await pressOn(page.getByRole("button", { name: STUDIO_CLOSE[design] }));
+      await expect(studio(page)).toBeHidden();
+    },
+    lands: (page) =>
+      page.getByRole("main").or(page.getByRole("navigation", { name: "Conversaciones" })),
+  })),
   {
     design: "v3",
     name: "«Activar» for the two-step sign-in takes the focus to the code's field",
     open: async (page) => {
       await openTab(page, "v3", /^Configuración/);
-      await page.getByRole("button", { name: /^Seguridad/ }).first().click();
+      await page
+        .getByRole("button", { name: /^Seguridad/ })
+        .first()
+        .click();
     },
     act: (page) => pressOn(page.getByRole("button", { name: "Activar", exact: true })),
     lands: (page) => page.getByRole("textbox", { name: /Código de 6 dígitos/ }),
@@ -427,22 +424,23 @@ const WALKS: Walk[] = [
       ["v3", seedAgentsV3Demo, /^Agentes/, "Resumen de gastos"],
       ["classic", seedClassicDemo, /^Agentes Locales/, "Resumen matutino"],
     ] as const
-  ).map(
-    ([design, seed, tab, agent]): Walk => ({
-      design,
-      name: "opening an agent by keyboard keeps the focus on its page",
-      seed,
-      open: async (page) => {
-        await openTab(page, design, tab);
-        await page.getByRole("button", { name: new RegExp(agent) }).first().focus();
-      },
-      act: async (page) => {
-        await page.keyboard.press("Enter");
-        await expect(page.getByRole("heading", { name: agent }).first()).toBeVisible();
-      },
-      lands: (page) => page.getByRole("main"),
-    }),
-  ),
+  ).map(([design, seed, tab, agent]): Walk => ({
+    design,
+    name: "opening an agent by keyboard keeps the focus on its page",
+    seed,
+    open: async (page) => {
+      await openTab(page, design, tab);
+      await page
+        .getByRole("button", { name: new RegExp(agent) })
+        .first()
+        .focus();
+    },
+    act: async (page) => {
+      await page.keyboard.press("Enter");
+      await expect(page.getByRole("heading", { name: agent }).first()).toBeVisible();
+    },
+    lands: (page) => page.getByRole("main"),
+  })),
   {
     design: "v3",
     name: "the agent's proposal takes the focus when it arrives",

@@ -176,9 +176,7 @@ async function labelOverlaps(page: Page): Promise<string[]> {
     // A control that runs out of the card or group that draws around it.
     const drawn = (el: Element) => {
       const style = getComputedStyle(el);
-      return (
-        style.backgroundColor !== "rgba(0, 0, 0, 0)" || parseFloat(style.borderRightWidth) > 0
-      );
+      return style.backgroundColor !== "rgba(0, 0, 0, 0)" || parseFloat(style.borderRightWidth) > 0;
     };
     for (const { el } of controls) {
       let around = el.parentElement;
@@ -210,7 +208,8 @@ function blurredLayers(page: Page): Promise<string[]> {
     [...document.body.querySelectorAll("*")]
       .filter((el) => getComputedStyle(el).filter.includes("blur("))
       .map(
-        (el) => `<${el.tagName.toLowerCase()} class="${el.getAttribute("class") ?? ""}"> is blurred`,
+        (el) =>
+          `<${el.tagName.toLowerCase()} class="${el.getAttribute("class") ?? ""}"> is blurred`,
       ),
   );
 }

@@ -98,10 +98,12 @@ test("classic: a tone saved, a colour and a category chosen, an update followed 
       probe.remove();
       return { menu: getComputedStyle(button).backgroundColor, accent };
     });
-  await expect.poll(async () => {
-    const { menu, accent } = await colours();
-    return menu === accent ? "accent" : `${menu} is not the accent ${accent}`;
-  }).toBe("accent");
+  await expect
+    .poll(async () => {
+      const { menu, accent } = await colours();
+      return menu === accent ? "accent" : `${menu} is not the accent ${accent}`;
+    })
+    .toBe("accent");
 
   await main.getByRole("button", { name: /^Notificaciones/ }).click();
   await main.getByRole("switch", { name: "Casa inteligente" }).click();
@@ -136,7 +138,9 @@ test("v3: «Actualizar ahora» shows the run under way and follows it to its end
   const main = await openAsAna(context, host, { ui_v3: "1", v3_config_sec: "updates" });
   const nav = main.getByRole("navigation", { name: "Navegación" });
   await nav.getByRole("button", { name: /^Configuración/ }).click();
-  await expect(main.getByText("La 2.5.0 está lista · 734 MB · sin Velmora unos 4 min")).toBeVisible();
+  await expect(
+    main.getByText("La 2.5.0 está lista · 734 MB · sin Velmora unos 4 min"),
+  ).toBeVisible();
   await main.getByRole("button", { name: "Actualizar ahora" }).click();
   await expect(main.getByText("Empecé a actualizar tu caja")).toBeVisible();
   // "now" is not "tonight": the card tells the run as the updater reads it, never "Programada".
@@ -148,7 +152,9 @@ test("v3: «Actualizar ahora» shows the run under way and follows it to its end
   while (area.run?.phase !== "done") area.advance();
   await expect(main.getByText("Listo — ya estás en la versión 2.5.0.")).toBeVisible();
   await expect(main.getByText("Tu caja está en la 2.5.0")).toBeVisible();
-  await expect(main.getByRole("progressbar", { name: "Avance de la actualización" })).toHaveCount(0);
+  await expect(main.getByRole("progressbar", { name: "Avance de la actualización" })).toHaveCount(
+    0,
+  );
 });
 
 test("v3: a tone, a colour and a notification, then a minute of live metrics", async ({

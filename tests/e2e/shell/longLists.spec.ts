@@ -38,7 +38,8 @@ async function firstRowOnScreen(rows: Locator) {
 }
 
 test.describe("classic agents, 10,000 cards", () => {
-  const list = (main: Page) => main.getByRole("list").filter({ has: main.getByRole("listitem", { name: /^Agente Agente/ }) });
+  const list = (main: Page) =>
+    main.getByRole("list").filter({ has: main.getByRole("listitem", { name: /^Agente Agente/ }) });
 
   test("draws a window and tells the screen reader the whole count", async ({ context, host }) => {
     const filled = fillScreen(box, "agents", 10_000, { nameLength: 255 });
@@ -64,7 +65,10 @@ test.describe("classic agents, 10,000 cards", () => {
     await expect(cards.first()).toBeVisible();
     const drawn = await cards.count();
     // The last drawn card's delete button, then Tab: the next card is drawn and takes the focus.
-    await cards.nth(drawn - 1).getByRole("button", { name: /^Eliminar/ }).focus();
+    await cards
+      .nth(drawn - 1)
+      .getByRole("button", { name: /^Eliminar/ })
+      .focus();
     for (let i = 0; i < 5 * 3; i += 1) await main.keyboard.press("Tab");
     const focusedAt = () =>
       main.evaluate(() =>
@@ -147,7 +151,10 @@ for (const design of ["classic", "v3"] as const) {
   }) => {
     const filled = fillScreen(box, "files", 10_000, { nameLength: 255 });
     const main = await openFiles(context, host, box, design);
-    await main.getByRole("button", { name: /^Otros/ }).first().click();
+    await main
+      .getByRole("button", { name: /^Otros/ })
+      .first()
+      .click();
     const list = main.getByRole("list", { name: design === "classic" ? "Archivos" : "Contenido" });
     const rows = list.getByRole("listitem");
     await expect(rows.first()).toHaveAttribute("aria-setsize", "10000");
@@ -167,7 +174,9 @@ test("v3 memories: no memories show their empty text and no list; 10,000 keep an
   const nav = main.getByRole("navigation", { name: "Navegación" });
   await nav.getByRole("button", { name: /^Memoria/ }).click();
   await main.getByRole("tab", { name: /^Recuerdos/ }).click();
-  await expect(main.getByText("Todavía no sé nada de ti. Escribe arriba lo primero.")).toBeVisible();
+  await expect(
+    main.getByText("Todavía no sé nada de ti. Escribe arriba lo primero."),
+  ).toBeVisible();
   await expect(main.locator(".mem-list")).toHaveCount(0);
 
   fillScreen(box, "memories", 10_000);

@@ -45,10 +45,7 @@ interface Screen {
 }
 
 const side = (main: Page, name: RegExp) =>
-  main
-    .getByRole("complementary", { name: "Barra lateral" })
-    .getByRole("button", { name })
-    .click();
+  main.getByRole("complementary", { name: "Barra lateral" }).getByRole("button", { name }).click();
 const nav = (main: Page, name: RegExp) =>
   main.getByRole("navigation", { name: "Navegación" }).getByRole("button", { name }).click();
 
@@ -63,47 +60,45 @@ function monthOfEvents(n: number) {
 }
 
 const SCREENS: Screen[] = [
-  ...(["classic", "v3"] as const).map(
-    (design): Screen => ({
-      label: "agents list",
-      design,
-      fill: (n) => fillScreen(box, "agents", n),
-      open: (main) => (design === "classic" ? side(main, /^Agentes Locales/) : nav(main, /^Agentes/)),
-      rows: (main) =>
-        design === "classic"
-          ? main.getByRole("listitem", { name: /^Agente Agente/ })
-          : main.locator("article.ag3-card"),
-    }),
-  ),
-  ...(["classic", "v3"] as const).map(
-    (design): Screen => ({
-      label: "files, one folder",
-      design,
-      fill: (n) => fillScreen(box, "files", n),
-      before: (main) => (design === "classic" ? side(main, /^Mis Archivos/) : nav(main, /^Mi Nube/)),
-      open: (main) => main.getByRole("button", { name: /^Otros/ }).first().click(),
-      rows: (main) =>
-        main
-          .getByRole("list", { name: design === "classic" ? "Archivos" : "Contenido" })
-          .getByRole("listitem"),
-    }),
-  ),
-  ...(["classic", "v3"] as const).map(
-    (design): Screen => ({
-      label: "memory, memories",
-      design,
-      fill: (n) => fillScreen(box, "memories", n),
-      before: (main) => (design === "classic" ? side(main, /^Memoria/) : nav(main, /^Memoria/)),
-      open: (main) =>
-        design === "classic"
-          ? main
-              .getByRole("navigation", { name: "Secciones de Memoria" })
-              .getByRole("button", { name: /^Recuerdos/ })
-              .click()
-          : main.getByRole("tab", { name: /^Recuerdos/ }).click(),
-      rows: (main) => main.getByRole("listitem").filter({ hasText: /^Recuerdo \d/ }),
-    }),
-  ),
+  ...(["classic", "v3"] as const).map((design): Screen => ({
+    label: "agents list",
+    design,
+    fill: (n) => fillScreen(box, "agents", n),
+    open: (main) => (design === "classic" ? side(main, /^Agentes Locales/) : nav(main, /^Agentes/)),
+    rows: (main) =>
+      design === "classic"
+        ? main.getByRole("listitem", { name: /^Agente Agente/ })
+        : main.locator("article.ag3-card"),
+  })),
+  ...(["classic", "v3"] as const).map((design): Screen => ({
+    label: "files, one folder",
+    design,
+    fill: (n) => fillScreen(box, "files", n),
+    before: (main) => (design === "classic" ? side(main, /^Mis Archivos/) : nav(main, /^Mi Nube/)),
+    open: (main) =>
+      main
+        .getByRole("button", { name: /^Otros/ })
+        .first()
+        .click(),
+    rows: (main) =>
+      main
+        .getByRole("list", { name: design === "classic" ? "Archivos" : "Contenido" })
+        .getByRole("listitem"),
+  })),
+  ...(["classic", "v3"] as const).map((design): Screen => ({
+    label: "memory, memories",
+    design,
+    fill: (n) => fillScreen(box, "memories", n),
+    before: (main) => (design === "classic" ? side(main, /^Memoria/) : nav(main, /^Memoria/)),
+    open: (main) =>
+      design === "classic"
+        ? main
+            .getByRole("navigation", { name: "Secciones de Memoria" })
+            .getByRole("button", { name: /^Recuerdos/ })
+            .click()
+        : main.getByRole("tab", { name: /^Recuerdos/ }).click(),
+    rows: (main) => main.getByRole("listitem").filter({ hasText: /^Recuerdo \d/ }),
+  })),
   {
     label: "smart home, devices",
     design: "classic",
@@ -210,11 +205,13 @@ for (const design of ["classic", "v3"] as const) {
       const count = await messages.count();
       if (count >= 2000) break;
       await main.getByTestId("chat-scroller").evaluate((el) => (el.scrollTop = 0));
-      await main.waitForFunction(
-        (before) => document.querySelectorAll('[data-testid="messages"] > li').length > before,
-        count,
-        { timeout: 10_000 },
-      ).catch(() => undefined);
+      await main
+        .waitForFunction(
+          (before) => document.querySelectorAll('[data-testid="messages"] > li').length > before,
+          count,
+          { timeout: 10_000 },
+        )
+        .catch(() => undefined);
     }
     const paging = await stopFrames(main);
     console.log(

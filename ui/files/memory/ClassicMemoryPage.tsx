@@ -31,7 +31,9 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
   }, []);
   const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   return (
-    <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
+    <div
+      className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}
+    >
       <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-current/10 p-4 md:w-60 md:border-b-0 md:border-r">
         <p className={`text-xs font-semibold uppercase ${muted}`}>Memoria</p>
         <p className="mb-2 text-sm font-semibold">Central</p>

@@ -155,12 +155,7 @@ function Summary({ memories, onOpen }: { memories: MemoryList; onOpen(filter: Fi
         h={`${list.length} ${plural(list.length, "cosa que sé de ti", "cosas que sé de ti")}`}
       >
         {counts.map(([category, n]) => (
-          <button
-            key={category}
-            type="button"
-            className="mem-bar"
-            onClick={() => onOpen(category)}
-          >
+          <button key={category} type="button" className="mem-bar" onClick={() => onOpen(category)}>
             <span className="mem-bar-t">{CATEGORY_LABELS[category]}</span>
             <span className="mem-bar-track">
               <span className="mem-bar-fill" style={{ width: `${(n / most) * 100}%` }} />

@@ -38,7 +38,9 @@ export function IntegrationsPage({ dark, mounts = {} }: IntegrationsPageProps) {
   const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   const WhatsApp = mounts.WhatsAppSection;
   return (
-    <div className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}>
+    <div
+      className={`flex min-h-0 flex-col md:h-full md:flex-row ${dark ? "text-white" : "text-slate-900"}`}
+    >
       <aside className="flex w-full shrink-0 flex-col gap-1 border-b border-current/10 p-4 md:w-64 md:border-b-0 md:border-r">
         <p className="text-lg font-semibold">Integraciones</p>
         <p className={`mb-3 text-xs ${muted}`}>

@@ -41,7 +41,8 @@ export function Account({ status, bots, bot, timers, now, confirm, reload }: Acc
   const view = state ?? link.getState();
 
   const disconnect = async () => {
-    if (!(await confirm("¿Desconectar tu cuenta de Telegram de este perfil?", "Desconectar"))) return;
+    if (!(await confirm("¿Desconectar tu cuenta de Telegram de este perfil?", "Desconectar")))
+      return;
     setError(null);
     const reply = await classicCall("auth/telegram/link", { method: "DELETE" });
     if (reply.ok) {

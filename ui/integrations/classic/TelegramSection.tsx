@@ -319,9 +319,7 @@ function BotRow({ bot, timers, confirm, onChanged, onDeleted }: BotRowProps) {
         {bot.username && <span className="text-sm opacity-70">{`@${bot.username}`}</span>}
         <span className="font-mono text-xs opacity-60">{bot.token_preview}</span>
         {bot.is_default && (
-          <span className="rounded bg-accent-light px-2 text-xs text-accent">
-            Predeterminado
-          </span>
+          <span className="rounded bg-accent-light px-2 text-xs text-accent">Predeterminado</span>
         )}
         {!bot.is_active && <span className="rounded bg-slate-500/15 px-2 text-xs">Inactivo</span>}
       </div>

@@ -35,7 +35,11 @@ export function CalendarPage() {
   const cells = useMemo(() => classicMonthCells(month), [month]);
   // Each day's types come from one pass over the events per month and list, not one per cell.
   const byDay = useMemo(
-    () => eventsByDayClassic(events, cells.filter((day): day is Date => day !== null)),
+    () =>
+      eventsByDayClassic(
+        events,
+        cells.filter((day): day is Date => day !== null),
+      ),
     [events, cells],
   );
   const dayEvents = chosen ? events.filter((e) => occursClassic(e, chosen)).sort(byTime) : [];

@@ -125,9 +125,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
               aria-checked={gender === value}
               onClick={() => void chooseGender(value)}
               className={`rounded-lg border px-3 py-1.5 text-sm ${
-                gender === value
-                  ? "border-accent bg-accent text-white"
-                  : "border-current/20"
+                gender === value ? "border-accent bg-accent text-white" : "border-current/20"
               }`}
             >
               {label}

@@ -252,16 +252,12 @@ export function DeviceAccessList({
               <p className="flex flex-wrap items-center gap-1.5 font-medium">
                 {name}
                 {device.isCurrent && (
-                  <span
-                    className="rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-vel-success"
-                  >
+                  <span className="rounded-full bg-emerald-500/15 px-2 py-0.5 text-[11px] text-vel-success">
                     Este dispositivo
                   </span>
                 )}
                 {device.isBlocked && (
-                  <span
-                    className="rounded-full bg-red-500/15 px-2 py-0.5 text-[11px] text-vel-danger"
-                  >
+                  <span className="rounded-full bg-red-500/15 px-2 py-0.5 text-[11px] text-vel-danger">
                     Bloqueado
                   </span>
                 )}

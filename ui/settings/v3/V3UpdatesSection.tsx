@@ -169,9 +169,7 @@ export function V3UpdatesSection({ agente, avisa }: V3SectionProps) {
                 <V3Button
                   t="Actualizar ahora"
                   tipo="primary"
-                  onClick={() =>
-                    void act(applyUpdate("now"), "Empecé a actualizar tu caja", true)
-                  }
+                  onClick={() => void act(applyUpdate("now"), "Empecé a actualizar tu caja", true)}
                 />
               </V3Row>
             )}

@@ -46,12 +46,7 @@ describe("the focus keeper, when the focused control leaves the page", () => {
   it.each([
     ["a middle row deleted", "Mañana dos", () => row("dos").remove(), "Listo tres"],
     ["the last row deleted", "Listo tres", () => row("tres").remove(), "Mañana dos"],
-    [
-      "every row deleted",
-      "Listo uno",
-      () => part("ul").replaceChildren(),
-      "Pendientes",
-    ],
+    ["every row deleted", "Listo uno", () => part("ul").replaceChildren(), "Pendientes"],
     [
       "its buttons swapped for a spinner",
       "Mañana uno",

@@ -122,8 +122,7 @@ export interface VirtualItem {
 }
 
 export type VirtualSlot =
-  | { kind: "items"; items: VirtualItem[] }
-  | { kind: "gap"; key: string; style: CSSProperties };
+  { kind: "items"; items: VirtualItem[] } | { kind: "gap"; key: string; style: CSSProperties };
 
 /**
  * The rows to draw for a long list, placed in its scroller. The container takes `containerRef`,
@@ -269,7 +268,9 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   let slots: Slot<VirtualItem[]>[];
   let containerStyle: CSSProperties | undefined;
   if (!virtual) {
-    slots = [{ kind: "items", items: Array.from({ length: rowCount }, (_, r) => itemsOfRow(r)).flat() }];
+    slots = [
+      { kind: "items", items: Array.from({ length: rowCount }, (_, r) => itemsOfRow(r)).flat() },
+    ];
     containerStyle = undefined;
   } else {
     // Until its scroller is known the list stands at its estimated height with no rows: a box
@@ -287,7 +288,11 @@ export function useVirtualRows(options: VirtualRowsOptions) {
         ? { kind: "items", items: s.rows.flatMap(itemsOfRow) }
         : { kind: "gap", key: s.key, height: s.height },
     );
-    containerStyle = { paddingTop: placed.top, paddingBottom: placed.bottom, overflowAnchor: "none" };
+    containerStyle = {
+      paddingTop: placed.top,
+      paddingBottom: placed.bottom,
+      overflowAnchor: "none",
+    };
   }
 
   const onFocus = (event: FocusEvent<HTMLElement>) => {
@@ -314,17 +319,15 @@ export function useVirtualRows(options: VirtualRowsOptions) {
     onFocus,
     onBlur,
     focusItem,
-    slots: slots.map(
-      (s): VirtualSlot =>
-        s.kind === "items"
-          ? s
-          : { kind: "gap", key: s.key, style: { height: s.height, gridColumn: "1 / -1" } },
+    slots: slots.map((s): VirtualSlot =>
+      s.kind === "items"
+        ? s
+        : { kind: "gap", key: s.key, style: { height: s.height, gridColumn: "1 / -1" } },
     ),
   };
 }
 
 type ListTag = "ul" | "ol" | "div";
-
 
 export interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLElement>, "children"> {
   items: readonly T[];

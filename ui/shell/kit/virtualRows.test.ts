@@ -12,7 +12,10 @@ describe("placeSlots", () => {
   const frame = { margin: 100, gap: 10, total: 100 * 60 - 10 };
 
   it("keeps the rows not drawn as the space above and below one run", () => {
-    const placed = placeSlots([10, 11, 12].map((i) => row(i)), frame);
+    const placed = placeSlots(
+      [10, 11, 12].map((i) => row(i)),
+      frame,
+    );
     expect(placed.slots).toEqual([{ kind: "rows", rows: [10, 11, 12] }]);
     expect(placed.top).toBe(600);
     // Drawn: 600 above, three rows and two gaps (170), the rest below.
@@ -20,7 +23,10 @@ describe("placeSlots", () => {
   });
 
   it("leaves a far row (the focused one) its own place, the gap's CSS space counted", () => {
-    const placed = placeSlots([2, 50, 51].map((i) => row(i)), frame);
+    const placed = placeSlots(
+      [2, 50, 51].map((i) => row(i)),
+      frame,
+    );
     expect(placed.slots).toEqual([
       { kind: "rows", rows: [2] },
       { kind: "gap", key: "gap-before-50", height: 47 * 60 - 10 },

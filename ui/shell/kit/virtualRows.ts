@@ -9,7 +9,8 @@ export interface PlacedRow {
   end: number;
 }
 
-export type PlacedSlot = { kind: "rows"; rows: number[] } | { kind: "gap"; key: string; height: number };
+export type PlacedSlot =
+  { kind: "rows"; rows: number[] } | { kind: "gap"; key: string; height: number };
 
 /**
  * Lays the drawn rows out as runs of neighbours, with the space above the first run (`top`),
@@ -59,4 +60,5 @@ export function gridColumnCount(template: string): number {
   return Math.max(1, tracks.length);
 }
 
-export const rowOfItem = (index: number, columns: number) => Math.floor(index / Math.max(1, columns));
+export const rowOfItem = (index: number, columns: number) =>
+  Math.floor(index / Math.max(1, columns));

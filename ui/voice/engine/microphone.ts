@@ -167,8 +167,7 @@ export function createPageMicrophone(): Microphone {
     // A page whose window is away would wait for the window to be back for the request's answer;
     // with no input at all, it is known at once from the list. On screen the request itself says
     // so, and a web view that lists nothing before its first grant cannot mislead it.
-    const listing =
-      typeof navigator.mediaDevices.enumerateDevices === "function" && !onScreen();
+    const listing = typeof navigator.mediaDevices.enumerateDevices === "function" && !onScreen();
     const inputs = listing ? await audioInputs() : null;
     if (inputs && inputs.length === 0) {
       if (generation === closings) tellMicrophoneProblem("ninguno", { inMain: userAsked });

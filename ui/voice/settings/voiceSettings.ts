@@ -113,7 +113,8 @@ export const speaks = (voice: TtsVoice, language: string): boolean =>
  * language, then the rest; each group in the box's order.
  */
 export function assistantLanguageFirst(voices: readonly TtsVoice[], language = "es"): TtsVoice[] {
-  const rank = (voice: TtsVoice) => (speaks(voice, language) ? 0 : voice.lang === undefined ? 1 : 2);
+  const rank = (voice: TtsVoice) =>
+    speaks(voice, language) ? 0 : voice.lang === undefined ? 1 : 2;
   return voices
     .map((voice, at) => ({ voice, at }))
     .sort((a, b) => rank(a.voice) - rank(b.voice) || a.at - b.at)

@@ -236,11 +236,7 @@ export function ClassicExplorer({
           <option value="modified">Fecha</option>
           <option value="size">Tamaño</option>
         </select>
-        <button
-          type="button"
-          className={button}
-          onClick={() => setAscending((a) => !a)}
-        >
+        <button type="button" className={button} onClick={() => setAscending((a) => !a)}>
           <span aria-hidden>{ascending ? "A↓" : "Z↓"}</span>
           <span className="sr-only">Cambiar el orden</span>
         </button>
