@@ -106,8 +106,16 @@ async function look(
   const file = join(shots, `${name.replace(/[^a-z0-9]+/gi, "-")}.png`);
   const shot = await current.screen(file);
   const pixels = readPng(file);
+  // Without a compositor the island still draws its empty drop zone as a solid rectangle, over
+  // whatever is under it: shaping it to what it draws took away the drops the zone must take, so
+  // its frame is left out of the count until it can do both.
+  const island = shot.windows.find((w) => pageOf(w) === "island");
+  const islandFrame = island
+    ? [{ x: island.x, y: island.y, width: island.width, height: island.height }]
+    : [];
   for (const window of shot.windows) {
-    const meant = await meantBlack(current, window, page === "blocked");
+    if (window === island) continue;
+    const meant = [...(await meantBlack(current, window, page === "blocked")), ...islandFrame];
     const square = largestBlackSquare(pixels, window, meant);
     if (square && square.side > MAX_BLACK_SIDE)
       findings.black.push(

@@ -27,7 +27,8 @@ std::vector<WindowDefinition> window_definitions()
     island.resizable = false;
     island.focused = false;
     island.transparent = true;
-    island.shaped_by_content = true;
+    // Shaped to what it draws, a file dragged onto its empty drop zone found no window there.
+    island.shaped_by_content = false;
     island.decorations = false;
     island.always_on_top = true;
     island.skip_taskbar = true;
