@@ -6,7 +6,7 @@
 //
 // Usage: check-unit-order.mjs [ROOT], ROOT being the folder that holds ui/ (the repository's by
 // default). Every import counts, types and dynamic imports too: a loop through a type is a loop.
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { dirname, join, posix, relative, sep } from "node:path";
 import { OPEN_FOLDERS, UNIT_ORDER, unitOfPath, unitsIn } from "./ui-units.mjs";
@@ -51,6 +51,30 @@ for (const unit of units.filter((name) => !unplaced.includes(name))) {
           `move what ${unit} needs down into ${unit} or a unit below it.`,
       );
     }
+  }
+}
+
+// docs/layout.md writes the order out for readers; a list that drifts from UNIT_ORDER would send
+// the next new unit to the wrong place. Only the names the order knows count: the list's asides
+// name other things in backticks too.
+const layout = join(root, "docs", "layout.md");
+if (existsSync(layout)) {
+  const lines = readFileSync(layout, "utf8").split("\n");
+  const start = lines.findIndex((line) => line.startsWith("The units of `ui/`"));
+  const listed = [];
+  let inList = false;
+  for (const line of start < 0 ? [] : lines.slice(start + 1)) {
+    if (/^\d+\. /.test(line) || (inList && /^\s+\S/.test(line))) inList = true;
+    else if (inList) break;
+    else continue;
+    for (const [, name] of line.matchAll(/`([^`]+)`/g))
+      if (UNIT_ORDER.includes(name)) listed.push(name);
+  }
+  if (listed.join(" < ") !== UNIT_ORDER.join(" < ")) {
+    problems.push(
+      `docs/layout.md lists the units as ${listed.join(" < ") || "nothing"}; write them as ` +
+        "UNIT_ORDER has them (scripts/ui-units.mjs).",
+    );
   }
 }
 

@@ -2,7 +2,7 @@
 // The order check reads import texts with a pattern and resolves them by hand, so a slip would let
 // an upward import through in silence; each case builds a small ui/ tree and runs the check on it.
 import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -66,5 +66,23 @@ describe("the order of the units of ui/", () => {
     const { status, output } = runOn({ ...BASE, "ui/newarea/index.ts": "export {};\n" });
     expect(status).toBe(1);
     expect(output).toContain("ui/newarea has no place in the order of units");
+  });
+
+  describe("the order as docs/layout.md writes it", () => {
+    const layout = readFileSync(new URL("../../docs/layout.md", import.meta.url), "utf8");
+
+    it.each([
+      ["the repository's own", layout, 0],
+      [
+        "two units swapped",
+        layout.replace("5. `voice`", "5. `chat`").replace("6. `chat`", "6. `voice`"),
+        1,
+      ],
+      ["a unit left out", layout.replace("`shell/login`", "the login"), 1],
+    ])("checks %s", (_, text, status) => {
+      const run = runOn({ ...BASE, "docs/layout.md": text });
+      expect(run.status).toBe(status);
+      if (status === 1) expect(run.output).toContain("docs/layout.md lists the units as");
+    });
   });
 });
