@@ -23,7 +23,7 @@ import {
   type FileReaders,
   type NewAttachment,
 } from "./desktopFiles";
-import { FILE_NOTICE_MS } from "./KioskReady";
+import { FILE_NOTICE_MS } from "./VoiceStage";
 import { KioskConfirmDialog, useKioskConfirm, type SetConfirmHandler } from "./KioskConfirmDialog";
 import { KIOSK_ENGINE_PATHS, useKioskVoiceEngine, type UseKioskEngine } from "./kioskEngine";
 import { conversationEndTexts } from "./kioskRules";

@@ -1,21 +1,27 @@
-// The landing's text bar: a file to attach, deep thinking, the hands-free conversation, the
-// question and send; under it, how to start talking.
+// The classic text bar under the voice stage, in the kiosk and on the landing: a file to attach,
+// deep thinking, the landing's hands-free conversation, the question and send; under it, where
+// the page gives one, how to start talking.
 import { Brain, MessagesSquare, Paperclip, Send } from "lucide-react";
 import { useRef, useState, type FormEvent } from "react";
-import { CLASSIC_PICKER_ACCEPT, HiddenFilePicker } from "../front";
+import { CLASSIC_PICKER_ACCEPT } from "./desktopFiles";
+import { HiddenFilePicker } from "./HiddenFilePicker";
 
-export interface HomeInputBarProps {
+export interface VoiceTextBarProps {
   processing: boolean;
   hasAttachments: boolean;
   think: boolean;
   onToggleThink(): void;
-  conversationMode: boolean;
-  onToggleConversation(): void;
   /** False when the text was not taken (the voice is busy elsewhere): the field keeps it. */
   onSend(text: string): boolean;
   onPick(file: File): void;
+  /** Each page's own tooltips for the paperclip and the brain. */
+  attachTitle: string;
+  thinkTitle: string;
+  /** The hands-free conversation's switch, where the page offers it. */
+  conversation?: { on: boolean; onToggle(): void };
   /** The line under the bar, or null. */
-  line: string | null;
+  line?: string | null;
+  pickerTestId: string;
 }
 
 const ROUND =
@@ -23,11 +29,12 @@ const ROUND =
 const PLAIN = "hover:bg-black/5 dark:hover:bg-white/10";
 const ON = "bg-accent-light text-accent-light-fg";
 
-export function HomeInputBar(props: HomeInputBarProps) {
+export function VoiceTextBar(props: VoiceTextBarProps) {
   const [text, setText] = useState("");
   const picker = useRef<HTMLInputElement>(null);
   const canSend = text.trim() !== "" && !props.processing;
   const placeholder = props.hasAttachments ? "Pregunta sobre los archivos…" : "Escribe un mensaje…";
+  const { conversation } = props;
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -44,13 +51,13 @@ export function HomeInputBar(props: HomeInputBarProps) {
         <HiddenFilePicker
           ref={picker}
           accept={CLASSIC_PICKER_ACCEPT}
-          testId="home-file-picker"
+          testId={props.pickerTestId}
           onPick={props.onPick}
         />
         <button
           type="button"
           aria-label="Adjuntar archivo"
-          title="Adjuntar archivo (imagen, PDF, texto)"
+          title={props.attachTitle}
           onClick={() => picker.current?.click()}
           className={`${ROUND} ${PLAIN}`}
         >
@@ -60,26 +67,28 @@ export function HomeInputBar(props: HomeInputBarProps) {
           type="button"
           aria-label="Pensamiento profundo"
           aria-pressed={props.think}
-          title="Pensamiento profundo"
+          title={props.thinkTitle}
           onClick={props.onToggleThink}
           className={`${ROUND} ${props.think ? ON : PLAIN}`}
         >
           <Brain aria-hidden className="h-5 w-5" />
         </button>
-        <button
-          type="button"
-          aria-label="Plática fluida"
-          aria-pressed={props.conversationMode}
-          title={
-            props.conversationMode
-              ? "Plática fluida: activada (toca para terminar)"
-              : "Plática fluida: conversa sin tocar nada (Ctrl+Shift+Alt+Espacio)"
-          }
-          onClick={props.onToggleConversation}
-          className={`${ROUND} ${props.conversationMode ? ON : PLAIN}`}
-        >
-          <MessagesSquare aria-hidden className="h-5 w-5" />
-        </button>
+        {conversation && (
+          <button
+            type="button"
+            aria-label="Plática fluida"
+            aria-pressed={conversation.on}
+            title={
+              conversation.on
+                ? "Plática fluida: activada (toca para terminar)"
+                : "Plática fluida: conversa sin tocar nada (Ctrl+Shift+Alt+Espacio)"
+            }
+            onClick={conversation.onToggle}
+            className={`${ROUND} ${conversation.on ? ON : PLAIN}`}
+          >
+            <MessagesSquare aria-hidden className="h-5 w-5" />
+          </button>
+        )}
         <input
           type="text"
           value={text}
