@@ -9,6 +9,7 @@ import {
   type IslaTimer,
   type IslaView,
 } from "./islaView";
+import { createPageStore, type PageStore, type PageStoreDeps } from "./pageStore";
 import { FILE_OK_WAIT_MS, ISLAND_EVENTS } from "./protocol";
 
 /** The events the v3 island acts on. */
@@ -36,23 +37,15 @@ export function inDropZone(
   return position.y / ratio < 150 && Math.abs(position.x / ratio - innerWidth / 2) < 215;
 }
 
-export interface IslaStoreDeps {
-  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+export interface IslaStoreDeps extends PageStoreDeps {
   onDrag(handler: (event: DragDropEvent) => void): Promise<() => void>;
   send(event: string, payload: unknown): void;
   inZone(position: { x: number; y: number }): boolean;
-  setTimer(run: () => void, ms: number): unknown;
-  clearTimer(timer: unknown): void;
 }
 
-export interface IslaStore {
-  getState(): IslaView;
-  subscribe(listener: () => void): () => void;
-  dispatch(input: IslaInput): void;
+export interface IslaStore extends PageStore<IslaView, IslaInput> {
   /** Sends what the user chose for the dropped files and lets them go. */
   choose(action: string): void;
-  /** Starts listening; gives the function that stops and clears the timers. */
-  start(): () => void;
 }
 
 const PAGE_DEPS: IslaStoreDeps = {
@@ -67,71 +60,26 @@ const PAGE_DEPS: IslaStoreDeps = {
 };
 
 export function createIslaStore(deps: IslaStoreDeps = PAGE_DEPS): IslaStore {
-  let view = INITIAL_ISLA;
-  const listeners = new Set<() => void>();
-  const timers = new Map<IslaTimer, unknown>();
-
-  const clear = (timer: IslaTimer) => {
-    if (timers.has(timer)) deps.clearTimer(timers.get(timer));
-    timers.delete(timer);
-  };
-
-  const dispatch = (input: IslaInput) => {
-    const before = view;
-    view = islaReducer(view, input);
-    if (view === before) return;
-    for (const timer of TIMERS) {
-      const seq = view.seq[timer];
-      if (seq === before.seq[timer]) continue;
-      clear(timer);
-      timers.set(
-        timer,
-        deps.setTimer(
-          () => {
-            timers.delete(timer);
-            dispatch({ type: "ended", timer, seq });
-          },
-          timerMs(view, timer, FILE_OK_WAIT_MS),
-        ),
-      );
-    }
-    if (view.taken && !view.taken.listo && view.seq.taken !== before.seq.taken) {
-      deps.send(ISLAND_EVENTS.file, { action: "attach", paths: view.taken.paths });
-    }
-    for (const listener of [...listeners]) listener();
-  };
-
-  return {
-    getState: () => view,
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
-    dispatch,
-    choose(action) {
-      const taken = view.taken;
-      if (!taken?.listo) return;
-      dispatch({ type: "chose" });
-      deps.send(ISLAND_EVENTS.file, { action, paths: taken.paths });
-    },
-    start() {
-      let stopped = false;
-      const stops: Array<() => void> = [];
-      const keep = (subscribed: Promise<() => void>) =>
-        subscribed.then(
-          (stop) => (stopped ? stop() : stops.push(stop)),
-          () => undefined,
-        );
-      for (const name of HEARD) {
-        keep(
-          deps.listen(name, (payload) => {
-            if (!stopped) dispatch({ type: "event", name, payload });
-          }),
-        );
-      }
-      keep(
+  const store = createPageStore<IslaView, IslaInput>(
+    {
+      initial: INITIAL_ISLA,
+      reduce: islaReducer,
+      heard: HEARD,
+      heardInput: (name, payload) => ({ type: "event", name, payload }),
+      timersFor: (before, view) =>
+        TIMERS.filter((timer) => view.seq[timer] !== before.seq[timer]).map((timer) => ({
+          name: timer,
+          ms: timerMs(view, timer, FILE_OK_WAIT_MS),
+          ended: { type: "ended", timer, seq: view.seq[timer] } as const,
+        })),
+      onChange(before, view) {
+        if (view.taken && !view.taken.listo && view.seq.taken !== before.seq.taken) {
+          deps.send(ISLAND_EVENTS.file, { action: "attach", paths: view.taken.paths });
+        }
+      },
+      subscriptions: (dispatch, live) => [
         deps.onDrag((event) => {
-          if (stopped) return;
+          if (!live()) return;
           dispatch({
             type: "drag",
             kind: event.type,
@@ -139,12 +87,18 @@ export function createIslaStore(deps: IslaStoreDeps = PAGE_DEPS): IslaStore {
             inZone: deps.inZone(event.position),
           });
         }),
-      );
-      return () => {
-        stopped = true;
-        stops.forEach((stop) => stop());
-        TIMERS.forEach(clear);
-      };
+      ],
+    },
+    deps,
+  );
+
+  return {
+    ...store,
+    choose(action) {
+      const taken = store.getState().taken;
+      if (!taken?.listo) return;
+      store.dispatch({ type: "chose" });
+      deps.send(ISLAND_EVENTS.file, { action, paths: taken.paths });
     },
   };
 }

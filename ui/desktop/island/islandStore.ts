@@ -9,6 +9,7 @@ import {
   type IslandInput,
   type IslandView,
 } from "./islandView";
+import { createPageStore, type PageStore, type PageStoreDeps, type PageTimer } from "./pageStore";
 import { ISLAND_EVENTS } from "./protocol";
 
 /** The events the classic island acts on. */
@@ -22,19 +23,8 @@ const HEARD = [
   ISLAND_EVENTS.accent,
 ];
 
-export interface IslandStoreDeps {
-  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
-  setTimer(run: () => void, ms: number): unknown;
-  clearTimer(timer: unknown): void;
-}
-
-export interface IslandStore {
-  getState(): IslandView;
-  subscribe(listener: () => void): () => void;
-  dispatch(input: IslandInput): void;
-  /** Starts listening; gives the function that stops and clears the timers. */
-  start(): () => void;
-}
+export type IslandStoreDeps = PageStoreDeps;
+export type IslandStore = PageStore<IslandView, IslandInput>;
 
 const PAGE_DEPS: IslandStoreDeps = {
   listen: (event, handler) => listen(event, ({ payload }) => handler(payload)),
@@ -43,63 +33,33 @@ const PAGE_DEPS: IslandStoreDeps = {
 };
 
 export function createIslandStore(deps: IslandStoreDeps = PAGE_DEPS): IslandStore {
-  let view = INITIAL_VIEW;
-  const listeners = new Set<() => void>();
-  const timers = { notice: null as unknown, flash: null as unknown };
-
-  const restart = (which: keyof typeof timers, ms: number, end: () => void) => {
-    if (timers[which] !== null) deps.clearTimer(timers[which]);
-    timers[which] = deps.setTimer(() => {
-      timers[which] = null;
-      end();
-    }, ms);
-  };
-
-  const dispatch = (input: IslandInput) => {
-    const before = view;
-    view = islandReducer(view, input);
-    if (view === before) return;
-    if (view.noticeSeq !== before.noticeSeq && view.notice) {
-      const seq = view.noticeSeq;
-      restart("notice", noticeLifetimeMs(view.notice), () =>
-        dispatch({ type: "notice-ended", seq }),
-      );
-    }
-    if (view.flashSeq !== before.flashSeq) {
-      const seq = view.flashSeq;
-      restart("flash", FLASH_MS, () => dispatch({ type: "flash-ended", seq }));
-    }
-    for (const listener of [...listeners]) listener();
-  };
-
-  return {
-    getState: () => view,
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
-    dispatch,
-    start() {
-      let stopped = false;
-      const stops: Array<() => void> = [];
-      for (const name of HEARD) {
-        deps
-          .listen(name, (payload) => {
-            if (!stopped) dispatch({ type: "event", name, payload });
-          })
-          .then(
-            (stop) => (stopped ? stop() : stops.push(stop)),
-            () => undefined,
-          );
-      }
-      return () => {
-        stopped = true;
-        stops.forEach((stop) => stop());
-        for (const which of ["notice", "flash"] as const) {
-          if (timers[which] !== null) deps.clearTimer(timers[which]);
-          timers[which] = null;
+  return createPageStore<IslandView, IslandInput>(
+    {
+      initial: INITIAL_VIEW,
+      reduce: islandReducer,
+      heard: HEARD,
+      heardInput: (name, payload) => ({ type: "event", name, payload }),
+      timersFor(before, view) {
+        const timers: PageTimer<IslandInput>[] = [];
+        if (view.noticeSeq !== before.noticeSeq && view.notice) {
+          const seq = view.noticeSeq;
+          timers.push({
+            name: "notice",
+            ms: noticeLifetimeMs(view.notice),
+            ended: { type: "notice-ended", seq },
+          });
         }
-      };
+        if (view.flashSeq !== before.flashSeq) {
+          const seq = view.flashSeq;
+          timers.push({
+            name: "flash",
+            ms: FLASH_MS,
+            ended: { type: "flash-ended", seq },
+          });
+        }
+        return timers;
+      },
     },
-  };
+    deps,
+  );
 }
