@@ -1,8 +1,7 @@
 // "Copiar" for the snippets, keys and secrets of both designs: the text goes through the program's
 // clipboard inside the desktop host, and the button says "Copiado" with a check for a moment.
 import { Check } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
-import { copyText } from "../../shell/kit";
+import { useCopied } from "../../shell/kit";
 
 export const COPIED_MS = 1500;
 
@@ -21,23 +20,12 @@ export function CopyButton({
   label = "Copiar",
   onCopied,
 }: CopyButtonProps) {
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<number | null>(null);
-  useEffect(
-    () => () => {
-      if (timer.current !== null) window.clearTimeout(timer.current);
-    },
-    [],
-  );
-  const copy = async () => {
-    if (!(await copyText(text))) return;
-    setCopied(true);
-    onCopied?.();
-    if (timer.current !== null) window.clearTimeout(timer.current);
-    timer.current = window.setTimeout(() => setCopied(false), COPIED_MS);
+  const [copied, copy] = useCopied(COPIED_MS);
+  const onClick = async () => {
+    if (await copy(text)) onCopied?.();
   };
   return (
-    <button type="button" className={className} onClick={() => void copy()}>
+    <button type="button" className={className} onClick={() => void onClick()}>
       {copied ? (
         <>
           <Check aria-hidden size={14} className="inline" /> Copiado

@@ -1,7 +1,7 @@
 import { QrCode, RefreshCw } from "lucide-react";
 import { QRCodeSVG } from "qrcode.react";
-import { useEffect, useRef, useState } from "react";
-import { copyText } from "../../shell/kit";
+import { useEffect, useState } from "react";
+import { useCopied } from "../../shell/kit";
 import type { DevicesApi } from "./api";
 import { countdownText, linkAddress, type DeviceLink } from "./devices";
 
@@ -51,10 +51,8 @@ export function useLinkCountdown() {
 export function LinkSection({ api }: { api: DevicesApi }) {
   const { link, left, start } = useLinkCountdown();
   const [busy, setBusy] = useState(false);
-  const [copied, setCopied] = useState(false);
+  const [copied, copy] = useCopied(COPIED_MS);
   const [showUrl, setShowUrl] = useState(false);
-  const copiedTimer = useRef<number | undefined>(undefined);
-  useEffect(() => () => window.clearTimeout(copiedTimer.current), []);
 
   const generate = async () => {
     setBusy(true);
@@ -65,11 +63,8 @@ export function LinkSection({ api }: { api: DevicesApi }) {
       setShowUrl(false);
     }
   };
-  const copy = async () => {
-    if (!link || !(await copyText(linkAddress(link)))) return;
-    setCopied(true);
-    window.clearTimeout(copiedTimer.current);
-    copiedTimer.current = window.setTimeout(() => setCopied(false), COPIED_MS);
+  const copyLink = () => {
+    if (link) void copy(linkAddress(link));
   };
 
   return (
@@ -97,7 +92,7 @@ export function LinkSection({ api }: { api: DevicesApi }) {
             <div className="flex flex-wrap justify-center gap-2">
               <button
                 type="button"
-                onClick={() => void copy()}
+                onClick={copyLink}
                 className="rounded-lg border px-3 py-1.5 text-sm"
               >
                 {copied ? "Copiado" : "Copiar enlace"}

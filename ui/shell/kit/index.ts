@@ -1,7 +1,7 @@
 // The small pieces every area's pages share, with no design of their own.
 export { firstClickOnly } from "./clicks";
 export { mapLimited } from "./limited";
-export { copyText } from "./copyText";
+export { copyText, useCopied } from "./copyText";
 export { useFleeting, useMomentFlag } from "./moment";
 // The classic panels' blocks: a card, buttons and the field look, in both themes.
 export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";
