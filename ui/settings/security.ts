@@ -110,23 +110,8 @@ export function deviceDisplayName(device: {
   return os || browser || "Dispositivo";
 }
 
-const MINUTE = 60_000;
-const HOUR = 60 * MINUTE;
-const DAY = 24 * HOUR;
-
-/** How long ago a time was: "Nunca", "Ahora" (future), minutes, hours, days, then the date. */
-export function relativeSeen(time: string | null | undefined, now: number = Date.now()): string {
-  if (!time) return "Nunca";
-  const at = new Date(time).getTime();
-  if (Number.isNaN(at)) return "Nunca";
-  const ago = now - at;
-  if (ago < 0) return "Ahora";
-  if (ago < MINUTE) return "Hace un momento";
-  if (ago < HOUR) return `Hace ${Math.floor(ago / MINUTE)}m`;
-  if (ago < DAY) return `Hace ${Math.floor(ago / HOUR)}h`;
-  if (ago < 30 * DAY) return `Hace ${Math.floor(ago / DAY)}d`;
-  return new Date(at).toLocaleDateString("es-MX", { day: "numeric", month: "short" });
-}
+/** How long ago a session or device was seen, as the device lists write it. */
+export { seenAgo as relativeSeen } from "../shell/kit";
 
 export interface UserAgentReading {
   type: DeviceType;

@@ -217,24 +217,8 @@ export function fallbackDevice(userAgent: string, now: number): LinkedDevice {
   };
 }
 
-const MINUTE = 60_000;
-
-/** The age of a time: "Nunca", "Ahora", moments, minutes, hours, days, then day and month. */
-export function ageText(time: string | null, now: number): string {
-  if (!time) return "Nunca";
-  const at = new Date(time).getTime();
-  if (Number.isNaN(at)) return "Nunca";
-  const ago = now - at;
-  if (ago < 0) return "Ahora";
-  if (ago < MINUTE) return "Hace un momento";
-  const minutes = Math.floor(ago / MINUTE);
-  if (minutes < 60) return `Hace ${minutes}m`;
-  const hours = Math.floor(minutes / 60);
-  if (hours < 24) return `Hace ${hours}h`;
-  const days = Math.floor(hours / 24);
-  if (days < 30) return `Hace ${days}d`;
-  return new Date(at).toLocaleDateString("es-MX", { day: "numeric", month: "short" });
-}
+/** The age of a device's last visit or of an event, as the device lists write it. */
+export { seenAgo as ageText } from "../../shell/kit";
 
 /** A full date: day, short month, year, hour and minute; "-" without a time. */
 export function fullDate(time: string | null): string {

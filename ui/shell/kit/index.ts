@@ -5,7 +5,7 @@ export { copyText, useCopied } from "./copyText";
 export { useFleeting, useMomentFlag } from "./moment";
 // The classic panels' blocks: a card, buttons and the field look, in both themes.
 export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";
-export { MONTHS, SHORT_MONTHS, WEEKDAYS } from "./spanishDates";
+export { MONTHS, seenAgo, SHORT_MONTHS, WEEKDAYS } from "./spanishDates";
 export { BACK_MS, RETRY_FROM, RetryCountdown, type CountdownTimers } from "./retryCountdown";
 export { useOpenSet } from "./openSet";
 export { useVirtualRows, VirtualList, VIRTUAL_FROM } from "./virtualList";
