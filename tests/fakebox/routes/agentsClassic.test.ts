@@ -1,37 +1,14 @@
 // The classic agents routes keep what the tab leans on: a flat agent's two-step spec rebuilt from
 // its flat fields, a pause that leaves the spec alone, a spec save left to the spec routes, and the
 // rows of a table sorted by a column the table has.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../index";
+import { describe, expect, it } from "vitest";
 import { seedClassicDemo, seedTable } from "./agentsClassic";
 import { seedAgentsV3Demo } from "./agentsV3";
+import { useBoxCalls } from "./boxCalls";
 
-let box: FakeBox;
-beforeEach(async () => {
-  box = await startFakeBox();
-});
-afterEach(async () => {
-  await box.stop();
-});
+const boxCalls = useBoxCalls();
 
-const call = async (
-  method: string,
-  path: string,
-  body?: unknown,
-  // eslint-disable-next-line @typescript-eslint/no-explicit-any -- the answers are read loosely
-): Promise<{ status: number; body: any }> => {
-  const token = box.state.issueAccess("p-ana", null);
-  const response = await fetch(`${box.url}/api/v1/${path}`, {
-    method,
-    headers: {
-      Authorization: `Bearer ${token}`,
-      ...(body === undefined ? {} : { "Content-Type": "application/json" }),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : null };
-};
+const { call } = boxCalls;
 
 const nodes = (agent: { spec: { graph: { node: string }[] } }) =>
   agent.spec.graph.map((s) => s.node);
@@ -71,7 +48,7 @@ describe("fake box classic agents", () => {
   });
 
   it("sorts rows by a column of the table, backwards with a dash, and refuses another", async () => {
-    seedTable(box, { name: "a&b", columns: ["n"], rows: [{ n: 2 }, { n: 10 }, { n: 1 }] });
+    seedTable(boxCalls.box, { name: "a&b", columns: ["n"], rows: [{ n: 2 }, { n: 10 }, { n: 1 }] });
     const rows = async (order: string) =>
       call("GET", `tables/a%26b/rows?limit=2&offset=0&order_by=${encodeURIComponent(order)}`);
     expect((await rows("n")).body).toEqual({
@@ -84,8 +61,8 @@ describe("fake box classic agents", () => {
   });
 
   it("serves both pages from one store: both demos, every agent with flat fields, one template list", async () => {
-    seedClassicDemo(box);
-    seedAgentsV3Demo(box);
+    seedClassicDemo(boxCalls.box);
+    seedAgentsV3Demo(boxCalls.box);
     const agents = (await call("GET", "agents/")).body;
     expect(agents).toHaveLength(6);
     const weekly = agents.find((a: { id: string }) => a.id === "gastos");

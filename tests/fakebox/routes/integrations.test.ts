@@ -1,36 +1,13 @@
 // The integration routes must keep what the pages lean on: a stored MQTT password that survives a
 // save without one, a vault that never answers a value, the link taken on the third verify, and a
 // consent that turns connected after a few polls.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../index";
+import { describe, expect, it } from "vitest";
 import { integrationsControls } from "./integrations";
+import { useBoxCalls } from "./boxCalls";
 
-let box: FakeBox;
-beforeEach(async () => {
-  box = await startFakeBox();
-});
-afterEach(async () => {
-  await box.stop();
-});
+const boxCalls = useBoxCalls();
 
-const call = async (
-  method: string,
-  path: string,
-  body?: unknown,
-  // eslint-disable-next-line @typescript-eslint/no-explicit-any -- the answers are read loosely
-): Promise<{ status: number; body: any }> => {
-  const token = box.state.issueAccess("p-ana", null);
-  const response = await fetch(`${box.url}/api/v1/${path}`, {
-    method,
-    headers: {
-      Authorization: `Bearer ${token}`,
-      ...(body === undefined ? {} : { "Content-Type": "application/json" }),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : null };
-};
+const { call } = boxCalls;
 
 describe("fake box integrations", () => {
   it("keeps the stored MQTT password when a save leaves the key out, and never answers it", async () => {
@@ -39,7 +16,7 @@ describe("fake box integrations", () => {
       (await call("PUT", "integrations/mqtt", { ...settings, password: "s3creta" })).status,
     ).toBe(200);
     expect((await call("PUT", "integrations/mqtt", { ...settings, port: 8883 })).status).toBe(200);
-    expect(integrationsControls(box).of("p-ana").mqtt.password).toBe("s3creta");
+    expect(integrationsControls(boxCalls.box).of("p-ana").mqtt.password).toBe("s3creta");
     const read = await call("GET", "integrations/mqtt");
     expect(read.body).toEqual({ ...settings, port: 8883, connected: true });
     expect((await call("PUT", "integrations/mqtt", { ...settings, port: "1883" })).status).toBe(
@@ -82,9 +59,9 @@ describe("fake box integrations", () => {
       true,
     );
     expect((await call("GET", "health")).body.telegram).toBe(true);
-    integrationsControls(box).botsMode = "forbidden";
+    integrationsControls(boxCalls.box).botsMode = "forbidden";
     expect((await call("POST", "bots/telegram", { name: "Otro", token })).status).toBe(403);
-    integrationsControls(box).botsMode = "missing";
+    integrationsControls(boxCalls.box).botsMode = "missing";
     expect((await call("GET", "bots/telegram")).status).toBe(404);
   });
 
@@ -98,7 +75,7 @@ describe("fake box integrations", () => {
     expect((await finish()).body).toEqual({ status: "connected", email: "ana@example.com" });
     const accounts = await call("GET", "integrations/gmail/");
     expect(accounts.body[0].scopes.some((s: string) => s.endsWith("gmail.send"))).toBe(true);
-    integrationsControls(box).gmailMissing = true;
+    integrationsControls(boxCalls.box).gmailMissing = true;
     expect((await call("GET", "integrations/gmail/")).status).toBe(503);
   });
 });

@@ -1,37 +1,13 @@
 // The memory and cloud governance routes must keep the rules the screens lean on: duplicates,
 // expiries, paging, the instructions' 404 mode, the audit's paging, chain and 403, and the inbox.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../index";
+import { describe, expect, it } from "vitest";
 import { cloudAdminControls } from "./cloudAdmin";
 import { memoryControls } from "./memory";
+import { useBoxCalls } from "./boxCalls";
 
-let box: FakeBox;
-beforeEach(async () => {
-  box = await startFakeBox();
-});
-afterEach(async () => {
-  await box.stop();
-});
+const boxCalls = useBoxCalls();
 
-const call = async (
-  method: string,
-  path: string,
-  body?: unknown,
-  who = "p-ana",
-  // eslint-disable-next-line @typescript-eslint/no-explicit-any -- the answers are read loosely
-): Promise<{ status: number; body: any }> => {
-  const token = box.state.issueAccess(who, null);
-  const response = await fetch(`${box.url}/api/v1/${path}`, {
-    method,
-    headers: {
-      Authorization: `Bearer ${token}`,
-      ...(body === undefined ? {} : { "Content-Type": "application/json" }),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : null };
-};
+const { call } = boxCalls;
 
 describe("fake box memories", () => {
   it("finds the duplicate, sets and clears expiries, and forgets what expired", async () => {
@@ -43,7 +19,7 @@ describe("fake box memories", () => {
     const ttl = await call("PATCH", `memories/${id}/ttl`, { ttl_days: 2 });
     expect(ttl.body.ttl_source).toBe("user");
     expect((await call("PATCH", `memories/${id}/ttl`, { ttl_days: 366 })).status).toBe(422);
-    box.clock.advance(3 * 86_400_000);
+    boxCalls.box.clock.advance(3 * 86_400_000);
     const list = await call("GET", "memories/");
     expect(list.body.map((m: { id: string }) => m.id)).not.toContain(id);
   });
@@ -55,13 +31,13 @@ describe("fake box memories", () => {
 
 describe("fake box documents and instructions", () => {
   it("pages the base and answers 404 for instructions while told to", async () => {
-    memoryControls(box).seedDocument("p-ana", "grande.txt", 600);
+    memoryControls(boxCalls.box).seedDocument("p-ana", "grande.txt", 600);
     const page = await call("GET", "rag/documents?limit=500&offset=500");
     expect(page.body.documents).toHaveLength(102);
     const rules = await call("PUT", "settings/instructions", { rules: ["a", "b"] });
     expect(rules.body.rules).toEqual(["a", "b"]);
     expect((await call("GET", "settings/instructions")).body.instructions).toBe("a\nb");
-    memoryControls(box).instructionsMissing = true;
+    memoryControls(boxCalls.box).instructionsMissing = true;
     expect((await call("GET", "settings/instructions")).status).toBe(404);
   });
 });
@@ -74,7 +50,7 @@ describe("fake box audit and inbox", () => {
     const second = await call("GET", `cloud/audit?limit=50&before_seq=${last}`);
     expect(second.body.entries[0].seq).toBe(last - 1);
     expect((await call("GET", "cloud/audit/verify")).body).toMatchObject({ ok: true, rows: 64 });
-    cloudAdminControls(box).tamper(7);
+    cloudAdminControls(boxCalls.box).tamper(7);
     expect((await call("GET", "cloud/audit/verify")).body).toMatchObject({
       ok: false,
       broken_at_seq: 7,

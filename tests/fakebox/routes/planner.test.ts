@@ -1,31 +1,12 @@
 // The fake box's alarms, inbox and briefing must behave as the box does where the screens rely on
 // it: the sentences it reads, rings after a snooze, stale undo tokens, and a record kept whole.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { startFakeBox, type FakeBox } from "../index";
+import { describe, expect, it } from "vitest";
 import { planner, ringDueAlarms, seedPending } from "./organiser";
+import { useBoxCalls } from "./boxCalls";
 
-let box: FakeBox;
-let token: string;
-beforeEach(async () => {
-  box = await startFakeBox();
-  token = box.state.issueAccess("p-ana", null);
-});
-afterEach(async () => {
-  await box.stop();
-});
+const boxCalls = useBoxCalls();
 
-const call = async (method: string, path: string, body?: unknown) => {
-  const response = await fetch(`${box.url}/api/v1/${path}`, {
-    method,
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return {
-    status: response.status,
-    body: text ? (JSON.parse(text) as Record<string, unknown>) : null,
-  };
-};
+const { call } = boxCalls;
 
 describe("alarms", () => {
   it.each([
@@ -37,7 +18,9 @@ describe("alarms", () => {
       label: "Alarma",
     });
     expect(status).toBe(201);
-    expect(Date.parse(String(body?.scheduled_at)) - box.clock.now()).toBeGreaterThan(ahead - 5_000);
+    expect(Date.parse(String(body?.scheduled_at)) - boxCalls.box.clock.now()).toBeGreaterThan(
+      ahead - 5_000,
+    );
   });
 
   it("reads mañana a las 7 as tomorrow at seven and refuses other sentences with a detail", async () => {
@@ -50,20 +33,20 @@ describe("alarms", () => {
 
   it("rings a due alarm once, and again after a snooze with a later created_at", async () => {
     const { body } = await call("POST", "alarms", { natural_language: "en 1 minuto" });
-    expect(ringDueAlarms(box)).toEqual([]);
-    box.clock.advance(61_000);
-    expect(ringDueAlarms(box).map((a) => a.id)).toEqual([body?.id]);
-    expect(ringDueAlarms(box)).toEqual([]);
+    expect(ringDueAlarms(boxCalls.box)).toEqual([]);
+    boxCalls.box.clock.advance(61_000);
+    expect(ringDueAlarms(boxCalls.box).map((a) => a.id)).toEqual([body?.id]);
+    expect(ringDueAlarms(boxCalls.box)).toEqual([]);
     await call("POST", `alarms/${String(body?.id)}/snooze`, { minutes: 1 });
-    box.clock.advance(61_000);
-    expect(ringDueAlarms(box)).toHaveLength(1);
+    boxCalls.box.clock.advance(61_000);
+    expect(ringDueAlarms(boxCalls.box)).toHaveLength(1);
   });
 });
 
 describe("pendings", () => {
   it("undoes by the newest token only, and without a body undoes the newest step", async () => {
-    const a = seedPending(box, "p-ana", { title: "A" });
-    const b = seedPending(box, "p-ana", { title: "B" });
+    const a = seedPending(boxCalls.box, "p-ana", { title: "A" });
+    const b = seedPending(boxCalls.box, "p-ana", { title: "B" });
     const first = await call("POST", `pendings/${a.id}/acted`, {});
     await call("POST", `pendings/${b.id}/dismissed`, {});
     expect(
@@ -77,10 +60,10 @@ describe("pendings", () => {
   });
 
   it("records the ids a resolve covers", async () => {
-    const ids = ["A", "B"].map((title) => seedPending(box, "p-ana", { title }).id);
+    const ids = ["A", "B"].map((title) => seedPending(boxCalls.box, "p-ana", { title }).id);
     const { body } = await call("POST", "pendings/resolve", { action: "acted", scope: "ids", ids });
     expect(body?.count).toBe(2);
-    expect(planner(box).resolved).toEqual([{ scope: "ids", ids }]);
+    expect(planner(boxCalls.box).resolved).toEqual([{ scope: "ids", ids }]);
   });
 });
 
@@ -89,8 +72,8 @@ describe("briefing", () => {
     const record = (await call("GET", "briefing/settings")).body as Record<string, unknown>;
     expect(record.content).toMatchObject({ gmail: true, whatsapp: false });
     await call("PUT", "briefing/settings", { ...record, style: "concise" });
-    expect(planner(box).briefing.settings.style).toBe("concise");
-    planner(box).briefing.failLoad = true;
+    expect(planner(boxCalls.box).briefing.settings.style).toBe("concise");
+    planner(boxCalls.box).briefing.failLoad = true;
     expect((await call("GET", "briefing/settings")).status).toBe(500);
     expect((await call("POST", "briefing/run-now?force=true", {})).body).toEqual({
       cooldown_seconds: 60,

@@ -1,34 +1,20 @@
 // The WhatsApp routes must keep what the screens lean on: the code of a pairing request arriving
 // over the live stream, cut into pieces, before "connected"; a stream the client leaves no longer
 // counted as open; and undo bringing the last change back.
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { readEvents } from "../../../ui/integrations/whatsapp/eventStream";
-import { startFakeBox, type FakeBox } from "../index";
 import { openStreams, seedNumber, seedSignal, whatsappControls } from "./whatsapp";
+import { useBoxCalls } from "./boxCalls";
 
-let box: FakeBox;
-beforeEach(async () => {
-  box = await startFakeBox();
+const boxCalls = useBoxCalls((box) => {
   Object.assign(whatsappControls(box), { eventGapMs: 20, autoLinkMs: 100 });
 });
-afterEach(async () => {
-  await box.stop();
-});
 
+const { call } = boxCalls;
 const headers = () => ({
-  Authorization: `Bearer ${box.state.issueAccess("p-ana", null)}`,
+  Authorization: `Bearer ${boxCalls.token}`,
   "Content-Type": "application/json",
 });
-// eslint-disable-next-line @typescript-eslint/no-explicit-any -- the answers are read loosely
-const call = async (method: string, path: string, body?: unknown): Promise<any> => {
-  const response = await fetch(`${box.url}/api/v1/${path}`, {
-    method,
-    headers: headers(),
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  return { status: response.status, body: text ? JSON.parse(text) : null };
-};
 
 const bodyOf = (response: Response) => {
   if (!response.body) throw new Error("the stream came without a body");
@@ -37,10 +23,13 @@ const bodyOf = (response: Response) => {
 
 describe("fake box WhatsApp", () => {
   it("hands the pairing code over the stream, then connected, and the stream ends", async () => {
-    const number = seedNumber(box);
-    const response = await fetch(`${box.url}/api/v1/integrations/whatsapp/${number.id}/qr`, {
-      headers: headers(),
-    });
+    const number = seedNumber(boxCalls.box);
+    const response = await fetch(
+      `${boxCalls.box.url}/api/v1/integrations/whatsapp/${number.id}/qr`,
+      {
+        headers: headers(),
+      },
+    );
     const seen: string[] = [];
     const reading = readEvents(bodyOf(response), (e) => {
       seen.push(e.event === "code" ? `code:${String(e.data.code)}` : e.event);
@@ -52,25 +41,28 @@ describe("fake box WhatsApp", () => {
     await reading;
     expect(seen).toEqual(["qr", "code:VLM45678", "connected"]);
     expect(number.status).toBe("connected");
-    expect(openStreams(box)).toBe(0);
+    expect(openStreams(boxCalls.box)).toBe(0);
   });
 
   it("counts a stream as open until the client leaves it", async () => {
-    whatsappControls(box).autoLinkMs = null;
-    const number = seedNumber(box);
+    whatsappControls(boxCalls.box).autoLinkMs = null;
+    const number = seedNumber(boxCalls.box);
     const controller = new AbortController();
-    const response = await fetch(`${box.url}/api/v1/integrations/whatsapp/${number.id}/qr`, {
-      headers: headers(),
-      signal: controller.signal,
-    });
+    const response = await fetch(
+      `${boxCalls.box.url}/api/v1/integrations/whatsapp/${number.id}/qr`,
+      {
+        headers: headers(),
+        signal: controller.signal,
+      },
+    );
     await new Promise<void>((resolve) => void readEvents(bodyOf(response), () => resolve()));
-    expect(openStreams(box)).toBe(1);
+    expect(openStreams(boxCalls.box)).toBe(1);
     controller.abort();
-    await expect.poll(() => openStreams(box)).toBe(0);
+    await expect.poll(() => openStreams(boxCalls.box)).toBe(0);
   });
 
   it("refuses a short pairing number and a level above the number's highest", async () => {
-    const number = seedNumber(box);
+    const number = seedNumber(boxCalls.box);
     expect(
       (await call("POST", `integrations/whatsapp/${number.id}/pairing-code`, { phone: "55123" }))
         .status,
@@ -82,8 +74,8 @@ describe("fake box WhatsApp", () => {
   });
 
   it("undo brings back what the last change took, once", async () => {
-    const a = seedSignal(box, { who: "Luis" });
-    const b = seedSignal(box, { who: "Luis" });
+    const a = seedSignal(boxCalls.box, { who: "Luis" });
+    const b = seedSignal(boxCalls.box, { who: "Luis" });
     expect(
       (
         await call("POST", "whatsapp/signals/resolve", {
