@@ -1,167 +1,31 @@
 // The classic explorer: roots, breadcrumbs, sorts, the folder search, the listing with its menu,
 // the create, rename and delete dialogs, uploads and downloads.
-import { useEffect, useMemo, useRef, useState, type DragEvent } from "react";
+import { useEffect, useRef, type DragEvent } from "react";
 import { ConfirmDialog, ModalDialog } from "../../../shell/dialogs";
 import { firstClickOnly, VirtualList } from "../../../shell/kit";
-import type { CloudApi } from "../../cloudApi";
-import { classicUploadAll } from "../../cloudUpload";
-import { downloadBoxPath } from "../../download";
-import { field, readEntries, readFileEntry, type FileEntry } from "../../entries";
-import { classicCounts, sortClassic, type ClassicSortKey } from "../../listing";
-import { fixedLabel, fixedOrder, joinPath, renamedPath, samePath, stemLength } from "../../paths";
+import type { FileEntry } from "../../entries";
+import { classicCounts, type ClassicSortKey } from "../../listing";
+import { fixedLabel, stemLength } from "../../paths";
 import { classicSize } from "../../sizes";
-import type { UseFavorites } from "../../useFavorites";
-import type { UseFolder } from "../../useFolder";
-import type { UseTrash } from "../../useTrash";
-import { ActionMenu, copyText, Thumb } from "../shared";
+import { ActionMenu, Thumb } from "../shared";
 import { ClassicPreview } from "./ClassicPreview";
-import type { ClassicToast } from "./useClassicToast";
-
-export const FOLDER_SEARCH_DELAY_MS = 400;
-
-type Dialog =
-  | { kind: "mkdir" }
-  | { kind: "file" }
-  | { kind: "rename"; entry: FileEntry }
-  | { kind: "delete"; entry: FileEntry }
-  | null;
+import { useClassicExplorer, type ExplorerDeps } from "./useClassicExplorer";
 
 const button =
   "rounded-vel-sm border border-vel-border px-2 py-1 text-sm hover:bg-vel-surface-hover disabled:opacity-40";
 
-export interface ClassicExplorerProps {
-  api: CloudApi;
-  folder: UseFolder;
-  trash: UseTrash;
-  favorites: UseFavorites;
-  toast: ClassicToast;
+export interface ClassicExplorerProps extends ExplorerDeps {
   preview: FileEntry | null;
   setPreview(entry: FileEntry | null): void;
 }
 
-export function ClassicExplorer({
-  api,
-  folder,
-  trash,
-  favorites,
-  toast,
-  preview,
-  setPreview,
-}: ClassicExplorerProps) {
-  const [sort, setSort] = useState<ClassicSortKey>("name");
-  const [ascending, setAscending] = useState(true);
-  const [view, setView] = useState<"grid" | "list">("list");
-  const [search, setSearch] = useState("");
-  const [results, setResults] = useState<FileEntry[] | null>(null);
-  const [dialog, setDialog] = useState<Dialog>(null);
-  const [name, setName] = useState("");
-  const [content, setContent] = useState("");
-  const [upload, setUpload] = useState<string | null>(null);
+export function ClassicExplorer({ preview, setPreview, ...deps }: ClassicExplorerProps) {
+  const { api, folder, favorites } = deps;
+  const explorer = useClassicExplorer(deps);
+  const { view, search, setSearch, shown, dialog, setDialog, name, setName } = explorer;
+  const { create, rename, uploadFiles, download, isFixed } = explorer;
   const picker = useRef<HTMLInputElement>(null);
   const renameInput = useRef<HTMLInputElement>(null);
-  const searchRun = useRef(0);
-
-  // The folder search waits for a pause in typing; an empty text returns to the listing.
-  useEffect(() => {
-    const text = search.trim();
-    const run = ++searchRun.current;
-    if (!text) {
-      setResults(null);
-      return undefined;
-    }
-    const timer = window.setTimeout(() => {
-      void api.search(folder.path, `*${text}*`).then((answer) => {
-        if (run !== searchRun.current) return;
-        setResults(answer.ok ? readEntries(field(answer.value, "results"), readFileEntry) : []);
-      });
-    }, FOLDER_SEARCH_DELAY_MS);
-    return () => window.clearTimeout(timer);
-  }, [api, folder.path, search]);
-
-  const atCloudRoot = samePath(folder.path, folder.root);
-  const shown = useMemo(
-    () => sortClassic(results ?? folder.entries, sort, ascending, atCloudRoot && results === null),
-    [results, folder.entries, sort, ascending, atCloudRoot],
-  );
-
-  const crumbs = useMemo(() => {
-    const root = folder.root;
-    if (!root || !folder.path) return [];
-    const below = folder.path.slice(root.length).split(/[\\/]/).filter(Boolean);
-    const sep = root.includes("\\") ? "\\" : "/";
-    const out: { label: string; path: string }[] = [];
-    let at = root;
-    for (const part of below) {
-      at = at.endsWith(sep) ? `${at}${part}` : `${at}${sep}${part}`;
-      out.push({ label: part, path: at });
-    }
-    return out;
-  }, [folder.path, folder.root]);
-
-  const isFixed = (entry: FileEntry) => atCloudRoot && entry.is_dir && fixedOrder(entry.name) < 99;
-
-  const moveToTrash = async (entry: FileEntry) => {
-    const made = await trash.send(entry.path);
-    if (!made) {
-      toast.show("No se pudo mover a la papelera");
-      return;
-    }
-    void folder.reload();
-    toast.show(`"${entry.name}" enviado a la papelera`, {
-      undo: () =>
-        void trash.restore(made.id).then((ok) => {
-          if (ok) void folder.reload();
-          else toast.show("No se pudo restaurar");
-        }),
-    });
-  };
-
-  const create = async () => {
-    const trimmed = name.trim();
-    if (!trimmed) return;
-    const target = joinPath(folder.path, trimmed);
-    const answer =
-      dialog?.kind === "mkdir" ? await api.mkdir(target) : await api.write(target, content);
-    if (!answer.ok) {
-      toast.show(
-        dialog?.kind === "mkdir" ? "No se pudo crear la carpeta" : "No se pudo crear el archivo",
-      );
-      return;
-    }
-    setDialog(null);
-    void folder.reload();
-  };
-
-  const rename = async (entry: FileEntry) => {
-    const trimmed = name.trim();
-    setDialog(null);
-    if (!trimmed || trimmed === entry.name) return;
-    const answer = await api.rename(entry.path, renamedPath(entry.path, trimmed));
-    if (!answer.ok) toast.show("No se pudo renombrar");
-    void folder.reload();
-  };
-
-  const uploadFiles = async (files: File[]) => {
-    if (files.length === 0) return;
-    await classicUploadAll(
-      files,
-      folder.path,
-      { failed: (text) => toast.show(text), summary: (text) => toast.show(text) },
-      (file, percent) => setUpload(`${file} · ${percent}%`),
-    );
-    setUpload(null);
-    void folder.reload();
-  };
-
-  const download = (path: string, isDir: boolean) =>
-    void downloadBoxPath(path, {
-      isDir,
-      report: (report) => {
-        if (report.phase === "start") toast.show(report.text);
-        else if (report.phase === "done") toast.show(`Descargado: ${report.name}`);
-        else toast.show(report.text);
-      },
-    });
 
   const onDrop = (event: DragEvent) => {
     event.preventDefault();
@@ -202,7 +66,7 @@ export function ClassicExplorer({
         <button type="button" className={button} onClick={() => folder.open(folder.root)}>
           {folder.root || "…"}
         </button>
-        {crumbs.map((crumb) => (
+        {explorer.crumbs.map((crumb) => (
           <span key={crumb.path} className="flex items-center gap-1">
             <span aria-hidden>›</span>
             <button
@@ -229,43 +93,24 @@ export function ClassicExplorer({
         <select
           aria-label="Ordenar por"
           className={`${button} bg-vel-surface`}
-          value={sort}
-          onChange={(e) => setSort(e.target.value as ClassicSortKey)}
+          value={explorer.sort}
+          onChange={(e) => explorer.setSort(e.target.value as ClassicSortKey)}
         >
           <option value="name">Nombre</option>
           <option value="modified">Fecha</option>
           <option value="size">Tamaño</option>
         </select>
-        <button type="button" className={button} onClick={() => setAscending((a) => !a)}>
-          <span aria-hidden>{ascending ? "A↓" : "Z↓"}</span>
+        <button type="button" className={button} onClick={explorer.flipOrder}>
+          <span aria-hidden>{explorer.ascending ? "A↓" : "Z↓"}</span>
           <span className="sr-only">Cambiar el orden</span>
         </button>
-        <button
-          type="button"
-          className={button}
-          onClick={() => setView((v) => (v === "grid" ? "list" : "grid"))}
-        >
+        <button type="button" className={button} onClick={explorer.flipView}>
           {view === "grid" ? "Lista" : "Cuadrícula"}
         </button>
-        <button
-          type="button"
-          className={button}
-          onClick={() => {
-            setName("");
-            setDialog({ kind: "mkdir" });
-          }}
-        >
+        <button type="button" className={button} onClick={explorer.startMkdir}>
           Nueva Carpeta
         </button>
-        <button
-          type="button"
-          className={button}
-          onClick={() => {
-            setName("");
-            setContent("");
-            setDialog({ kind: "file" });
-          }}
-        >
+        <button type="button" className={button} onClick={explorer.startFile}>
           Nuevo Archivo
         </button>
         <button type="button" className={button} onClick={() => picker.current?.click()}>
@@ -291,13 +136,13 @@ export function ClassicExplorer({
           }}
         />
       </div>
-      {upload && (
+      {explorer.upload && (
         <p className="text-sm text-vel-text-secondary" role="status">
-          Subiendo {upload}
+          Subiendo {explorer.upload}
         </p>
       )}
       {folder.error && <p className="text-sm text-vel-danger">{folder.error}</p>}
-      <p className="text-xs text-vel-text-secondary">{classicCounts(shown, results !== null)}</p>
+      <p className="text-xs text-vel-text-secondary">{classicCounts(shown, explorer.searching)}</p>
       {/* The room at the foot lets the last row scroll clear of the shell's floating buttons. */}
       <div className="pb-16">
         <VirtualList
@@ -363,28 +208,14 @@ export function ClassicExplorer({
                 <button
                   type="button"
                   className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                  onClick={() =>
-                    void copyText(entry.path).then((ok) =>
-                      toast.show(ok ? "Ruta copiada" : "No se pudo copiar"),
-                    )
-                  }
+                  onClick={() => explorer.copyPath(entry)}
                 >
                   Copiar ruta
                 </button>
                 <button
                   type="button"
                   className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                  onClick={() =>
-                    void favorites
-                      .toggle(entry.path, entry.is_dir)
-                      .then((on) =>
-                        toast.show(
-                          on === null
-                            ? "No se pudo actualizar favoritos"
-                            : `"${entry.name}" ${on ? "agregado a" : "quitado de"} favoritos`,
-                        ),
-                      )
-                  }
+                  onClick={() => explorer.toggleFavorite(entry)}
                 >
                   {favorites.isFavorite(entry.path) ? "Quitar de favoritos" : "Agregar a favoritos"}
                 </button>
@@ -393,10 +224,7 @@ export function ClassicExplorer({
                     <button
                       type="button"
                       className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                      onClick={() => {
-                        setName(entry.name);
-                        setDialog({ kind: "rename", entry });
-                      }}
+                      onClick={() => explorer.startRename(entry)}
                     >
                       Renombrar
                     </button>
@@ -450,8 +278,8 @@ export function ClassicExplorer({
             Contenido (opcional)
             <textarea
               className="min-h-24 rounded-vel-sm border border-vel-border bg-vel-surface px-2 py-1 font-mono"
-              value={content}
-              onChange={(e) => setContent(e.target.value)}
+              value={explorer.content}
+              onChange={(e) => explorer.setContent(e.target.value)}
             />
           </label>
         )}
@@ -492,7 +320,7 @@ export function ClassicExplorer({
         isOpen={dialog?.kind === "delete"}
         onClose={() => setDialog(null)}
         onConfirm={() => {
-          if (dialog?.kind === "delete") void moveToTrash(dialog.entry);
+          if (dialog?.kind === "delete") void explorer.moveToTrash(dialog.entry);
           setDialog(null);
         }}
         title="Mover a la papelera"
