@@ -50,6 +50,7 @@ function ClassicAsk({ ask }: { ask: Ask }) {
           <button
             type="button"
             className="vel-modal-btn vel-modal-btn-primary"
+            data-autofocus
             onClick={() => finish(ask, null)}
           >
             Entendido
