@@ -568,7 +568,7 @@ const socketOpen = () =>
     .poll(() => box.sockets().filter((s) => s.open && s.profileId === ANA).length)
     .toBeGreaterThan(0);
 
-/** Puts the focus on the message box, then has the box ring an alarm due now. */
+/** Puts the focus on the message box, then has the box ring an alarm due now; its card takes it. */
 async function ringOverChat(page: Page, design: Design) {
   await openChat(page, design);
   await socketOpen();
@@ -578,7 +578,7 @@ async function ringOverChat(page: Page, design: Design) {
     scheduled_at: new Date(box.clock.now() - 60_000).toISOString(),
   });
   expect(ringDueAlarms(box)).toHaveLength(1);
-  await expect(alarmCard(page)).toBeVisible();
+  await expectFocusIn(page, alarmCard(page));
 }
 
 const alarmCard = (page: Page) => page.getByRole("alertdialog", { name: "Alarma" });
@@ -590,7 +590,7 @@ const AGENT_QUESTION = {
 const agentQuestion = (page: Page, design: Design) =>
   page.getByRole("alertdialog", { name: AGENT_QUESTION[design] });
 
-/** Puts the focus on the message box, then has the agent ask before opening a link. */
+/** Puts the focus on the message box, then has the agent ask before opening a link; it takes it. */
 async function askOverChat(page: Page, design: Design) {
   await openChat(page, design);
   await socketOpen();
@@ -608,7 +608,7 @@ async function askOverChat(page: Page, design: Design) {
     },
     ANA,
   );
-  await expect(agentQuestion(page, design)).toBeVisible();
+  await expectFocusIn(page, agentQuestion(page, design));
 }
 
 const messageBox = (page: Page) => page.getByRole("textbox", { name: "Mensaje" });
