@@ -614,6 +614,10 @@ async function askOverChat(page: Page, design: Design) {
 const messageBox = (page: Page) => page.getByRole("textbox", { name: "Mensaje" });
 const switchOpener = (page: Page) => page.getByTitle("Cambiar de perfil");
 const switchDialog = (page: Page) => page.getByRole("dialog", { name: "Cambiar perfil" });
+async function openSwitch(page: Page) {
+  await pressOn(switchOpener(page));
+  await expectFocusIn(page, switchDialog(page));
+}
 
 const SCOPE_WALKS: Walk[] = [
   ...DESIGNS.flatMap((design): Walk[] => [
@@ -665,10 +669,7 @@ const SCOPE_WALKS: Walk[] = [
   {
     design: "classic",
     name: "the profile switch takes the focus and keeps Tab inside",
-    open: async (page) => {
-      await pressOn(switchOpener(page));
-      await expectFocusIn(page, switchDialog(page));
-    },
+    open: openSwitch,
     act: async (page) => {
       for (let i = 0; i < 4; i += 1) await page.keyboard.press("Shift+Tab");
     },
@@ -677,10 +678,7 @@ const SCOPE_WALKS: Walk[] = [
   {
     design: "classic",
     name: "Escape closes the profile switch back onto its button",
-    open: async (page) => {
-      await pressOn(switchOpener(page));
-      await expectFocusIn(page, switchDialog(page));
-    },
+    open: openSwitch,
     act: (page) => page.keyboard.press("Escape"),
     lands: switchOpener,
   },
