@@ -619,7 +619,30 @@ async function openSwitch(page: Page) {
   await expectFocusIn(page, switchDialog(page));
 }
 
+/** Attaches a small text file on the classic home and opens it from its chip by keyboard. */
+async function previewAttachment(page: Page) {
+  await page
+    .locator('input[type="file"]')
+    .first()
+    .setInputFiles({
+      name: "nota.txt",
+      mimeType: "text/plain",
+      buffer: Buffer.from("Comprar pan"),
+    });
+  await pressOn(attachmentChip(page));
+  await expectFocusIn(page, page.getByRole("dialog", { name: "nota.txt" }));
+}
+const attachmentChip = (page: Page) =>
+  page.getByRole("list", { name: "Adjuntos" }).getByRole("button", { name: "nota.txt" });
+
 const SCOPE_WALKS: Walk[] = [
+  {
+    design: "classic",
+    name: "Escape closes the attachment preview back onto the file's chip",
+    open: previewAttachment,
+    act: (page) => page.keyboard.press("Escape"),
+    lands: attachmentChip,
+  },
   ...DESIGNS.flatMap((design): Walk[] => [
     {
       design,
