@@ -1,5 +1,6 @@
 // Choosing the output field and the input name of a new edge between two steps.
-import { useId, useState } from "react";
+import { useId, useRef, useState } from "react";
+import { useModalFocus } from "../shell/focus";
 import { inputsAreClosed, outputsAreClosed, stepInputs, stepOutputs } from "./edit";
 import type { NodeType } from "./kinds";
 import { FIELD_NAME, INPUT_NAME } from "./refs";
@@ -77,8 +78,17 @@ export function ConnectDialog({
   const [input, setInput] = useState(inputs[0] ?? "");
   // Only names that keep "$step.field" a reference make an edge; anything else would be a literal.
   const ready = FIELD_NAME.test(field) && INPUT_NAME.test(input);
+  // The edge was drawn with the pointer; its two names are typed next, so the focus waits there.
+  const panel = useRef<HTMLElement>(null);
+  useModalFocus(panel, { onClose: onCancel, initial: "field" });
   return (
-    <section role="dialog" aria-label={`Conectar ${from.id} → ${to.id}`} className="space-y-3">
+    <section
+      ref={panel}
+      role="dialog"
+      aria-label={`Conectar ${from.id} → ${to.id}`}
+      tabIndex={-1}
+      className="space-y-3"
+    >
       <h3 className="font-semibold">{`Conectar ${from.id} → ${to.id}`}</h3>
       <Choice
         label="Campo de salida"

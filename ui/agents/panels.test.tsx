@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { ConnectDialog } from "./ConnectDialog";
 import type { NodeType } from "./kinds";
 import { NodePalette } from "./NodePalette";
@@ -209,6 +209,23 @@ describe("ConnectDialog", () => {
     );
     expect(screen.getByLabelText("Campo de salida").tagName).toBe("INPUT");
     expect(screen.getByLabelText("Entrada").tagName).toBe("INPUT");
+  });
+
+  it("starts on the output field, and Escape cancels the edge", () => {
+    const onCancel = vi.fn();
+    render(
+      <ConnectDialog
+        spec={spec}
+        from={spec.graph[0]}
+        to={spec.graph[1]}
+        nodeTypes={[]}
+        onConnect={() => undefined}
+        onCancel={onCancel}
+      />,
+    );
+    expect(document.activeElement).toBe(screen.getByLabelText("Campo de salida"));
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Escape" });
+    expect(onCancel).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -6,7 +6,13 @@ import { startFakeBox, type FakeBox } from "../../fakebox";
 import { seedClassicDemo } from "../../fakebox/routes/agentsClassic";
 import { seedAgentsV3Demo } from "../../fakebox/routes/agentsV3";
 import { seedBusinessDemo } from "../../fakebox/routes/business";
-import { organiser, seedAlarm, seedItem, seedPending } from "../../fakebox/routes/organiser";
+import {
+  organiser,
+  ringDueAlarms,
+  seedAlarm,
+  seedItem,
+  seedPending,
+} from "../../fakebox/routes/organiser";
 import { seedNumber, seedSignal } from "../../fakebox/routes/whatsapp";
 import { voiceControls } from "../../fakebox/routes/voice";
 import { storeSignedIn } from "../chat/v3Chat";
@@ -554,7 +560,154 @@ const WALKS: Walk[] = [
   },
 ];
 
-for (const walk of WALKS) {
+// The dialogs that come up on their own (a ringing alarm, the agent asking before it acts) or from
+// the account: each takes the focus on its first answer, keeps Tab inside, and Escape closes it back
+// onto what had the focus before.
+const socketOpen = () =>
+  expect
+    .poll(() => box.sockets().filter((s) => s.open && s.profileId === ANA).length)
+    .toBeGreaterThan(0);
+
+/** Puts the focus on the message box, then has the box ring an alarm due now; its card takes it. */
+async function ringOverChat(page: Page, design: Design) {
+  await openChat(page, design);
+  await socketOpen();
+  await pressOn(page.getByRole("textbox", { name: "Mensaje" }), "a");
+  seedAlarm(box, ANA, {
+    label: "Sacar al perro",
+    scheduled_at: new Date(box.clock.now() - 60_000).toISOString(),
+  });
+  expect(ringDueAlarms(box)).toHaveLength(1);
+  await expectFocusIn(page, alarmCard(page));
+}
+
+const alarmCard = (page: Page) => page.getByRole("alertdialog", { name: "Alarma" });
+
+const AGENT_QUESTION = {
+  classic: "Permiso requerido",
+  v3: "Velmora quiere abrir un enlace",
+};
+const agentQuestion = (page: Page, design: Design) =>
+  page.getByRole("alertdialog", { name: AGENT_QUESTION[design] });
+
+/** Puts the focus on the message box, then has the agent ask before opening a link; it takes it. */
+async function askOverChat(page: Page, design: Design) {
+  await openChat(page, design);
+  await socketOpen();
+  await pressOn(page.getByRole("textbox", { name: "Mensaje" }), "a");
+  box.notify(
+    {
+      type: "action_command",
+      command: {
+        id: `focus-${design}`,
+        verb: "open_url",
+        args: { url: "https://example.com/" },
+        origin: { channel: "telegram" },
+        said: "abre",
+      },
+    },
+    ANA,
+  );
+  await expectFocusIn(page, agentQuestion(page, design));
+}
+
+const messageBox = (page: Page) => page.getByRole("textbox", { name: "Mensaje" });
+const switchOpener = (page: Page) => page.getByTitle("Cambiar de perfil");
+const switchDialog = (page: Page) => page.getByRole("dialog", { name: "Cambiar perfil" });
+async function openSwitch(page: Page) {
+  await pressOn(switchOpener(page));
+  await expectFocusIn(page, switchDialog(page));
+}
+
+/** Attaches a small text file on the classic home and opens it from its chip by keyboard. */
+async function previewAttachment(page: Page) {
+  await page
+    .locator('input[type="file"]')
+    .first()
+    .setInputFiles({
+      name: "nota.txt",
+      mimeType: "text/plain",
+      buffer: Buffer.from("Comprar pan"),
+    });
+  await pressOn(attachmentChip(page));
+  await expectFocusIn(page, page.getByRole("dialog", { name: "nota.txt" }));
+}
+const attachmentChip = (page: Page) =>
+  page.getByRole("list", { name: "Adjuntos" }).getByRole("button", { name: "nota.txt" });
+
+const SCOPE_WALKS: Walk[] = [
+  {
+    design: "classic",
+    name: "Escape closes the attachment preview back onto the file's chip",
+    open: previewAttachment,
+    act: (page) => page.keyboard.press("Escape"),
+    lands: attachmentChip,
+  },
+  ...DESIGNS.flatMap((design): Walk[] => [
+    {
+      design,
+      name: "a ringing alarm takes the focus from the message box to «Posponer»",
+      open: () => Promise.resolve(),
+      act: (page) => ringOverChat(page, design),
+      lands: (page) => alarmCard(page).getByRole("button", { name: /^Posponer/ }),
+    },
+    {
+      design,
+      name: "Tab stays inside the alarm card",
+      open: (page) => ringOverChat(page, design),
+      act: async (page) => {
+        for (let i = 0; i < 4; i += 1) await page.keyboard.press("Tab");
+      },
+      lands: alarmCard,
+    },
+    {
+      design,
+      name: "Escape closes the alarm card back onto the message box",
+      open: (page) => ringOverChat(page, design),
+      act: (page) => page.keyboard.press("Escape"),
+      lands: messageBox,
+    },
+    {
+      design,
+      name: "the agent's question takes the focus on «No»",
+      open: () => Promise.resolve(),
+      act: (page) => askOverChat(page, design),
+      lands: (page) => agentQuestion(page, design).getByRole("button", { name: "No", exact: true }),
+    },
+    {
+      design,
+      name: "«No» to the agent's question gives the focus back to the message box",
+      open: (page) => askOverChat(page, design),
+      act: (page) => page.keyboard.press("Enter"),
+      lands: messageBox,
+    },
+  ]),
+  {
+    design: "v3",
+    name: "Escape refuses the agent's question and gives the focus back to the message box",
+    open: (page) => askOverChat(page, "v3"),
+    act: (page) => page.keyboard.press("Escape"),
+    lands: messageBox,
+  },
+  {
+    design: "classic",
+    name: "the profile switch takes the focus and keeps Tab inside",
+    open: openSwitch,
+    act: async (page) => {
+      for (let i = 0; i < 4; i += 1) await page.keyboard.press("Shift+Tab");
+    },
+    lands: switchDialog,
+  },
+  {
+    design: "classic",
+    name: "Escape closes the profile switch back onto its button",
+    open: openSwitch,
+    act: (page) => page.keyboard.press("Escape"),
+    lands: switchOpener,
+  },
+];
+
+for (const walk of [...WALKS, ...SCOPE_WALKS]) {
   test(`${walk.design}: ${walk.name}`, async ({ context, host }) => {
     walk.seed?.(box);
     await storeSignedIn(context, box, walk.design === "v3" ? { ui_v3: "1" } : {});

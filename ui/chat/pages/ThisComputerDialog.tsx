@@ -1,5 +1,4 @@
 import { useId, useRef, type ReactNode } from "react";
-import { keepTabInside } from "../../shell/dialogs";
 import { useModalFocus } from "../../shell/focus";
 
 export interface ThisComputerDialogProps {
@@ -26,7 +25,6 @@ export function ThisComputerDialog({ onClose, children }: ThisComputerDialogProp
         aria-modal="true"
         aria-labelledby={titleId}
         tabIndex={-1}
-        onKeyDown={keepTabInside}
         className="flex max-h-full w-full max-w-2xl flex-col rounded-2xl shadow-xl"
         style={{ background: "var(--flota)" }}
       >

@@ -91,6 +91,21 @@ describe("the classic studio panel", () => {
     await waitFor(() => expect(studio.versions).toHaveLength(3));
   });
 
+  it("starts the unsaved-changes question on «Cancelar», and Escape goes back to the studio", async () => {
+    await openPanel("classic");
+    fireEvent.click(screen.getByRole("button", { name: "Editar" }));
+    type("Editor del documento", "cambio");
+    const close = screen.getByRole("button", { name: "Cerrar Document Studio" });
+    close.focus();
+    fireEvent.click(close);
+    const dialog = screen.getByRole("alertdialog", { name: "¿Cerrar sin guardar?" });
+    expect(document.activeElement).toBe(within(dialog).getByRole("button", { name: "Cancelar" }));
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Escape" });
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(studio.activeDocument).toEqual(PLAN);
+    expect(document.activeElement).toBe(close);
+  });
+
   it("asks before closing with unsaved changes: Cancelar keeps, Guardar saves and stays, Cerrar closes", async () => {
     await openPanel("classic");
     fireEvent.click(screen.getByRole("button", { name: "Editar" }));

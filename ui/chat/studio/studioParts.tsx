@@ -94,7 +94,10 @@ export function StudioPreview({
   );
 }
 
-/** "¿Cerrar sin guardar?" with "Cancelar", "Guardar" (saves and stays) and "Cerrar". */
+/**
+ * "¿Cerrar sin guardar?" with "Cancelar" (where it starts: nothing is lost there), "Guardar" (saves
+ * and stays) and "Cerrar".
+ */
 export function CloseWithoutSaving({
   isOpen,
   onCancel,
@@ -120,6 +123,7 @@ export function CloseWithoutSaving({
           <button
             type="button"
             className="vel-modal-btn vel-modal-btn-secondary"
+            data-autofocus
             onClick={onCancel}
           >
             Cancelar

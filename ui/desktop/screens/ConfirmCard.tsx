@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef, useState } from "react";
-import { keepTabInside } from "../../shell/dialogs";
+import { useModalFocus } from "../../shell/focus";
 import { commandKey } from "../agent/permissions";
 import {
   alwaysToggleText,
@@ -22,19 +22,10 @@ export interface ConfirmCardProps {
 
 /** The v3 design's question before the agent acts on this computer; it asks for up to 30 s. */
 export function ConfirmCard({ agente }: ConfirmCardProps) {
-  const { shown, answer, opener } = useConfirmRequest(true);
-  const open = shown !== null;
-
-  useEffect(() => {
-    if (!open) return undefined;
-    const element = opener.current;
-    return () => {
-      if (element?.isConnected) element.focus();
-    };
-  }, [open, opener]);
-
+  const { shown, answer } = useConfirmRequest(true);
   if (!shown) return null;
-  // Each question gets a fresh card: the toggle of an earlier one never carries over.
+  // Each question gets a fresh card: the toggle of an earlier one never carries over. The card it
+  // replaces gives the focus back before it goes, so the new one returns it to the same place.
   return <CardBody key={shown.seq} question={shown} agente={agente} answer={answer} />;
 }
 
@@ -52,18 +43,12 @@ function CardBody({ question, agente, answer }: CardBodyProps) {
   const no = useRef<HTMLButtonElement>(null);
   const reply = useRef(answer);
   reply.current = answer;
+  const card = useRef<HTMLDivElement>(null);
+  useModalFocus(card, { onClose: () => reply.current(false), initial: no });
 
   useEffect(() => {
-    no.current?.focus();
     const tick = setInterval(() => setNow(Date.now()), COUNTDOWN_TICK_MS);
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") reply.current(false);
-    };
-    document.addEventListener("keydown", onKey);
-    return () => {
-      clearInterval(tick);
-      document.removeEventListener("keydown", onKey);
-    };
+    return () => clearInterval(tick);
   }, []);
 
   const subject = cardSubject(command);
@@ -77,11 +62,12 @@ function CardBody({ question, agente, answer }: CardBodyProps) {
   return (
     <div className="cf-confirm-backdrop">
       <div
+        ref={card}
         role="alertdialog"
         aria-modal="true"
         aria-labelledby={titleId}
+        tabIndex={-1}
         className="cf-confirm"
-        onKeyDown={keepTabInside}
       >
         <h2 id={titleId} className="cf-confirm-t fd">
           {cardHeader(command, agente)}

@@ -5,7 +5,8 @@ import { useConfirmRequest } from "./useConfirmRequest";
 
 /**
  * The classic design's question before the agent acts. It stays open after the agent gave up
- * waiting, so an answer then changes nothing; a newer question takes its place.
+ * waiting, so an answer then changes nothing; a newer question takes its place. It starts on "No",
+ * so a stray Enter refuses.
  */
 export function DesktopConfirmDialog() {
   if (!isDesktopHost()) return null;
@@ -29,6 +30,7 @@ function ClassicQuestion() {
           <button
             type="button"
             className="vel-modal-btn vel-modal-btn-secondary"
+            data-autofocus
             onClick={() => answer(false)}
           >
             No

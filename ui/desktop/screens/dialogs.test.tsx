@@ -162,3 +162,24 @@ describe("the classic confirmation dialog", () => {
     expect(screen.queryByRole("alertdialog")).toBeNull();
   });
 });
+
+describe("the classic dialog's focus", () => {
+  it("starts on «No», so does a question that replaces an expired one, and it goes back after", async () => {
+    fakeHostForTest();
+    const opener = document.body.appendChild(document.createElement("button"));
+    opener.focus();
+    render(<DesktopConfirmDialog />);
+    expect(await ask(command("old", { verb: "screenshot" }), 20)).toBe("expired");
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "No" }));
+    const next = ask(command("new", { verb: "ocr_screen" }));
+    await waitFor(() =>
+      expect(screen.getByRole("alertdialog").textContent).toMatch(/texto de tu pantalla/),
+    );
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "No" }));
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Escape" });
+    expect(await next).toBe("declined");
+    expect(screen.queryByRole("alertdialog")).toBeNull();
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
+  });
+});

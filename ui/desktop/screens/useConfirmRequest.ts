@@ -23,8 +23,6 @@ export function useConfirmRequest(closeOnTimeout: boolean) {
   const [shown, setShown] = useState<ShownQuestion | null>(null);
   const current = useRef<ShownQuestion | null>(null);
   const asked = useRef(0);
-  // Where the focus was before the first of a run of questions, to go back to when they end.
-  const opener = useRef<HTMLElement | null>(null);
 
   const show = useCallback((question: ShownQuestion | null) => {
     current.current = question;
@@ -35,9 +33,6 @@ export function useConfirmRequest(closeOnTimeout: boolean) {
     setConfirmHandler(
       (command, context) =>
         new Promise<ConfirmAnswer>((resolve) => {
-          if (!current.current)
-            opener.current =
-              document.activeElement instanceof HTMLElement ? document.activeElement : null;
           asked.current += 1;
           const question = { command, context, resolve, seq: asked.current };
           show(question);
@@ -64,5 +59,5 @@ export function useConfirmRequest(closeOnTimeout: boolean) {
     [show],
   );
 
-  return { shown, answer, opener };
+  return { shown, answer };
 }

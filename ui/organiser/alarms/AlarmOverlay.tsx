@@ -1,6 +1,7 @@
 // The card of a ringing alarm, over the whole main window: snooze or dismiss, and it closes.
 import { Bell, X } from "lucide-react";
 import { useRef, useState } from "react";
+import { useModalFocus } from "../../shell/focus";
 import { useNotifications } from "../../shell/notifications";
 import { callBox, defaultFetcher, type Fetcher } from "../common/request";
 import { clockText, firedAlarm, type AlarmFired } from "./alarms";
@@ -18,6 +19,10 @@ export function AlarmOverlay({ request = defaultFetcher }: AlarmOverlayProps) {
   const [ring, setRing] = useState<AlarmFired | null>(null);
   const [snoozing, setSnoozing] = useState(false);
   const lastShown = useRef<string | null>(null);
+  const card = useRef<HTMLDivElement>(null);
+  // It rings over whatever the user was doing: the focus goes to the first of its answers marked
+  // (snoozing when it can, else dismissing), and back to where it was when the card closes.
+  useModalFocus(card, { open: ring !== null, onClose: () => setRing(null) });
 
   useNotifications((message) => {
     const fired = firedAlarm(message);
@@ -46,9 +51,12 @@ export function AlarmOverlay({ request = defaultFetcher }: AlarmOverlayProps) {
 
   return (
     <div
+      ref={card}
       className="fixed inset-0 z-[90] flex items-center justify-center bg-slate-950/80 p-6"
       role="alertdialog"
+      aria-modal="true"
       aria-label="Alarma"
+      tabIndex={-1}
     >
       <div className="relative flex w-full max-w-sm flex-col items-center gap-4 rounded-3xl bg-white p-8 text-center text-slate-900 shadow-2xl dark:bg-slate-900 dark:text-white">
         <button
@@ -74,6 +82,7 @@ export function AlarmOverlay({ request = defaultFetcher }: AlarmOverlayProps) {
             <button
               type="button"
               className="rounded-xl bg-amber-500 px-4 py-3 font-semibold text-white disabled:opacity-60"
+              data-autofocus
               disabled={snoozing}
               onClick={() => void snooze()}
             >
@@ -83,6 +92,7 @@ export function AlarmOverlay({ request = defaultFetcher }: AlarmOverlayProps) {
           <button
             type="button"
             className="rounded-xl border border-slate-300 px-4 py-3 font-semibold dark:border-slate-700"
+            data-autofocus
             onClick={dismiss}
           >
             Descartar

@@ -1,5 +1,6 @@
-import { useId, useMemo, useState, useSyncExternalStore } from "react";
-import { ConfirmDialog, ModalDialog, keepTabInside } from "../dialogs";
+import { useId, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { ConfirmDialog, ModalDialog } from "../dialogs";
+import { useModalFocus } from "../focus";
 import { V3ConfirmCard, type V3Confirmation } from "../v3kit";
 import { currentAsk, settle, watchAsks, type Ask } from "./asks";
 
@@ -49,6 +50,7 @@ function ClassicAsk({ ask }: { ask: Ask }) {
           <button
             type="button"
             className="vel-modal-btn vel-modal-btn-primary"
+            data-autofocus
             onClick={() => finish(ask, null)}
           >
             Entendido
@@ -108,6 +110,12 @@ function V3Ask({ ask }: { ask: Ask }) {
     }
     return null;
   }, [ask]);
+  const notice = useRef<HTMLDivElement>(null);
+  useModalFocus(notice, {
+    open: card === null,
+    onClose: () => finish(ask, null),
+    initial: "first",
+  });
   if (card) return <V3ConfirmCard p={card} onCerrar={() => finish(ask, null)} />;
   return (
     <div
@@ -115,21 +123,19 @@ function V3Ask({ ask }: { ask: Ask }) {
       onClick={(event) => event.target === event.currentTarget && finish(ask, null)}
     >
       <div
+        ref={notice}
         role="alertdialog"
         aria-modal="true"
         aria-labelledby={titleId}
+        tabIndex={-1}
         className="cf-confirm"
-        onKeyDown={(event) => {
-          if (event.key === "Escape") finish(ask, null);
-          else keepTabInside(event);
-        }}
       >
         <h2 id={titleId} className="cf-confirm-t fd">
           {ask.q.t}
         </h2>
         {ask.q.d && <p className="cf-confirm-d">{ask.q.d}</p>}
         <div className="cf-confirm-actions">
-          <button type="button" className="cf-btn" autoFocus onClick={() => finish(ask, null)}>
+          <button type="button" className="cf-btn" onClick={() => finish(ask, null)}>
             Entendido
           </button>
         </div>

@@ -66,6 +66,20 @@ describe.each([false, true])("the question host (v3: %s)", (v3) => {
     await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
   });
 
+  it("starts a notice on «Entendido», and Escape gives the focus back to what had it", async () => {
+    const opener = document.body.appendChild(document.createElement("button"));
+    opener.focus();
+    render(<AskHost v3={v3} />);
+    const told = tell("Se cerró la conversación");
+    const notice = await screen.findByRole("alertdialog");
+    expect(document.activeElement).toBe(within(notice).getByRole("button", { name: "Entendido" }));
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Escape" });
+    await told;
+    await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
+  });
+
   it("hands back the text typed, and nothing while the field is empty", async () => {
     render(<AskHost v3={v3} />);
     const typed = askText({ t: "¿Código?", campo: "Código TOTP", verbo: "Enviar" });

@@ -2,7 +2,6 @@ import { X } from "lucide-react";
 import { useId, useRef, type MouseEvent, type ReactNode } from "react";
 import { useModalFocus } from "../focus";
 import { BodyPortal } from "./BodyPortal";
-import { keepTabInside } from "./focusTrap";
 
 export type ModalSize = "sm" | "md" | "lg" | "xl";
 
@@ -69,7 +68,6 @@ export function ModalDialog({
           aria-modal="true"
           aria-labelledby={hasTitle ? titleId : labelledBy}
           tabIndex={-1}
-          onKeyDown={keepTabInside}
           className={`vel-modal vel-modal-${size}`}
         >
           {hasTitle && (

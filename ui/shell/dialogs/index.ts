@@ -1,7 +1,6 @@
 // The classic design's shared dialogs and the file-mention picker of the chat input.
 export { BodyPortal } from "./BodyPortal";
 export { ModalDialog } from "./ModalDialog";
-export { useDocumentKey } from "./useDocumentKey";
 export type { ModalDialogProps, ModalSize } from "./ModalDialog";
 export { ConfirmDialog } from "./ConfirmDialog";
 export type { ConfirmDialogProps, ConfirmIconVariant, ConfirmVariant } from "./ConfirmDialog";
@@ -9,5 +8,4 @@ export { PathMentionDropdown } from "./PathMentionDropdown";
 export type { PathMentionDropdownProps, PathMentionHandle } from "./PathMentionDropdown";
 export { MENTION_LIMIT } from "./mention";
 export type { MentionRow } from "./mention";
-export { keepTabInside } from "./focusTrap";
 export { firstFocusable, focusIsFree, useArrivalFocus } from "./pageFocus";

@@ -118,4 +118,29 @@ describe("useModalFocus", () => {
     await settle();
     expect(focusedName()).toBe("Abrir dos");
   });
+
+  it("gives the focus back on closing while the dialog is still drawn as it fades out", async () => {
+    function Fading() {
+      const [open, setOpen] = useState(false);
+      const ref = useRef<HTMLDivElement>(null);
+      useModalFocus(ref, { open, onClose: () => setOpen(false), initial: "first" });
+      return (
+        <>
+          <button type="button" onClick={() => setOpen(true)}>
+            Abrir
+          </button>
+          <div ref={ref} role="dialog" aria-label="Que se apaga" tabIndex={-1}>
+            <button type="button">Dentro</button>
+          </div>
+        </>
+      );
+    }
+    render(<Fading />);
+    screen.getByText("Abrir").focus();
+    fireEvent.click(screen.getByText("Abrir"));
+    expect(focusedName()).toBe("Dentro");
+    key("Escape");
+    await act(() => Promise.resolve());
+    expect(focusedName()).toBe("Abrir");
+  });
 });

@@ -63,7 +63,17 @@ export function useModalFocus(
       },
     });
     if (!dialog.contains(document.activeElement)) startOf(dialog, start.current)?.focus();
-    return leave;
+    return () => {
+      leave();
+      // Closed but still drawn (fading out): at the end of this commit React puts the focus back on
+      // the control inside that had it, so it is handed over once more when the commit is done.
+      const back = document.activeElement;
+      if (!(back instanceof HTMLElement) || dialog.contains(back)) return;
+      queueMicrotask(() => {
+        const now = document.activeElement;
+        if (dialog.isConnected && now && dialog.contains(now) && back.isConnected) back.focus();
+      });
+    };
   }, [ref, open]);
 }
 

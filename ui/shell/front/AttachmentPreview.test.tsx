@@ -1,6 +1,7 @@
 // An attached file opened large: each kind as it should read, the PDF's two tabs with the box's
 // rendering, asking again and the ways it closes.
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { AttachmentPreview, type AttachmentPreviewProps } from "./AttachmentPreview";
 
@@ -82,5 +83,40 @@ describe("AttachmentPreview", () => {
     fireEvent.click(screen.getByRole("dialog").parentElement as HTMLElement);
     fireEvent.keyDown(document, { key: "Escape" });
     expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  // The file's chip that opens it, as the chat shows one.
+  function Chip() {
+    const [shown, setShown] = useState(false);
+    return (
+      <>
+        <button type="button" onClick={() => setShown(true)}>
+          carta.pdf
+        </button>
+        {shown && (
+          <AttachmentPreview
+            attachment={pdf}
+            onClose={() => setShown(false)}
+            onAskAgain={() => undefined}
+            renderPdf={async () => ["UE5H"]}
+          />
+        )}
+      </>
+    );
+  }
+
+  it.each([
+    ["Escape", () => fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Escape" })],
+    ["Cerrar", () => fireEvent.click(screen.getByRole("button", { name: "Cerrar" }))],
+  ])("starts on its first control and gives the focus back to the chip on %s", async (_, close) => {
+    render(<Chip />);
+    const chip = screen.getByRole("button", { name: "carta.pdf" });
+    chip.focus();
+    fireEvent.click(chip);
+    await act(async () => undefined);
+    expect(document.activeElement).toBe(screen.getByRole("tab", { name: "Vista" }));
+    close();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(chip);
   });
 });

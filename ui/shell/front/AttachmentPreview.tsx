@@ -1,9 +1,10 @@
 // One attached file opened large: a picture over a dark backdrop, a text as it reads, a PDF as the
 // box renders its pages or as its text. It can be attached once more from here.
 import { X } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import type { VoiceAttachment } from "../../voice";
-import { BodyPortal, useDocumentKey } from "../dialogs";
+import { BodyPortal } from "../dialogs";
+import { useModalFocus } from "../focus";
 import { quickRenderPdf } from "../kiosk";
 import type { NewAttachment } from "./desktopFiles";
 
@@ -76,7 +77,8 @@ export function AttachmentPreview({
   onAskAgain,
   renderPdf = quickRenderPdf,
 }: AttachmentPreviewProps) {
-  useDocumentKey("Escape", true, onClose);
+  const dialog = useRef<HTMLElement>(null);
+  useModalFocus(dialog, { onClose, initial: "first" });
   const pdf = isPdf(attachment);
   const [tab, setTab] = useState<"vista" | "texto">(pdf && attachment.base64 ? "vista" : "texto");
   const image = attachment.kind === "image" && attachment.base64;
@@ -108,9 +110,11 @@ export function AttachmentPreview({
         }}
       >
         <section
+          ref={dialog}
           role="dialog"
           aria-modal="true"
           aria-label={attachment.name}
+          tabIndex={-1}
           className="m-auto flex max-h-full w-full max-w-4xl flex-col gap-3 p-4"
         >
           <header className="flex items-center gap-3">

@@ -476,6 +476,18 @@ describe("tools", () => {
     });
   });
 
+  it("starts on its first control and gives the focus back to its button on Escape", async () => {
+    mount();
+    const button = await ready();
+    button.focus();
+    fireEvent.click(button);
+    const sheet = await screen.findByRole("dialog", { name: "Herramientas rápidas" });
+    expect(document.activeElement).toBe(within(sheet).getByRole("button", { name: "Cerrar" }));
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Escape" });
+    expect(screen.queryByRole("dialog", { name: "Herramientas rápidas" })).toBeNull();
+    expect(document.activeElement).toBe(button);
+  });
+
   it("closes on Escape and on a click outside", async () => {
     let sheet = await openTools();
     fireEvent.keyDown(document, { key: "Escape" });

@@ -3,7 +3,7 @@
 // and anything but "Permitir" (Escape, the time running out, the agent giving up) refuses.
 import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { CONFIRM_TIMEOUT_MS, type ActionCommand, type ConfirmHandler } from "../../desktop";
-import { keepTabInside } from "../dialogs";
+import { useModalFocus } from "../focus";
 import { confirmSubject, linkWarning, NO_SESSION_NOTE, timeLeftFraction } from "./v3KioskRules";
 
 export const CONFIRM_TICK_MS = 250;
@@ -30,15 +30,12 @@ export function useKioskConfirm(setHandler: SetConfirmHandler): Question | null 
           resolve(false);
           return;
         }
-        const opener =
-          document.activeElement instanceof HTMLElement ? document.activeElement : null;
         const close = (value: boolean) => {
           if (current.current !== question) return;
           current.current = null;
           setShown(null);
           signal.removeEventListener("abort", onAbort);
           resolve(value);
-          if (opener?.isConnected) opener.focus();
         };
         const onAbort = () => close(false);
         const question: Question = { command, expiresAt, answer: close };
@@ -74,19 +71,13 @@ export function KioskConfirmDialog({
   const answer = useRef(question.answer);
   answer.current = question.answer;
   const refuse = useCallback(() => answer.current(false), []);
+  const dialog = useRef<HTMLDivElement>(null);
+  useModalFocus(dialog, { onClose: refuse, initial: no });
 
   useEffect(() => {
-    no.current?.focus();
     const tick = window.setInterval(() => setAt(now()), CONFIRM_TICK_MS);
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") refuse();
-    };
-    document.addEventListener("keydown", onKey);
-    return () => {
-      window.clearInterval(tick);
-      document.removeEventListener("keydown", onKey);
-    };
-  }, [now, refuse]);
+    return () => window.clearInterval(tick);
+  }, [now]);
 
   const fraction = timeLeftFraction(expiresAt, at, CONFIRM_TIMEOUT_MS);
   useEffect(() => {
@@ -97,10 +88,11 @@ export function KioskConfirmDialog({
   return (
     <div className="cf-confirm-backdrop">
       <div
+        ref={dialog}
         role="alertdialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        onKeyDown={keepTabInside}
+        tabIndex={-1}
         className="cf-confirm"
       >
         <h2 id={titleId} className="cf-confirm-t fd">

@@ -1,8 +1,9 @@
 // The kiosk's bottom sheet of smart-home tools: the scenes to run and the devices to switch. A
 // switch shows its new state at once and goes back when the box refuses it.
 import { Lightbulb, Sparkles, X } from "lucide-react";
-import { useEffect, useState } from "react";
-import { BodyPortal, useDocumentKey } from "../dialogs";
+import { useEffect, useRef, useState } from "react";
+import { BodyPortal } from "../dialogs";
+import { useModalFocus } from "../focus";
 import { quickControlDevice, quickRunScene } from "../kiosk";
 import { useFleeting } from "../kit";
 import {
@@ -47,7 +48,8 @@ export function QuickToolsSheet({
   // The shown state of each device the user switched, until the list itself changes.
   const [switched, setSwitched] = useState<ReadonlyMap<QuickDevice, boolean>>(new Map());
   useEffect(() => setSwitched(new Map()), [devices]);
-  useDocumentKey("Escape", true, onClose);
+  const sheet = useRef<HTMLElement>(null);
+  useModalFocus(sheet, { onClose, initial: "first" });
 
   const isOn = (device: QuickDevice) => switched.get(device) ?? device.on;
   const show = (device: QuickDevice, on: boolean) =>
@@ -81,9 +83,11 @@ export function QuickToolsSheet({
         }}
       >
         <section
+          ref={sheet}
           role="dialog"
           aria-modal="true"
           aria-label="Herramientas rápidas"
+          tabIndex={-1}
           className="max-h-[80vh] w-full max-w-xl overflow-y-auto rounded-t-3xl bg-white p-5 text-zinc-900 shadow-2xl dark:bg-zinc-900 dark:text-zinc-100"
         >
           <header className="mb-4 flex items-center justify-between">

@@ -200,3 +200,38 @@ describe("switching", () => {
     expect(screen.queryByRole("alert")).toBeNull();
   });
 });
+
+describe("the focus", () => {
+  // Opened from a button of the page, as the sidebar's account row opens it.
+  function openFromButton(rules: Promise<SwitchTarget[]> = Promise.resolve(RULES)) {
+    const opener = document.body.appendChild(document.createElement("button"));
+    opener.textContent = "Cuenta";
+    opener.focus();
+    const { reopen, onClose } = renderDialog(rules);
+    onClose.mockImplementation(() => reopen(false));
+    return { opener };
+  }
+
+  afterEach(() => {
+    for (const el of document.body.querySelectorAll(":scope > button")) el.remove();
+  });
+
+  it("takes the focus on the dialog, then on the first profile once the list arrives", async () => {
+    let give: (rules: SwitchTarget[]) => void = () => undefined;
+    openFromButton(new Promise((resolve) => (give = resolve)));
+    expect(document.activeElement).toBe(screen.getByRole("dialog", { name: "Cambiar perfil" }));
+    await act(async () => give(RULES));
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: /^Ana/ }));
+  });
+
+  it("closes on Escape back onto its opener while it fades out", async () => {
+    const { opener } = openFromButton();
+    await settle();
+    fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Escape" });
+    await settle();
+    expect(document.activeElement).toBe(opener);
+    await wait(320);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+});

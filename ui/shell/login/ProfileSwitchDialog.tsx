@@ -1,7 +1,8 @@
 import { ArrowLeft, Eye, EyeOff, Lock, X } from "lucide-react";
-import { useEffect, useRef, useState, type FormEvent, type KeyboardEvent } from "react";
+import { useEffect, useRef, useState, type FormEvent } from "react";
 import type { SwitchTarget, UseAuth } from "../client";
-import { BodyPortal, keepTabInside } from "../dialogs";
+import { BodyPortal } from "../dialogs";
+import { useModalFocus } from "../focus";
 import { errorMessage, secondFactorOf } from "./inputs";
 import { ProfileAvatar } from "./ProfileAvatar";
 import { displayName, roleLabel } from "./roles";
@@ -72,14 +73,16 @@ export function ProfileSwitchDialog({ isOpen, onClose, auth }: ProfileSwitchDial
     };
   }, [isOpen, later, clearAll]);
 
+  // While it fades out it is no longer modal: the focus is already back where it was.
+  useModalFocus(dialog, { open: mounted && isOpen, onClose });
+
+  // The list arrives after the dialog took the focus; its first profile is where to go on from.
+  const loaded = rules !== null;
   useEffect(() => {
-    if (!mounted) return undefined;
-    const before = document.activeElement;
-    dialog.current?.focus();
-    return () => {
-      if (before instanceof HTMLElement && before.isConnected) before.focus();
-    };
-  }, [mounted]);
+    const box = dialog.current;
+    if (!loaded || !box || document.activeElement !== box) return;
+    box.querySelector<HTMLElement>("[data-switch-target]:not([disabled])")?.focus();
+  }, [loaded]);
 
   if (!mounted) return null;
 
@@ -127,15 +130,6 @@ export function ProfileSwitchDialog({ isOpen, onClose, auth }: ProfileSwitchDial
     event.preventDefault();
     if (target && secret) void run(target, secret);
   };
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key === "Escape") {
-      event.preventDefault();
-      onClose();
-      return;
-    }
-    keepTabInside(event);
-  };
-
   const alert = error ? (
     <p
       role="alert"
@@ -160,7 +154,6 @@ export function ProfileSwitchDialog({ isOpen, onClose, auth }: ProfileSwitchDial
           aria-modal="true"
           aria-labelledby="profile-switch-title"
           tabIndex={-1}
-          onKeyDown={onKeyDown}
           className="vel-modal vel-modal-sm"
         >
           {target ? (
@@ -339,6 +332,7 @@ function TargetRow({
     >
       <button
         type="button"
+        data-switch-target
         onClick={onChoose}
         disabled={disabled}
         className="flex w-full items-center gap-3 rounded-xl px-3 py-2.5 text-left transition-colors hover:bg-[var(--vel-surface-2)] disabled:opacity-60"

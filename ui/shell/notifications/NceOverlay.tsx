@@ -1,4 +1,5 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useModalFocus } from "../focus";
 import type { NceStatus } from "./useNceStatus";
 import { clock, elapsedSeconds } from "./format";
 
@@ -39,6 +40,27 @@ function StepBars({ current, total }: { current: number; total: number }) {
           </span>
         );
       })}
+    </div>
+  );
+}
+
+/**
+ * The question before stopping the night's run. It replaces the button that asked for it, so it
+ * starts on "Continuar" (the safe answer), and Escape or either answer puts the focus back on the
+ * button drawn again in its place.
+ */
+function StopQuestion({ onCancel, children }: { onCancel(): void; children: ReactNode }) {
+  const box = useRef<HTMLDivElement>(null);
+  useModalFocus(box, { onClose: onCancel, initial: "first" });
+  return (
+    <div
+      ref={box}
+      role="alertdialog"
+      aria-label="Detener proceso"
+      tabIndex={-1}
+      className="max-w-md space-y-3 rounded-xl border border-black/10 p-4"
+    >
+      {children}
     </div>
   );
 }
@@ -88,11 +110,7 @@ export function NceOverlay({ status }: { status: NceStatus }) {
       </ul>
       {status.error && !status.aborted && <p className="text-sm text-rose-500">{status.error}</p>}
       {confirming ? (
-        <div
-          role="alertdialog"
-          aria-label="Detener proceso"
-          className="max-w-md space-y-3 rounded-xl border border-black/10 p-4"
-        >
+        <StopQuestion onCancel={() => setConfirming(false)}>
           <p className="text-sm">
             ¿Detener el procesamiento? Perderás el progreso de este turno; se reintentará en la
             próxima corrida nocturna.
@@ -116,7 +134,7 @@ export function NceOverlay({ status }: { status: NceStatus }) {
               Detener
             </button>
           </div>
-        </div>
+        </StopQuestion>
       ) : (
         <button
           type="button"

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { initialNceState } from "./nce";
 import type { NceStatus } from "./useNceStatus";
@@ -114,6 +114,25 @@ describe("NceOverlay and RemPill", () => {
     fireEvent.click(screen.getByText("Detener"));
     expect(status.stop).toHaveBeenCalledTimes(1);
   });
+
+  it.each([
+    ["Escape", () => fireEvent.keyDown(document.activeElement as HTMLElement, { key: "Escape" })],
+    ["Continuar", () => fireEvent.click(screen.getByRole("button", { name: "Continuar" }))],
+  ])(
+    "starts the stop question on «Continuar»; %s puts the focus back on its button",
+    async (_, back) => {
+      const status = nce();
+      render(<NceOverlay status={status} />);
+      const ask = () => screen.getByRole("button", { name: "Detener proceso" });
+      ask().focus();
+      fireEvent.click(ask());
+      expect(document.activeElement).toBe(screen.getByRole("button", { name: "Continuar" }));
+      back();
+      expect(screen.queryByRole("alertdialog")).toBeNull();
+      await waitFor(() => expect(document.activeElement).toBe(ask()));
+      expect(status.stop).not.toHaveBeenCalled();
+    },
+  );
 
   it("shows the last six log lines and the initialising step", () => {
     const logs = Array.from({ length: 8 }, (_, i) => ({

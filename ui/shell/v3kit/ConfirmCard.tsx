@@ -1,5 +1,4 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent, type MouseEvent } from "react";
-import { keepTabInside } from "../dialogs";
 import { useModalFocus } from "../focus";
 import { anyFieldEmpty, failureText } from "./confirm";
 import { V3Notice } from "./layout";
@@ -105,7 +104,6 @@ function ConfirmCardBody({
         aria-describedby={p.d ? descriptionId : undefined}
         tabIndex={-1}
         className="cf-confirm"
-        onKeyDown={keepTabInside}
       >
         <h2 id={titleId} className="cf-confirm-t fd">
           {p.t}

@@ -133,6 +133,7 @@ describe("the voice conversation overlay in the chat", () => {
 
   it.each([
     ["Terminar", () => fireEvent.click(screen.getByRole("button", { name: "Terminar" }))],
+    ["Escape", () => fireEvent.keyDown(document.activeElement ?? document, { key: "Escape" })],
     ["the busy registry's interrupt", () => act(() => busy().interrupt())],
   ])("closes on %s, releasing the microphone and the speech queue", async (_name, end) => {
     const scene = mount();
@@ -144,6 +145,18 @@ describe("the voice conversation overlay in the chat", () => {
     expect(scene.queue.stop).toHaveBeenCalled();
     expect(scene.queue.setOnQueueEmpty).toHaveBeenLastCalledWith(null);
     expect(busy().externalBusy).toBe(false);
+  });
+
+  it("starts on «Terminar» and, once ended, gives the focus back to what opened it", async () => {
+    mount();
+    const opener = screen.getByText("abrir");
+    opener.focus();
+    fireEvent.click(opener);
+    await screen.findByText("Calibrando micrófono...");
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Terminar" }));
+    fireEvent.click(screen.getByRole("button", { name: "Terminar" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(document.activeElement).toBe(opener);
   });
 
   it("releases the microphone when the chat goes away with it open", async () => {

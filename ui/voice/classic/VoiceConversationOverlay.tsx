@@ -2,6 +2,7 @@
 // "Terminar". The loop itself is VoiceConversation's; this binds it to the page and the busy registry.
 import { AudioLines } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
+import { useModalFocus } from "../../shell/focus";
 import { useVoiceBusySource } from "../VoiceBusyProvider";
 import { pageClassicVoiceDeps } from "./classicVoice";
 import { VoiceConversation, type ConversationDeps, type ConversationState } from "./conversation";
@@ -36,6 +37,10 @@ export function VoiceConversationOverlay(props: VoiceConversationOverlayProps) {
   const latest = useRef(props);
   latest.current = props;
   const conversation = useRef<VoiceConversation | null>(null);
+  const overlay = useRef<HTMLDivElement>(null);
+  const end = useRef<HTMLButtonElement>(null);
+  // Escape ends the conversation the way "Terminar" does, so the microphone never stays open.
+  useModalFocus(overlay, { onClose: () => conversation.current?.close(), initial: end });
 
   useEffect(() => {
     const now = latest.current;
@@ -70,9 +75,11 @@ export function VoiceConversationOverlay(props: VoiceConversationOverlayProps) {
 
   return (
     <div
+      ref={overlay}
       role="dialog"
       aria-modal="true"
       aria-label="Conversación por voz"
+      tabIndex={-1}
       data-conversation={state}
       className="fixed inset-0 z-50 flex flex-col items-center justify-center gap-6 bg-vel-surface p-6 text-center"
     >
@@ -88,6 +95,7 @@ export function VoiceConversationOverlay(props: VoiceConversationOverlayProps) {
         <p className="max-w-xl whitespace-pre-wrap text-base text-vel-text-primary">{transcript}</p>
       )}
       <button
+        ref={end}
         type="button"
         onClick={() => conversation.current?.close()}
         className="rounded-vel-md bg-red-600 px-6 py-2 font-medium text-white hover:bg-red-700"
