@@ -434,6 +434,29 @@ function seedBusiness(box: FakeBox, setUp: boolean) {
 const next = (form: Locator) =>
   form.getByRole("button", { name: "Continuar", exact: true }).click();
 
+/** The steps every use case asks after its own, each checked when `check` is given. */
+async function answerSharedSteps(
+  page: Page,
+  agentName: string,
+  check?: (where: string) => Promise<void>,
+) {
+  for (const step of ["VOICE", "THEME", "AGENT_NAME", "PERSONALITY"]) {
+    const form = await reach(page, step);
+    if (step === "AGENT_NAME") await form.getByLabel("Nombre del asistente").fill(agentName);
+    await check?.(`first run, ${step}`);
+    await next(form);
+  }
+}
+
+// The first run walks on one page once, checked at each size per step; its dark screen draws the
+// same in either look.
+const FIRST_RUN = {
+  designs: DESIGNS,
+  sizes: "once",
+  signedOut: true,
+  looks: [true],
+} as const;
+
 const TABLE: Row[] = [
   {
     name: "every tab and the tab lists inside it",
@@ -687,10 +710,7 @@ const TABLE: Row[] = [
   },
   {
     name: "the first run's personal steps",
-    designs: DESIGNS,
-    sizes: "once",
-    signedOut: true,
-    looks: [true],
+    ...FIRST_RUN,
     async walk(walk) {
       const { page, check } = walk;
       await expect(page.getByRole("button", { name: "Toca para comenzar" })).toBeVisible();
@@ -707,12 +727,7 @@ const TABLE: Row[] = [
       await reach(page, "IDENTITY");
       await check("first run, IDENTITY");
       await (await reach(page, "IDENTITY")).getByRole("button", { name: "Ahora no" }).click();
-      for (const step of ["VOICE", "THEME", "AGENT_NAME", "PERSONALITY"]) {
-        const form = await reach(page, step);
-        if (step === "AGENT_NAME") await form.getByLabel("Nombre del asistente").fill("nova");
-        await check(`first run, ${step}`);
-        await next(form);
-      }
+      await answerSharedSteps(page, "nova", check);
       const password = await reach(page, "PASSWORD");
       await check("first run, PASSWORD");
       // A short key, then two that differ: the step's hints and its error are drawn then.
@@ -729,10 +744,7 @@ const TABLE: Row[] = [
   },
   {
     name: "the first run's business and home steps",
-    designs: DESIGNS,
-    sizes: "once",
-    signedOut: true,
-    looks: [true],
+    ...FIRST_RUN,
     async walk(walk) {
       const { page, check } = walk;
       await tap(page);
@@ -750,11 +762,7 @@ const TABLE: Row[] = [
       await reach(page, "BIZ_WEBSITE");
       await check("first run, BIZ_WEBSITE");
       await (await reach(page, "BIZ_WEBSITE")).getByRole("button", { name: "Ahora no" }).click();
-      for (const step of ["VOICE", "THEME", "AGENT_NAME", "PERSONALITY"]) {
-        const form = await reach(page, step);
-        if (step === "AGENT_NAME") await form.getByLabel("Nombre del asistente").fill("Iris");
-        await next(form);
-      }
+      await answerSharedSteps(page, "Iris");
       const place = await reach(page, "BIZ_LOCATION");
       await place.getByLabel("Dirección").fill("Av. Principal 123");
       await check("first run, BIZ_LOCATION");
