@@ -420,6 +420,27 @@ const WALKS: Walk[] = [
     },
     lands: (page) => page.getByRole("button", { name: "Añadir", exact: true }),
   },
+  ...(
+    [
+      ["Enter", "Foco del comedor"],
+      ["Escape", "Foco de la sala"],
+    ] as const
+  ).map(([key, named]): Walk => ({
+    design: "classic",
+    name: `renaming a Mi Hogar device by keyboard, closed with ${key}, goes back to its name`,
+    seed: (box) => {
+      box.state.useCase = "home";
+    },
+    open: async (page) => {
+      await openTab(page, "classic", /^Mi Hogar/);
+      const card = page.getByRole("article", { name: "Foco de la sala" });
+      await pressOn(card.getByTitle("Click para renombrar"));
+      await expect(card.getByLabel("Nombre")).toBeFocused();
+      await page.keyboard.type("Foco del comedor");
+    },
+    act: (page) => page.keyboard.press(key),
+    lands: (page) => page.getByRole("article", { name: named }).getByTitle("Click para renombrar"),
+  })),
   {
     design: "classic",
     name: "the studio opening beside the chat leaves the focus in the chat or the studio",
