@@ -780,6 +780,31 @@ const TABLE: Row[] = [
       const house = await reach(page, "HOME_NAME");
       await house.getByLabel("Nombre del hogar").fill("Casa Luna");
       await check("first run, HOME_NAME");
+      await next(house);
+
+      // The mail read for the home (the consent opens outside the app), then the smart home.
+      const identity = await reach(page, "IDENTITY");
+      await identity.getByRole("button", { name: "Conectar Gmail" }).click();
+      await expect(identity.getByText("6 correos leídos")).toBeVisible({ timeout: 20_000 });
+      await check("first run, IDENTITY reading the mail");
+      await expect(identity.getByText(/^Listo. Ya te estoy conociendo/)).toBeVisible({
+        timeout: 10_000,
+      });
+      await next(identity);
+      await answerSharedSteps(page, "Nova");
+      const iot = await reach(page, "IOT");
+      await check("first run, IOT");
+      await iot.getByRole("button", { name: "Buscar dispositivos" }).click();
+      await expect(iot.getByRole("button", { name: "Continuar" })).toBeVisible();
+      await check("first run, IOT before the search");
+      await iot.getByRole("button", { name: "Continuar" }).click();
+      await expect(
+        iot.getByRole("heading", { name: /^\d+ dispositivos encontrados$/ }),
+      ).toBeVisible({ timeout: 20_000 });
+      await check("first run, IOT devices found");
+      await iot.getByRole("button", { name: "Nombrar dispositivos" }).click();
+      await expect(iot.getByText(/^Dispositivo 1 de \d+$/)).toBeVisible();
+      await check("first run, IOT naming a device");
     },
   },
 ];
@@ -802,8 +827,11 @@ test.describe("every screen", () => {
             dark,
             signedIn: row.signedOut ? undefined : "p-ana",
           });
-          if (row.signedOut) await page.emulateMedia({ reducedMotion: "reduce" });
-          else if (!row.withoutShell) await expect(shellLandmark(page, design)).toBeAttached();
+          if (row.signedOut) {
+            await page.emulateMedia({ reducedMotion: "reduce" });
+            // The mail's consent opens in the system browser, which the host only reports.
+            host.reply("desktop_open_external", null);
+          } else if (!row.withoutShell) await expect(shellLandmark(page, design)).toBeAttached();
           const checkAt = async (where: string, size: (typeof SIZES)[number]) => {
             const at = `${where} at ${size.width} px`;
             await expectAccessible(page, at);
