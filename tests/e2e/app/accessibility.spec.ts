@@ -3,12 +3,16 @@
 // the dialogs; then a table of every tab, section, wizard, panel and first-run step in the light
 // and the dark look, at the desktop size and at a narrow window. A critical or serious finding fails;
 // the message lists each rule with the elements it found, so the fault can be read off the report.
-import type { BrowserContext, Page } from "@playwright/test";
+import type { BrowserContext, Locator, Page } from "@playwright/test";
 import { createRequire } from "node:module";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { seedAgent } from "../../fakebox/routes/agents";
+import { seedBusinessDemo } from "../../fakebox/routes/business";
+import { light, smartHomeControls } from "../../fakebox/routes/smartHome";
+import { whatsappControls } from "../../fakebox/routes/whatsapp";
 import type { BrowserFakeHost } from "../../fake-host";
 import { APP_PAGE, expect, test } from "../fixtures";
+import { PASSWORD, reach, reachSwipe, tap } from "../onboarding/ritual";
 
 const AXE_SCRIPT = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 const WCAG_21_AA = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"];
@@ -305,10 +309,11 @@ const SIZES = [
   { width: 700, height: 800 },
 ] as const;
 
-/** What a row's walk is given: the page, its design and a check of what it shows now. */
+/** What a row's walk is given: the page, its design, the box and a check of what it shows now. */
 interface Walk {
   page: Page;
   design: Design;
+  box: FakeBox;
   check(where: string): Promise<void>;
 }
 
@@ -404,8 +409,53 @@ interface Row {
   designs: readonly Design[];
   /** Box state the row's screens need before the page first loads. */
   seed?(box: FakeBox): void;
+  /**
+   * "once" for a walk that cannot be taken twice on one page (a wizard, the first run): it is
+   * walked once and each of its screens checked at every size in turn. By default the whole walk
+   * is taken again at each size.
+   */
+  sizes?: "once";
+  /** The first run opens on an empty box, signed out; every other row signed in as Ana. */
+  signedOut?: true;
+  /** A screen the app shows instead of its shell (the business set-up). */
+  withoutShell?: true;
+  /** The looks the row is drawn in; both unless its screens draw their own. */
+  looks?: readonly boolean[];
   walk(walk: Walk): Promise<void>;
 }
+
+function seedBusiness(box: FakeBox, setUp: boolean) {
+  box.state.useCase = "business";
+  box.state.businessSetupComplete = setUp;
+  box.state.workspace.persona_type = "business";
+  seedBusinessDemo(box);
+}
+
+const next = (form: Locator) =>
+  form.getByRole("button", { name: "Continuar", exact: true }).click();
+
+/** The steps every use case asks after its own, each checked when `check` is given. */
+async function answerSharedSteps(
+  page: Page,
+  agentName: string,
+  check?: (where: string) => Promise<void>,
+) {
+  for (const step of ["VOICE", "THEME", "AGENT_NAME", "PERSONALITY"]) {
+    const form = await reach(page, step);
+    if (step === "AGENT_NAME") await form.getByLabel("Nombre del asistente").fill(agentName);
+    await check?.(`first run, ${step}`);
+    await next(form);
+  }
+}
+
+// The first run walks on one page once, checked at each size per step; its dark screen draws the
+// same in either look.
+const FIRST_RUN = {
+  designs: DESIGNS,
+  sizes: "once",
+  signedOut: true,
+  looks: [true],
+} as const;
 
 const TABLE: Row[] = [
   {
@@ -546,26 +596,264 @@ const TABLE: Row[] = [
       await page.keyboard.press("Escape");
     },
   },
+  {
+    name: "Mi Negocio with every section open",
+    designs: ["classic"],
+    seed(box) {
+      seedBusiness(box, true);
+    },
+    async walk(walk) {
+      const { page, design } = walk;
+      await openTab(page, design, /^Mi Negocio/);
+      await expect(page.getByLabel("Nombre del negocio")).toHaveValue("La Fonda de Rosa");
+      await walk.check("Mi Negocio");
+      const closed = page.locator("main button[aria-expanded='false']");
+      while ((await closed.count()) > 0) await closed.first().click();
+      await page.getByRole("button", { name: "Frases", exact: true }).first().click();
+      await expect(page.getByText("Frases que activan esta escena")).toBeVisible();
+      await walk.check("Mi Negocio, every section and a scene's phrases");
+      // The page keeps its sections open across tabs only while mounted; the next size starts anew.
+      await openTab(page, design, /^Inicio/);
+    },
+  },
+  {
+    name: "the business set-up, step by step",
+    designs: DESIGNS,
+    sizes: "once",
+    withoutShell: true,
+    seed(box) {
+      seedBusiness(box, false);
+      Object.assign(whatsappControls(box), { eventGapMs: 300, autoLinkMs: 1_500 });
+    },
+    async walk(walk) {
+      const { page } = walk;
+      const wizard = page.getByRole("region", { name: "Tu asistente en WhatsApp" });
+      await expect(wizard.getByRole("button", { name: "Comenzar" })).toBeVisible();
+      await walk.check("set-up, start");
+      await wizard.getByRole("button", { name: "Comenzar" }).click();
+      await expect(wizard.getByRole("button", { name: /Restaurante/ })).toBeVisible();
+      await walk.check("set-up, kind of business");
+      await wizard.getByRole("button", { name: /Restaurante/ }).click();
+      await wizard.getByLabel("Nombre del negocio").fill("Fonda Rosa");
+      await walk.check("set-up, name");
+      await wizard.getByRole("button", { name: "Continuar" }).click();
+      await wizard.getByLabel("Domingo", { exact: true }).check();
+      await walk.check("set-up, hours");
+      await wizard.getByRole("button", { name: "Continuar" }).click();
+      await expect(wizard.getByRole("button", { name: "Quitar pedidos" })).toBeVisible();
+      await walk.check("set-up, topics");
+      await wizard.getByRole("button", { name: "Continuar" }).click();
+      await wizard.getByLabel(/Entiendo que en modo Alpha/).check();
+      await wizard.getByLabel(/Acepto vincular un número del negocio/).check();
+      await walk.check("set-up, connect");
+      await wizard.getByRole("button", { name: "Conectar WhatsApp" }).click();
+      await expect(wizard.getByRole("img", { name: "Código QR" })).toBeVisible();
+      await walk.check("set-up, the code");
+      await expect(wizard.getByRole("heading", { name: "¡Vinculado!" })).toBeVisible();
+      await walk.check("set-up, linked");
+    },
+  },
+  {
+    name: "Mi Hogar: the panel, a device's confirmation and rename, pairing and its help",
+    designs: ["classic"],
+    seed(box) {
+      box.state.useCase = "home";
+    },
+    async walk(walk) {
+      const { page, design, box } = walk;
+      const home = smartHomeControls(box);
+      home.zigbee = "running";
+      await openTab(page, design, /^Mi Hogar/);
+      const section = page.getByRole("region", { name: "Mi Hogar" });
+      await expect(section.getByRole("heading", { name: "Mi Hogar" })).toBeVisible();
+      await walk.check("Mi Hogar");
+      const name = await section
+        .getByRole("article")
+        .filter({ hasText: "Eliminar dispositivo" })
+        .first()
+        .getAttribute("aria-label");
+      const card = section.getByRole("article", { name: String(name), exact: true });
+      await card.getByRole("button", { name: "Eliminar dispositivo" }).click();
+      await expect(card.getByText("¿Eliminar este dispositivo?")).toBeVisible();
+      await walk.check("Mi Hogar, a device's delete confirmation");
+      await card.getByRole("button", { name: "Cancelar" }).click();
+      await card.getByTitle("Click para renombrar").click();
+      await expect(card.getByLabel("Nombre")).toBeFocused();
+      await walk.check("Mi Hogar, renaming a device");
+      await page.keyboard.press("Escape");
+
+      // The same page before any device: the pairing screen, the help shown when the bridge is
+      // missing, then a search until a device is found and the panel comes back.
+      const devices = home.devices;
+      home.devices = devices.filter((d) => d.is_virtual);
+      await openTab(page, design, /^Inicio/);
+      await openTab(page, design, /^Mi Hogar/);
+      await expect(section.getByRole("button", { name: "Buscar dispositivos" })).toBeVisible();
+      await walk.check("Mi Hogar, pairing");
+      home.zigbee = "not_found";
+      await section.getByRole("button", { name: "Buscar dispositivos" }).click();
+      await expect(section.getByRole("button", { name: "Reintentar" })).toBeVisible();
+      await walk.check("Mi Hogar, the bridge missing");
+      home.zigbee = "running";
+      home.toPair = [light("0x01", "Foco nuevo", "Estudio", { state: "on", brightness: 60 })];
+      // Late enough that the check reads the search before the device joins.
+      home.pairGapMs = 5_000;
+      await section.getByRole("button", { name: "Reintentar" }).click();
+      await expect(section.getByRole("button", { name: "Detener búsqueda" })).toBeVisible();
+      await walk.check("Mi Hogar, searching");
+      await expect(section.getByRole("article", { name: "Foco nuevo" })).toBeVisible({
+        timeout: 15_000,
+      });
+      home.devices = devices;
+      await openTab(page, design, /^Inicio/);
+    },
+  },
+  {
+    name: "the first run's personal steps",
+    ...FIRST_RUN,
+    async walk(walk) {
+      const { page, check } = walk;
+      await expect(page.getByRole("button", { name: "Toca para comenzar" })).toBeVisible();
+      await check("first run, start");
+      await tap(page);
+      await check("first run, USE_CASE");
+      await (await reach(page, "USE_CASE")).getByText("Uso personal").click();
+      const owner = await reach(page, "OWNER");
+      await owner.getByLabel("Tu nombre").fill("marta");
+      await check("first run, OWNER");
+      await next(owner);
+      await check("first run, GENDER");
+      await (await reach(page, "GENDER")).getByText("En femenino").click();
+      await reach(page, "IDENTITY");
+      await check("first run, IDENTITY");
+      await (await reach(page, "IDENTITY")).getByRole("button", { name: "Ahora no" }).click();
+      await answerSharedSteps(page, "nova", check);
+      const password = await reach(page, "PASSWORD");
+      await check("first run, PASSWORD");
+      // A short key, then two that differ: the step's hints and its error are drawn then.
+      await password.getByLabel("Clave", { exact: true }).fill("abc");
+      await password.getByLabel("Repite la clave").fill("abd");
+      await check("first run, PASSWORD with hints");
+      await password.getByLabel("Clave", { exact: true }).fill(PASSWORD);
+      await password.getByLabel("Repite la clave").fill(PASSWORD);
+      await check("first run, PASSWORD filled");
+      await next(password);
+      await reachSwipe(page);
+      await check("first run, the swipe");
+    },
+  },
+  {
+    name: "the first run's business and home steps",
+    ...FIRST_RUN,
+    async walk(walk) {
+      const { page, check } = walk;
+      await tap(page);
+      await (await reach(page, "USE_CASE")).getByText("Empresarial").click();
+      const name = await reach(page, "BIZ_NAME");
+      await name.getByLabel("Nombre del negocio").fill("Hotel Luna");
+      await check("first run, BIZ_NAME");
+      await next(name);
+      await reach(page, "BIZ_TYPE");
+      await check("first run, BIZ_TYPE");
+      await (await reach(page, "BIZ_TYPE")).getByText("Hospedaje").click();
+      const about = await reach(page, "BIZ_DESC");
+      await check("first run, BIZ_DESC");
+      await about.getByRole("button", { name: "Omitir por ahora" }).click();
+      await reach(page, "BIZ_WEBSITE");
+      await check("first run, BIZ_WEBSITE");
+      await (await reach(page, "BIZ_WEBSITE")).getByRole("button", { name: "Ahora no" }).click();
+      await answerSharedSteps(page, "Iris");
+      const place = await reach(page, "BIZ_LOCATION");
+      await place.getByLabel("Dirección").fill("Av. Principal 123");
+      await check("first run, BIZ_LOCATION");
+      await next(place);
+      await reach(page, "PASSWORD");
+      await check("first run, the business's PASSWORD");
+
+      // The home's own question, back at the use case by the first progress dot.
+      await page.getByRole("button", { name: "Volver al paso 1", exact: true }).click();
+      await (await reach(page, "USE_CASE")).getByText("Hogar", { exact: true }).click();
+      const owner = await reach(page, "OWNER");
+      await owner.getByLabel("Tu nombre").fill("Marta");
+      await next(owner);
+      await (await reach(page, "GENDER")).getByText("En femenino").click();
+      const house = await reach(page, "HOME_NAME");
+      await house.getByLabel("Nombre del hogar").fill("Casa Luna");
+      await check("first run, HOME_NAME");
+      await next(house);
+
+      // The mail read for the home (the consent opens outside the app), then the smart home.
+      const identity = await reach(page, "IDENTITY");
+      await identity.getByRole("button", { name: "Conectar Gmail" }).click();
+      await expect(identity.getByText("6 correos leídos")).toBeVisible({ timeout: 20_000 });
+      await check("first run, IDENTITY reading the mail");
+      await expect(identity.getByText(/^Listo. Ya te estoy conociendo/)).toBeVisible({
+        timeout: 10_000,
+      });
+      await next(identity);
+      await answerSharedSteps(page, "Nova");
+      const iot = await reach(page, "IOT");
+      await check("first run, IOT");
+      await iot.getByRole("button", { name: "Buscar dispositivos" }).click();
+      await expect(iot.getByRole("button", { name: "Continuar" })).toBeVisible();
+      await check("first run, IOT before the search");
+      await iot.getByRole("button", { name: "Continuar" }).click();
+      await expect(
+        iot.getByRole("heading", { name: /^\d+ dispositivos encontrados$/ }),
+      ).toBeVisible({ timeout: 20_000 });
+      await check("first run, IOT devices found");
+      await iot.getByRole("button", { name: "Nombrar dispositivos" }).click();
+      await expect(iot.getByText(/^Dispositivo 1 de \d+$/)).toBeVisible();
+      await check("first run, IOT naming a device");
+    },
+  },
 ];
 
-for (const row of TABLE) {
-  for (const design of row.designs) {
-    for (const dark of [false, true]) {
-      test(`${row.name}, ${design}, ${dark ? "dark" : "light"}`, async ({ context, host }) => {
-        test.setTimeout(150_000);
-        row.seed?.(box);
-        const page = await openMain(context, host, design, { dark, signedIn: "p-ana" });
-        await expect(shellLandmark(page, design)).toBeAttached();
-        for (const size of SIZES) {
-          await page.setViewportSize(size);
-          const check = async (where: string) => {
+// The rows spread over the workers: each starts its own box and page.
+test.describe("every screen", () => {
+  test.describe.configure({ mode: "parallel" });
+  for (const row of TABLE) {
+    for (const design of row.designs) {
+      for (const dark of row.looks ?? [false, true]) {
+        const look = row.looks ? "" : `, ${dark ? "dark" : "light"}`;
+        test(`${row.name}, ${design}${look}`, async ({ context, host }) => {
+          test.setTimeout(150_000);
+          if (row.signedOut) {
+            box.state.initialized = false;
+            box.state.onboardingUseCaseMode = "all";
+          }
+          row.seed?.(box);
+          const page = await openMain(context, host, design, {
+            dark,
+            signedIn: row.signedOut ? undefined : "p-ana",
+          });
+          if (row.signedOut) {
+            await page.emulateMedia({ reducedMotion: "reduce" });
+            // The mail's consent opens in the system browser, which the host only reports.
+            host.reply("desktop_open_external", null);
+          } else if (!row.withoutShell) await expect(shellLandmark(page, design)).toBeAttached();
+          const checkAt = async (where: string, size: (typeof SIZES)[number]) => {
             const at = `${where} at ${size.width} px`;
             await expectAccessible(page, at);
             expect.soft(await focusFaults(page), `${at}: focus`).toEqual([]);
           };
-          await row.walk({ page, design, check });
-        }
-      });
+          if (row.sizes === "once") {
+            const check = async (where: string) => {
+              for (const size of SIZES) {
+                await page.setViewportSize(size);
+                await checkAt(where, size);
+              }
+              await page.setViewportSize(SIZES[0]);
+            };
+            await row.walk({ page, design, box, check });
+            return;
+          }
+          for (const size of SIZES) {
+            await page.setViewportSize(size);
+            await row.walk({ page, design, box, check: (where) => checkAt(where, size) });
+          }
+        });
+      }
     }
   }
-}
+});

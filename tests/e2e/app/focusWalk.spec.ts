@@ -171,6 +171,21 @@ async function deleteOnTheBox(title: string) {
 const noteRow = (page: Page, title: string) =>
   page.getByTestId("item-row").filter({ hasText: title });
 
+/** The local day `days` from today, as the month grid's cells carry it. */
+function dayAfter(days: number): string {
+  const now = new Date();
+  const day = new Date(now.getFullYear(), now.getMonth(), now.getDate() + days);
+  const pad = (n: number) => String(n).padStart(2, "0");
+  return `${day.getFullYear()}-${pad(day.getMonth() + 1)}-${pad(day.getDate())}`;
+}
+
+function seedLists(box: FakeBox) {
+  for (const title of ["Súper", "Ferretería"]) seedItem(box, ANA, { kind: "list", title });
+}
+
+const listTitle = (page: Page, title: string) =>
+  noteRow(page, title).getByRole("button", { name: title, exact: true });
+
 const studio = (page: Page) => page.getByRole("region", { name: "Document Studio" });
 const STUDIO_CLOSE = { classic: "Cerrar Document Studio", v3: "Cerrar el Studio" };
 
@@ -372,6 +387,68 @@ const WALKS: Walk[] = [
   ]),
   {
     design: "classic",
+    name: "«Guardar» in Mi Negocio keeps the focus on the section's button",
+    seed: (box) => {
+      seedBusinessSetUp(box);
+      box.state.businessSetupComplete = true;
+    },
+    open: async (page) => {
+      await openTab(page, "classic", /^Mi Negocio/);
+      await expect(page.getByLabel("Nombre del negocio")).toHaveValue("La Fonda de Rosa");
+    },
+    act: async (page) => {
+      const general = page.getByRole("region", { name: "Informacion General" });
+      await pressOn(general.getByRole("button", { name: "Guardar" }));
+      await expect(general.getByRole("button", { name: "Guardado" })).toBeVisible();
+      // The button reads «Guardar» again a moment later: the focus must outlive that too.
+      await expect(general.getByRole("button", { name: "Guardar" })).toBeVisible({
+        timeout: 5_000,
+      });
+    },
+    lands: (page) =>
+      page.getByRole("region", { name: "Informacion General" }).getByRole("button", {
+        name: "Guardar",
+      }),
+  },
+  {
+    design: "classic",
+    name: "«Añadir» in Mi Hogar keeps the focus on the button while the search starts",
+    seed: (box) => {
+      box.state.useCase = "home";
+    },
+    open: async (page) => {
+      await openTab(page, "classic", /^Mi Hogar/);
+      await expect(page.getByRole("heading", { name: "Mi Hogar" })).toBeVisible();
+    },
+    act: async (page) => {
+      await pressOn(page.getByRole("button", { name: "Añadir", exact: true }));
+      await expect(page.getByRole("button", { name: "Añadir", exact: true })).toBeEnabled();
+    },
+    lands: (page) => page.getByRole("button", { name: "Añadir", exact: true }),
+  },
+  ...(
+    [
+      ["Enter", "Foco del comedor"],
+      ["Escape", "Foco de la sala"],
+    ] as const
+  ).map(([key, named]): Walk => ({
+    design: "classic",
+    name: `renaming a Mi Hogar device by keyboard, closed with ${key}, goes back to its name`,
+    seed: (box) => {
+      box.state.useCase = "home";
+    },
+    open: async (page) => {
+      await openTab(page, "classic", /^Mi Hogar/);
+      const card = page.getByRole("article", { name: "Foco de la sala" });
+      await pressOn(card.getByTitle("Click para renombrar"));
+      await expect(card.getByLabel("Nombre")).toBeFocused();
+      await page.keyboard.type("Foco del comedor");
+    },
+    act: (page) => page.keyboard.press(key),
+    lands: (page) => page.getByRole("article", { name: named }).getByTitle("Click para renombrar"),
+  })),
+  {
+    design: "classic",
     name: "the studio opening beside the chat leaves the focus in the chat or the studio",
     open: (page) => openChat(page, "classic"),
     act: (page) => askForDocument(page, "classic"),
@@ -502,6 +579,53 @@ const WALKS: Walk[] = [
     },
     lands: (page) => noteRow(page, "Café"),
   },
+  ...(["Enter", "Space"] as const).flatMap((key): Walk[] => [
+    {
+      design: "classic",
+      name: `${key} on a list's title in «Mis cosas» opens the list with the focus inside`,
+      seed: seedLists,
+      open: async (page) => {
+        await openTab(page, "classic", /^Mis cosas/);
+        await page.getByRole("tab", { name: "Listas" }).click();
+        await listTitle(page, "Súper").focus();
+      },
+      act: (page) => page.keyboard.press(key),
+      lands: (page) => page.getByRole("dialog", { name: "Súper" }),
+    },
+  ]),
+  {
+    design: "classic",
+    name: "Escape closes a list opened by keyboard back onto its title",
+    seed: seedLists,
+    open: async (page) => {
+      await openTab(page, "classic", /^Mis cosas/);
+      await page.getByRole("tab", { name: "Listas" }).click();
+      await pressOn(listTitle(page, "Súper"));
+      await expectFocusIn(page, page.getByRole("dialog", { name: "Súper" }));
+    },
+    act: (page) => page.keyboard.press("Escape"),
+    lands: (page) => listTitle(page, "Súper"),
+  },
+  ...DESIGNS.map((design): Walk => ({
+    design,
+    name: "the month is one Tab stop, and the arrows walk a week on and a day back",
+    open: async (page) => {
+      await openTab(page, design, /^Calendario/);
+      const month = page.getByRole("grid", { name: "Mes" });
+      await expect(month.locator(`[data-day="${dayAfter(0)}"]`)).toBeVisible();
+      await month.locator(`[data-day="${dayAfter(0)}"]`).focus();
+      // One Tab stop: the next Tab leaves the month, and Shift+Tab comes back to the same day.
+      await page.keyboard.press("Tab");
+      await expect(month.locator(":focus")).toHaveCount(0);
+      await page.keyboard.press("Shift+Tab");
+      await expect(month.locator(`[data-day="${dayAfter(0)}"]`)).toBeFocused();
+    },
+    act: async (page) => {
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("ArrowLeft");
+    },
+    lands: (page) => page.locator(`[role="grid"] [data-day="${dayAfter(6)}"]`),
+  })),
   {
     design: "classic",
     name: "switching an alarm keeps the focus on its switch",

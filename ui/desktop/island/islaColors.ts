@@ -1,6 +1,8 @@
 // The v3 island's colours from the v3 theme: the second colour is lightened until it reads well on
 // the pill's near-black, and the glow mixes it with the first. Ocean is the style sheet's own.
-import { findV3ColorPreset } from "../../shell/theme";
+import { contrastRatio, findV3ColorPreset } from "../../shell/theme";
+
+export { contrastRatio };
 
 export const PILL_BACKGROUND = "#07080c";
 export const MIN_CONTRAST = 4.5;
@@ -16,20 +18,6 @@ function rgbOf(hex: string): Rgb {
 
 const hexOf = (rgb: Rgb) =>
   `#${rgb.map((c) => Math.round(c).toString(16).padStart(2, "0")).join("")}`;
-
-/** Relative luminance as the contrast rules define it. */
-function luminance(rgb: Rgb): number {
-  const [r, g, b] = rgb.map((c) => {
-    const s = c / 255;
-    return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
-  }) as Rgb;
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-}
-
-export function contrastRatio(a: string, b: string): number {
-  const [la, lb] = [luminance(rgbOf(a)), luminance(rgbOf(b))];
-  return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05);
-}
 
 const mix = (a: Rgb, b: Rgb, amount: number): Rgb =>
   a.map((c, i) => c + ((b[i] as number) - c) * amount) as Rgb;

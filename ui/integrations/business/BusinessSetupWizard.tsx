@@ -65,7 +65,7 @@ function Head({ title, text }: { title: string; text?: string }) {
       <h1 tabIndex={-1} data-focus-landing className="text-2xl font-semibold">
         {title}
       </h1>
-      {text && <p className="text-sm text-vel-text-secondary">{text}</p>}
+      {text && <p className="text-sm text-slate-600">{text}</p>}
     </header>
   );
 }
@@ -125,9 +125,7 @@ function Step({ flow, state: s }: { flow: SetupFlow; state: SetupState }) {
                     {templateIcon(t.icon)}
                   </span>
                   <span className="font-medium">{t.label}</span>
-                  <span className="text-xs text-vel-text-secondary">
-                    {t.topics.slice(0, 4).join(" · ")}
-                  </span>
+                  <span className="text-xs text-slate-600">{t.topics.slice(0, 4).join(" · ")}</span>
                 </button>
               </li>
             ))}
@@ -156,9 +154,7 @@ function Step({ flow, state: s }: { flow: SetupFlow; state: SetupState }) {
           />
           {flow.reply !== "" && (
             <div className="rounded-xl bg-slate-100 p-3 text-sm">
-              <p className="text-xs font-medium text-vel-text-secondary">
-                Responderá así fuera de tema
-              </p>
+              <p className="text-xs font-medium text-slate-600">Responderá así fuera de tema</p>
               <p>{flow.reply}</p>
             </div>
           )}
@@ -200,7 +196,7 @@ function Step({ flow, state: s }: { flow: SetupFlow; state: SetupState }) {
                       />
                     </>
                   ) : (
-                    <span className="text-vel-text-secondary">Cerrado</span>
+                    <span className="text-slate-600">Cerrado</span>
                   )}
                 </li>
               );
@@ -249,7 +245,7 @@ function Connect({ flow, state: s }: { flow: SetupFlow; state: SetupState }) {
           {s.qr ? (
             <QRCodeSVG value={s.qr} size={208} role="img" aria-label="Código QR" />
           ) : (
-            <p className="text-vel-text-secondary">Generando QR…</p>
+            <p className="text-slate-600">Generando QR…</p>
           )}
           <p>WhatsApp → Dispositivos vinculados → Vincular un dispositivo</p>
           {s.expired && (

@@ -1,6 +1,6 @@
 // One device of "Mi Hogar": the switch row, inline renaming and moving, brightness, colour and
 // deleting. Memoised, so a change of one device repaints only its own card.
-import { memo, useState, type KeyboardEvent } from "react";
+import { memo, useState, type KeyboardEvent, type ReactNode } from "react";
 import type { VirtualItem } from "../../shell/kit";
 import { cx as clsx } from "./cx";
 import {
@@ -70,9 +70,13 @@ function SmartHomeDeviceCardView({
   const icon = TYPE_ICONS[knownType(device.type)];
   const border = dark ? "border-zinc-700 bg-zinc-900" : "border-zinc-200 bg-white";
 
-  const input = (label: string) => (
+  // The field and the text that opens it share a key, so the focus goes back to the text when
+  // Enter or Escape closes the field.
+  const focusKey = (field: Field) => `device-${device.device_id}-${field}`;
+  const input = (label: string, field: Field) => (
     <input
       aria-label={label}
+      data-focus-key={focusKey(field)}
       className="min-w-0 rounded border border-zinc-300 px-1 text-sm text-zinc-900"
       value={draft}
       autoFocus
@@ -106,33 +110,31 @@ function SmartHomeDeviceCardView({
         </span>
         <div className="flex min-w-0 flex-1 flex-col items-start gap-1">
           {editing === "name" ? (
-            input("Nombre")
+            input("Nombre", "name")
           ) : (
-            <span
+            <Opener
+              editable={editable}
               className="truncate font-medium"
-              title={editable ? "Click para renombrar" : undefined}
-              onClick={(e) => {
-                e.stopPropagation();
-                open("name");
-              }}
+              title="Click para renombrar"
+              focusKey={focusKey("name")}
+              onOpen={() => open("name")}
             >
               {device.name || device.device_id}
               {editable && <span aria-hidden="true"> ✎</span>}
-            </span>
+            </Opener>
           )}
           {editing === "room" ? (
-            input("Habitación")
+            input("Habitación", "room")
           ) : (
-            <span
+            <Opener
+              editable={editable}
               className="rounded-full bg-zinc-500/15 px-2 text-xs"
-              title={editable ? "Click para cambiar habitación" : undefined}
-              onClick={(e) => {
-                e.stopPropagation();
-                open("room");
-              }}
+              title="Click para cambiar habitación"
+              focusKey={focusKey("room")}
+              onOpen={() => open("room")}
             >
               {device.room}
-            </span>
+            </Opener>
           )}
         </div>
         <button
@@ -228,6 +230,45 @@ function SmartHomeDeviceCardView({
           </button>
         ))}
     </article>
+  );
+}
+
+/**
+ * The name or the room of a device: a button that opens its inline field (Enter and Space too),
+ * or plain text for a virtual device. Its clicks never reach the row, which would toggle it.
+ */
+function Opener({
+  editable,
+  className,
+  title,
+  focusKey,
+  onOpen,
+  children,
+}: {
+  editable: boolean;
+  className: string;
+  title: string;
+  focusKey: string;
+  onOpen(): void;
+  children: ReactNode;
+}) {
+  if (!editable) return <span className={className}>{children}</span>;
+  return (
+    <button
+      type="button"
+      title={title}
+      data-focus-key={focusKey}
+      className={clsx(
+        className,
+        "text-left outline-none focus-visible:ring-2 focus-visible:ring-[var(--accent,#3b82f6)]",
+      )}
+      onClick={(e) => {
+        e.stopPropagation();
+        onOpen();
+      }}
+    >
+      {children}
+    </button>
   );
 }
 

@@ -3,6 +3,7 @@
 // line ended (the full screen), else it shows at once (the ritual).
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { knownType, pairingClock, TYPE_ICONS, type SmartDevice } from "../../integrations";
+import { readableInk } from "../../shell/theme";
 import { assignedDevices, type IotSetup, type IotSetupOptions } from "./iotSetup";
 import { useIotSetup } from "./useIotSetup";
 import { DEFAULT_WHISPER, DEVICE_TYPES, ROOMS, WHISPER_MODELS, type WizardScreen } from "./words";
@@ -89,7 +90,7 @@ export function IotWizard({
             <button
               type="button"
               className={button}
-              style={{ background: accent, color: "#fff" }}
+              style={{ background: accent, color: readableInk(accent) }}
               onClick={() => setEarly("whisper_select")}
             >
               Buscar dispositivos
@@ -122,7 +123,7 @@ export function IotWizard({
                 {choice.id === DEFAULT_WHISPER && (
                   <span
                     className="rounded px-2 text-xs"
-                    style={{ background: accent, color: "#fff" }}
+                    style={{ background: accent, color: readableInk(accent) }}
                   >
                     Sugerido
                   </span>
@@ -133,7 +134,7 @@ export function IotWizard({
           <button
             type="button"
             className={button}
-            style={{ background: accent, color: "#fff" }}
+            style={{ background: accent, color: readableInk(accent) }}
             disabled={applying}
             onClick={async () => {
               setApplying(true);
@@ -166,7 +167,7 @@ export function IotWizard({
 
 function Scanning({ setup, accent, onSkip }: { setup: IotSetup; accent: string; onSkip(): void }) {
   const state = useSyncExternalStore(setup.subscribe, setup.getState);
-  const primary = { background: accent, color: "#fff" };
+  const primary = { background: accent, color: readableInk(accent) };
   const verdict = (title: string, text: string) => (
     <>
       <h1 className="text-2xl font-semibold">{title}</h1>
@@ -325,7 +326,7 @@ function AssignForm({
   const chip = (active: boolean) => ({
     borderColor: active ? accent : "rgba(128,128,128,0.35)",
     background: active ? accent : "transparent",
-    color: active ? "#fff" : undefined,
+    color: active ? readableInk(accent) : undefined,
   });
   return (
     <>
@@ -421,7 +422,7 @@ function AssignForm({
         <button
           type="button"
           className={button}
-          style={{ background: accent, color: "#fff" }}
+          style={{ background: accent, color: readableInk(accent) }}
           disabled={!ready}
           onClick={async () => {
             setSaving(true);
@@ -474,7 +475,7 @@ function Summary({
       <button
         type="button"
         className={button}
-        style={{ background: accent, color: "#fff" }}
+        style={{ background: accent, color: readableInk(accent) }}
         disabled={completing}
         onClick={onContinue}
       >

@@ -2,6 +2,7 @@
 // It takes the ritual's own props; what it found (the glimpse, and the facts to send back at the
 // registration) stays with the ritual once the step is left.
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { readableInk } from "../../shell/theme";
 import type { RitualStepProps } from "../ritual/seam";
 import { IdentityReadingView } from "./IdentityReadingView";
 import { curateIdentity, MailLearning, READING_LINE, READY_LINE, type Fetcher } from "./learning";
@@ -68,7 +69,7 @@ export function IdentityStep(props: IdentityStepProps) {
     setCurate(null);
     onSkip();
   };
-  const primary = { background: accent, color: "#fff" };
+  const primary = { background: accent, color: readableInk(accent) };
 
   return (
     <section aria-label="Conocerte" className="flex flex-col items-center gap-4 text-center">

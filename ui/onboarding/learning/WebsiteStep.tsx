@@ -1,6 +1,7 @@
 // The ritual's BIZ_WEBSITE step: the box reads the business's site while the user may go on. The
 // reading belongs to the ritual, not to the step, so the step only shows it and moves on.
 import { useState, useSyncExternalStore } from "react";
+import { readableInk } from "../../shell/theme";
 import type { WebsiteLearning } from "./learning";
 
 export interface WebsiteStepProps {
@@ -18,7 +19,7 @@ const button = "rounded-full px-5 py-2 font-semibold disabled:opacity-50";
 export function WebsiteStep({ learning: site, accent, onDone, onSkip }: WebsiteStepProps) {
   const state = useSyncExternalStore(site.subscribe, site.getState);
   const [input, setInput] = useState("");
-  const primary = { background: accent, color: "#fff" };
+  const primary = { background: accent, color: readableInk(accent) };
   const skip = () => {
     site.skip();
     onSkip();

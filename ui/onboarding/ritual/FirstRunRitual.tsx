@@ -141,7 +141,7 @@ export function FirstRunRitual({
         <section
           aria-label={`Paso ${step}`}
           onClick={(event) => event.stopPropagation()}
-          className="absolute inset-x-0 bottom-16 top-[38vh] mx-auto flex w-full max-w-md flex-col overflow-y-auto px-6"
+          className="absolute inset-x-0 bottom-16 top-[38vh] mx-auto flex w-full max-w-md flex-col overflow-y-auto rounded-2xl bg-[#050608]/60 px-6 py-4"
           style={{
             opacity: leaving ? 0 : 1,
             transform:

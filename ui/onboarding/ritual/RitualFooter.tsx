@@ -17,7 +17,7 @@ export function CloudRequestPill() {
       className={`inline-flex items-center gap-1 rounded-full border px-2.5 py-1 text-[11px] ${
         warn
           ? "border-amber-400/40 bg-amber-400/10 text-amber-300"
-          : "border-white/10 text-white/50"
+          : "border-white/10 text-white/70"
       }`}
     >
       {warn ? <span aria-hidden>⚠</span> : null}
@@ -33,7 +33,7 @@ export interface RitualFooterProps {
 
 export function RitualFooter({ soundsOn, onToggleSounds }: RitualFooterProps) {
   return (
-    <footer className="pointer-events-auto absolute inset-x-0 bottom-0 flex items-center justify-between gap-3 px-5 pb-4 text-white/50">
+    <footer className="pointer-events-auto absolute inset-x-0 bottom-0 flex items-center justify-between gap-3 px-5 pb-4 text-white/70">
       <CloudRequestPill />
       <span className="text-[11px]" style={{ fontVariant: "small-caps", letterSpacing: "0.08em" }}>
         Velmora 1 · {EDITION}

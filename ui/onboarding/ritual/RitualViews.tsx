@@ -36,7 +36,7 @@ export function Prologue({
           <p className="text-lg text-white/80">
             <TypedText text={PROLOGUE_TEXT} everyMs={PROLOGUE_TYPE_MS} />
           </p>
-          <p className="h-5 text-sm text-white/50" aria-live="polite">
+          <p className="h-5 text-sm text-white/70" aria-live="polite">
             {hint ? <StartButton /> : null}
           </p>
         </>
@@ -75,7 +75,7 @@ export function HardwareBar({
       <h2 className="text-xl font-semibold">
         {websiteReading ? "Terminando de leer tu sitio" : "Preparando tu espacio"}
       </h2>
-      <p className="mt-1 text-sm text-white/60">
+      <p className="mt-1 text-sm text-white/75">
         {websiteReading
           ? "Un momento — estoy aprendiendo de tu negocio"
           : "Dejando todo listo para ti"}
@@ -122,12 +122,12 @@ export function Consecration({
     <section
       aria-label="Consagración"
       onClick={(event) => event.stopPropagation()}
-      className="absolute inset-x-0 bottom-16 top-[34vh] mx-auto flex w-full max-w-md flex-col items-center gap-3 overflow-y-auto px-6 text-center"
+      className="absolute inset-x-0 bottom-16 top-[34vh] mx-auto flex w-full max-w-md flex-col items-center gap-3 overflow-y-auto rounded-2xl bg-[#050608]/60 px-6 py-4 text-center"
     >
-      <p className="text-sm text-white/70">{title}</p>
+      <p className="text-sm text-white/80">{title}</p>
       {certificate && facts.length > 0 ? (
         <div className="w-full text-left">
-          <p className="mb-1 text-xs text-white/50">Esto descubrí de ti · toca para editar</p>
+          <p className="mb-1 text-xs text-white/70">Esto descubrí de ti · toca para editar</p>
           {facts.map((fact, at) => (
             <div key={at} className="mb-1 flex gap-2">
               <input
@@ -153,10 +153,10 @@ export function Consecration({
       ) : null}
       {certificate && items.length > 0 ? (
         <div className="w-full text-left">
-          <p className="mb-1 text-xs text-white/50">
+          <p className="mb-1 text-xs text-white/70">
             Aprendí {items.length} de tu sitio · toca la ✕ para quitar
           </p>
-          {about ? <p className="mb-1 text-xs text-white/60">{about}</p> : null}
+          {about ? <p className="mb-1 text-xs text-white/75">{about}</p> : null}
           <div className="flex flex-wrap gap-1">
             {items.map((item, at) => (
               <span key={`${item}-${at}`} className="rounded-full bg-white/10 px-2 py-0.5 text-xs">
@@ -174,9 +174,9 @@ export function Consecration({
         </div>
       ) : null}
       <h2 className="mt-2 text-2xl font-bold tracking-[0.2em]">VELMORA 1 DESPERTÓ</h2>
-      <p className="text-sm text-white/70">{signature}</p>
+      <p className="text-sm text-white/80">{signature}</p>
       {certificate ? (
-        <p className="text-xs text-white/40" data-short-code={certificate.shortCode}>
+        <p className="text-xs text-white/70" data-short-code={certificate.shortCode}>
           {certificate.shortCode}
         </p>
       ) : null}
@@ -193,7 +193,7 @@ export function RitualError({ text, onRetry }: { text: string; onRetry(): void }
       className="absolute inset-x-0 top-[40vh] mx-auto flex max-w-md flex-col items-center gap-3 px-6 text-center"
     >
       <h2 className="text-xl font-semibold">No se pudo completar</h2>
-      <p className="text-sm text-white/70">{text || "Revisa tu conexión y vuelve a intentar."}</p>
+      <p className="text-sm text-white/80">{text || "Revisa tu conexión y vuelve a intentar."}</p>
       <button
         type="button"
         onClick={onRetry}

@@ -53,7 +53,7 @@ export interface StepFormProps {
 const Title = ({ title, sub }: { title: string; sub?: string }) => (
   <div className="mb-4 text-center">
     <h2 className="text-xl font-semibold text-white">{title}</h2>
-    {sub ? <p className="mt-1 text-sm text-white/60">{sub}</p> : null}
+    {sub ? <p className="mt-1 text-sm text-white/75">{sub}</p> : null}
   </div>
 );
 
@@ -105,7 +105,7 @@ function Card({
     >
       {children}
       <div className="text-sm font-medium text-white">{title}</div>
-      {sub ? <div className="text-xs text-white/55">{sub}</div> : null}
+      {sub ? <div className="text-xs text-white/75">{sub}</div> : null}
     </button>
   );
 }
@@ -175,7 +175,7 @@ function AgentNameForm({ values, patch, next }: StepFormProps) {
         onEnter={go}
       />
       {!empty ? (
-        <p className="mt-2 text-center text-sm text-white/70">
+        <p className="mt-2 text-center text-sm text-white/80">
           «Hola, soy {capitalised(values.agentName.trim())}»
         </p>
       ) : null}
@@ -213,7 +213,7 @@ function PasswordForm({ values, patch, next, onPasswordValid }: StepFormProps) {
           />
           <button
             type="button"
-            className="absolute right-3 top-1/2 -translate-y-1/2 text-xs text-white/60"
+            className="absolute right-3 top-1/2 -translate-y-1/2 text-xs text-white/75"
             onClick={() => patch({ showPassword: !values.showPassword })}
           >
             {values.showPassword ? "Ocultar clave" : "Mostrar clave"}
@@ -232,12 +232,12 @@ function PasswordForm({ values, patch, next, onPasswordValid }: StepFormProps) {
           }}
         />
       </div>
-      <div className="mt-3 flex items-center gap-2" aria-label="Fuerza de la clave">
+      <div role="group" className="mt-3 flex items-center gap-2" aria-label="Fuerza de la clave">
         <div className="h-1 flex-1 overflow-hidden rounded bg-white/10">
           <div className="h-full bg-white/70" style={{ width: `${(strength / 4) * 100}%` }} />
         </div>
         {values.password ? (
-          <span className="text-xs text-white/60">{STRENGTH_LABELS[strength]}</span>
+          <span className="text-xs text-white/75">{STRENGTH_LABELS[strength]}</span>
         ) : null}
       </div>
       <ul className="mt-2 flex gap-3 text-xs">
@@ -248,14 +248,14 @@ function PasswordForm({ values, patch, next, onPasswordValid }: StepFormProps) {
             ["símbolo", checks.symbol],
           ] as const
         ).map(([label, ok]) => (
-          <li key={label} className={ok ? "text-emerald-300" : "text-white/40"} data-ok={ok}>
+          <li key={label} className={ok ? "text-emerald-300" : "text-white/70"} data-ok={ok}>
             {ok ? "✓ " : "○ "}
             {label}
           </li>
         ))}
       </ul>
-      {mismatch ? <p className="mt-2 text-xs text-rose-300">Las claves no coinciden</p> : null}
-      <p className="mt-3 text-xs text-white/45">
+      {mismatch ? <p className="mt-2 text-xs text-rose-200">Las claves no coinciden</p> : null}
+      <p className="mt-3 text-xs text-white/70">
         No hay recuperación: esta clave vive solo en tu equipo. Guárdala bien.
       </p>
       <Primary disabled={!valid} onClick={() => next()}>
@@ -286,7 +286,7 @@ function VoiceForm({ values, patch, next, speakSample }: StepFormProps) {
               );
             }}
           >
-            <span className="float-right text-xs text-white/60">
+            <span className="float-right text-xs text-white/75">
               {playing === voice.id ? "Sonando…" : values.voiceId === voice.id ? "Elegida" : ""}
             </span>
           </Card>
@@ -307,12 +307,12 @@ function LocationForm({ values, patch, next, website }: StepFormProps) {
         <Title title="Tu ubicación" sub="Esto detecté de tu sitio — confírmalo" />
         {values.bizAddress ? <p className="text-center text-white">{values.bizAddress}</p> : null}
         {values.bizMapsUrl ? (
-          <p className="mt-1 text-center text-xs text-white/60">Mapa de Google detectado</p>
+          <p className="mt-1 text-center text-xs text-white/75">Mapa de Google detectado</p>
         ) : null}
         <Primary onClick={() => next()}>Sí, es correcta</Primary>
         <button
           type="button"
-          className="mt-2 w-full text-sm text-white/60"
+          className="mt-2 w-full text-sm text-white/75"
           onClick={() => setEditing(true)}
         >
           Editar
@@ -404,7 +404,7 @@ export function StepForm(props: StepFormProps) {
             onEnter={go}
           />
           {!blank ? (
-            <p className="mt-2 text-center text-sm text-white/70">
+            <p className="mt-2 text-center text-sm text-white/80">
               Hola, {firstName(values.ownerName)}
             </p>
           ) : null}
@@ -523,7 +523,7 @@ export function StepForm(props: StepFormProps) {
                 className={`rounded-full border px-3 py-1 text-xs ${
                   values.language === language.id
                     ? "border-white/60 bg-white/15 text-white"
-                    : "border-white/15 text-white/60"
+                    : "border-white/15 text-white/75"
                 }`}
               >
                 {language.label}

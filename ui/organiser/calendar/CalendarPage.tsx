@@ -18,6 +18,7 @@ import {
 } from "./events";
 import { classicMonthCells, shiftMonth, upcomingInMonth, weeksOf } from "./month";
 import { NewEventDialog } from "./NewEventDialog";
+import { useDayGrid } from "./useDayGrid";
 import { useEvents } from "./useEvents";
 
 const HEADS = ["L", "M", "X", "J", "V", "S", "D"];
@@ -42,6 +43,13 @@ export function CalendarPage() {
       ),
     [events, cells],
   );
+  const grid = useDayGrid({
+    month,
+    days: useMemo(() => cells.filter((day): day is Date => day !== null), [cells]),
+    chosen,
+    onMonth: setMonth,
+    monthOnly: true,
+  });
   const dayEvents = chosen ? events.filter((e) => occursClassic(e, chosen)).sort(byTime) : [];
   const upcoming = upcomingInMonth(events, month, today, occursClassic);
 
@@ -102,7 +110,12 @@ export function CalendarPage() {
               <ChevronRight aria-hidden />
             </button>
           </div>
-          <div className="grid grid-cols-7 gap-1 text-center text-sm" role="grid" aria-label="Mes">
+          <div
+            className="grid grid-cols-7 gap-1 text-center text-sm"
+            role="grid"
+            aria-label="Mes"
+            onKeyDown={grid.onKeyDown}
+          >
             <div role="row" className="contents">
               {HEADS.map((h) => (
                 <div key={h} role="columnheader" className="text-xs text-vel-text-secondary">
@@ -126,6 +139,8 @@ export function CalendarPage() {
                       aria-selected={isChosen}
                       aria-current={isToday ? "date" : undefined}
                       data-day={isoDay(day)}
+                      tabIndex={grid.tabIndexOf(day)}
+                      onFocus={() => grid.onDayFocus(day)}
                       onClick={() => setChosen(day)}
                       className={clsx(
                         "flex h-12 flex-col items-center justify-center rounded-vel-sm",

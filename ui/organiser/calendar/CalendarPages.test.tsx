@@ -1,7 +1,7 @@
 // Both calendars against the fake box: what the classic dialog sends, a refused create, the v3
 // editor's saves and refusals, and the undo of a deletion.
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { organiser, seedEvent } from "../../../tests/fakebox/routes/organiser";
 import { ANA, mountSignedIn as mount, signedInPageBox } from "../../testing/signedInPage";
 import { CalendarPage } from "./CalendarPage";
@@ -200,4 +200,66 @@ describe("v3 calendar", () => {
     expect(await screen.findByText("No pude leer tu calendario")).toBeTruthy();
     expect(screen.getByText(/También puedes decirle a Velmora/)).toBeTruthy();
   });
+});
+
+describe("the month grid by keyboard", () => {
+  afterEach(() => vi.useRealTimers());
+
+  // Saturday 31 January 2026: the classic grid ends there, the v3 one draws up to Sunday 1 February.
+  it.each([
+    ["classic", () => mount(<CalendarPage />), "Febrero 2026"],
+    ["v3", () => mount(<V3CalendarPage auth={ANA} />), "Enero 2026"],
+  ] as const)(
+    "%s: one Tab stop, the arrows, Home, End and the page keys move the focus, a press chooses",
+    async (_, open, monthAfterRight) => {
+      vi.useFakeTimers({ toFake: ["Date"], now: new Date(2026, 0, 31, 10) });
+      open();
+      await waitFor(() => expect(box.current.requests("GET", "events/")).toHaveLength(1));
+      const grid = screen.getByRole("grid", { name: "Mes" });
+      const days = () => [...grid.querySelectorAll<HTMLElement>("[data-day]")];
+      expect(
+        days()
+          .filter((d) => d.tabIndex === 0)
+          .map((d) => d.dataset.day),
+      ).toEqual(["2026-01-31"]);
+      days()
+        .find((d) => d.dataset.day === "2026-01-31")
+        ?.focus();
+      const walked: string[] = [];
+      for (const key of [
+        "ArrowRight",
+        "PageUp",
+        "ArrowUp",
+        "End",
+        "Home",
+        "PageDown",
+        "ArrowLeft",
+      ]) {
+        fireEvent.keyDown(document.activeElement as HTMLElement, { key });
+        const focused = document.activeElement as HTMLElement;
+        walked.push(`${key} ${focused.dataset.day}`);
+        if (key === "ArrowRight") expect(screen.getByText(monthAfterRight)).toBeTruthy();
+        // The focused day keeps its name, read with its month.
+        expect(focused.getAttribute("role")).toBe("gridcell");
+        expect(focused.textContent).toMatch(
+          new RegExp(`^${Number(focused.dataset.day?.slice(8))} de `),
+        );
+        expect(days().filter((d) => d.tabIndex === 0)).toEqual([focused]);
+      }
+      expect(walked).toEqual([
+        "ArrowRight 2026-02-01",
+        "PageUp 2026-01-01",
+        "ArrowUp 2025-12-25",
+        "End 2025-12-28",
+        "Home 2025-12-22",
+        "PageDown 2026-01-22",
+        "ArrowLeft 2026-01-21",
+      ]);
+      const focused = document.activeElement as HTMLElement;
+      expect(focused).toHaveProperty("ariaSelected", "false");
+      // A day is a native button: Enter and Space reach it as this click.
+      fireEvent.click(focused);
+      expect(focused).toHaveProperty("ariaSelected", "true");
+    },
+  );
 });

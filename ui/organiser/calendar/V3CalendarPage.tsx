@@ -188,6 +188,7 @@ export function V3CalendarPage({ auth }: OrganiserPageProps) {
             today={today}
             events={events}
             onChoose={choose}
+            onMonth={setMonth}
           />
           <p className="org-nota">
             {`También puedes decirle a ${name}: «recuérdame la pastilla a las 9 todos los días».`}

@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import { isoDay, MONTHS, sameDay } from "../common/dates";
 import { byTime, eventsByDayV3, typeColour, type CalendarEvent } from "./events";
 import { v3MonthCells, weeksOf } from "./month";
+import { useDayGrid } from "./useDayGrid";
 
 const HEADS = ["LUN", "MAR", "MIÉ", "JUE", "VIE", "SÁB", "DOM"];
 const TITLES_SHOWN = 2;
@@ -32,10 +33,12 @@ export interface V3MonthGridProps {
   today: Date;
   events: CalendarEvent[];
   onChoose(day: Date): void;
+  /** Shows another month without choosing a day: the arrow keys reached a day not drawn. */
+  onMonth(first: Date): void;
 }
 
 /** The v3 month: whole weeks, titles of once and monthly events, dots for the repeating ones. */
-export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthGridProps) {
+export function V3MonthGrid({ month, chosen, today, events, onChoose, onMonth }: V3MonthGridProps) {
   // Grouped once per month and list of events, not read again for each of the 42 cells.
   const [year, monthIndex] = [month.getFullYear(), month.getMonth()];
   const cells = useMemo(() => v3MonthCells(new Date(year, monthIndex, 1)), [year, monthIndex]);
@@ -43,6 +46,7 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
     const byDay = eventsByDayV3(events, cells);
     return new Map([...byDay].map(([day, falling]) => [day, cellContent(falling)]));
   }, [events, cells]);
+  const grid = useDayGrid({ month, days: cells, chosen, onMonth });
   const cell = (day: Date) => {
     const { count, titled, more, dotted } = content.get(isoDay(day)) ?? cellContent([]);
     const outside = day.getMonth() !== month.getMonth();
@@ -56,6 +60,8 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
         data-day={isoDay(day)}
         aria-selected={sameDay(day, chosen)}
         aria-current={sameDay(day, today) ? "date" : undefined}
+        tabIndex={grid.tabIndexOf(day)}
+        onFocus={() => grid.onDayFocus(day)}
         className={`org-cell${outside ? " fuera" : ""}${sameDay(day, chosen) ? " elegido" : ""}${sameDay(day, today) ? " hoy" : ""}`}
         onClick={() => onChoose(day)}
       >
@@ -86,7 +92,7 @@ export function V3MonthGrid({ month, chosen, today, events, onChoose }: V3MonthG
     );
   };
   return (
-    <div className="org-grid" role="grid" aria-label="Mes">
+    <div className="org-grid" role="grid" aria-label="Mes" onKeyDown={grid.onKeyDown}>
       <div role="row" className="contents">
         {HEADS.map((h) => (
           <div key={h} role="columnheader" className="org-grid-head">

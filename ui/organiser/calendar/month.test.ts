@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { isoDay } from "../common/dates";
+import { dayOf, isoDay } from "../common/dates";
 import { occursClassic, type CalendarEvent } from "./events";
-import { classicMonthCells, upcomingInMonth, v3MonthCells } from "./month";
+import { classicMonthCells, dayForKey, upcomingInMonth, v3MonthCells } from "./month";
 
 const ev = (id: string, fields: Partial<CalendarEvent>): CalendarEvent => ({
   id,
@@ -67,5 +67,35 @@ describe("the month's next occurrences", () => {
       occursClassic,
     );
     expect([whole.length, whole[0].day.getDate()]).toEqual([20, 1]);
+  });
+});
+
+describe("the keys of a month grid", () => {
+  // From Thursday 1 October 2026 and Saturday 31 January 2026.
+  it.each([
+    ["ArrowLeft", "2026-10-01", false, "2026-09-30"],
+    ["ArrowDown", "2026-10-01", false, "2026-10-08"],
+    ["ArrowUp", "2026-10-01", false, "2026-09-24"],
+    ["Home", "2026-10-01", false, "2026-09-28"],
+    ["Home", "2026-10-01", true, "2026-10-01"],
+    ["End", "2026-10-01", false, "2026-10-04"],
+    ["End", "2026-01-31", true, "2026-01-31"],
+    ["End", "2026-01-31", false, "2026-02-01"],
+    ["PageDown", "2026-01-31", false, "2026-02-28"],
+    ["PageUp", "2026-03-31", false, "2026-02-28"],
+    ["PageDown", "2026-12-15", false, "2027-01-15"],
+  ])("%s from %s (month only: %s) reaches %s", (key, from, monthOnly, to) => {
+    const day = dayOf(from) as Date;
+    const month = new Date(day.getFullYear(), day.getMonth(), 1);
+    expect(isoDay(dayForKey(key, day, monthOnly ? month : undefined) as Date)).toBe(to);
+  });
+
+  it("leaves every other key to the page", () => {
+    expect(["Enter", " ", "Tab", "a"].map((key) => dayForKey(key, new Date()))).toEqual([
+      null,
+      null,
+      null,
+      null,
+    ]);
   });
 });

@@ -61,3 +61,43 @@ export function upcomingInMonth(
 }
 
 export const dayKey = isoDay;
+
+/** The same day of the month `by` months away, or that month's last day when it is shorter. */
+export function sameDateMonthsAway(day: Date, by: number): Date {
+  const last = new Date(day.getFullYear(), day.getMonth() + by + 1, 0).getDate();
+  return new Date(day.getFullYear(), day.getMonth() + by, Math.min(day.getDate(), last));
+}
+
+/**
+ * Where a key moves the focus in a month grid from `day`: a day either way, a week up or down,
+ * the week's Monday or Sunday, the same date a month away; null for a key the grid leaves alone.
+ * With `month` given, Home and End stop at that month's own days (a grid with blanks around it).
+ */
+export function dayForKey(key: string, day: Date, month?: Date): Date | null {
+  const clamp = (target: Date) => {
+    if (!month) return target;
+    const first = new Date(month.getFullYear(), month.getMonth(), 1);
+    const last = new Date(month.getFullYear(), month.getMonth() + 1, 0);
+    return target < first ? first : target > last ? last : target;
+  };
+  switch (key) {
+    case "ArrowLeft":
+      return addDays(day, -1);
+    case "ArrowRight":
+      return addDays(day, 1);
+    case "ArrowUp":
+      return addDays(day, -7);
+    case "ArrowDown":
+      return addDays(day, 7);
+    case "Home":
+      return clamp(addDays(day, -mondayIndex(day)));
+    case "End":
+      return clamp(addDays(day, 6 - mondayIndex(day)));
+    case "PageUp":
+      return sameDateMonthsAway(day, -1);
+    case "PageDown":
+      return sameDateMonthsAway(day, 1);
+    default:
+      return null;
+  }
+}

@@ -1,6 +1,7 @@
-// One row of the classic "Mis cosas": check, icon, title edited in place, body, due time, a list's
-// element count, tags and delete.
+// One row of the classic "Mis cosas": check, icon, title edited in place (a list's title opens the
+// list), body, due time, a list's element count, tags and delete.
 import { Check, Pencil, Trash2 } from "lucide-react";
+import type { MouseEvent } from "react";
 import { momentOf } from "../common/dates";
 import { cx } from "../common/cx";
 import { useInlineEdit } from "./InlineTitle";
@@ -31,6 +32,10 @@ export function ItemRow({
   const edit = useInlineEdit(item.title, onRename);
   const due = momentOf(item.due_at);
   const isList = item.kind === "list";
+  const startEditing = (e: MouseEvent) => {
+    e.stopPropagation();
+    edit.start();
+  };
   return (
     <li
       data-testid="item-row"
@@ -57,26 +62,39 @@ export function ItemRow({
         onClick={isList && !edit.editing ? onOpenList : undefined}
       >
         <div className="flex items-center gap-1">
-          {edit.field ?? (
-            <span
-              className={cx("truncate font-medium", done && "line-through")}
-              onDoubleClick={(e) => {
-                e.stopPropagation();
-                edit.start();
-              }}
-            >
-              {shownTitle(item)}
-            </span>
-          )}
+          {edit.field ??
+            (isList ? (
+              // The list's title is the control that opens it, so the keyboard reaches it too; a
+              // click anywhere else on the row's text still opens it for the mouse.
+              <button
+                type="button"
+                aria-haspopup="dialog"
+                className={cx(
+                  "truncate rounded-sm text-left font-medium outline-none focus-visible:ring-2 focus-visible:ring-accent",
+                  done && "line-through",
+                )}
+                onClick={(e) => {
+                  e.stopPropagation();
+                  onOpenList();
+                }}
+                onDoubleClick={startEditing}
+              >
+                {shownTitle(item)}
+              </button>
+            ) : (
+              <span
+                className={cx("truncate font-medium", done && "line-through")}
+                onDoubleClick={startEditing}
+              >
+                {shownTitle(item)}
+              </span>
+            ))}
           {!edit.editing && (
             <button
               type="button"
               aria-label="Editar título"
               className="text-vel-text-secondary"
-              onClick={(e) => {
-                e.stopPropagation();
-                edit.start();
-              }}
+              onClick={startEditing}
             >
               <Pencil size={12} aria-hidden />
             </button>

@@ -3,6 +3,9 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   applyV3Color,
+  contrastRatio,
+  readableInk,
+  themePresets,
   findThemePreset,
   getOrbColors,
   getV3ColorId,
@@ -157,5 +160,20 @@ describe("v3 mode", () => {
     await act(async () => window.dispatchEvent(new Event("v3:modo")));
     expect(hook.current()).toBe(false);
     hook.unmount();
+  });
+});
+
+describe("the ink on a chosen accent", () => {
+  // The first run's buttons wear the theme's middle colour; white read at 2.3:1 on the green one.
+  const accents: [string, string][] = [
+    ...themePresets.map((p): [string, string] => [p.id, p.preview[1] ?? ""]),
+    ["fallback", "#7dd3fc"],
+  ];
+  it.each(accents)("%s (%s) gets a label that reads at 4.5:1 at least", (_, accent) => {
+    expect(contrastRatio(readableInk(accent), accent)).toBeGreaterThanOrEqual(4.5);
+  });
+
+  it("keeps white on a dark accent and on a colour it cannot read", () => {
+    expect([readableInk("#1d4ed8"), readableInk("var(--accent)")]).toEqual(["#ffffff", "#ffffff"]);
   });
 });
