@@ -63,6 +63,9 @@ test("v3: an event made, changed, deleted and brought back from the toast", asyn
   context,
   host,
 }) => {
+  // v3 toasts show one after another for 4 s each, and this walk waits for three of them in
+  // turn: at least 8 s of the program's own timers before any of the page's work.
+  test.setTimeout(60_000);
   const main = await openOrganiser(context, host, box, "v3", "Calendario");
   await expect(main.getByText("Tu calendario está vacío")).toBeVisible();
   await main.getByRole("button", { name: "Nuevo evento" }).click();
