@@ -711,6 +711,13 @@ const TABLE: Row[] = [
   {
     name: "the first run's personal steps",
     ...FIRST_RUN,
+    // The box refuses the first registration, so the walk ends on the first run's error screen.
+    seed(box) {
+      box.script("POST", "auth/register", {
+        status: 503,
+        body: { detail: "La caja está ocupada" },
+      });
+    },
     async walk(walk) {
       const { page, check } = walk;
       await expect(page.getByRole("button", { name: "Toca para comenzar" })).toBeVisible();
@@ -738,8 +745,13 @@ const TABLE: Row[] = [
       await password.getByLabel("Repite la clave").fill(PASSWORD);
       await check("first run, PASSWORD filled");
       await next(password);
-      await reachSwipe(page);
+      const swipe = await reachSwipe(page);
       await check("first run, the swipe");
+      await swipe.focus();
+      await page.keyboard.press("Enter");
+      const error = page.getByRole("alert");
+      await expect(error.getByText("No se pudo completar")).toBeVisible({ timeout: 20_000 });
+      await check("first run, the error");
     },
   },
   {
