@@ -249,16 +249,15 @@ const DESIGNS = [
   },
 ] as const;
 
-// The desktop size, a small window, and (classic, which folds its sidebar away) the smallest the
-// main window can be made.
+// The desktop size, a small window, and the smallest the main window can be made.
 const SIZES = [
   { width: 1280, height: 800 },
   { width: 920, height: 700 },
+  { width: 380, height: 600 },
 ] as const;
-const SMALLEST = { width: 380, height: 600 } as const;
 
 for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
-  for (const size of narrowControls ? [...SIZES, SMALLEST] : SIZES) {
+  for (const size of SIZES) {
     test(`${design} at ${size.width}×${size.height}: every tab leaves the navigation and title bar clickable`, async ({
       context,
       host,
