@@ -3,34 +3,18 @@
 // app; and the first run going on at the step it had reached when main's web process is lost.
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { freshScene, onboardingControls } from "../fakebox/routes/onboarding";
 import { startProgram, type Program } from "./driver";
 import { webProcesses } from "./processes";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  freshProfile,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, freshProfile, pageErrors, useScene } from "./scene";
 
 const run = promisify(execFile);
 const xdotool = (args: string[]) => run("xdotool", args);
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const PASSWORD = "Marcador#2026";
 const ritual = `document.querySelector('[aria-label="Primer arranque"]')`;
@@ -79,10 +63,10 @@ const button = (step: string, text: string) =>
   `byText('section[aria-label="Paso ${step}"] button', ${JSON.stringify(text)})`;
 
 async function startV3FirstRun(): Promise<void> {
-  profile.remove();
-  profile = freshProfile();
-  freshScene(box);
-  program = await startProgram(DRIVER, profile.environment());
+  scene.profile.remove();
+  scene.profile = freshProfile();
+  freshScene(scene.box);
+  program = await startProgram(DRIVER, scene.profile.environment());
   await program.waitFor("main", `return !!${ritual};`, "the first run");
   await program.run(
     "main",
@@ -178,7 +162,7 @@ describe("the v3 first run with real input", () => {
       60_000,
     );
     await program.waitFor("main", `return !${ritual};`, "the app after the ritual", 45_000);
-    expect(onboardingControls(box).registrations).toHaveLength(1);
+    expect(onboardingControls(scene.box).registrations).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 });
