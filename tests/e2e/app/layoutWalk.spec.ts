@@ -214,6 +214,29 @@ function blurredLayers(page: Page): Promise<string[]> {
   );
 }
 
+/**
+ * Labels squeezed narrower than their own words, so that a word breaks over lines: a text drawn on
+ * more lines than it has words.
+ */
+function wordsBroken(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const found: string[] = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent?.trim() ?? "";
+      if (text === "" || node.parentElement?.closest("[aria-hidden=true], script, style")) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      const lines = new Set(
+        [...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top)),
+      );
+      if (lines.size > text.split(/\s+/).length)
+        found.push(`"${text.slice(0, 30)}" broken inside its words over ${lines.size} lines`);
+    }
+    return found;
+  });
+}
+
 // A page loads its own code on first show, then its data: it is drawn once its area holds something
 // and the frames of its opening have run.
 async function settle(page: Page) {
@@ -237,6 +260,7 @@ const DESIGNS = [
     // A narrow window hides the sidebar behind the top bar's menu button.
     narrowControls: "header button",
     floating: "[data-silent]",
+    narrowest: [],
   },
   {
     design: "v3",
@@ -246,6 +270,8 @@ const DESIGNS = [
       'nav[aria-label="Navegación"] button, header[data-drag-region], header[data-drag-region] button',
     narrowControls: null,
     floating: null,
+    // Just wider than its navigation's rail: the full navigation beside the narrowest pages.
+    narrowest: [{ width: 780, height: 600 }],
   },
 ] as const;
 
@@ -256,8 +282,8 @@ const SIZES = [
   { width: 380, height: 600 },
 ] as const;
 
-for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
-  for (const size of SIZES) {
+for (const { design, stored, controls, narrowControls, floating, narrowest } of DESIGNS) {
+  for (const size of [...SIZES, ...narrowest]) {
     test(`${design} at ${size.width}×${size.height}: every tab leaves the navigation and title bar clickable`, async ({
       context,
       host,
@@ -301,6 +327,7 @@ for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
           faults.push(`${labels[index]}: ${fault}`);
         for (const fault of await labelOverlaps(main)) faults.push(`${labels[index]}: ${fault}`);
         for (const fault of await blurredLayers(main)) faults.push(`${labels[index]}: ${fault}`);
+        for (const fault of await wordsBroken(main)) faults.push(`${labels[index]}: ${fault}`);
         if (floating)
           for (const fault of await coveredByFloating(main, floating))
             faults.push(`${labels[index]}: ${fault}`);
