@@ -336,3 +336,28 @@ for (const { design, stored, controls, narrowControls, floating, narrowest } of 
     });
   }
 }
+
+test("v3 at 380×600: every settings section keeps its labels whole and apart", async ({
+  context,
+  host,
+}) => {
+  test.setTimeout(120_000);
+  await storeSignedIn(context, box, { ui_v3: "1", v3_config_sec: "profiles" });
+  const main = await host.openWindow("main", APP_PAGE);
+  await main.setViewportSize({ width: 380, height: 600 });
+  await main
+    .getByRole("navigation", { name: "Navegación" })
+    .getByRole("button", { name: "Configuración" })
+    .click();
+  const sections = main.getByRole("navigation", { name: "Secciones" }).getByRole("button");
+  await expect(sections.first()).toBeVisible();
+  const names = (await sections.allTextContents()).map((name) => name.trim());
+  const faults: string[] = [];
+  for (const [index, name] of names.entries()) {
+    await sections.nth(index).click();
+    await settle(main);
+    for (const fault of await wordsBroken(main)) faults.push(`${name}: ${fault}`);
+    for (const fault of await labelOverlaps(main)) faults.push(`${name}: ${fault}`);
+  }
+  expect(faults).toEqual([]);
+});
