@@ -4,40 +4,24 @@
 // download folder under the name the box gave it.
 import { readdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { beforeAll, describe, expect, it } from "vitest";
 import { agentsControls } from "../fakebox/routes/agents";
 import { seedRunsDemo } from "../fakebox/routes/agentRuns";
 import { seedClassicDemo } from "../fakebox/routes/agentsClassic";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, click, eventually, pageErrors, shows, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-  seedRunsDemo(box);
-  seedClassicDemo(box);
+const scene = useScene(() => program);
+
+beforeAll(() => {
+  seedRunsDemo(scene.box);
+  seedClassicDemo(scene.box);
 });
 
-afterAll(() => closeScene({ box, profile }, program));
-
 const q = JSON.stringify;
-const shows = (selector: string, text: string) =>
-  `${HELPERS} return !!byText(${q(selector)}, ${q(text)});`;
-const click = (selector: string, text: string) =>
-  `${HELPERS} byText(${q(selector)}, ${q(text)}).click();`;
 /** The input inside the label that begins with `label`. */
 const fieldOf = (label: string) =>
   `[...document.querySelectorAll("label")].find((l) => l.textContent.startsWith(${q(label)})).querySelector("input, textarea")`;
@@ -45,7 +29,7 @@ const cardOf = (name: string) => `document.querySelector(${q(`li[aria-label="Age
 
 describe("the classic agents tab in the real program", () => {
   it("makes a scheduled agent and runs it, opens a graph, and exports a table to the downloads", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await program.run("main", click("button", "Agentes Locales"));
     await program.waitFor("main", shows("span", "Resumen matutino"), "the demo agents");
@@ -67,7 +51,7 @@ describe("the classic agents tab in the real program", () => {
     await program.run("main", click("button", "Siguiente"));
     await program.run("main", click("button", "Crear Agente"));
     await program.waitFor("main", `return !!${cardOf("Buenos días")};`, "the new agent's card");
-    const made = box.requests("POST", "agents/")[0]?.body as Record<string, unknown>;
+    const made = scene.box.requests("POST", "agents/")[0]?.body as Record<string, unknown>;
     expect([made.trigger_type, made.cron_expression, made.system_prompt]).toEqual([
       "scheduled",
       "0 8 * * *",
@@ -83,8 +67,12 @@ describe("the classic agents tab in the real program", () => {
       `return ${cardOf("Buenos días")}?.textContent.includes("1 ejecución") ?? false;`,
       "the run counted on the card",
     );
-    const id = [...agentsControls(box).agents.values()].find((a) => a.name === "Buenos días")?.id;
-    expect(box.requests("POST", `agents/${String(id)}/run`)[0]?.body).toEqual({ input_text: "" });
+    const id = [...agentsControls(scene.box).agents.values()].find(
+      (a) => a.name === "Buenos días",
+    )?.id;
+    expect(scene.box.requests("POST", `agents/${String(id)}/run`)[0]?.body).toEqual({
+      input_text: "",
+    });
 
     // The graph editor's code loads when a spec agent's graph opens.
     await program.run("main", click("span", "Resumen de correos"));
@@ -105,10 +93,10 @@ describe("the classic agents tab in the real program", () => {
     );
     await program.waitFor("main", shows("span", "1–50 de 120"), "the first page of rows");
     await program.run("main", click("button", "CSV"));
-    const today = new Date(box.clock.now()).toISOString().slice(0, 10);
+    const today = new Date(scene.box.clock.now()).toISOString().slice(0, 10);
     const name = `pedidos_${today}.csv`;
     await program.waitFor("main", shows("p", `Descargado ${name}`), "the export's line");
-    const downloads = join(String(profile.environment().HOME), "Downloads");
+    const downloads = join(String(scene.profile.environment().HOME), "Downloads");
     const text = await eventually(
       () => readFile(join(downloads, name), "utf8").catch(() => ""),
       (read) => read.split("\n").length === 121,

@@ -1,37 +1,18 @@
 // The v3 agents page in the real program's WebKitGTK: Ana, signed in through the v3 login,
 // describes her first agent, answers the question its recipe asks, tests it dry, activates it and
 // reads its history; a second wizard she cancels after its dry test leaves no trial agent behind.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { agentsControls } from "../fakebox/routes/agents";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import {
-  DRIVER,
-  HELPERS,
-  WINDOWS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, WINDOWS, eventually, pageErrors, shows, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const DESCRIPTION = "Cada viernes súmame lo que gasté y dime cómo me fue";
 const DESCRIBE = `document.querySelector('textarea[aria-label="Qué quieres que haga"]')`;
 const CLOSE_WIZARD = `document.querySelector('section[aria-label="Nuevo agente"] button[aria-label="Cerrar"]')`;
-
-const shows = (selector: string, text: string) =>
-  `${HELPERS} return !!byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});`;
 
 async function click(text: string, selector = "button"): Promise<void> {
   await program.waitFor(
@@ -66,7 +47,7 @@ async function describeAndTest(): Promise<void> {
 
 describe("the v3 agents page in the real program", () => {
   it("signs Ana in through the v3 login and opens the empty agents page", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     for (const label of WINDOWS)
       await program.waitFor(label, "return document.readyState === 'complete';", "the page loaded");
     await program.waitFor("main", shows("button", "Iniciar sesión"), "the kiosk");
@@ -89,16 +70,16 @@ describe("the v3 agents page in the real program", () => {
       shows("h2", "Todavía no tienes agentes"),
       "the empty agents page",
     );
-    expect(box.requests("GET", "agents/")).not.toHaveLength(0);
+    expect(scene.box.requests("GET", "agents/")).not.toHaveLength(0);
     expect(await pageErrors(program)).toEqual([]);
   });
 
   it("describes an agent, answers its question, tests it dry, activates it and reads its history", async () => {
     await click("Crear el primero");
     await describeAndTest();
-    const [trial] = [...agentsControls(box).agents.values()];
+    const [trial] = [...agentsControls(scene.box).agents.values()];
     expect(trial?.is_enabled).toBe(false);
-    expect(box.requests("POST", `agents/${trial.id}/run`).map((r) => r.body)).toEqual([
+    expect(scene.box.requests("POST", `agents/${trial.id}/run`).map((r) => r.body)).toEqual([
       { input_text: "", dry_run: true },
     ]);
     await click("Se ve bien");
@@ -108,7 +89,7 @@ describe("the v3 agents page in the real program", () => {
       shows("span", "Activé «Resumen de gastos»"),
       "the activation's toast",
     );
-    expect(agentsControls(box).agents.get(trial.id)?.is_enabled).toBe(true);
+    expect(agentsControls(scene.box).agents.get(trial.id)?.is_enabled).toBe(true);
 
     await click("Historial");
     const outcomes = await eventually(
@@ -132,15 +113,15 @@ describe("the v3 agents page in the real program", () => {
     await click("Volver a los agentes");
     await click("Nuevo agente");
     await describeAndTest();
-    expect(agentsControls(box).agents.size).toBe(2);
+    expect(agentsControls(scene.box).agents.size).toBe(2);
     await program.run("main", `${CLOSE_WIZARD}.click();`);
     await program.waitFor("main", shows("span", "Descarté el borrador"), "the cancel's toast");
     await eventually(
-      async () => [...agentsControls(box).agents.values()].map((a) => [a.name, a.is_enabled]),
+      async () => [...agentsControls(scene.box).agents.values()].map((a) => [a.name, a.is_enabled]),
       (left) => left.length === 1,
       "the agents left",
     );
-    expect([...agentsControls(box).agents.values()].map((a) => a.is_enabled)).toEqual([true]);
+    expect([...agentsControls(scene.box).agents.values()].map((a) => a.is_enabled)).toEqual([true]);
     expect(await pageErrors(program)).toEqual([]);
   });
 });

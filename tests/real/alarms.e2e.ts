@@ -1,29 +1,14 @@
 // A ringing alarm in the real program's main window: the box's `alarm_fired` shows the card, its
 // snooze posts the offered minute and closes it, and the same alarm ringing again shows it again.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { alarmFired, seedAlarm } from "../fakebox/routes/organiser";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const cardShows = (text: string) =>
   `${HELPERS} const card = document.querySelector('[role="alertdialog"]');
@@ -32,26 +17,26 @@ const cardGone = `return !document.querySelector('[role="alertdialog"]');`;
 
 describe("a ringing alarm in the real program", () => {
   it("shows the card, snoozes a minute and shows the next ring of the same alarm", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await eventually(
-      async () => box.sockets().some((s) => s.open && s.profileId === "p-ana"),
+      async () => scene.box.sockets().some((s) => s.open && s.profileId === "p-ana"),
       (open) => open,
       "Ana's notifications socket",
     );
-    const alarm = seedAlarm(box, "p-ana", { label: "Tomar agua", snooze_minutes: 1 });
-    box.notify(alarmFired(box, alarm), "p-ana");
+    const alarm = seedAlarm(scene.box, "p-ana", { label: "Tomar agua", snooze_minutes: 1 });
+    scene.box.notify(alarmFired(scene.box, alarm), "p-ana");
     await program.waitFor("main", cardShows("Posponer 1 min"), "the alarm card");
     await program.run(
       "main",
       `${HELPERS} byText('[role="alertdialog"] button', "Posponer 1 min").click();`,
     );
     await program.waitFor("main", cardGone, "the card closed");
-    const snoozes = box.requests("POST", `alarms/${alarm.id}/snooze`);
+    const snoozes = scene.box.requests("POST", `alarms/${alarm.id}/snooze`);
     expect(snoozes.map((r) => r.body)).toEqual([{ minutes: 1 }]);
 
-    box.clock.advance(60_000);
-    box.notify(alarmFired(box, alarm), "p-ana");
+    scene.box.clock.advance(60_000);
+    scene.box.notify(alarmFired(scene.box, alarm), "p-ana");
     await program.waitFor("main", cardShows("Tomar agua"), "the alarm's second ring");
     await program.run(
       "main",

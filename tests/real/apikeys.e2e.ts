@@ -2,34 +2,15 @@
 // "Conexiones", makes a key from a preset (after one refused password, which leaves the field
 // empty), copies it to the system clipboard and, once she says she saved it, the key is in neither
 // the page nor its storage.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { apiKeyControls } from "../fakebox/routes/apiKeys";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, click, eventually, pageErrors, shows, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
+const scene = useScene(() => program);
 
-afterAll(() => closeScene({ box, profile }, program));
-
-const shows = (selector: string, text: string) =>
-  `${HELPERS} return !!byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});`;
-const click = (selector: string, text: string) =>
-  `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
 // The form's fields are named by their labels.
 const field = (label: string) =>
   `document.getElementById([...document.querySelectorAll("label")].find((l) => l.textContent.trim() === ${JSON.stringify(label)})?.htmlFor ?? "")`;
@@ -37,7 +18,7 @@ const shownKey = `[...document.querySelectorAll(".cf-mono")].map((e) => e.textCo
 
 describe("an API key in the real program", () => {
   it("is made from a preset, copied to the system clipboard and then gone from the page", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await program.waitFor("main", shows("button", "Iniciar sesión"), "the kiosk");
     await program.run(
       "main",
@@ -93,10 +74,10 @@ describe("an API key in the real program", () => {
     await program.run("main", click("button", "Crear llave"));
     await program.waitFor("main", `return ${shownKey} !== "";`, "the key shown once");
     const key = await program.run<string>("main", `return ${shownKey};`);
-    const made = apiKeyControls(box).keys.find((k) => k.name === "Mi terminal");
+    const made = apiKeyControls(scene.box).keys.find((k) => k.name === "Mi terminal");
     expect(key).toBe(made?.secret);
     expect(made?.scopes).toEqual(["chat", "tools:read"]);
-    expect(box.requests("POST", "api-keys").map((r) => r.body)).toEqual([
+    expect(scene.box.requests("POST", "api-keys").map((r) => r.body)).toEqual([
       { name: "Mi terminal", scopes: ["chat", "tools:read"], credential: "no-es" },
       { name: "Mi terminal", scopes: ["chat", "tools:read"], credential: "admin123" },
     ]);

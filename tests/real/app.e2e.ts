@@ -1,8 +1,7 @@
 // The real web UI in the real program's WebKitGTK, against the fake box, as a new user meets it.
 import { execFileSync } from "node:child_process";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { storedItems, storedSession } from "./keyring";
 import { signInAna, typeWhereTheKeyboardIs } from "./page";
@@ -11,23 +10,14 @@ import {
   HELPERS,
   WINDOWS,
   eventually,
-  closeScene,
-  openScene,
   pageErrors,
+  useScene,
   watchStreamedAnswer,
-  type Profile,
 } from "./scene";
-
-let box: FakeBox;
-let profile: Profile;
 
 const xdotool = (...args: string[]) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }));
+const scene = useScene();
 
 /** The stored session's refresh token once it names a live one of that profile's. */
 async function storedSessionOf(profileId: string): Promise<{ rt: string; ws: unknown }> {
@@ -35,7 +25,7 @@ async function storedSessionOf(profileId: string): Promise<{ rt: string; ws: unk
     storedSession,
     (stored) => {
       if (stored === null) return false;
-      const record = box.state.refreshTokens.get(String(JSON.parse(stored).rt));
+      const record = scene.box.state.refreshTokens.get(String(JSON.parse(stored).rt));
       return record?.valid === true && record.profileId === profileId;
     },
     `a stored session of ${profileId}`,
@@ -51,7 +41,7 @@ describe("the real program", () => {
   });
 
   it("loads the three windows' pages with no CSP violation or uncaught error", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     for (const label of WINDOWS)
       await program.waitFor(label, "return document.readyState === 'complete';", "the page loaded");
     await program.waitFor(
@@ -66,7 +56,7 @@ describe("the real program", () => {
     await signInAna(program);
     const stored = await storedSessionOf("p-ana");
     expect(Object.keys(stored)).toEqual(["rt", "ws"]);
-    expect(stored.ws).toBe(box.state.workspace.id);
+    expect(stored.ws).toBe(scene.box.state.workspace.id);
     const items = await storedItems();
     expect(items).toEqual([{ label: "Velmora/sesion", secret: JSON.stringify(stored) }]);
     expect(JSON.stringify(items)).not.toContain("admin123");
@@ -82,20 +72,20 @@ describe("the real program", () => {
   });
 
   it("streams the answer to a chat message word by word until it ends", async () => {
-    const { full, seen } = await watchStreamedAnswer(program, box, "Hola, ¿me oyes?");
+    const { full, seen } = await watchStreamedAnswer(program, scene.box, "Hola, ¿me oyes?");
     expect(seen.at(-1)).toContain(full);
     const partial = seen.filter((text) => !text.includes(full));
     expect(
       partial.some((text) => text.includes("Una")),
       `partial answers seen: ${JSON.stringify(seen)}`,
     ).toBe(true);
-    expect(box.requests("POST", "chat/stream")).toHaveLength(1);
+    expect(scene.box.requests("POST", "chat/stream")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 
   it("draws a long table answer whole, parsed in the page's worker while it streams", async () => {
     const rows = Array.from({ length: 600 }, (_, i) => `| ${i} | *${i * 2}* |\n`);
-    box.script("POST", "chat/stream", {
+    scene.box.script("POST", "chat/stream", {
       chunks: ["| n | doble |\n| - | - |\n", ...rows].map((content) =>
         chatLine({ type: "text", content }),
       ),
@@ -121,7 +111,7 @@ describe("the real program", () => {
   });
 
   it("shows a notification the box sends in main and, with main away, on the island's capsule, which brings main back", async () => {
-    await box.waitForSocket(1, 30_000);
+    await scene.box.waitForSocket(1, 30_000);
     const hadFocus = await program.run<boolean>("main", "return document.hasFocus();");
     await program.run(
       "island",
@@ -154,7 +144,7 @@ describe("the real program", () => {
       "main away, as the island hears it",
     );
 
-    box.notify({
+    scene.box.notify({
       type: "task_assigned",
       id: "real-1",
       content: "Aviso de la caja en el programa",
@@ -213,25 +203,25 @@ describe("the real program", () => {
   });
 
   it("restores the session on a second start without asking and stores the renewed one", async () => {
-    const logins = box.requests("POST", "auth/login/admin").length;
+    const logins = scene.box.requests("POST", "auth/login/admin").length;
     const before = await storedSessionOf("p-ana");
     await program.stop();
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await program.waitFor(
       "main",
       `${HELPERS} return !!byText("button", "Asistente IA");`,
       "the classic shell",
     );
-    expect(box.requests("POST", "auth/login/admin")).toHaveLength(logins);
+    expect(scene.box.requests("POST", "auth/login/admin")).toHaveLength(logins);
     // The box turned the stored token into a new one at the start; only that one may be kept.
     const after = await storedSessionOf("p-ana");
     expect(after.rt).not.toBe(before.rt);
-    expect(box.state.refreshTokens.get(before.rt)?.valid).toBe(false);
+    expect(scene.box.state.refreshTokens.get(before.rt)?.valid).toBe(false);
     expect(await pageErrors(program)).toEqual([]);
   });
 
   it("switches to Luis with his PIN and the socket reconnects with his token", async () => {
-    const nextSocket = box.waitForSocket(box.sockets().length + 1, 30_000);
+    const nextSocket = scene.box.waitForSocket(scene.box.sockets().length + 1, 30_000);
     await program.run(
       "main",
       `document.querySelector('button[title="Cambiar de perfil"]').click();`,
@@ -263,9 +253,11 @@ describe("the real program", () => {
     );
     await eventually(storedSession, (stored) => stored === null, "the session removed");
     expect(await storedItems()).toEqual([]);
-    expect(box.requests("POST", "auth/logout").map((request) => request.body)).toContainEqual({
-      refresh_token: held.rt,
-    });
+    expect(scene.box.requests("POST", "auth/logout").map((request) => request.body)).toContainEqual(
+      {
+        refresh_token: held.rt,
+      },
+    );
   });
 
   it("reports a page's own uncaught error and CSP violation", async () => {

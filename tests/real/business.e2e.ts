@@ -1,37 +1,18 @@
 // A business box whose set-up is still pending, in the real program's WebKitGTK: Ana signs in, "Tu
 // asistente en WhatsApp" takes her from the kind of business to a number linked by the QR that
 // comes over the box's stream, and "Finalizar" hands her to the shell with the set-up ended once.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { openStreams, whatsappControls } from "../fakebox/routes/whatsapp";
 import { startProgram, type Program } from "./driver";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, click, eventually, pageErrors, shows, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const wizard = `document.querySelector('section[aria-label="Tu asistente en WhatsApp"]')`;
-const shows = (selector: string, text: string) =>
-  `${HELPERS} return !!byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});`;
 const enabled = (selector: string, text: string) =>
   `${HELPERS} const b = byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}); return !!b && !b.disabled;`;
-const click = (selector: string, text: string) =>
-  `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
 // A label whose text begins so, for the long consent sentences; its box is the one to tick.
 const tick = (start: string) =>
   `[...document.querySelectorAll("label")].find((l) => l.textContent.trim().startsWith(${JSON.stringify(start)})).querySelector("input").click();`;
@@ -46,13 +27,13 @@ async function next(heading: string): Promise<void> {
 describe("the business set-up in the real program", () => {
   it("walks a pending business box from the kind of business to a linked number and the shell", async () => {
     // A second try starts from a box without the first try's number and requests.
-    box.clearLog();
-    whatsappControls(box).numbers.length = 0;
-    box.state.useCase = "business";
-    box.state.businessSetupComplete = false;
-    box.state.workspace.persona_type = "business";
-    Object.assign(whatsappControls(box), { eventGapMs: 500, autoLinkMs: 3_000 });
-    program = await startProgram(DRIVER, profile.environment());
+    scene.box.clearLog();
+    whatsappControls(scene.box).numbers.length = 0;
+    scene.box.state.useCase = "business";
+    scene.box.state.businessSetupComplete = false;
+    scene.box.state.workspace.persona_type = "business";
+    Object.assign(whatsappControls(scene.box), { eventGapMs: 500, autoLinkMs: 3_000 });
+    program = await startProgram(DRIVER, scene.profile.environment());
 
     // A business box has no kiosk: its sign-in opens on the profiles.
     await program.waitFor("main", shows("button", "Ana"), "the profiles");
@@ -119,10 +100,10 @@ describe("the business set-up in the real program", () => {
       "the business named",
     );
 
-    expect(box.requests("POST", "integrations/whatsapp/baileys")).toHaveLength(1);
-    const [number] = whatsappControls(box).numbers;
+    expect(scene.box.requests("POST", "integrations/whatsapp/baileys")).toHaveLength(1);
+    const [number] = whatsappControls(scene.box).numbers;
     const configs = await eventually(
-      async () => box.requests("PUT", `integrations/whatsapp/${number?.id}/config`),
+      async () => scene.box.requests("PUT", `integrations/whatsapp/${number?.id}/config`),
       (sent) => sent.length > 0,
       "the business data written to the number",
     );
@@ -139,10 +120,10 @@ describe("the business set-up in the real program", () => {
       `${HELPERS} return !${wizard} && !!byText('[aria-label="Barra lateral"] button', "Mi Negocio");`,
       "the business shell",
     );
-    expect(box.requests("POST", "integrations/whatsapp/setup/complete")).toHaveLength(1);
-    expect(box.state.businessSetupComplete).toBe(true);
+    expect(scene.box.requests("POST", "integrations/whatsapp/setup/complete")).toHaveLength(1);
+    expect(scene.box.state.businessSetupComplete).toBe(true);
     await eventually(
-      async () => openStreams(box),
+      async () => openStreams(scene.box),
       (open) => open === 0,
       "no stream left open",
     );

@@ -2,47 +2,32 @@
 // suite's sound server: conversation mode from its hotkey to the user's goodbye and to seven
 // seconds of quiet, and the chat's own voice note and voice conversation overlay. Each turn must
 // reach the box as the whole phrase played.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { voiceControls } from "../fakebox/routes/voice";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { expectHeard, pressHotkey, speak, uploadsOf, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 const bar = () => program.run<string[]>("main", "return window.__velmoraBar;");
-const chats = () => box.requests("POST", "chat/stream");
+const chats = () => scene.box.requests("POST", "chat/stream");
 const heard = (text: string) =>
-  voiceControls(box).engineReplies.recording.push({ status: 200, body: { text } });
+  voiceControls(scene.box).engineReplies.recording.push({ status: 200, body: { text } });
 
 /** Waits for one more recording to reach the box than `before`, and gives it. */
 async function nextUpload(before: number) {
   await eventually(
-    async () => uploadsOf(box, "recording").length,
+    async () => uploadsOf(scene.box, "recording").length,
     (count) => count > before,
     "the recording's upload",
     20_000,
   );
-  return uploadsOf(box, "recording")[before];
+  return uploadsOf(scene.box, "recording")[before];
 }
 
 const pressConversation = () => pressHotkey(program, "ctrl+shift+alt+space");
@@ -56,7 +41,7 @@ function fromSecondListening(states: string[]): string[] {
 
 describe("conversation mode in the real program", () => {
   it("takes a turn, listens again by itself, and ends at the user's goodbye", async () => {
-    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(scene.profile.environment()));
     await signInAna(program);
     await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
     await program.waitFor(
@@ -67,7 +52,7 @@ describe("conversation mode in the real program", () => {
     const mainWindow = xdotool("search", "--onlyvisible", "--name", "^Velmora$").split("\n")[0];
     xdotool("windowfocus", "--sync", mainWindow);
     await program.run("main", "window.__velmoraBar = []; return true;");
-    const before = uploadsOf(box, "recording").length;
+    const before = uploadsOf(scene.box, "recording").length;
     heard("¿Qué tiempo hace hoy?");
     heard("Gracias, adiós.");
 
@@ -101,12 +86,12 @@ describe("conversation mode in the real program", () => {
       "¿Qué tiempo hace hoy?",
       "Gracias, adiós.",
     ]);
-    expect(uploadsOf(box, "recording")).toHaveLength(before + 2);
+    expect(uploadsOf(scene.box, "recording")).toHaveLength(before + 2);
     expect(await pageErrors(program)).toEqual([]);
   });
 
   it("ends after seven seconds in which the user says nothing, sending nothing", async () => {
-    const uploads = uploadsOf(box, "recording").length;
+    const uploads = uploadsOf(scene.box, "recording").length;
     const asked = chats().length;
     await program.run("main", "window.__velmoraBar = []; return true;");
     await pressConversation();
@@ -121,7 +106,7 @@ describe("conversation mode in the real program", () => {
     const quietMs = Date.now() - from;
     const states = await bar();
     expect(states.filter((state) => state !== "gone" && state !== "idle")).toEqual(["listening"]);
-    expect(uploadsOf(box, "recording")).toHaveLength(uploads);
+    expect(uploadsOf(scene.box, "recording")).toHaveLength(uploads);
     expect(chats()).toHaveLength(asked);
     console.log(`conversation mode closed ${quietMs} ms after it began listening to a quiet room`);
     expect(await pageErrors(program)).toEqual([]);
@@ -136,7 +121,7 @@ describe("the classic chat's voice in the real program", () => {
     );
 
   it("sends a voice note as the message the box heard", async () => {
-    const before = uploadsOf(box, "recording").length;
+    const before = uploadsOf(scene.box, "recording").length;
     const asked = chats().length;
     heard("Recuérdame comprar pan");
     await click("Grabar mensaje de voz");
@@ -159,7 +144,7 @@ describe("the classic chat's voice in the real program", () => {
   });
 
   it("talks through the voice conversation overlay until Terminar", async () => {
-    const before = uploadsOf(box, "recording").length;
+    const before = uploadsOf(scene.box, "recording").length;
     const asked = chats().length;
     heard("¿Qué tiempo hace hoy?");
     await click("Conversación por voz");

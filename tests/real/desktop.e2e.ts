@@ -1,21 +1,14 @@
 // The desktop agent in the real program: the box's action commands through the real bridge, under
 // the policy the agent itself sent the host when the page started.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { desktopControls } from "../fakebox/routes/desktop";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import { DRIVER, closeScene, eventually, openScene, pageErrors, type Profile } from "./scene";
+import { DRIVER, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const JPEG = [0xff, 0xd8, 0xff];
 const PNG = [0x89, 0x50, 0x4e, 0x47];
@@ -30,16 +23,16 @@ function actionCommand(id: string, verb: string, args: Record<string, unknown>) 
 
 describe("the desktop agent in the real program", () => {
   it("sends the screen the user asked about to the box, and refuses a verb off the allow-list", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await eventually(
-      async () => box.sockets().filter((s) => s.open && s.profileId === "p-ana").length,
+      async () => scene.box.sockets().filter((s) => s.open && s.profileId === "p-ana").length,
       (open) => open > 0,
       "Ana's notifications socket",
     );
-    const desktop = desktopControls(box);
+    const desktop = desktopControls(scene.box);
 
-    box.notify(actionCommand("real-s1", "screenshot", { question: "¿Qué ves?" }), "p-ana");
+    scene.box.notify(actionCommand("real-s1", "screenshot", { question: "¿Qué ves?" }), "p-ana");
     const [vision] = await eventually(
       async () => desktop.visions,
       (visions) => visions.length > 0,
@@ -49,7 +42,10 @@ describe("the desktop agent in the real program", () => {
     expect(vision.question).toBe("¿Qué ves?");
     expect(startsWith(vision.image, JPEG) || startsWith(vision.image, PNG)).toBe(true);
 
-    box.notify(actionCommand("real-d1", "open_deep", { app: "notas", action: "nueva" }), "p-ana");
+    scene.box.notify(
+      actionCommand("real-d1", "open_deep", { app: "notas", action: "nueva" }),
+      "p-ana",
+    );
     await eventually(
       async () => desktop.acks.length,
       (n) => n > 0,
@@ -69,13 +65,13 @@ describe("the desktop agent in the real program", () => {
         reason: "verb_not_allowlisted",
       },
     ]);
-    expect(box.requests("POST", "desktop/vision")).toHaveLength(1);
+    expect(scene.box.requests("POST", "desktop/vision")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 
   it("asks with «Permiso requerido» before a link from Telegram, and «No» opens nothing", async () => {
-    const desktop = desktopControls(box);
-    box.notify(
+    const desktop = desktopControls(scene.box);
+    scene.box.notify(
       {
         type: "action_command",
         command: {

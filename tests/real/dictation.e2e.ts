@@ -5,31 +5,16 @@
 // "Mensaje", and a text field in another program's window, a GTK window of the test's own.
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { voiceControls } from "../fakebox/routes/voice";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { expectHeard, pressHotkey, speak, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const MESSAGE = `document.querySelector('textarea[aria-label="Mensaje"]')`;
 
@@ -43,7 +28,7 @@ const islandStates = () =>
 
 describe("global dictation in the real program", () => {
   it("types what was dictated into the focused chat: dictating, thinking, idle on the island, the whole take uploaded in Spanish", async () => {
-    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(scene.profile.environment()));
     await signInAna(program);
     await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
     await program.waitFor("main", `return !!${MESSAGE};`, "the chat");
@@ -56,7 +41,7 @@ describe("global dictation in the real program", () => {
     const mainWindow = xdotool("search", "--onlyvisible", "--name", "^Velmora$").split("\n")[0];
     xdotool("windowfocus", "--sync", mainWindow);
     await program.run("main", `${MESSAGE}.focus(); return true;`);
-    voiceControls(box).pathReplies["quick/voice/transcribe"].push({
+    voiceControls(scene.box).pathReplies["quick/voice/transcribe"].push({
       status: 200,
       body: { text: "<|channel|>final<|message|>Recuérdame\ncomprar pan" },
     });
@@ -79,13 +64,13 @@ describe("global dictation in the real program", () => {
     const states = (await islandStates()).filter((state, i, all) => state !== all[i - 1]);
     expect(states.slice(states.indexOf("dictating"))).toEqual(["dictating", "thinking", "idle"]);
     // The wake word listens on the same microphone and may send a clip of the words of its own.
-    const dictated = voiceControls(box).transcriptions.filter(
+    const dictated = voiceControls(scene.box).transcriptions.filter(
       (t) => !t.fileName.startsWith("wake."),
     );
     expect(dictated).toHaveLength(1);
     expect(dictated[0]).toMatchObject({ language: "es" });
     expectHeard(dictated[0], "recording", played);
-    expect(box.requests("POST", "quick/voice/transcribe")).toHaveLength(1);
+    expect(scene.box.requests("POST", "quick/voice/transcribe")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 
@@ -95,8 +80,8 @@ describe("global dictation in the real program", () => {
       await notes.ready;
       const notesWindow = xdotool("search", "--onlyvisible", "--name", "^Notas de prueba$");
       xdotool("windowfocus", "--sync", notesWindow.split("\n")[0]);
-      const before = voiceControls(box).transcriptions.length;
-      voiceControls(box).pathReplies["quick/voice/transcribe"].push({
+      const before = voiceControls(scene.box).transcriptions.length;
+      voiceControls(scene.box).pathReplies["quick/voice/transcribe"].push({
         status: 200,
         body: { text: "Llamar a Marta el jueves" },
       });
@@ -104,7 +89,7 @@ describe("global dictation in the real program", () => {
       const played = await speak("long");
       await pressDictation();
       await notes.holds("Llamar a Marta el jueves");
-      const dictated = voiceControls(box)
+      const dictated = voiceControls(scene.box)
         .transcriptions.slice(before)
         .filter((t) => !t.fileName.startsWith("wake."));
       expect(dictated).toHaveLength(1);

@@ -9,13 +9,12 @@ import { spawn } from "node:child_process";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program, type WindowLabel } from "./driver";
 import { chatUsableAt, sendAndWatch, signInAna } from "./page";
 import { describeMemory, memoryOf, totalMiB, webProcesses, type ProcessMemory } from "./processes";
-import { DRIVER, HELPERS, WINDOWS, closeScene, openScene, type Profile } from "./scene";
+import { DRIVER, HELPERS, WINDOWS, useScene } from "./scene";
 
 // Built beside the driver, and the bundle the driver embeds.
 const BARE = join(dirname(DRIVER), "velmora_bare_webkit");
@@ -58,12 +57,9 @@ interface BareFigures {
   webProcesses: number;
 }
 
-let box: FakeBox;
-let profile: Profile;
-
 function environment(sharing: Sharing): NodeJS.ProcessEnv {
   return {
-    ...profile.environment(),
+    ...scene.profile.environment(),
     VELMORA_REAL_WEB_PROCESSES: sharing === "one web process" ? "shared" : "",
   };
 }
@@ -141,7 +137,7 @@ async function measureProgram(sharing: Sharing): Promise<ProgramFigures> {
 const SHORT_ANSWER = ["Una ", "respuesta ", "breve."];
 
 function scriptShortAnswer() {
-  box.script("POST", "chat/stream", {
+  scene.box.script("POST", "chat/stream", {
     chunks: SHORT_ANSWER.map((content) => chatLine({ type: "text", content })),
     chunkDelayMs: 20,
   });
@@ -152,7 +148,7 @@ async function streamLongAnswer(program: Program): Promise<StreamingFrames> {
   const long = Array.from({ length: LONG_WORDS }, (_, i) =>
     i === LONG_WORDS - 1 ? "final." : `palabra${i}${i % 15 === 14 ? ".\n\n" : " "}`,
   );
-  box.script("POST", "chat/stream", {
+  scene.box.script("POST", "chat/stream", {
     chunks: long.map((content) => chatLine({ type: "text", content })),
     chunkDelayMs: LONG_PACE_MS,
   });
@@ -315,11 +311,7 @@ function table(
   ].join("\n");
 }
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }));
+const scene = useScene();
 
 describe("figures", () => {
   it("prints the start, memory and frame times with one web process and with one per window", async () => {

@@ -6,22 +6,15 @@ import { execFile } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { startProgram, type Program } from "./driver";
-import { DRIVER, closeScene, eventually, openScene, pageErrors, type Profile } from "./scene";
+import { DRIVER, eventually, pageErrors, useScene } from "./scene";
 
 const run = promisify(execFile);
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 interface Intent {
   path: string;
@@ -50,7 +43,7 @@ function ours(data: string): Record<string, string[]> {
 
 describe("the file managers' verbs in the real program", () => {
   it("registers them where the file managers read them, hands a file over from them and removes them all", async () => {
-    const env = profile.environment();
+    const env = scene.profile.environment();
     const data = env.XDG_DATA_HOME ?? "";
     program = await startProgram(DRIVER, env);
     await program.waitFor(

@@ -3,35 +3,20 @@
 // first, with the box's own bytes, and nothing else arrives there.
 import { readdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  eventually,
-  closeScene,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program | undefined;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 /** The bytes the box sends for a folder's download, asked for as Ana. */
 async function boxZip(path: string): Promise<Buffer> {
-  const token = box.state.issueAccess("p-ana", null);
+  const token = scene.box.state.issueAccess("p-ana", null);
   const response = await fetch(
-    `${box.url}/api/v1/files/download?${new URLSearchParams({ path })}`,
+    `${scene.box.url}/api/v1/files/download?${new URLSearchParams({ path })}`,
     {
       headers: { Authorization: `Bearer ${token}` },
     },
@@ -42,7 +27,7 @@ async function boxZip(path: string): Promise<Buffer> {
 
 describe("the files tab", () => {
   it("downloads a demo folder as a ZIP twice into the download folder, the second named beside the first", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await program.run("main", `${HELPERS} byText("button", "Mis Archivos").click();`);
     await program.waitFor(
@@ -58,7 +43,7 @@ describe("the files tab", () => {
     );
 
     const expected = await boxZip("C:\\documents");
-    const downloads = join(String(profile.environment().HOME), "Downloads");
+    const downloads = join(String(scene.profile.environment().HOME), "Downloads");
     const listed = () => readdir(downloads).catch(() => [] as string[]);
     // A name counts once its file holds the whole archive: the engine may create it first.
     const whole = (name: string) =>
@@ -74,7 +59,7 @@ describe("the files tab", () => {
 
     expect((await listed()).sort()).toEqual(["documents (1).zip", "documents.zip"]);
     expect(await whole("documents.zip")).toBe(true);
-    expect(box.requests("GET", "files/download").map((r) => r.query.path)).toEqual([
+    expect(scene.box.requests("GET", "files/download").map((r) => r.query.path)).toEqual([
       "C:\\documents",
       "C:\\documents",
       "C:\\documents",

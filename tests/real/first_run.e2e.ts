@@ -2,37 +2,23 @@
 // its greeting either plays through Web Audio or shows as captions without stalling, and the
 // personal path, confirmed with Enter on the swipe, lands in the signed-in app with the birth
 // certificate in local storage and the session in the Secret Service.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { beforeAll, describe, expect, it } from "vitest";
 import { freshScene, onboardingControls } from "../fakebox/routes/onboarding";
 import { startProgram, type Program } from "./driver";
 import { storedSession } from "./keyring";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, click, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-  freshScene(box);
-});
+const scene = useScene(() => program);
 
-afterAll(() => closeScene({ box, profile }, program));
+beforeAll(() => {
+  freshScene(scene.box);
+});
 
 const PASSWORD = "Marcador#2026";
 const ritual = `document.querySelector('[aria-label="Primer arranque"]')`;
 const phase = () => program.run<string | null>("main", `return ${ritual}?.dataset.phase ?? null;`);
-const click = (selector: string, text: string) =>
-  `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
 const typing = (label: string, text: string) =>
   `type(document.querySelector('[aria-label=${JSON.stringify(label)}]'), ${JSON.stringify(text)});`;
 const typeInto = (label: string, text: string) => `${HELPERS} ${typing(label, text)}`;
@@ -54,8 +40,8 @@ async function next(step: string): Promise<void> {
 
 describe("the first run in the real program", () => {
   it("registers a personal box from the dark screen to the signed-in app", async () => {
-    expect(box.state.initialized).toBe(false);
-    program = await startProgram(DRIVER, profile.environment());
+    expect(scene.box.state.initialized).toBe(false);
+    program = await startProgram(DRIVER, scene.profile.environment());
     await program.waitFor("main", `return !!${ritual};`, "the first run");
     await program.waitFor(
       "main",
@@ -66,7 +52,7 @@ describe("the first run in the real program", () => {
 
     // Left alone, the greeting ends either way: played, or as captions when audio cannot play.
     await eventually(phase, (p) => p === "COVENANT", "the greeting's end", 60_000);
-    expect(onboardingControls(box).speech.length).toBeGreaterThan(0);
+    expect(onboardingControls(scene.box).speech.length).toBeGreaterThan(0);
 
     await reach("USE_CASE");
     await program.run("main", click("button", "Uso personal"));
@@ -110,7 +96,7 @@ describe("the first run in the real program", () => {
     );
     await program.waitFor("main", `return !${ritual};`, "the app after the ritual", 45_000);
 
-    expect(onboardingControls(box).registrations).toHaveLength(1);
+    expect(onboardingControls(scene.box).registrations).toHaveLength(1);
     const certificate = await program.run<string | null>(
       "main",
       `return window.localStorage.getItem("birth_certificate.v1");`,

@@ -1,51 +1,54 @@
 // The first run in the real program walked with real input, as a user does it: the X server's own
 // pointer and keyboard (xdotool), in the v3 design, through «¿Cómo te llamas?» to the signed-in
-// app; and the first run going on at the step it had reached when main's web process is lost.
+// app, its glow fading out on a screen without a compositor; and the first run going on at the step
+// it had reached when main's web process is lost.
 import { execFile } from "node:child_process";
+import { rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { promisify } from "node:util";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { freshScene, onboardingControls } from "../fakebox/routes/onboarding";
 import { startProgram, type Program } from "./driver";
 import { webProcesses } from "./processes";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  freshProfile,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { readPng } from "./screens";
+import { DRIVER, HELPERS, eventually, freshProfile, pageErrors, useScene } from "./scene";
 
 const run = promisify(execFile);
 const xdotool = (args: string[]) => run("xdotool", args);
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const PASSWORD = "Marcador#2026";
 const ritual = `document.querySelector('[aria-label="Primer arranque"]')`;
 const form = (step: string) => `document.querySelector('section[aria-label="Paso ${step}"]')`;
 const phase = () => program.run<string | null>("main", `return ${ritual}?.dataset.phase ?? null;`);
 
-/** Where on the screen the middle of the first element the expression finds is. */
-async function onScreen(element: string): Promise<{ x: number; y: number }> {
+// What the program logged last goes with a failure: a page that loads again, or a web process that
+// ends, shows there and nowhere on the page.
+const withLog = (message: string) =>
+  new Error(`${message}\n--- the program's log ---\n${program.log()}`);
+
+interface Offset {
+  left: number;
+  top: number;
+}
+
+/**
+ * Where on the screen the first element the expression finds is: its middle, or the point `from`
+ * its top left corner.
+ */
+async function onScreen(element: string, from?: Offset): Promise<{ x: number; y: number }> {
   const inPage = await program.run<{ x: number; y: number } | null>(
     "main",
     `${HELPERS} const e = ${element}; if (!e) return null; e.scrollIntoView({ block: "center" });
-     const r = e.getBoundingClientRect();
-     return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
+     const r = e.getBoundingClientRect(); const from = ${JSON.stringify(from ?? null)};
+     return from ? { x: Math.round(r.left + from.left), y: Math.round(r.top + from.top) }
+       : { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };`,
   );
-  if (!inPage) throw new Error(`nothing on screen for ${element}`);
+  if (!inPage) throw withLog(`nothing on screen for ${element}`);
   const shot = await program.screen("/dev/null");
   const main = shot.windows.find((w) => w.title === "Velmora" && w.type === "GtkWindow");
   if (!main) throw new Error("no main window on screen");
@@ -53,36 +56,51 @@ async function onScreen(element: string): Promise<{ x: number; y: number }> {
 }
 
 /** A click of the X server's pointer, moved there first as a hand does. */
-async function click(element: string): Promise<void> {
-  const { x, y } = await onScreen(element);
+async function click(element: string, from?: Offset): Promise<void> {
+  const { x, y } = await onScreen(element, from);
   await xdotool(["mousemove", String(x - 4), String(y - 2)]);
   await xdotool(["mousemove", String(x), String(y), "click", "1"]);
 }
 
+// A tap on the dark screen that skips the line being spoken lands at its left edge, below the word
+// mark: a tap in its middle may land on the form that shows in between and answer it.
+const tapAway = () => click(ritual, { left: 8, top: 200 });
+
 const typeKeys = (text: string) => xdotool(["type", "--delay", "60", text]);
 
-/** Taps each spoken line away (with the pointer) until the step's form is there. */
+/**
+ * Taps each spoken line away (with the pointer) until the step's form is there; a failure says
+ * where the first run stood instead.
+ */
 async function reach(step: string): Promise<void> {
   await eventually(
     async () => {
-      if (await program.run<boolean>("main", `return !!${form(step)};`)) return true;
-      await click(ritual);
-      return false;
+      const at = await program.run<{ shown: boolean; phase?: string; step?: string }>(
+        "main",
+        `const r = ${ritual}; return { shown: !!${form(step)}, phase: r?.dataset.phase, step: r?.dataset.step };`,
+      );
+      if (!at.shown) await tapAway();
+      return at;
     },
-    (shown) => shown,
+    (at) => at.shown,
     `the form of ${step}`,
     45_000,
-  );
+  ).catch((error: unknown) => {
+    throw withLog(error instanceof Error ? error.message : String(error));
+  });
 }
 
 const button = (step: string, text: string) =>
   `byText('section[aria-label="Paso ${step}"] button', ${JSON.stringify(text)})`;
 
 async function startV3FirstRun(): Promise<void> {
-  profile.remove();
-  profile = freshProfile();
-  freshScene(box);
-  program = await startProgram(DRIVER, profile.environment());
+  scene.profile.remove();
+  scene.profile = freshProfile();
+  freshScene(scene.box);
+  // As a user starts it: the suite's own switch off the GPU path is not the program's.
+  const environment = scene.profile.environment();
+  delete environment.WEBKIT_DISABLE_COMPOSITING_MODE;
+  program = await startProgram(DRIVER, environment);
   await program.waitFor("main", `return !!${ritual};`, "the first run");
   await program.run(
     "main",
@@ -94,8 +112,35 @@ async function startV3FirstRun(): Promise<void> {
     `${HELPERS} return !!byText("p", "Toca para comenzar");`,
     "the hint",
   );
-  await click(ritual);
+  await tapAway();
   await eventually(phase, (p) => p === "COVENANT", "the greeting's end", 60_000);
+}
+
+// The first run's own background, #050608.
+const DARK = [5, 6, 8];
+
+/**
+ * How far from the dark screen's colour the glow under the orb is drawn, on its middle line: well
+ * inside it, and 3 px inside either end of its box (where a blur cut to the box shows an edge).
+ */
+async function glowApart(): Promise<{ inside: number; ends: number[] }> {
+  const area = await program.run<{ left: number; width: number; middle: number }>(
+    "main",
+    `const r = ${ritual}.querySelector(":scope > div[aria-hidden]").getBoundingClientRect();
+     return { left: r.left, width: r.width, middle: r.top + r.height / 2 };`,
+  );
+  const file = join(tmpdir(), `velmora-glow-${process.pid}.png`);
+  await program.screen(file, "main");
+  const shot = readPng(file);
+  rmSync(file, { force: true });
+  const apart = (x: number) => {
+    const at = (Math.round(area.middle) * shot.width + Math.round(x)) * 3;
+    return Math.max(...DARK.map((c, i) => Math.abs((shot.rgb[at + i] ?? 0) - c)));
+  };
+  return {
+    inside: apart(area.left + area.width * 0.15),
+    ends: [apart(area.left + 3), apart(area.left + area.width - 4)],
+  };
 }
 
 /** From the dark screen through «¿Cómo te llamas?», typed and confirmed with the pointer. */
@@ -129,6 +174,11 @@ async function throughTheName(): Promise<void> {
 describe("the v3 first run with real input", () => {
   it("goes past «¿Cómo te llamas?» to the signed-in app", async () => {
     await startV3FirstRun();
+    await reach("USE_CASE");
+    // Drawn without a compositor, the glow still fades out before its box ends.
+    const glow = await glowApart();
+    expect(glow.inside).toBeGreaterThan(3);
+    expect(glow.ends.map((apart) => apart <= 2)).toEqual([true, true]);
     await throughTheName();
     await click(button("GENDER", "En femenino"));
     await reach("IDENTITY");
@@ -166,7 +216,7 @@ describe("the v3 first run with real input", () => {
       async () => {
         const swipe = `document.querySelector('[aria-label="Desliza para despertar"]')`;
         if (!(await program.run<boolean>("main", `return !!${swipe};`))) {
-          await click(ritual).catch(() => undefined);
+          await tapAway().catch(() => undefined);
           return false;
         }
         await click(swipe);
@@ -178,7 +228,7 @@ describe("the v3 first run with real input", () => {
       60_000,
     );
     await program.waitFor("main", `return !${ritual};`, "the app after the ritual", 45_000);
-    expect(onboardingControls(box).registrations).toHaveLength(1);
+    expect(onboardingControls(scene.box).registrations).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 });

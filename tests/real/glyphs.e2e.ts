@@ -1,18 +1,16 @@
 // The characters beyond latin that the pages show (emoji, symbols, the CJK names of languages) are
 // drawn by fonts the program ships, not by whatever the desktop happens to have: the page's own
 // family loads one of ours for each, and an emoji comes out in colour.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { beforeAll, describe, expect, it } from "vitest";
 import { startProgram, type Program } from "./driver";
-import { DRIVER, HELPERS, closeScene, openScene, pageErrors, type Profile } from "./scene";
+import { DRIVER, HELPERS, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
+const scene = useScene(() => program);
+
 beforeAll(async () => {
-  ({ box, profile } = await openScene());
-  program = await startProgram(DRIVER, profile.environment());
+  program = await startProgram(DRIVER, scene.profile.environment());
   // The kiosk drawn: the app's own style sheets, and with them its font faces, are in.
   await program.waitFor(
     "main",
@@ -20,8 +18,6 @@ beforeAll(async () => {
     "the kiosk's sign-in",
   );
 });
-
-afterAll(() => closeScene({ box, profile }, program));
 
 interface Drawn {
   faces: number;

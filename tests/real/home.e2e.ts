@@ -2,32 +2,17 @@
 // (its heading and the learning pill counting the box's demo run), one spoken turn from a touch on
 // its orb, spoken into the suite's sound server, and the dashboard's live health and its question for
 // chat.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
 import { voiceControls } from "../fakebox/routes/voice";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { expectHeard, speak, withVoiceWatch } from "./microphone";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const PILL = "Te estoy conociendo mejor… ";
 
@@ -42,7 +27,7 @@ const pillCount = () =>
 
 describe("the classic home screens in the real program", () => {
   it("lands Ana on the landing with its heading, and the pill counts the box's learning until it ends", async () => {
-    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(scene.profile.environment()));
     await signInAna(program);
     await program.waitFor(
       "main",
@@ -57,12 +42,14 @@ describe("the classic home screens in the real program", () => {
     );
     expect(later === null || (first !== null && later > first)).toBe(true);
     await eventually(pillCount, (count) => count === null, "the pill gone once done", 45_000);
-    expect(box.requests("GET", "onboarding/identity/deep-progress").length).toBeGreaterThan(1);
+    expect(scene.box.requests("GET", "onboarding/identity/deep-progress").length).toBeGreaterThan(
+      1,
+    );
     expect(await pageErrors(program)).toEqual([]);
   });
 
   it("takes one spoken turn from a touch on the orb and shows the answer in the conversation", async () => {
-    box.script("POST", "chat/stream", {
+    scene.box.script("POST", "chat/stream", {
       chunks: [
         chatLine({ type: "text", content: "Hoy hace sol " }),
         chatLine({ type: "text", content: "y 24 grados." }),
@@ -81,7 +68,7 @@ describe("the classic home screens in the real program", () => {
     );
     const played = await speak("question");
     await eventually(
-      async () => box.requests("POST", "chat/stream").length,
+      async () => scene.box.requests("POST", "chat/stream").length,
       (count) => count > 0,
       "the chat request",
     );
@@ -91,9 +78,9 @@ describe("the classic home screens in the real program", () => {
         document.body.textContent.includes("Hoy hace sol y 24 grados.");`,
       "the turn in the conversation",
     );
-    expect(voiceControls(box).transcriptions).toHaveLength(1);
-    expectHeard(voiceControls(box).transcriptions[0], "recording", played);
-    expect(box.requests("POST", "chat/stream")).toHaveLength(1);
+    expect(voiceControls(scene.box).transcriptions).toHaveLength(1);
+    expectHeard(voiceControls(scene.box).transcriptions[0], "recording", played);
+    expect(scene.box.requests("POST", "chat/stream")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 
@@ -106,9 +93,9 @@ describe("the classic home screens in the real program", () => {
         !!byText("span", "Host real · linux");`,
       "the tiles and the badge",
     );
-    const asked = box.requests("GET", "system/metrics").length;
+    const asked = scene.box.requests("GET", "system/metrics").length;
     await eventually(
-      async () => box.requests("GET", "system/metrics").length,
+      async () => scene.box.requests("GET", "system/metrics").length,
       (count) => count > asked,
       "the next ask",
       15_000,

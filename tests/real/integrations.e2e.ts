@@ -1,39 +1,20 @@
 // Telegram in the real program's WebKitGTK: Ana registers a bot in "Integraciones", asks for a
 // link code, copies the command to the system clipboard, and the automatic verify links her
 // account once, on the box's third verify.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, click, eventually, pageErrors, shows, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
+const scene = useScene(() => program);
 
-afterAll(() => closeScene({ box, profile }, program));
-
-const shows = (selector: string, text: string) =>
-  `${HELPERS} return !!byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});`;
-const click = (selector: string, text: string) =>
-  `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
 const TOKEN = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsawq";
 
 describe("Telegram in the real program", () => {
   it("registers a bot, copies the link command and links the account on the third verify", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await program.run("main", click("button", "Integraciones"));
     await program.waitFor("main", shows("button", "Telegram"), "the integrations page");
@@ -54,7 +35,10 @@ describe("Telegram in the real program", () => {
     );
     await program.run("main", click("button", "Verificar y guardar"));
     await program.waitFor("main", shows("span", "@casa_bot"), "the registered bot");
-    expect(box.requests("POST", "bots/telegram")[0]?.body).toEqual({ name: "Casa", token: TOKEN });
+    expect(scene.box.requests("POST", "bots/telegram")[0]?.body).toEqual({
+      name: "Casa",
+      token: TOKEN,
+    });
 
     await program.run("main", click("button", "Generar código de conexión"));
     await program.waitFor("main", shows("p", "Código de conexión activo"), "the code view");
@@ -72,10 +56,10 @@ describe("Telegram in the real program", () => {
     expect(clipboard).toBe(command);
 
     await program.waitFor("main", shows("p", "Cuenta conectada"), "the linked account", 30_000);
-    expect(box.requests("POST", "auth/telegram/verify")).toHaveLength(3);
+    expect(scene.box.requests("POST", "auth/telegram/verify")).toHaveLength(3);
     // The view closed once: nothing verifies any more.
     await new Promise((resolve) => setTimeout(resolve, 3_500));
-    expect(box.requests("POST", "auth/telegram/verify")).toHaveLength(3);
+    expect(scene.box.requests("POST", "auth/telegram/verify")).toHaveLength(3);
     await eventually(
       async () => program.run<boolean>("main", shows("span", "· vía @casa_bot")),
       (seen) => seen,

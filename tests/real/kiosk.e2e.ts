@@ -2,35 +2,20 @@
 // tools against the box with the kiosk token, and a PDF handed to the program on its command line.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { startProgram, type Program } from "./driver";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program | undefined;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const kioskToken = (running: Program) =>
   running.run<string | null>("main", `return sessionStorage.getItem("_kt");`);
 
 describe("the classic kiosk page in the real program", () => {
   it("opens a new profile on the kiosk page with its greeting", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await program.waitFor(
       "main",
       `${HELPERS} return !!byText("button", "Herramientas rápidas");`,
@@ -40,7 +25,7 @@ describe("the classic kiosk page in the real program", () => {
       "main",
       `return document.querySelector("h1")?.textContent ?? "";`,
     );
-    expect(heading).toBe(`Hola, soy ${box.state.agentName}`);
+    expect(heading).toBe(`Hola, soy ${scene.box.state.agentName}`);
     const greeting = await program.run<string>("main", `return document.body.innerText;`);
     expect(greeting).toMatch(/BUENOS DÍAS|BUENAS TARDES|BUENAS NOCHES/);
     expect(await pageErrors(program)).toEqual([]);
@@ -58,12 +43,12 @@ describe("the classic kiosk page in the real program", () => {
     );
     const token = await kioskToken(running);
     expect(token).toBeTruthy();
-    const runs = box.requests("POST", "quick/scene/sc-noche/run");
+    const runs = scene.box.requests("POST", "quick/scene/sc-noche/run");
     expect(runs.map((request) => request.headers.authorization)).toEqual([`Bearer ${token}`]);
 
     await running.run("main", `${HELPERS} byText("button", "Lámpara del cuarto").click();`);
     const switched = await eventually(
-      async () => box.requests("POST", "quick/iot/control"),
+      async () => scene.box.requests("POST", "quick/iot/control"),
       (requests) => requests.length === 1,
       "the light's switch",
     );
@@ -79,18 +64,18 @@ describe("the classic kiosk page in the real program", () => {
 
   it("reads a PDF given with --file and --action summarize through the bridge and asks for its summary", async () => {
     await program?.stop();
-    const pdf = join(profile.environment().HOME ?? "", "informe.pdf");
+    const pdf = join(scene.profile.environment().HOME ?? "", "informe.pdf");
     const content = "%PDF-1.4\n% un informe breve\n";
     writeFileSync(pdf, content);
-    box.clearLog();
-    program = await startProgram(DRIVER, profile.environment(), [
+    scene.box.clearLog();
+    program = await startProgram(DRIVER, scene.profile.environment(), [
       "--file",
       pdf,
       "--action",
       "summarize",
     ]);
     const extracted = await eventually(
-      async () => box.requests("POST", "quick/extract-pdf"),
+      async () => scene.box.requests("POST", "quick/extract-pdf"),
       (requests) => requests.length === 1,
       "the PDF's text asked of the box",
     );
@@ -99,7 +84,7 @@ describe("the classic kiosk page in the real program", () => {
       name: "informe.pdf",
     });
     const asked = await eventually(
-      async () => box.requests("POST", "quick/chat/stream"),
+      async () => scene.box.requests("POST", "quick/chat/stream"),
       (requests) => requests.length === 1,
       "the summary asked of the box",
     );

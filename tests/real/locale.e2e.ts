@@ -1,25 +1,18 @@
 // The pages speak Spanish whatever locale the program was started under: the web engine's own date
 // fields and every date a page formats with its default locale follow the same language, so a
 // date under LANG=C or an English locale still reads day/month/year on a 24-hour clock.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { startProgram, type Program } from "./driver";
-import { DRIVER, closeScene, openScene, type Profile } from "./scene";
+import { DRIVER, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program | undefined;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 describe("dates in the pages", () => {
   it.each(["C", "en_US.UTF-8"])("are Spanish under LANG=%s", async (lang) => {
     program = await startProgram(DRIVER, {
-      ...profile.environment(),
+      ...scene.profile.environment(),
       LANG: lang,
       LC_ALL: lang,
       LANGUAGE: "",

@@ -6,7 +6,6 @@
 // unplugged, and its streams cut off, while the user speaks: the turn ends and the next one hears
 // the user again. Prints how long each word took to show after its press; asserts no timing.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program, type WindowLabel } from "./driver";
 import {
   cutMicrophoneStreams,
@@ -18,29 +17,19 @@ import {
   xdotool,
 } from "./microphone";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 let mainWindow = "";
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
+const scene = useScene(() => program);
+
+beforeAll(() => {
   unplugMicrophone();
 });
 
 afterAll(async () => {
   plugMicrophone();
-  await closeScene({ box, profile }, program);
 });
 
 const NO_MICROPHONE = "No hay micrófono conectado";
@@ -79,7 +68,7 @@ async function shownAfter(shownAt: () => Promise<number>, pressedAt: number, wha
 
 describe("the real program with no microphone", () => {
   it("says so for the orb, the talk hotkey and dictation with main shown, and never listens", async () => {
-    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(scene.profile.environment()));
     await signInAna(program);
     mainWindow = xdotool("search", "--onlyvisible", "--name", "^Velmora$").split("\n")[0];
     xdotool("windowfocus", "--sync", mainWindow);
@@ -147,7 +136,7 @@ describe("the real program with no microphone", () => {
   it("records the next turn once the microphone is plugged back", async () => {
     plugMicrophone();
     await noticeGone();
-    await sayOneTurn(program, box);
+    await sayOneTurn(program, scene.box);
     expect(await pageErrors(program)).toEqual([]);
   });
 
@@ -189,7 +178,7 @@ describe("the real program with no microphone", () => {
     await shownAfter(shown, await press("ctrl+shift+space"), "the word after the unplug");
     plugMicrophone();
     await noticeGone();
-    await sayOneTurn(program, box);
+    await sayOneTurn(program, scene.box);
     console.log(`a microphone unplugged mid-turn: the turn left listening after ${endedMs} ms`);
     expect(await pageErrors(program)).toEqual([]);
   });
@@ -199,7 +188,7 @@ describe("the real program with no microphone", () => {
     cutMicrophoneStreams();
     // The web view's track stays live and gives silence: only the 7 s rule ends this turn.
     const endedMs = await turnEnds();
-    await sayOneTurn(program, box);
+    await sayOneTurn(program, scene.box);
     console.log(`a stream cut off mid-turn: the turn left listening after ${endedMs} ms`);
     expect(await pageErrors(program)).toEqual([]);
   });

@@ -1,38 +1,21 @@
 // The calendar and "Mis cosas" in the real program's WebKitGTK, in Mexico City's time zone, where
 // a late evening is already tomorrow in UTC.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { organiser, seedItem } from "../fakebox/routes/organiser";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, click, eventually, pageErrors, shows, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
-
-const shows = (selector: string, text: string) =>
-  `${HELPERS} return !!byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});`;
-const click = (selector: string, text: string) =>
-  `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
+const scene = useScene(() => program);
 
 describe("the organiser in the real program", () => {
   it("keeps an event at 23:30 on its own local day", async () => {
-    program = await startProgram(DRIVER, { ...profile.environment(), TZ: "America/Mexico_City" });
+    program = await startProgram(DRIVER, {
+      ...scene.profile.environment(),
+      TZ: "America/Mexico_City",
+    });
     await signInAna(program);
     expect(
       await program.run<string>("main", "return Intl.DateTimeFormat().resolvedOptions().timeZone;"),
@@ -50,7 +33,7 @@ describe("the organiser in the real program", () => {
     );
     await program.run("main", click("button", "Guardar"));
     await eventually(
-      async () => box.requests("POST", "events/").length,
+      async () => scene.box.requests("POST", "events/").length,
       (n) => n === 1,
       "the event's POST",
     );
@@ -58,13 +41,16 @@ describe("the organiser in the real program", () => {
       "main",
       `const d = new Date(); return [d.getFullYear(), String(d.getMonth() + 1).padStart(2, "0"), String(d.getDate()).padStart(2, "0")].join("-");`,
     );
-    expect(box.requests("POST", "events/")[0].body).toMatchObject({ time: "23:30", date: today });
+    expect(scene.box.requests("POST", "events/")[0].body).toMatchObject({
+      time: "23:30",
+      date: today,
+    });
     await program.waitFor(
       "main",
       `return (document.querySelector('section[aria-label="Día elegido"]')?.textContent ?? "").includes("Llamar a mamá");`,
       "the event on its day",
     );
-    const [stored] = organiser(box).events.get("p-ana") ?? [];
+    const [stored] = organiser(scene.box).events.get("p-ana") ?? [];
     const dayCell = `document.querySelector('[data-day="${String(stored.date)}"]')`;
     expect(
       await program.run<boolean>(
@@ -80,8 +66,8 @@ describe("the organiser in the real program", () => {
     await program.waitFor("main", shows('[role="tab"]', "Notas"), "the items' tabs");
     await program.run("main", click('[role="tab"]', "Notas"));
     await program.waitFor("main", shows("p", "No tienes notas todavía"), "the empty notes");
-    const note = seedItem(box, "p-ana", { kind: "note", title: "Nota de la caja" });
-    box.notify({ type: "item_changed", op: "item_created", item: { id: note.id } }, "p-ana");
+    const note = seedItem(scene.box, "p-ana", { kind: "note", title: "Nota de la caja" });
+    scene.box.notify({ type: "item_changed", op: "item_created", item: { id: note.id } }, "p-ana");
     await program.waitFor("main", shows("span", "Nota de la caja"), "the announced note");
 
     await program.run("main", click("button", "Nuevo"));
@@ -96,7 +82,7 @@ describe("the organiser in the real program", () => {
       `${HELPERS} return !byText("span", "Comprar flores") && !!byText("span", "Nota de la caja");`,
       "the note undone",
     );
-    expect(box.requests("POST", "items/undo")).toHaveLength(1);
+    expect(scene.box.requests("POST", "items/undo")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 });

@@ -4,34 +4,22 @@
 // second claim.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { DEMO_CODE, demoClaimAnswer, type FakePairingService } from "../fakebox/pairing";
-import type { FakeBox } from "../fakebox/server";
 import { startSuitePairing } from "./box";
 import { startProgram, type Program } from "./driver";
-import {
-  DRIVER,
-  HELPERS,
-  WINDOWS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, WINDOWS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 let pairing: FakePairingService;
 
+const scene = useScene(() => program);
+
 beforeAll(async () => {
-  ({ box, profile } = await openScene());
   pairing = await startSuitePairing();
-  pairing.codes.set(DEMO_CODE, demoClaimAnswer(box.url));
-  box.setOffline(true);
+  pairing.codes.set(DEMO_CODE, demoClaimAnswer(scene.box.url));
+  scene.box.setOffline(true);
 });
 
 afterAll(async () => {
-  await closeScene({ box, profile }, program);
   await pairing?.stop();
 });
 
@@ -40,7 +28,7 @@ const FIELD = `document.querySelector('input[aria-label="Código de vinculación
 
 describe("pairing in the real program", () => {
   it("asks a new profile of the v3 design for its box while the box is off", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     for (const label of WINDOWS)
       await program.waitFor(label, "return document.readyState === 'complete';", "the page loaded");
     await program.waitFor("main", heading("Conecta tu Velmora"), "the classic connection screen");
@@ -89,7 +77,7 @@ describe("pairing in the real program", () => {
   });
 
   it("reaches the box over the home network once it is on, without a second claim", async () => {
-    box.setOffline(false);
+    scene.box.setOffline(false);
     await program.run("main", `${HELPERS} byText("button", "Reintentar").click();`);
     await program.waitFor(
       "main",
@@ -108,8 +96,8 @@ describe("pairing in the real program", () => {
       (value) => value.lan !== null,
       "the stored home address",
     );
-    expect(storage.lan).toBe(box.url);
-    const { setup_key: setupKey } = demoClaimAnswer(box.url);
+    expect(storage.lan).toBe(scene.box.url);
+    const { setup_key: setupKey } = demoClaimAnswer(scene.box.url);
     expect(storage.all).not.toContain(String(setupKey));
     expect(await pageErrors(program)).toEqual([]);
   });

@@ -3,6 +3,7 @@
 import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { afterAll, beforeAll } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
 import type { FakeBox } from "../fakebox/server";
 import { startSuiteBox } from "./box";
@@ -68,6 +69,13 @@ export function freshProfile(): Profile {
     },
   };
 }
+
+/** A script that answers whether a visible element of `selector` shows `text` as its own. */
+export const shows = (selector: string, text: string) =>
+  `${HELPERS} return !!byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});`;
+/** A script that clicks the visible element of `selector` that shows `text` as its own. */
+export const click = (selector: string, text: string) =>
+  `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
 
 export async function pageErrors(program: Program): Promise<string[]> {
   const found: string[] = [];
@@ -171,4 +179,18 @@ export async function closeScene(scene: Partial<Scene>, program?: Program): Prom
   await scene.box?.stop();
   scene.profile?.remove();
   await forgetSession();
+}
+
+/**
+ * The calling file's scene: opened before its first scenario (so a `beforeAll` the file adds after
+ * this call finds it there), ended after its last with the program `program` then gives, if any.
+ * Its box and profile are read through it: a scenario may give it a fresh profile.
+ */
+export function useScene(program?: () => Program | undefined): Scene {
+  const scene = {} as Scene;
+  beforeAll(async () => {
+    Object.assign(scene, await openScene());
+  });
+  afterAll(() => closeScene(scene, program?.()));
+  return scene;
 }

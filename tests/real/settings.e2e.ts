@@ -1,31 +1,16 @@
 // Account and security settings in the real program: Ana turns two-factor sign-in on with a code
 // of the box's secret, then deletes her account; the program forgets her on this computer (the
 // Secret Service and main's storages) and keeps only where the box is.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { settingsControls } from "../fakebox/routes/settings";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { storedItems } from "./keyring";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const CODE_INPUT = `document.querySelector('input[autocomplete="one-time-code"]')`;
 const STORAGES = `return {
@@ -46,17 +31,17 @@ async function click(text: string): Promise<void> {
 
 describe("the account's security in the real program", () => {
   it("turns two-factor sign-in on in the classic security settings with the app's code", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await click("Configuración");
     await click("Seguridad");
     await click("Activar 2FA");
     await program.waitFor("main", `return !!${CODE_INPUT};`, "the code field");
-    const code = settingsControls(box).currentCode("p-ana");
+    const code = settingsControls(scene.box).currentCode("p-ana");
     await program.run("main", `${HELPERS} type(${CODE_INPUT}, ${JSON.stringify(code)});`);
     await click("Verificar");
     await program.waitFor("main", `${HELPERS} return !!byText("span", "ACTIVO");`, "ACTIVO");
-    expect(box.state.profiles.find((p) => p.id === "p-ana")?.twoFactor).toBe(true);
+    expect(scene.box.state.profiles.find((p) => p.id === "p-ana")?.twoFactor).toBe(true);
     expect(await pageErrors(program)).toEqual([]);
   });
 
@@ -78,7 +63,7 @@ describe("the account's security in the real program", () => {
       `return ${dialog}?.querySelectorAll('input').length === 3;`,
       "the dialog with its code field",
     );
-    const code = settingsControls(box).currentCode("p-ana");
+    const code = settingsControls(scene.box).currentCode("p-ana");
     await program.run(
       "main",
       `${HELPERS}
@@ -95,7 +80,7 @@ describe("the account's security in the real program", () => {
     await program.run("main", `${HELPERS} byText("button", "Borrar permanentemente").click();`);
 
     await eventually(
-      async () => settingsControls(box).deletedAccounts,
+      async () => settingsControls(scene.box).deletedAccounts,
       (deleted) => deleted.includes("p-ana"),
       "the box deleting Ana's account",
     );

@@ -1,50 +1,31 @@
 // "Mi Hogar" in the real program's WebKitGTK: the IoT socket opened from the app's own origin and
 // shown "Live", a change the box pushes seen on its card, a dropped socket shown "Offline" and
 // reopened 3 s later, and no socket left open once the page is left.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, click, eventually, pageErrors, shows, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
+const scene = useScene(() => program);
 
-afterAll(() => closeScene({ box, profile }, program));
-
-const shows = (selector: string, text: string) =>
-  `${HELPERS} return !!byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});`;
-const click = (selector: string, text: string) =>
-  `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
-const openSockets = () => box.iotSockets().filter((s) => s.open);
+const openSockets = () => scene.box.iotSockets().filter((s) => s.open);
 
 describe("Mi Hogar in the real program", () => {
   it("keeps its IoT socket live, follows the box's changes and leaves no socket behind", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await program.run("main", click("button", "Mi Hogar"));
     await program.waitFor("main", shows("h1", "Mi Hogar"), "the smart-home panel");
     await program.waitFor("main", shows("span", "Live"), "the live badge");
-    const [first] = box.iotSockets();
+    const [first] = scene.box.iotSockets();
     expect(first?.kind).toBe("iot");
     const appOrigin = await program.run<string>("main", "return window.location.origin;");
     expect(first?.origin).toBe(appOrigin);
-    expect(box.printedLog()).not.toMatch(/iot\/ws\?token=(?!%5Bredacted%5D)/);
+    expect(scene.box.printedLog()).not.toMatch(/iot\/ws\?token=(?!%5Bredacted%5D)/);
 
-    box.pushIot({
+    scene.box.pushIot({
       type: "device_update",
       device: { device_id: "luz-cuarto", state: "on", brightness: 35 },
     });
@@ -58,7 +39,7 @@ describe("Mi Hogar in the real program", () => {
     await program.waitFor("main", shows("span", "Offline"), "the offline badge");
     const droppedAt = Date.now();
     await eventually(
-      async () => box.iotSockets().length,
+      async () => scene.box.iotSockets().length,
       (n) => n === 2,
       "the reopened socket",
       10_000,
@@ -74,7 +55,7 @@ describe("Mi Hogar in the real program", () => {
       "no IoT socket open",
     );
     await new Promise((resolve) => setTimeout(resolve, 3_500));
-    expect(box.iotSockets()).toHaveLength(2);
+    expect(scene.box.iotSockets()).toHaveLength(2);
     expect(await pageErrors(program)).toEqual([]);
   });
 });

@@ -4,38 +4,28 @@
 // stage's page, the window's moves and resizes reach that page, and Escape there hides it. Where
 // GStreamer's gst-launch-1.0 can make the demo's beach video, the web view plays, pauses and seeks it.
 import { fileURLToPath } from "node:url";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import { DEMO_VIDEO_SECONDS, demoVideo } from "../fakebox/demoVideo";
 import { STAGE_DEMO_FILES, desktopControls, setDemoVideo } from "../fakebox/routes/desktop";
 import { storedBytes } from "../fakebox/userFiles";
 import { voiceControls } from "../fakebox/routes/voice";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { sayOneTurn, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 // Whether the spoken turns the steps below build on went through.
 let recording = false;
 // Whether the demo video is a real one (else its stub bytes, which no web view plays).
 let playable = false;
 
+const scene = useScene(() => program);
+
 beforeAll(async () => {
-  ({ box, profile } = await openScene());
   const video = await demoVideo(fileURLToPath(new URL("../../build/fakebox/", import.meta.url)));
   if ("bytes" in video) {
-    setDemoVideo(box, video.bytes);
+    setDemoVideo(scene.box, video.bytes);
     playable = true;
   } else console.log(`no demo video to play (${video.why}): its playing is not checked`);
 }, 120_000);
@@ -43,10 +33,11 @@ beforeAll(async () => {
 /** Runs in the stage's page with its video element as `v`. */
 const video = (body: string) => `const v = document.querySelector("video"); ${body}`;
 
-afterAll(() => closeScene({ box, profile }, program));
-
 const said = (text: string) =>
-  voiceControls(box).engineReplies.recording.push({ status: 200, body: { text, language: "es" } });
+  voiceControls(scene.box).engineReplies.recording.push({
+    status: 200,
+    body: { text, language: "es" },
+  });
 
 /** What a window's page heard of one event, oldest first. */
 const heard = (label: "stage" | "island" | "main", event: string) =>
@@ -57,7 +48,7 @@ const heard = (label: "stage" | "island" | "main", event: string) =>
 
 describe("the stage in the real program", () => {
   it("shows the answer's video on the stage with main away, and spoken «pausa el video» and «adelántalo treinta segundos» go to the stage, not to the assistant", async () => {
-    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(scene.profile.environment()));
     await signInAna(program);
     await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
     await program.waitFor(
@@ -82,7 +73,7 @@ describe("the stage in the real program", () => {
     );
 
     said("muéstrame el video de la playa");
-    await sayOneTurn(program, box);
+    await sayOneTurn(program, scene.box);
     const [shown] = (await eventually(
       () => heard("stage", "stage:show"),
       (views) => views.length > 0,
@@ -120,18 +111,18 @@ describe("the stage in the real program", () => {
       "the stage window on the display",
     );
     expect(stageWindow).not.toBe(mainWindow);
-    expect(box.requests("GET", "cloud/file/view-token").map((r) => r.query.rel_path)).toEqual([
-      STAGE_DEMO_FILES.video,
-    ]);
+    expect(scene.box.requests("GET", "cloud/file/view-token").map((r) => r.query.rel_path)).toEqual(
+      [STAGE_DEMO_FILES.video],
+    );
     await program.waitFor(
       "main",
       `const s = window.__velmoraBar; return s[s.length - 1] === "gone";`,
       "the first turn over",
     );
 
-    const chats = box.requests("POST", "chat/stream").length;
+    const chats = scene.box.requests("POST", "chat/stream").length;
     said("pausa el video");
-    await sayOneTurn(program, box);
+    await sayOneTurn(program, scene.box);
     await eventually(
       () => heard("stage", "stage:command"),
       (commands) => commands.length > 0,
@@ -143,12 +134,12 @@ describe("the stage in the real program", () => {
       `const s = window.__velmoraBar; return s[s.length - 1] === "gone";`,
       "the second turn over",
     );
-    expect(box.requests("POST", "chat/stream")).toHaveLength(chats);
+    expect(scene.box.requests("POST", "chat/stream")).toHaveLength(chats);
     if (playable) {
       await program.waitFor("stage", video("return !!v && v.paused;"), "the video paused");
       const before = await program.run<number>("stage", video("return v.currentTime;"));
       said("adelántalo treinta segundos");
-      await sayOneTurn(program, box);
+      await sayOneTurn(program, scene.box);
       await program.waitFor(
         "stage",
         video(`return v.currentTime >= ${Math.min(before + 30, DEMO_VIDEO_SECONDS) - 0.1};`),
@@ -159,7 +150,7 @@ describe("the stage in the real program", () => {
         `const s = window.__velmoraBar; return s[s.length - 1] === "gone";`,
         "the third turn over",
       );
-      expect(box.requests("POST", "chat/stream")).toHaveLength(chats);
+      expect(scene.box.requests("POST", "chat/stream")).toHaveLength(chats);
     }
     xdotool("windowmap", "--sync", mainWindow);
     expect(await pageErrors(program)).toEqual([]);
@@ -176,7 +167,7 @@ describe("the stage in the real program", () => {
       "main hidden",
     );
     said("muéstrame las fotos");
-    await sayOneTurn(program, box);
+    await sayOneTurn(program, scene.box);
     const photo = await eventually(
       () =>
         program.run<{ natural: number; shown: number; room: number } | null>(
@@ -191,7 +182,7 @@ describe("the stage in the real program", () => {
     expect(photo?.natural).toBe(1200);
     expect(photo?.shown).toBeLessThanOrEqual(photo?.room ?? 0);
     await eventually(
-      async () => box.requests("POST", "desktop/stage-event").map((r) => r.body),
+      async () => scene.box.requests("POST", "desktop/stage-event").map((r) => r.body),
       (bodies) => bodies.some((b) => (b as { outcome?: string }).outcome === "shown"),
       "the stage's shown sample at the box",
     );
@@ -243,18 +234,18 @@ describe("the stage in the real program", () => {
     const trap = "documentos/trampa.pdf";
     const script = `parent.postMessage("ran", "*");
       setTimeout(() => { top.location = "velmora://localhost/index.html?x#island"; }, 0);`;
-    box.state.userFiles.set(
+    scene.box.state.userFiles.set(
       trap,
       storedBytes(
         "trampa.pdf",
         new TextEncoder().encode(`<!doctype html><script>${script}</script>`),
       ),
     );
-    desktopControls(box).servedTypes.set(trap, "text/html");
+    desktopControls(scene.box).servedTypes.set(trap, "text/html");
     const token = `tk-trampa-${Date.now()}`;
-    desktopControls(box).viewTokens.set(token, trap);
+    desktopControls(scene.box).viewTokens.set(token, trap);
     const q = `rel_path=${encodeURIComponent(trap)}&t=${token}`;
-    const api = `${box.url}/api/v1`;
+    const api = `${scene.box.url}/api/v1`;
     const view = {
       file: { rel_path: trap, name: "trampa.pdf", ext: ".pdf" },
       kind: "pdf",
@@ -264,7 +255,7 @@ describe("the stage in the real program", () => {
       pdfInfoSrc: `${api}/cloud/file/pdf-info?${q}`,
       pdfPageTpl: `${api}/cloud/file/pdf-page?${q}&page={page}&dpi=144`,
     };
-    if (!program) program = await startProgram(DRIVER, profile.environment());
+    if (!program) program = await startProgram(DRIVER, scene.profile.environment());
     await program.waitFor(
       "stage",
       `return !!document.querySelector(".stage-page-root");`,

@@ -12,7 +12,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FakeBox } from "../fakebox/server";
 import { startProgram, type MappedWindow, type Program, type WindowLabel } from "./driver";
 import { forgetSession } from "./keyring";
-import { signInAna } from "./page";
+import { signInAna, signInAnaV3 } from "./page";
 import { largestBlackSquare, nonSpanishDates, readPng, type Rect } from "./screens";
 import {
   DRIVER,
@@ -239,19 +239,7 @@ async function glyphsLacking(findings: Findings): Promise<string> {
 }
 
 async function signInV3(current: Program): Promise<void> {
-  await current.run("main", `${HELPERS} byText("button", "Iniciar sesión").click();`);
-  await current.waitFor("main", `${HELPERS} return !!byText("button", "Ana");`, "the profiles");
-  await current.run("main", `${HELPERS} byText("button", "Ana").click();`);
-  const clave = `document.querySelector("#v3-login-clave")`;
-  await current.waitFor("main", `return !!${clave};`, "the v3 password");
-  await current.run("main", `${HELPERS} type(${clave}, "admin123");`);
-  const entrar = `byText('button[type="submit"]', "Entrar")`;
-  await current.waitFor(
-    "main",
-    `${HELPERS} const b = ${entrar}; return !!b && !b.disabled;`,
-    "Entrar",
-  );
-  await current.run("main", `${HELPERS} ${entrar}.click();`);
+  await signInAnaV3(current);
   await current.waitFor("main", `return !!${NAV_BUTTONS}.length;`, "the v3 shell");
 }
 

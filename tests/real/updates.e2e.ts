@@ -4,33 +4,22 @@
 // the banner of the new version.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { updateControls, type FakeUpdater } from "../fakebox/routes/boxUpdates";
-import type { FakeBox } from "../fakebox/server";
 import { startSuiteUpdater } from "./box";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 let updater: FakeUpdater;
 
+const scene = useScene(() => program);
+
 beforeAll(async () => {
-  ({ box, profile } = await openScene());
-  updater = await startSuiteUpdater(box);
+  updater = await startSuiteUpdater(scene.box);
 });
 
 afterAll(async () => {
   await updater?.stop();
-  await closeScene({ box, profile }, program);
 });
 
 const shows = (text: string) =>
@@ -52,9 +41,9 @@ async function click(text: string): Promise<void> {
 
 describe("a box update in the real program", () => {
   it("follows the install through the API's outage to the new version's banner", async () => {
-    const area = updateControls(box);
+    const area = updateControls(scene.box);
     area.run = { phase: "sync", target: "2.5.0", from: area.currentVersion };
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await click("Configuración");
     await click("Actualizaciones");
@@ -68,9 +57,9 @@ describe("a box update in the real program", () => {
     expect(area.run.phase).toBe("swap");
     area.updaterDown = true;
     await shows("Actualizando tu IA — esta pantalla se irá sola al terminar");
-    const statusReads = box.requests("GET", "system/update/status").length;
+    const statusReads = scene.box.requests("GET", "system/update/status").length;
     await eventually(
-      async () => box.requests("GET", "system/update/status").length,
+      async () => scene.box.requests("GET", "system/update/status").length,
       (n) => n > statusReads,
       "another status read while both are down",
     );

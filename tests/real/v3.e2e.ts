@@ -6,9 +6,8 @@ import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { promisify } from "node:util";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
-import type { FakeBox } from "../fakebox/server";
 import { voiceControls } from "../fakebox/routes/voice";
 import { startProgram, type Program } from "./driver";
 import { typeWhereTheKeyboardIs } from "./page";
@@ -16,23 +15,15 @@ import {
   DRIVER,
   HELPERS,
   WINDOWS,
-  closeScene,
   eventually,
-  openScene,
   pageErrors,
+  useScene,
   watchStreamedAnswer,
-  type Profile,
 } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 /**
  * The orb's frames in one window for 5 s, as a line to print: the orb sets its canvas's transform
@@ -63,7 +54,7 @@ async function orbFrames(label: "main" | "island", canvas: string): Promise<stri
 
 describe("the real program in the v3 design", () => {
   it("shows the v3 kiosk once the main page stores the design and loads again", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     for (const label of WINDOWS)
       await program.waitFor(label, "return document.readyState === 'complete';", "the page loaded");
     await program.waitFor(
@@ -85,9 +76,10 @@ describe("the real program in the v3 design", () => {
   });
 
   it("greets on the v3 kiosk by the time of day under the owner's space", async () => {
-    const owner = box.state.profiles.find((p) => p.role === "admin")?.name.split(" ")[0] ?? "";
+    const owner =
+      scene.box.state.profiles.find((p) => p.role === "admin")?.name.split(" ")[0] ?? "";
     // The assistant's name comes with the box's answer a moment after the kiosk is drawn.
-    const hello = `Hola, soy ${box.state.agentName}.`;
+    const hello = `Hola, soy ${scene.box.state.agentName}.`;
     await program.waitFor(
       "main",
       `return document.body.innerText.includes(${JSON.stringify(hello)});`,
@@ -107,10 +99,10 @@ describe("the real program in the v3 design", () => {
 
   it("refuses a program given with --file to a second start, and sends nothing", async () => {
     await program.stop();
-    const exe = join(profile.environment().HOME ?? "", "a.exe");
+    const exe = join(scene.profile.environment().HOME ?? "", "a.exe");
     writeFileSync(exe, "MZ");
-    box.clearLog();
-    program = await startProgram(DRIVER, profile.environment(), ["--file", exe]);
+    scene.box.clearLog();
+    program = await startProgram(DRIVER, scene.profile.environment(), ["--file", exe]);
     await program.waitFor(
       "main",
       `${HELPERS} return !!byText("span", "No puedo leer a.exe: aquí leo imágenes, PDF y archivos de texto");`,
@@ -119,16 +111,16 @@ describe("the real program in the v3 design", () => {
     expect(
       await program.run("main", `return !!document.querySelector('[aria-label="Adjuntos"]');`),
     ).toBe(false);
-    expect(box.requests("POST", "quick/chat/stream")).toEqual([]);
+    expect(scene.box.requests("POST", "quick/chat/stream")).toEqual([]);
     expect(await pageErrors(program)).toEqual([]);
   });
 
   it("attaches a text file given with --file and --action ask, and answers a typed question about it", async () => {
     await program.stop();
-    const notes = join(profile.environment().HOME ?? "", "notas.txt");
+    const notes = join(scene.profile.environment().HOME ?? "", "notas.txt");
     writeFileSync(notes, "Comprar pan y leche.");
-    box.clearLog();
-    program = await startProgram(DRIVER, profile.environment(), [
+    scene.box.clearLog();
+    program = await startProgram(DRIVER, scene.profile.environment(), [
       "--file",
       notes,
       "--action",
@@ -141,7 +133,7 @@ describe("the real program in the v3 design", () => {
       "notas.txt attached from the file manager",
     );
     const words = ["Tu ", "lista ", "dice ", "pan ", "y ", "leche."];
-    box.script("POST", "quick/chat/stream", {
+    scene.box.script("POST", "quick/chat/stream", {
       chunks: [
         ...words.map((content) => chatLine({ type: "text", content })),
         chatLine({ type: "done" }),
@@ -178,7 +170,7 @@ describe("the real program in the v3 design", () => {
     expect(seen.at(-1)).toContain("«¿Qué dice mi lista?»");
     expect(seen.at(-1)).toContain(words.join(""));
     const asked = await eventually(
-      async () => box.requests("POST", "quick/chat/stream"),
+      async () => scene.box.requests("POST", "quick/chat/stream"),
       (requests) => requests.length === 1,
       "the question with its file",
     );
@@ -212,7 +204,7 @@ describe("the real program in the v3 design", () => {
     );
     // The chat opened with its composer ready: typing needs no click first.
     expect(await typeWhereTheKeyboardIs(program, "Hola")).toBe("Hola");
-    expect(box.requests("POST", "auth/login/admin")).toHaveLength(1);
+    expect(scene.box.requests("POST", "auth/login/admin")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 
@@ -234,19 +226,21 @@ describe("the real program in the v3 design", () => {
     );
     await program.run("main", `${HELPERS} byText('[role="dialog"] button', "30 minutos").click();`);
     await eventually(
-      async () => box.requests("POST", "silent-mode").map((r) => r.body),
+      async () => scene.box.requests("POST", "silent-mode").map((r) => r.body),
       (bodies) => bodies.length === 1,
       "the silence posted",
     );
-    expect(box.requests("POST", "silent-mode").map((r) => r.body)).toEqual([{ duration: "30min" }]);
+    expect(scene.box.requests("POST", "silent-mode").map((r) => r.body)).toEqual([
+      { duration: "30min" },
+    ]);
     await program.waitFor(
       "main",
       `return /En silencio/.test(document.querySelector("header[data-drag-region]")?.textContent ?? "");`,
       "the title bar's silence notice",
     );
 
-    box.notify({ type: "nce.run_started", users_total: 1 });
-    box.notify({ type: "nce.step_started", current_step: 4 });
+    scene.box.notify({ type: "nce.run_started", users_total: 1 });
+    scene.box.notify({ type: "nce.step_started", current_step: 4 });
     await program.waitFor(
       "main",
       `return /Ahora: consolidando memorias\\./.test(document.querySelector('[role="dialog"]')?.textContent ?? "");`,
@@ -257,11 +251,11 @@ describe("the real program in the v3 design", () => {
       `${HELPERS} byText('[role="dialog"] button', "Detener proceso").click();`,
     );
     await eventually(
-      async () => box.requests("POST", "nce/stop").length,
+      async () => scene.box.requests("POST", "nce/stop").length,
       (count) => count === 1,
       "the stop posted",
     );
-    box.notify({ type: "nce.finished", aborted: true });
+    scene.box.notify({ type: "nce.finished", aborted: true });
     await program.waitFor(
       "main",
       `return !document.querySelector('[role="dialog"]');`,
@@ -270,7 +264,7 @@ describe("the real program in the v3 design", () => {
     expect(await pageErrors(program)).toEqual([]);
 
     // The chat that follows starts from its own tab.
-    voiceControls(box).silence = "off";
+    voiceControls(scene.box).silence = "off";
     const assistant = `byText('[aria-label="Navegación"] button', "Asistente")`;
     await program.run("main", `${HELPERS} ${assistant}.click();`);
     await program.waitFor(
@@ -281,13 +275,13 @@ describe("the real program in the v3 design", () => {
   });
 
   it("streams the answer to a chat message word by word until it ends", async () => {
-    const { full, seen } = await watchStreamedAnswer(program, box, "¿Qué tal el día?");
+    const { full, seen } = await watchStreamedAnswer(program, scene.box, "¿Qué tal el día?");
     expect(seen.at(-1)).toContain(full);
     expect(
       seen.some((text) => text.includes("Una") && !text.includes(full)),
       `partial answers seen: ${JSON.stringify(seen)}`,
     ).toBe(true);
-    expect(box.requests("POST", "chat/stream")).toHaveLength(1);
+    expect(scene.box.requests("POST", "chat/stream")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 
@@ -323,7 +317,7 @@ describe("the real program in the v3 design", () => {
     );
     await program.run("main", `${HELPERS} byText('[role="status"] button', "Deshacer").click();`);
     const posts = await eventually(
-      async () => box.requests("POST", "memories/").map((r) => r.body),
+      async () => scene.box.requests("POST", "memories/").map((r) => r.body),
       (bodies) => bodies.length === 2,
       "the memory posted again",
     );
@@ -334,7 +328,7 @@ describe("the real program in the v3 design", () => {
       source: "manual",
     };
     expect(posts).toEqual([taught, taught]);
-    const writes = box.log
+    const writes = scene.box.log
       .filter((e) => e.method !== "GET" && e.path.includes("/memories/"))
       .map((e) => `${e.method} ${e.path.replace(/.*\/memories\//, "memories/")}`);
     expect(writes).toEqual([
@@ -346,7 +340,7 @@ describe("the real program in the v3 design", () => {
   });
 
   it("takes a photo dragged onto the island, then saves it to the cloud from the island's button", async () => {
-    const photo = join(profile.environment().HOME ?? "", "gato.png");
+    const photo = join(scene.profile.environment().HOME ?? "", "gato.png");
     // One pixel of PNG.
     writeFileSync(
       photo,
@@ -376,7 +370,7 @@ describe("the real program in the v3 design", () => {
       source,
       ["20", "500", "960", "40", "drop", pathToFileURL(photo).href],
       {
-        env: profile.environment(),
+        env: scene.profile.environment(),
         timeout: 40_000,
       },
     );
@@ -389,10 +383,10 @@ describe("the real program in the v3 design", () => {
     expect(seen.some((text) => text.includes("Suelta y pregúntame"))).toBe(true);
     expect(seen.at(-1)).toContain("¿Qué hago con ella?");
 
-    box.clearLog();
+    scene.box.clearLog();
     await program.run("island", `${HELPERS} byText("button", "Guárdala en Mi Nube").click();`);
     await eventually(
-      async () => box.state.userFiles.get("gato.png")?.bytes?.length ?? 0,
+      async () => scene.box.state.userFiles.get("gato.png")?.bytes?.length ?? 0,
       (size) => size > 0,
       "the photo in the cloud",
     );
@@ -401,7 +395,7 @@ describe("the real program in the v3 design", () => {
       `return (document.querySelector("[data-isla-pill]")?.textContent ?? "").includes("En Mi Nube");`,
       "the island's acknowledgement",
     );
-    expect(box.requests("POST", "user-files/upload")).toHaveLength(1);
+    expect(scene.box.requests("POST", "user-files/upload")).toHaveLength(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 

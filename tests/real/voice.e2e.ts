@@ -3,33 +3,18 @@
 // on the display and the talk hotkey is typed there, so the host's own grab, bridge, web view and
 // capture path carry the turn. Prints how long the turn took to reach the box hidden and
 // shown, and how late a 200 ms timer runs in the hidden page over a minute; asserts no timing.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { chatLine } from "../fakebox/routes/chat";
 import { makeWavBase64, voiceControls } from "../fakebox/routes/voice";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { expectHeard, sayOneTurn, speak, uploadsOf, withVoiceWatch, xdotool } from "./microphone";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 let mainWindow = "";
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -38,10 +23,10 @@ const barStates = () => program.run<string[]>("main", "return window.__velmoraBa
 
 /** One spoken turn from the typed hotkey: the question, then quiet; ms from its end to the upload. */
 async function spokenTurn(): Promise<number> {
-  const chats = box.requests("POST", "chat/stream").length;
-  const tookMs = await sayOneTurn(program, box);
+  const chats = scene.box.requests("POST", "chat/stream").length;
+  const tookMs = await sayOneTurn(program, scene.box);
   await eventually(
-    async () => box.requests("POST", "chat/stream").length,
+    async () => scene.box.requests("POST", "chat/stream").length,
     (count) => count > chats,
     "the chat request",
   );
@@ -58,7 +43,7 @@ async function spokenTurn(): Promise<number> {
 
 describe("the voice engine in the real program", () => {
   it("takes a turn from the talk hotkey with main hidden and shown: the whole question reaches the box, one chat asks for speech", async () => {
-    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(scene.profile.environment()));
     await signInAna(program);
     await program.run("main", `${HELPERS} byText("button", "Asistente IA").click();`);
     await program.waitFor(
@@ -72,14 +57,14 @@ describe("the voice engine in the real program", () => {
 
     const hiddenMs = await spokenTurn();
     // A quiet room until the question: the wake word sent no clip.
-    expect(voiceControls(box).transcriptions).toHaveLength(1);
-    expect(voiceControls(box).transcriptions[0]).toMatchObject({ language: "es" });
-    const chats = box.requests("POST", "chat/stream");
+    expect(voiceControls(scene.box).transcriptions).toHaveLength(1);
+    expect(voiceControls(scene.box).transcriptions[0]).toMatchObject({ language: "es" });
+    const chats = scene.box.requests("POST", "chat/stream");
     expect(chats).toHaveLength(1);
     // The assistant's settings are read again at the sign-in, so the request names the profile's voice.
     expect(chats[0].body).toMatchObject({
       message: "¿Qué tiempo hace hoy?",
-      voice: box.state.voiceId,
+      voice: scene.box.state.voiceId,
     });
     expect(await barStates()).toEqual(
       expect.arrayContaining(["listening", "processing", "speaking", "gone"]),
@@ -88,7 +73,7 @@ describe("the voice engine in the real program", () => {
     xdotool("windowmap", "--sync", mainWindow);
     await eventually(visibility, (state) => state === "visible", "main shown");
     const shownMs = await spokenTurn();
-    expect(uploadsOf(box, "recording")).toHaveLength(2);
+    expect(uploadsOf(scene.box, "recording")).toHaveLength(2);
     console.log(`from the words' end to the upload: hidden ${hiddenMs} ms, shown ${shownMs} ms`);
     expect(await pageErrors(program)).toEqual([]);
   });
@@ -146,19 +131,19 @@ describe("the voice engine in the real program", () => {
   it("wakes on a sound the box hears as its name and stops on one it hears as a stop word, with main hidden", async () => {
     // The wake word and the stop words hear the room's microphone; the box is told what each clip says.
     const clips = (from: number) =>
-      voiceControls(box)
+      voiceControls(scene.box)
         .transcriptions.slice(from)
         .map((upload) => [upload.fileName, upload.type]);
-    const from = voiceControls(box).transcriptions.length;
-    const chats = box.requests("POST", "chat/stream").length;
+    const from = voiceControls(scene.box).transcriptions.length;
+    const chats = scene.box.requests("POST", "chat/stream").length;
     const answerMs = 5_000;
-    box.script("POST", "chat/stream", {
+    scene.box.script("POST", "chat/stream", {
       chunks: [
         chatLine({ type: "text", content: "Te cuento algo largo." }),
         chatLine({ type: "audio", content: makeWavBase64(answerMs) }),
       ],
     });
-    const { engineReplies } = voiceControls(box);
+    const { engineReplies } = voiceControls(scene.box);
     engineReplies.wake.push({ status: 200, body: { text: "Oye, Velmora." } });
     engineReplies.stop.push({ status: 200, body: { text: "Para, por favor." } });
     await program.run(
@@ -209,7 +194,7 @@ describe("the voice engine in the real program", () => {
       ["recording.wav", "audio/wav"],
       ["stop.wav", "audio/wav"],
     ]);
-    const [wakeClip, recording, stopClip] = voiceControls(box).transcriptions.slice(from);
+    const [wakeClip, recording, stopClip] = voiceControls(scene.box).transcriptions.slice(from);
     // A clip starts 250 ms into the loud words and ends 600 ms after them, at most 3 s long.
     for (const [clip, stem, played] of [
       [wakeClip, "wake", wake.played],
@@ -220,7 +205,7 @@ describe("the voice engine in the real program", () => {
       expect(clip.seconds).toBeLessThanOrEqual(Math.min(3.2, played + 1));
     }
     expectHeard(recording, "recording", turn);
-    expect(box.requests("POST", "chat/stream")).toHaveLength(chats + 1);
+    expect(scene.box.requests("POST", "chat/stream")).toHaveLength(chats + 1);
     console.log(`from the burst's end to the wake clip's upload, main hidden: ${wakeMs} ms`);
     xdotool("windowmap", "--sync", mainWindow);
     expect(await pageErrors(program)).toEqual([]);

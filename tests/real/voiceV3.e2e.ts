@@ -1,35 +1,22 @@
 // The v3 design's own ways of speaking in the real program, spoken into the suite's sound server:
 // a touch on the v3 kiosk's orb before anyone signs in, and the v3 chat's "Dictar" after Ana has.
 // Each recording must reach the box as the whole phrase played.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { voiceControls } from "../fakebox/routes/voice";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { expectHeard, speak, withVoiceWatch } from "./microphone";
 import { signInAnaV3 } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 /** The uploads of one stem ("recording", "dictado"), the wake word's clips left out. */
 const uploads = (stem: string) =>
-  voiceControls(box).transcriptions.filter((upload) => upload.fileName.startsWith(`${stem}.`));
+  voiceControls(scene.box).transcriptions.filter((upload) =>
+    upload.fileName.startsWith(`${stem}.`),
+  );
 
 async function nextUpload(stem: string, before: number) {
   await eventually(
@@ -47,7 +34,7 @@ let idleWidth = "";
 
 describe("the v3 design's voice in the real program", () => {
   it("takes a spoken turn from a touch on the v3 kiosk's orb", async () => {
-    program = await startProgram(DRIVER, withVoiceWatch(profile.environment()));
+    program = await startProgram(DRIVER, withVoiceWatch(scene.profile.environment()));
     await program.waitFor(
       "main",
       `${HELPERS} return !!byText("button", "Herramientas rápidas");`,
@@ -63,7 +50,7 @@ describe("the v3 design's voice in the real program", () => {
       "the v3 kiosk",
     );
     const before = uploads("recording").length;
-    const asked = box.requests("POST", "quick/chat/stream").length;
+    const asked = scene.box.requests("POST", "quick/chat/stream").length;
     // The orb grows and moves while it listens: its size is the page's word that it does.
     idleWidth = await program.run<string>("main", `return ${ORB}.style.width;`);
     await program.run("main", `${ORB}.click(); return true;`);
@@ -75,11 +62,11 @@ describe("the v3 design's voice in the real program", () => {
     const played = await speak("question");
     expectHeard(await nextUpload("recording", before), "recording", played);
     await eventually(
-      async () => box.requests("POST", "quick/chat/stream").length,
+      async () => scene.box.requests("POST", "quick/chat/stream").length,
       (count) => count > asked,
       "the kiosk's chat request",
     );
-    expect(box.requests("POST", "quick/chat/stream")[asked].body).toMatchObject({
+    expect(scene.box.requests("POST", "quick/chat/stream")[asked].body).toMatchObject({
       message: "¿Qué tiempo hace hoy?",
     });
     expect(await pageErrors(program)).toEqual([]);
@@ -99,7 +86,7 @@ describe("the v3 design's voice in the real program", () => {
     await program.waitFor("main", `return !!${input};`, "the v3 chat's input");
 
     const before = uploads("dictado").length;
-    voiceControls(box).transcribeReplies.push({
+    voiceControls(scene.box).transcribeReplies.push({
       status: 200,
       body: { text: "Recuérdame comprar pan" },
     });

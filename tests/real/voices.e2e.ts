@@ -1,30 +1,15 @@
 // The v3 voice settings in the real program: Ana signs in to the v3 design and opens the voice
 // page; the microphone row tells what the web engine reports (the suite's sound server's), a Kokoro
 // voice is chosen and saved on the box, and a preview plays from a `blob:` URL that is given back.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { preferenceControls } from "../fakebox";
-import type { FakeBox } from "../fakebox/server";
 import { startProgram, type Program } from "./driver";
 import { signInAnaV3 } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, eventually, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 // A voice row's enabled button, found by the row's own name.
 const VOICE_ROWS = `
@@ -51,7 +36,7 @@ async function signInV3(): Promise<void> {
 
 describe("the voice settings in the real program", () => {
   it("shows the microphone as the web engine reports it on the v3 voice page", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInV3();
     const settings = `byText('[aria-label="Navegación"] button', "Configuración")`;
     await program.waitFor("main", `${HELPERS} return !!${settings};`, "the v3 shell");
@@ -80,11 +65,14 @@ describe("the voice settings in the real program", () => {
     );
     await program.run("main", `${VOICE_ROWS} rowButton("Dora", "Elegir").click();`);
     await eventually(
-      async () => box.requests("PUT", "settings/voice").map((r) => r.body),
+      async () => scene.box.requests("PUT", "settings/voice").map((r) => r.body),
       (bodies) => bodies.length === 1,
       "the voice put",
     );
-    expect(preferenceControls(box).voice).toEqual({ voice_id: "ef_dora", tts_engine: "kokoro" });
+    expect(preferenceControls(scene.box).voice).toEqual({
+      voice_id: "ef_dora",
+      tts_engine: "kokoro",
+    });
     await program.waitFor(
       "main",
       `${HELPERS} return !!byText("*", "Ahora hablo como Dora");`,
@@ -114,7 +102,7 @@ describe("the voice settings in the real program", () => {
       "the preview played and its URL given back",
     );
     expect(sounds.played[0]).toMatch(/^blob:/);
-    expect(preferenceControls(box).samples).toMatchObject([
+    expect(preferenceControls(scene.box).samples).toMatchObject([
       {
         path: "voice/preview",
         text: "Hola, soy Velmora. Así sueno con la voz de Dora.",

@@ -2,14 +2,11 @@
 // ends takes only its own page down and that page loads again; and one for all three, which the
 // test-only program can be asked for, where every page still has its own bridge and permissions and
 // all three load again in one new process when it ends.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { afterAll, describe, expect, it } from "vitest";
 import { startProgram, type Program, type WindowLabel } from "./driver";
 import { webProcesses } from "./processes";
-import { DRIVER, HELPERS, WINDOWS, closeScene, openScene, pageErrors, type Profile } from "./scene";
+import { DRIVER, HELPERS, WINDOWS, pageErrors, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
 // What each window's bridge answers for a command only main may call: the host must still tell
@@ -57,11 +54,7 @@ async function markedPages(): Promise<WindowLabel[]> {
   return marked;
 }
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
+const scene = useScene(() => program);
 
 describe("one web process per window, as shipped", () => {
   afterAll(async () => {
@@ -69,7 +62,7 @@ describe("one web process per window, as shipped", () => {
   });
 
   it("holds each page in a process of its own, each with its own bridge and permissions", async () => {
-    program = await startProgram(DRIVER, profile.environment());
+    program = await startProgram(DRIVER, scene.profile.environment());
     await pagesLoaded();
     expect(webProcesses(program.pid)).toHaveLength(3);
     expect(await trayIconAnswers()).toEqual({
@@ -108,7 +101,7 @@ describe("one web process per window, as shipped", () => {
 describe("one web process for all windows, on request", () => {
   it("holds the three pages, each with its own bridge and permissions", async () => {
     program = await startProgram(DRIVER, {
-      ...profile.environment(),
+      ...scene.profile.environment(),
       VELMORA_REAL_WEB_PROCESSES: "shared",
     });
     await pagesLoaded();

@@ -1,41 +1,21 @@
 // WhatsApp in the real program's WebKitGTK: in "Integraciones" › "WhatsApp" Ana links the number
 // that waits for its phone "Con número (fácil)"; the code comes over the box's cut-up stream,
 // "¡Vinculado!" reads the list again, and no stream is left open once the dialog closed.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { FakeBox } from "../fakebox/server";
+import { describe, expect, it } from "vitest";
 import { openStreams, seedNumber, whatsappControls } from "../fakebox/routes/whatsapp";
 import { startProgram, type Program } from "./driver";
 import { signInAna } from "./page";
-import {
-  DRIVER,
-  HELPERS,
-  closeScene,
-  eventually,
-  openScene,
-  pageErrors,
-  type Profile,
-} from "./scene";
+import { DRIVER, HELPERS, click, eventually, pageErrors, shows, useScene } from "./scene";
 
-let box: FakeBox;
-let profile: Profile;
 let program: Program;
 
-beforeAll(async () => {
-  ({ box, profile } = await openScene());
-});
-
-afterAll(() => closeScene({ box, profile }, program));
-
-const shows = (selector: string, text: string) =>
-  `${HELPERS} return !!byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});`;
-const click = (selector: string, text: string) =>
-  `${HELPERS} byText(${JSON.stringify(selector)}, ${JSON.stringify(text)}).click();`;
+const scene = useScene(() => program);
 
 describe("WhatsApp in the real program", () => {
   it("links a waiting number by pairing code over the stream and leaves no stream open", async () => {
-    Object.assign(whatsappControls(box), { eventGapMs: 500, autoLinkMs: 2_000 });
-    const pending = seedNumber(box, { name: "Tienda", account_kind: "business" });
-    program = await startProgram(DRIVER, profile.environment());
+    Object.assign(whatsappControls(scene.box), { eventGapMs: 500, autoLinkMs: 2_000 });
+    const pending = seedNumber(scene.box, { name: "Tienda", account_kind: "business" });
+    program = await startProgram(DRIVER, scene.profile.environment());
     await signInAna(program);
     await program.run("main", click("button", "Integraciones"));
     await program.waitFor("main", shows("nav button", "WhatsApp"), "the integrations page");
@@ -48,7 +28,7 @@ describe("WhatsApp in the real program", () => {
     await program.run("main", click("button", "Obtener"));
     await program.waitFor("main", shows("p", "VLM4-5678"), "the pairing code", 20_000);
     expect(
-      box.requests("POST", `integrations/whatsapp/${pending.id}/pairing-code`)[0]?.body,
+      scene.box.requests("POST", `integrations/whatsapp/${pending.id}/pairing-code`)[0]?.body,
     ).toEqual({
       phone: "5215512345678",
     });
@@ -56,11 +36,11 @@ describe("WhatsApp in the real program", () => {
     await program.waitFor("main", shows("span", "Conectado"), "the list read again");
     await program.run("main", click("button", "✕"));
     await eventually(
-      async () => openStreams(box),
+      async () => openStreams(scene.box),
       (open) => open === 0,
       "no stream left open",
     );
-    expect(whatsappControls(box).maxOpenStreams).toBe(1);
+    expect(whatsappControls(scene.box).maxOpenStreams).toBe(1);
     expect(await pageErrors(program)).toEqual([]);
   });
 });

@@ -214,6 +214,29 @@ function blurredLayers(page: Page): Promise<string[]> {
   );
 }
 
+/**
+ * Labels squeezed narrower than their own words, so that a word breaks over lines: a text drawn on
+ * more lines than it has words.
+ */
+function wordsBroken(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const found: string[] = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const text = node.textContent?.trim() ?? "";
+      if (text === "" || node.parentElement?.closest("[aria-hidden=true], script, style")) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      const lines = new Set(
+        [...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top)),
+      );
+      if (lines.size > text.split(/\s+/).length)
+        found.push(`"${text.slice(0, 30)}" broken inside its words over ${lines.size} lines`);
+    }
+    return found;
+  });
+}
+
 // A page loads its own code on first show, then its data: it is drawn once its area holds something
 // and the frames of its opening have run.
 async function settle(page: Page) {
@@ -237,6 +260,7 @@ const DESIGNS = [
     // A narrow window hides the sidebar behind the top bar's menu button.
     narrowControls: "header button",
     floating: "[data-silent]",
+    narrowest: [],
   },
   {
     design: "v3",
@@ -246,19 +270,20 @@ const DESIGNS = [
       'nav[aria-label="Navegación"] button, header[data-drag-region], header[data-drag-region] button',
     narrowControls: null,
     floating: null,
+    // Just wider than its navigation's rail: the full navigation beside the narrowest pages.
+    narrowest: [{ width: 780, height: 600 }],
   },
 ] as const;
 
-// The desktop size, a small window, and (classic, which folds its sidebar away) the smallest the
-// main window can be made.
+// The desktop size, a small window, and the smallest the main window can be made.
 const SIZES = [
   { width: 1280, height: 800 },
   { width: 920, height: 700 },
+  { width: 380, height: 600 },
 ] as const;
-const SMALLEST = { width: 380, height: 600 } as const;
 
-for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
-  for (const size of narrowControls ? [...SIZES, SMALLEST] : SIZES) {
+for (const { design, stored, controls, narrowControls, floating, narrowest } of DESIGNS) {
+  for (const size of [...SIZES, ...narrowest]) {
     test(`${design} at ${size.width}×${size.height}: every tab leaves the navigation and title bar clickable`, async ({
       context,
       host,
@@ -302,6 +327,7 @@ for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
           faults.push(`${labels[index]}: ${fault}`);
         for (const fault of await labelOverlaps(main)) faults.push(`${labels[index]}: ${fault}`);
         for (const fault of await blurredLayers(main)) faults.push(`${labels[index]}: ${fault}`);
+        for (const fault of await wordsBroken(main)) faults.push(`${labels[index]}: ${fault}`);
         if (floating)
           for (const fault of await coveredByFloating(main, floating))
             faults.push(`${labels[index]}: ${fault}`);
@@ -310,3 +336,28 @@ for (const { design, stored, controls, narrowControls, floating } of DESIGNS) {
     });
   }
 }
+
+test("v3 at 380×600: every settings section keeps its labels whole and apart", async ({
+  context,
+  host,
+}) => {
+  test.setTimeout(120_000);
+  await storeSignedIn(context, box, { ui_v3: "1", v3_config_sec: "profiles" });
+  const main = await host.openWindow("main", APP_PAGE);
+  await main.setViewportSize({ width: 380, height: 600 });
+  await main
+    .getByRole("navigation", { name: "Navegación" })
+    .getByRole("button", { name: "Configuración" })
+    .click();
+  const sections = main.getByRole("navigation", { name: "Secciones" }).getByRole("button");
+  await expect(sections.first()).toBeVisible();
+  const names = (await sections.allTextContents()).map((name) => name.trim());
+  const faults: string[] = [];
+  for (const [index, name] of names.entries()) {
+    await sections.nth(index).click();
+    await settle(main);
+    for (const fault of await wordsBroken(main)) faults.push(`${name}: ${fault}`);
+    for (const fault of await labelOverlaps(main)) faults.push(`${name}: ${fault}`);
+  }
+  expect(faults).toEqual([]);
+});

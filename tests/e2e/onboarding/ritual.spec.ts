@@ -2,6 +2,7 @@
 // signed-in app, the registration's failures, the speech's fallbacks and the swipe's threshold.
 import { onboardingControls } from "../../fakebox/routes/onboarding";
 import type { FakeBox } from "../../fakebox";
+import { decodePng } from "../../real/screens";
 import { expect, test } from "../fixtures";
 import {
   answerPersonal,
@@ -15,6 +16,9 @@ import {
 } from "./ritual";
 
 let box: FakeBox;
+
+// The first run's own background, #050608.
+const DARK = [5, 6, 8];
 
 test.beforeEach(async ({ baseURL }) => {
   test.setTimeout(120_000);
@@ -262,4 +266,28 @@ test("'Atrás' and the progress dots go back, speak the step's line again and lo
   const telemetry = await telemetryText(main);
   expect(telemetry).toContain('"from":"GENDER","to":"OWNER"');
   expect(telemetry).toContain('"from":"VOICE","to":"OWNER"');
+});
+
+test("the glow under the orb fades into the dark screen before its own edge: nothing cuts it", async ({
+  context,
+  host,
+}) => {
+  const main = await openRitual(context, host, box);
+  await reach(main, "USE_CASE");
+  const glow = main.getByRole("main", { name: "Primer arranque" }).locator("> div[aria-hidden]");
+  await expect(glow).toHaveCount(1);
+  // Its opacity eases to the step's value.
+  await main.waitForTimeout(800);
+  const area = await glow.boundingBox();
+  if (!area) throw new Error("the glow has no box");
+  const shot = decodePng(await main.screenshot());
+  const pixel = (x: number) => {
+    const at = (Math.round(area.y + area.height / 2) * shot.width + Math.round(x)) * 3;
+    return [...shot.rgb.subarray(at, at + 3)];
+  };
+  const apart = (rgb: number[]) => Math.max(...rgb.map((c, i) => Math.abs(c - DARK[i])));
+  // Lit well inside, and the dark screen's own colour where its box ends on either side.
+  expect(apart(pixel(area.x + area.width * 0.15))).toBeGreaterThan(3);
+  for (const x of [area.x + 3, area.x + area.width - 4])
+    expect(apart(pixel(x))).toBeLessThanOrEqual(2);
 });

@@ -256,7 +256,8 @@ export function V3ChatPage(props: V3ChatPageProps) {
   const Feed = mounts.NotificationsFeed;
 
   return (
-    <div className="relative flex h-full min-h-0 font-v3" style={ink}>
+    // In a narrow window the list stands above the conversation rather than squeezing it.
+    <div className="relative flex h-full min-h-0 font-v3 max-md:flex-col" style={ink}>
       {listShown && (
         <V3ConversationList
           conversations={conversations.conversations}
@@ -270,7 +271,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
       )}
       <section aria-label="Chat" className="relative flex min-w-0 flex-1 flex-col">
         <header className="flex flex-col gap-2 px-4 py-3">
-          <div className="flex min-w-0 items-center gap-2">
+          <div className="flex min-w-0 flex-wrap items-center gap-2">
             <button
               type="button"
               className="cf-btn shrink-0 text-xs"

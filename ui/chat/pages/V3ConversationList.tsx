@@ -145,7 +145,7 @@ export function V3ConversationList(props: V3ConversationListProps) {
     <nav
       aria-label="Conversaciones"
       style={{ width: V3_LIST_WIDTH_PX, borderColor: "rgba(var(--tinta), 0.1)" }}
-      className="flex h-full shrink-0 flex-col overflow-y-auto border-r p-2"
+      className="flex h-full shrink-0 flex-col overflow-y-auto border-r p-2 max-md:h-auto max-md:max-h-[40%] max-md:!w-full max-md:border-b max-md:border-r-0"
     >
       {briefing && (
         <ul className="mb-2">

@@ -55,11 +55,13 @@ export function FirstRunRitual({
       className="fixed inset-0 overflow-hidden text-white"
       style={{ background: "#050608" }}
     >
+      {/* A gradient that reaches nothing at its own edge rather than a blurred disc: without a
+          compositor the web view cuts a blurred layer to its box, a hard square around the orb. */}
       <div
         aria-hidden
-        className="pointer-events-none absolute left-1/2 top-1/2 h-[520px] w-[520px] -translate-x-1/2 -translate-y-1/2 rounded-full blur-3xl"
+        className="pointer-events-none absolute left-1/2 top-1/2 h-[780px] w-[780px] -translate-x-1/2 -translate-y-1/2 rounded-full"
         style={{
-          background: accent,
+          background: `radial-gradient(circle closest-side, ${accent} 0%, ${accent} 32%, color-mix(in srgb, ${accent} 80%, transparent) 48%, color-mix(in srgb, ${accent} 45%, transparent) 66%, color-mix(in srgb, ${accent} 14%, transparent) 84%, transparent 100%)`,
           opacity: glowOpacity(phase, index, list.length, reduced),
           transition: reduced ? undefined : "opacity 600ms ease",
         }}

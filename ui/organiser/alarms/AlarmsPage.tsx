@@ -87,7 +87,7 @@ export function AlarmsPage(props: AlarmsPageProps) {
         <div className="flex gap-2">
           <input
             ref={field}
-            className="flex-1 rounded-lg border border-slate-300 bg-white px-3 py-2 dark:border-slate-700 dark:bg-slate-900"
+            className="min-w-0 flex-1 rounded-lg border border-slate-300 bg-white px-3 py-2 dark:border-slate-700 dark:bg-slate-900"
             placeholder="Ej: en 10 minutos, mañana a las 7, todos los lunes a las 8..."
             value={text}
             onChange={(event) => {

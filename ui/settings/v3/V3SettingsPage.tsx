@@ -35,8 +35,12 @@ export function V3SettingsPage({ auth, onTab, v3Sections }: SettingsProps) {
   else Section = v3Sections?.[open];
 
   return (
-    <div className="flex h-full min-h-0" style={{ color: "var(--tx1)" }}>
-      <nav aria-label="Secciones" className="w-56 shrink-0 overflow-y-auto px-4 py-6">
+    // In a narrow window the sections stand above the open one rather than beside it.
+    <div className="flex h-full min-h-0 max-md:flex-col" style={{ color: "var(--tx1)" }}>
+      <nav
+        aria-label="Secciones"
+        className="w-56 shrink-0 overflow-y-auto px-4 py-6 max-md:max-h-[35%] max-md:w-full max-md:py-3"
+      >
         {V3_SETTINGS_GROUPS.map(({ group, sections }) => (
           <div key={group} className="mb-4">
             <p
@@ -67,7 +71,7 @@ export function V3SettingsPage({ auth, onTab, v3Sections }: SettingsProps) {
           </div>
         ))}
       </nav>
-      <main className="min-w-0 flex-1 overflow-y-auto px-8 py-6">
+      <main className="min-w-0 flex-1 overflow-y-auto px-8 py-6 max-md:px-4">
         <header className="mb-5">
           <h1 className="fd text-2xl">Configuración</h1>
           <p className="text-sm" style={{ color: "var(--tx2)" }}>

@@ -51,7 +51,7 @@ export function V3AccountMenu({ entries, onClose, returnFocus }: V3AccountMenuPr
       role="menu"
       aria-label="Tu cuenta"
       onKeyDown={onKeyDown}
-      className="absolute bottom-full left-0 right-0 mb-2 rounded-xl p-1.5 shadow-xl"
+      className="absolute bottom-full left-0 right-0 z-30 mb-2 rounded-xl p-1.5 shadow-xl max-md:right-auto max-md:w-56"
       style={{ background: "var(--flota)", border: "1px solid rgba(var(--tinta), 0.1)" }}
     >
       <p className="px-3 pb-1 pt-2 text-xs font-medium" style={{ color: "var(--tx3)" }}>

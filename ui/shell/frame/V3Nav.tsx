@@ -32,7 +32,11 @@ function counterOf(tab: TabId, counts: PendingCounts): number {
   return 0;
 }
 
-/** The v3 side navigation: search, the tabs with their counters, talk and the account. */
+/**
+ * The v3 side navigation: search, the tabs with their counters, talk and the account. In a window
+ * of 767 px or less it narrows to a rail of icons, each naming itself to the screen reader and in
+ * its tooltip: beside the full width the pages would keep about 150 px of the smallest window.
+ */
 export function V3Nav(props: V3NavProps) {
   const { tab, onTab, permitidas, counts, agente, nombre, rol, onTalk, account } = props;
   const [menuOpen, setMenuOpen] = useState(false);
@@ -44,25 +48,26 @@ export function V3Nav(props: V3NavProps) {
   return (
     <nav
       aria-label="Navegación"
-      className="flex h-full w-[232px] flex-none flex-col gap-2 p-3 font-v3 text-sm"
+      className="flex h-full w-[232px] flex-none flex-col gap-2 p-3 font-v3 text-sm max-md:w-[60px] max-md:px-2"
       style={{ color: "var(--tx2)" }}
     >
       <button
         type="button"
         onClick={pressCtrlK}
-        className="flex items-center gap-2 rounded-lg px-3 py-2"
+        title="Buscar en Mi Nube"
+        className="flex items-center gap-2 rounded-lg px-3 py-2 max-md:justify-center max-md:px-0"
         style={{ background: "rgba(var(--velo), 0.05)" }}
       >
-        <Search aria-hidden className="h-4 w-4" />
+        <Search aria-hidden className="h-4 w-4 flex-none" />
         {/* The shortcut goes under its label: beside it, neither fits the sidebar's width. */}
-        <span className="flex min-w-0 flex-1 flex-col text-left">
+        <span className="flex min-w-0 flex-1 flex-col text-left max-md:sr-only">
           <span className="truncate">Buscar en Mi Nube</span>
           <kbd className="text-[11px]" style={{ color: "var(--tx3)" }}>
             Ctrl K
           </kbd>
         </span>
       </button>
-      <ul className="flex-1 space-y-0.5 overflow-y-auto">
+      <ul className="flex-1 space-y-0.5 overflow-y-auto overflow-x-hidden">
         {entries.map((entry) => {
           const counter = counterOf(entry.id, counts);
           const Icon = entry.icon;
@@ -71,7 +76,7 @@ export function V3Nav(props: V3NavProps) {
               {entry.separatorBefore && (
                 <hr
                   aria-hidden
-                  className="mx-3 my-2 border-0 border-t"
+                  className="mx-3 my-2 border-0 border-t max-md:mx-1"
                   style={{ borderColor: "rgba(var(--tinta), 0.08)" }}
                 />
               )}
@@ -80,21 +85,22 @@ export function V3Nav(props: V3NavProps) {
                 type="button"
                 aria-current={entry.id === tab ? "page" : undefined}
                 onClick={() => onTab(entry.id)}
-                className="flex w-full items-center gap-2.5 rounded-lg px-3 py-1.5 text-left"
+                title={entry.label}
+                className="relative flex w-full items-center gap-2.5 rounded-lg px-3 py-1.5 text-left max-md:justify-center max-md:px-0 max-md:py-2"
                 style={
                   entry.id === tab
                     ? { background: "rgba(var(--velo), 0.08)", color: "var(--tx1)" }
                     : undefined
                 }
               >
-                <Icon aria-hidden className="h-4 w-4" strokeWidth={1.6} />
-                <span className="flex-1">{entry.label}</span>
+                <Icon aria-hidden className="h-4 w-4 flex-none" strokeWidth={1.6} />
+                <span className="flex-1 max-md:sr-only">{entry.label}</span>
                 {counter > 0 && (
                   // On the deeper amber of the notices' text the count stays readable in the
                   // light theme too.
                   <span
                     aria-label={`${counter} sin atender`}
-                    className="rounded-full px-1.5 text-[11px] font-semibold tabular-nums"
+                    className="rounded-full px-1.5 text-[11px] font-semibold tabular-nums max-md:absolute max-md:right-0 max-md:top-0 max-md:px-1 max-md:text-[10px]"
                     style={{ background: "var(--atento-tx)", color: "var(--tx-inv)" }}
                   >
                     {counter}
@@ -108,11 +114,12 @@ export function V3Nav(props: V3NavProps) {
       <button
         type="button"
         onClick={onTalk}
-        className="flex items-center gap-2 rounded-lg px-3 py-2"
+        title={`Hablar con ${agente}`}
+        className="flex items-center gap-2 rounded-lg px-3 py-2 max-md:justify-center max-md:px-0"
         style={{ background: "rgba(var(--velo), 0.06)", color: "var(--tx1)" }}
       >
-        <Mic aria-hidden className="h-4 w-4" />
-        <span className="flex min-w-0 flex-1 flex-col text-left">
+        <Mic aria-hidden className="h-4 w-4 flex-none" />
+        <span className="flex min-w-0 flex-1 flex-col text-left max-md:sr-only">
           <span className="truncate">Hablar con {agente}</span>
           <kbd className="text-[11px]" style={{ color: "var(--tx3)" }}>
             Ctrl ⇧ Espacio
@@ -133,7 +140,8 @@ export function V3Nav(props: V3NavProps) {
           aria-haspopup="menu"
           aria-expanded={menuOpen}
           onClick={() => setMenuOpen((open) => !open)}
-          className="flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-left"
+          title={nombre}
+          className="flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-left max-md:justify-center max-md:px-0"
         >
           <span
             aria-hidden
@@ -142,7 +150,7 @@ export function V3Nav(props: V3NavProps) {
           >
             {(nombre.trim()[0] ?? "?").toUpperCase()}
           </span>
-          <span className="min-w-0">
+          <span className="min-w-0 max-md:sr-only">
             <span className="block truncate" style={{ color: "var(--tx1)" }}>
               {nombre}
             </span>
