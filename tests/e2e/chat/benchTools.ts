@@ -117,7 +117,11 @@ export async function timeAnswer(page: Page, text: string, answerIndex: number):
         // Only the buttons are read: the answer's whole text on every change would cost more
         // than what is measured.
         const done = () => {
-          const item = document.querySelectorAll('[data-testid="messages"] > li')[index];
+          // A long conversation draws only the messages near the view, each telling its place.
+          const items = [...document.querySelectorAll('[data-testid="messages"] > li')];
+          const item = items[0]?.hasAttribute("aria-posinset")
+            ? items.find((li) => li.getAttribute("aria-posinset") === String(index + 1))
+            : items[index];
           const buttons = item ? Array.from(item.querySelectorAll("button")) : [];
           return buttons.some((b) => b.textContent?.includes("Escuchar"));
         };
@@ -132,6 +136,19 @@ export async function timeAnswer(page: Page, text: string, answerIndex: number):
     [text, answerIndex] as const,
   );
   return stopFrames(page);
+}
+
+/**
+ * Takes the chat to its end. A long conversation guesses the heights of the messages it has not
+ * drawn yet, so the end moves as they are drawn on the way down: a few frames settle it.
+ */
+export async function scrollChatToEnd(page: Page): Promise<void> {
+  await page.getByTestId("chat-scroller").evaluate(async (el) => {
+    for (let i = 0; i < 10; i += 1) {
+      el.scrollTop = el.scrollHeight;
+      await new Promise(requestAnimationFrame);
+    }
+  });
 }
 
 /** One line of the printed table. */

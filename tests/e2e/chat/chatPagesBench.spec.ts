@@ -9,6 +9,7 @@ import {
   countCommits,
   figureLine,
   markdownPieces,
+  scrollChatToEnd,
   startFrames,
   stopFrames,
   timeAnswer,
@@ -104,15 +105,23 @@ for (const [design, open] of [
           n % 2 ? `Pregunta ${n}` : `Respuesta **${n}** con una lista:\n\n- uno\n- dos`,
       });
       const main = await open(context, host, box);
-      const messages = main.getByTestId("messages").locator(":scope > li");
+      // A long conversation draws only the messages near the view: what is loaded is the set size
+      // the drawn ones announce (a build that draws them all has no set size to read).
+      const loaded = () =>
+        main.getByTestId("messages").evaluate((list) => {
+          const rows = list.querySelectorAll(":scope > li");
+          return Number(rows[0]?.getAttribute("aria-setsize") ?? rows.length);
+        });
       await startFrames(main);
       await main.getByRole("button", { name: new RegExp(`^${title}`) }).click();
-      await expect(messages).toHaveCount(40);
+      await expect.poll(loaded).toBe(40);
       for (let shown = 40; shown < count; shown += 40) {
         await main.getByTestId("chat-scroller").evaluate((el) => (el.scrollTop = 0));
-        await expect(messages).toHaveCount(shown + 40);
+        await expect.poll(loaded).toBe(shown + 40);
       }
       const paging = await stopFrames(main);
+      // The answer is timed with the reader at the end, where a long conversation draws it.
+      await scrollChatToEnd(main);
 
       box.script("POST", "chat/stream", {
         chunks: Array.from({ length: 300 }, (_, i) =>

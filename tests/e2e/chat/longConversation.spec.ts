@@ -6,6 +6,7 @@ import type { Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { chatLine, seedConversation } from "../../fakebox/routes/chat";
 import { expect, test } from "../fixtures";
+import { scrollChatToEnd } from "./benchTools";
 import { openClassicChat } from "./classicChat";
 import { openV3Chat } from "./v3Chat";
 
@@ -93,13 +94,7 @@ for (const [design, open] of [
     await expect(main.getByText("mensaje 1", { exact: true })).toBeInViewport();
 
     // An answer at the end is followed as it streams, and the message box keeps the keyboard.
-    await main.getByTestId("chat-scroller").evaluate(async (el) => {
-      // Heights guessed for messages not drawn yet change as they are drawn on the way down.
-      for (let i = 0; i < 10; i += 1) {
-        el.scrollTop = el.scrollHeight;
-        await new Promise(requestAnimationFrame);
-      }
-    });
+    await scrollChatToEnd(main);
     box.script("POST", "chat/stream", {
       chunks: Array.from({ length: 60 }, (_, i) =>
         chatLine({ type: "text", content: i === 59 ? "\n\nfin de la respuesta" : `p${i}\n\n` }),
