@@ -138,19 +138,6 @@ export async function timeAnswer(page: Page, text: string, answerIndex: number):
   return stopFrames(page);
 }
 
-/**
- * Takes the chat to its end. A long conversation guesses the heights of the messages it has not
- * drawn yet, so the end moves as they are drawn on the way down: a few frames settle it.
- */
-export async function scrollChatToEnd(page: Page): Promise<void> {
-  await page.getByTestId("chat-scroller").evaluate(async (el) => {
-    for (let i = 0; i < 10; i += 1) {
-      el.scrollTop = el.scrollHeight;
-      await new Promise(requestAnimationFrame);
-    }
-  });
-}
-
 /** One line of the printed table. */
 export function figureLine(label: string, f: Figures): string {
   const ms = (v: number) => v.toFixed(0).padStart(5);

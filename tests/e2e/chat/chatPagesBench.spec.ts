@@ -9,11 +9,11 @@ import {
   countCommits,
   figureLine,
   markdownPieces,
-  scrollChatToEnd,
   startFrames,
   stopFrames,
   timeAnswer,
 } from "./benchTools";
+import { scrollList } from "../shell/longListTools";
 import { openClassicChat } from "./classicChat";
 import { openV3Chat } from "./v3Chat";
 
@@ -121,7 +121,7 @@ for (const [design, open] of [
       }
       const paging = await stopFrames(main);
       // The answer is timed with the reader at the end, where a long conversation draws it.
-      await scrollChatToEnd(main);
+      await scrollList(main.getByTestId("messages"), "end");
 
       box.script("POST", "chat/stream", {
         chunks: Array.from({ length: 300 }, (_, i) =>

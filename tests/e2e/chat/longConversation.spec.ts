@@ -6,7 +6,7 @@ import type { Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { chatLine, seedConversation } from "../../fakebox/routes/chat";
 import { expect, test } from "../fixtures";
-import { scrollChatToEnd } from "./benchTools";
+import { scrollList } from "../shell/longListTools";
 import { openClassicChat } from "./classicChat";
 import { openV3Chat } from "./v3Chat";
 
@@ -94,7 +94,7 @@ for (const [design, open] of [
     await expect(main.getByText("mensaje 1", { exact: true })).toBeInViewport();
 
     // An answer at the end is followed as it streams, and the message box keeps the keyboard.
-    await scrollChatToEnd(main);
+    await scrollList(main.getByTestId("messages"), "end");
     box.script("POST", "chat/stream", {
       chunks: Array.from({ length: 60 }, (_, i) =>
         chatLine({ type: "text", content: i === 59 ? "\n\nfin de la respuesta" : `p${i}\n\n` }),
