@@ -138,6 +138,17 @@ export async function timeAnswer(page: Page, text: string, answerIndex: number):
   return stopFrames(page);
 }
 
+/**
+ * How many messages the chat has loaded: the set size its drawn messages announce, as a long
+ * conversation draws only those near the view (or every message, where none announces one).
+ */
+export function loadedMessages(page: Page): Promise<number> {
+  return page.getByTestId("messages").evaluate((list) => {
+    const rows = list.querySelectorAll(":scope > li");
+    return Number(rows[0]?.getAttribute("aria-setsize") ?? rows.length);
+  });
+}
+
 /** One line of the printed table. */
 export function figureLine(label: string, f: Figures): string {
   const ms = (v: number) => v.toFixed(0).padStart(5);

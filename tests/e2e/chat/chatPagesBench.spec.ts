@@ -8,6 +8,7 @@ import { expect, test } from "../fixtures";
 import {
   countCommits,
   figureLine,
+  loadedMessages,
   markdownPieces,
   startFrames,
   stopFrames,
@@ -105,13 +106,7 @@ for (const [design, open] of [
           n % 2 ? `Pregunta ${n}` : `Respuesta **${n}** con una lista:\n\n- uno\n- dos`,
       });
       const main = await open(context, host, box);
-      // A long conversation draws only the messages near the view: what is loaded is the set size
-      // the drawn ones announce (a build that draws them all has no set size to read).
-      const loaded = () =>
-        main.getByTestId("messages").evaluate((list) => {
-          const rows = list.querySelectorAll(":scope > li");
-          return Number(rows[0]?.getAttribute("aria-setsize") ?? rows.length);
-        });
+      const loaded = () => loadedMessages(main);
       await startFrames(main);
       await main.getByRole("button", { name: new RegExp(`^${title}`) }).click();
       await expect.poll(loaded).toBe(40);

@@ -4,14 +4,15 @@
 // JavaScript heap. Printed for the record and never asserted: the machine is shared.
 //
 // By default each screen runs at n = 1,000; LONG_LISTS_BENCH_N=100,1000,10000 prints the whole
-// table (several minutes).
+// table (several minutes). The graph editor's row reads 50, 200 and 500 steps for those columns,
+// and drags a step instead of scrolling.
 import type { Locator, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { fillScreen } from "../../fakebox/fill";
 import { seedConversation } from "../../fakebox/routes/chat";
 import { test } from "../fixtures";
 import { openSignedIn } from "../integrations/openIntegrations";
-import { startFrames, stopFrames } from "../chat/benchTools";
+import { loadedMessages, startFrames, stopFrames, type Figures } from "../chat/benchTools";
 import { scrollList } from "./longListTools";
 
 const SIZES = (process.env.LONG_LISTS_BENCH_N ?? "1000")
@@ -42,6 +43,37 @@ interface Screen {
   open(main: Page): Promise<void>;
   /** The list's rows; the first one visible means the list is shown. */
   rows(main: Page): Locator;
+  /** How many things the screen gets for the table's n, where it is not n. */
+  size?(n: number): number;
+  /** What is timed once shown: scrolling the list to its end one screen a frame by default. */
+  exercise?(main: Page, rows: Locator): Promise<Figures>;
+}
+
+/** The graph editor's column for each n of the table. */
+const STEPS: Record<number, number> = { 100: 50, 1000: 200, 10000: 500 };
+const stepsFor = (n: number) => STEPS[n] ?? Math.min(500, Math.max(10, Math.round(n / 20)));
+
+/** Frames while one step of the graph editor is dragged across the canvas in 60 moves. */
+async function dragStep(main: Page, steps: Locator) {
+  await main.waitForTimeout(500);
+  const canvas = await main.locator(".react-flow").boundingBox();
+  const all = await steps.all();
+  let at: { x: number; y: number; width: number; height: number } | null = null;
+  for (const step of all.slice(0, 40)) {
+    const b = await step.boundingBox();
+    if (b && canvas && b.x > canvas.x && b.x + b.width < canvas.x + canvas.width - 300) {
+      at = b;
+      break;
+    }
+  }
+  if (!at) throw new Error("no step wholly inside the canvas");
+  await startFrames(main);
+  await main.mouse.move(at.x + at.width / 2, at.y + at.height / 2);
+  await main.mouse.down();
+  await main.mouse.move(at.x + at.width / 2 + 5, at.y + at.height / 2 + 5);
+  await main.mouse.move(at.x + at.width / 2 + 300, at.y + at.height / 2 + 200, { steps: 60 });
+  await main.mouse.up();
+  return stopFrames(main);
 }
 
 const side = (main: Page, name: RegExp) =>
@@ -105,6 +137,31 @@ const SCREENS: Screen[] = [
     fill: (n) => fillScreen(box, "devices", n),
     open: (main) => side(main, /^Mi Hogar/),
     rows: (main) => main.getByRole("region", { name: "Mi Hogar" }).getByText(/^Foco \d/),
+  },
+  {
+    label: "notifications panel",
+    design: "classic",
+    fill: (n) => fillScreen(box, "notifications", n),
+    before: (main) => side(main, /^Asistente IA/),
+    open: (main) => main.getByRole("button", { name: "Notificaciones" }).click(),
+    rows: (main) =>
+      main
+        .getByRole("dialog", { name: "Notificaciones" })
+        .getByRole("listitem")
+        .filter({ has: main.getByRole("button") }),
+  },
+  {
+    label: "graph editor, steps (50/200/500)",
+    design: "classic",
+    size: stepsFor,
+    fill: (n) => fillScreen(box, "steps", stepsFor(n)),
+    before: async (main) => {
+      await side(main, /^Agentes Locales/);
+      await main.getByRole("button", { name: /^Grafo de \d+ pasos/ }).click();
+    },
+    open: (main) => main.getByRole("button", { name: "Editar grafo" }).click(),
+    rows: (main) => main.locator(".react-flow__node"),
+    exercise: dragStep,
   },
   {
     label: "calendar month, n events a month",
@@ -174,7 +231,9 @@ for (const screen of SCREENS) {
           ),
       );
       const showing = await stopFrames(main);
-      const scrolling = await scrollToEnd(main, rows.first());
+      const scrolling = await (screen.exercise
+        ? screen.exercise(main, rows)
+        : scrollToEnd(main, rows.first()));
       const reading: Reading = {
         shownMs,
         showLongestMs: showing.longestFrameMs,
@@ -183,7 +242,7 @@ for (const screen of SCREENS) {
         rows: await rows.count(),
         heapMb: await heapMb(main),
       };
-      console.log(line(screen.label, screen.design, n, reading));
+      console.log(line(screen.label, screen.design, screen.size?.(n) ?? n, reading));
     });
   }
 }
@@ -202,12 +261,15 @@ for (const design of ["classic", "v3"] as const) {
     await main.getByRole("button", { name: /^Dos mil/ }).click();
     await messages.first().waitFor();
     for (let i = 0; i < 200; i += 1) {
-      const count = await messages.count();
+      const count = await loadedMessages(main);
       if (count >= 2000) break;
       await main.getByTestId("chat-scroller").evaluate((el) => (el.scrollTop = 0));
       await main
         .waitForFunction(
-          (before) => document.querySelectorAll('[data-testid="messages"] > li').length > before,
+          (before) => {
+            const rows = document.querySelectorAll('[data-testid="messages"] > li');
+            return Number(rows[0]?.getAttribute("aria-setsize") ?? rows.length) > before;
+          },
           count,
           { timeout: 10_000 },
         )
