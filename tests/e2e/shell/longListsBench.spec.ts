@@ -1,5 +1,5 @@
 // How the long lists hold up in Chromium with the fake box filled with n things, in both designs:
-// the time from the tab's click to the list shown, the longest frame while it shows, the 95th
+// the time from the tab's click to the commit that shows the list's first row, the longest frame while it shows, the 95th
 // percentile and the longest frame while scrolling to the end, the rows in the DOM and the page's
 // JavaScript heap. Printed for the record and never asserted: the machine is shared.
 //
@@ -215,21 +215,31 @@ for (const screen of SCREENS) {
       await main.setViewportSize({ width: 1280, height: 800 });
       if (screen.before) await screen.before(main);
       await main.waitForTimeout(500);
+      // The list is shown at the commit that put its first row in: the time the row (or the part
+      // of the page it came in with) was added, not when a test's polling next looked.
       await main.evaluate(() => {
-        (window as unknown as { t0: number }).t0 = performance.now();
+        const added = new WeakMap<Node, number>();
+        new MutationObserver((records) => {
+          const at = performance.now();
+          for (const r of records) for (const node of r.addedNodes) added.set(node, at);
+        }).observe(document, { childList: true, subtree: true });
+        Object.assign(window, { benchAdded: added, t0: performance.now() });
       });
       await startFrames(main);
       await screen.open(main);
       const rows = screen.rows(main);
       await rows.first().waitFor({ timeout: 120_000 });
-      const shownMs = await main.evaluate(
-        () =>
-          new Promise<number>((resolve) =>
-            requestAnimationFrame(() =>
-              resolve(performance.now() - (window as unknown as { t0: number }).t0),
-            ),
-          ),
-      );
+      const shownMs = await rows.first().evaluate((row) => {
+        const { benchAdded, t0 } = window as unknown as {
+          benchAdded: WeakMap<Node, number>;
+          t0: number;
+        };
+        for (let at: Node | null = row; at; at = at.parentNode) {
+          const when = benchAdded.get(at);
+          if (when !== undefined) return when - t0;
+        }
+        return Number.NaN;
+      });
       const showing = await stopFrames(main);
       const scrolling = await (screen.exercise
         ? screen.exercise(main, rows)
