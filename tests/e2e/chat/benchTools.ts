@@ -139,6 +139,25 @@ export async function timeAnswer(page: Page, text: string, answerIndex: number):
 }
 
 /**
+ * Times the frames while the element at `at` (a graph step, say) is dragged 300 px right and 200
+ * px down in 60 moves.
+ */
+export async function dragFrames(
+  page: Page,
+  at: { x: number; y: number; width: number; height: number },
+): Promise<Figures> {
+  const x = at.x + at.width / 2;
+  const y = at.y + at.height / 2;
+  await startFrames(page);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + 5, y + 5);
+  await page.mouse.move(x + 300, y + 200, { steps: 60 });
+  await page.mouse.up();
+  return stopFrames(page);
+}
+
+/**
  * How many messages the chat has loaded: the set size its drawn messages announce, as a long
  * conversation draws only those near the view (or every message, where none announces one).
  */

@@ -12,7 +12,13 @@ import { fillScreen } from "../../fakebox/fill";
 import { seedConversation } from "../../fakebox/routes/chat";
 import { test } from "../fixtures";
 import { openSignedIn } from "../integrations/openIntegrations";
-import { loadedMessages, startFrames, stopFrames, type Figures } from "../chat/benchTools";
+import {
+  dragFrames,
+  loadedMessages,
+  startFrames,
+  stopFrames,
+  type Figures,
+} from "../chat/benchTools";
 import { scrollList } from "./longListTools";
 
 const SIZES = (process.env.LONG_LISTS_BENCH_N ?? "1000")
@@ -67,13 +73,7 @@ async function dragStep(main: Page, steps: Locator) {
     }
   }
   if (!at) throw new Error("no step wholly inside the canvas");
-  await startFrames(main);
-  await main.mouse.move(at.x + at.width / 2, at.y + at.height / 2);
-  await main.mouse.down();
-  await main.mouse.move(at.x + at.width / 2 + 5, at.y + at.height / 2 + 5);
-  await main.mouse.move(at.x + at.width / 2 + 300, at.y + at.height / 2 + 200, { steps: 60 });
-  await main.mouse.up();
-  return stopFrames(main);
+  return dragFrames(main, at);
 }
 
 const side = (main: Page, name: RegExp) =>
