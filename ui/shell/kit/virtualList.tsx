@@ -194,9 +194,9 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   });
   const virtualizer = scroller === window ? onWindow : inElement;
   // A row wholly above the view that turns out taller or shorter than thought moves what the
-  // reader sees by as much; the view follows it from where the scroller really is (the virtualizer's own
-  // reading lags a scroll behind), and not while a held place is still to be put back, as that
-  // puts the row back from the screen itself.
+  // reader sees by as much; the view follows it from where the scroller really is (the
+  // virtualizer's own reading lags a scroll behind), and not while a held place is still to be
+  // put back, as that puts the row back from the screen itself.
   const followResize = (item: { end: number }, delta: number) => {
     if (!scroller || held.current) return false;
     if (item.end <= scrollTopOf(scroller)) {
