@@ -38,6 +38,14 @@ describe("fillScreen", () => {
     expect(facts).toContain(filled.first);
   });
 
+  it("fills the favourites list with the folder's files, in the folder's order", async () => {
+    const filled = fillScreen(box, "favorites", 2000);
+    const answer = await get("files/favorites?limit=2000");
+    const names: string[] = answer.entries.map((e: { name: string }) => e.name);
+    expect(names).toHaveLength(2000);
+    expect([names[0], names[1999]]).toEqual([filled.first, filled.last]);
+  });
+
   it("fills the workspace notifications the panel reads, unread", async () => {
     const filled = fillScreen(box, "notifications", 300);
     const listed: { content: string; read_at: unknown }[] = await get("workspace/notifications");

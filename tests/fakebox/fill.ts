@@ -1,5 +1,5 @@
 // Screens filled with many things at once, as a box that has kept years of data: agents, files in
-// one folder, memories, notifications, smart-home devices, events on one day, messages in one
+// one folder (and the same files as favourites), memories, notifications, smart-home devices, events on one day, messages in one
 // conversation and the steps of one agent's graph. The benchmarks and the long-list tests use it;
 // by hand, FAKEBOX_FILL=agents:1000,files:10000 or POST /__fake/fill {"screen", "n"}.
 import { seedAgent, agentsControls } from "./routes/agents";
@@ -14,6 +14,7 @@ import type { FakeBox } from "./server";
 export const FILL_SCREENS = [
   "agents",
   "files",
+  "favorites",
   "memories",
   "notifications",
   "devices",
@@ -82,14 +83,26 @@ export function fillScreen(
         });
       return { screen, n, ...ends("Agente") };
     }
-    case "files": {
-      const misc = cloudControls(box).tree.cloud.node.children?.find((c) => c.name === "misc");
+    case "files":
+    case "favorites": {
+      const cloud = cloudControls(box);
+      const misc = cloud.tree.cloud.node.children?.find((c) => c.name === "misc");
       if (!misc) throw new Error("the cloud root has no misc folder");
       misc.children = Array.from({ length: n }, (_, i) => ({
         name: name("archivo", i + 1, ".txt"),
         size: 1000 + i,
         modified: at(i + 1),
       }));
+      if (screen === "favorites")
+        cloud.favorites.set(
+          profileId,
+          misc.children.map((file, i) => ({
+            original_path: `C:\\misc\\${file.name}`,
+            name: file.name,
+            is_dir: false,
+            created_at: at(i + 1),
+          })),
+        );
       return { screen, n, ...ends("archivo", ".txt"), where: "C:\\misc" };
     }
     case "memories": {

@@ -6,7 +6,7 @@ import { fileURLToPath } from "node:url";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { seedAgent } from "../../fakebox/routes/agents";
 import { loadModule } from "../bundle";
-import { countCommits, figureLine, startFrames, stopFrames } from "../chat/benchTools";
+import { countCommits, dragFrames, figureLine, startFrames, stopFrames } from "../chat/benchTools";
 import { expect, test } from "../fixtures";
 import type * as EditorPage from "./editorPage";
 
@@ -90,13 +90,7 @@ for (const steps of [50, 200, 500]) {
     const step = page.locator(`.react-flow__node[data-id="${id}"]`);
     const at = await step.boundingBox();
     if (!at) throw new Error("the first step has no box");
-    await startFrames(page);
-    await page.mouse.move(at.x + at.width / 2, at.y + at.height / 2);
-    await page.mouse.down();
-    await page.mouse.move(at.x + at.width / 2 + 5, at.y + at.height / 2 + 5);
-    await page.mouse.move(at.x + at.width / 2 + 300, at.y + at.height / 2 + 200, { steps: 60 });
-    await page.mouse.up();
-    const drag = await stopFrames(page);
+    const drag = await dragFrames(page, at);
     const moved = await step.boundingBox();
     expect(moved?.x, `from ${at.x} to ${moved?.x}`).toBeGreaterThan(at.x + 100);
 

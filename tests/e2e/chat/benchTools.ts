@@ -117,7 +117,11 @@ export async function timeAnswer(page: Page, text: string, answerIndex: number):
         // Only the buttons are read: the answer's whole text on every change would cost more
         // than what is measured.
         const done = () => {
-          const item = document.querySelectorAll('[data-testid="messages"] > li')[index];
+          // A long conversation draws only the messages near the view, each telling its place.
+          const items = [...document.querySelectorAll('[data-testid="messages"] > li')];
+          const item = items[0]?.hasAttribute("aria-posinset")
+            ? items.find((li) => li.getAttribute("aria-posinset") === String(index + 1))
+            : items[index];
           const buttons = item ? Array.from(item.querySelectorAll("button")) : [];
           return buttons.some((b) => b.textContent?.includes("Escuchar"));
         };
@@ -132,6 +136,36 @@ export async function timeAnswer(page: Page, text: string, answerIndex: number):
     [text, answerIndex] as const,
   );
   return stopFrames(page);
+}
+
+/**
+ * Times the frames while the element at `at` (a graph step, say) is dragged 300 px right and 200
+ * px down in 60 moves.
+ */
+export async function dragFrames(
+  page: Page,
+  at: { x: number; y: number; width: number; height: number },
+): Promise<Figures> {
+  const x = at.x + at.width / 2;
+  const y = at.y + at.height / 2;
+  await startFrames(page);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + 5, y + 5);
+  await page.mouse.move(x + 300, y + 200, { steps: 60 });
+  await page.mouse.up();
+  return stopFrames(page);
+}
+
+/**
+ * How many messages the chat has loaded: the set size its drawn messages announce, as a long
+ * conversation draws only those near the view (or every message, where none announces one).
+ */
+export function loadedMessages(page: Page): Promise<number> {
+  return page.getByTestId("messages").evaluate((list) => {
+    const rows = list.querySelectorAll(":scope > li");
+    return Number(rows[0]?.getAttribute("aria-setsize") ?? rows.length);
+  });
 }
 
 /** One line of the printed table. */

@@ -8,11 +8,13 @@ import { expect, test } from "../fixtures";
 import {
   countCommits,
   figureLine,
+  loadedMessages,
   markdownPieces,
   startFrames,
   stopFrames,
   timeAnswer,
 } from "./benchTools";
+import { scrollList } from "../shell/longListTools";
 import { openClassicChat } from "./classicChat";
 import { openV3Chat } from "./v3Chat";
 
@@ -104,15 +106,17 @@ for (const [design, open] of [
           n % 2 ? `Pregunta ${n}` : `Respuesta **${n}** con una lista:\n\n- uno\n- dos`,
       });
       const main = await open(context, host, box);
-      const messages = main.getByTestId("messages").locator(":scope > li");
+      const loaded = () => loadedMessages(main);
       await startFrames(main);
       await main.getByRole("button", { name: new RegExp(`^${title}`) }).click();
-      await expect(messages).toHaveCount(40);
+      await expect.poll(loaded).toBe(40);
       for (let shown = 40; shown < count; shown += 40) {
         await main.getByTestId("chat-scroller").evaluate((el) => (el.scrollTop = 0));
-        await expect(messages).toHaveCount(shown + 40);
+        await expect.poll(loaded).toBe(shown + 40);
       }
       const paging = await stopFrames(main);
+      // The answer is timed with the reader at the end, where a long conversation draws it.
+      await scrollList(main.getByTestId("messages"), "end");
 
       box.script("POST", "chat/stream", {
         chunks: Array.from({ length: 300 }, (_, i) =>

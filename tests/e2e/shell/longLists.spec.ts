@@ -165,6 +165,24 @@ for (const design of ["classic", "v3"] as const) {
   });
 }
 
+test("v3 favourites: 2,000 open as a window of rows, the last one reached at the end", async ({
+  context,
+  host,
+}) => {
+  const filled = fillScreen(box, "favorites", 2000);
+  const main = await openFiles(context, host, box, "v3");
+  await main.getByRole("button", { name: "Favoritos", exact: true }).click();
+  const list = main.getByRole("region", { name: "Favoritos" }).getByRole("list");
+  const rows = list.getByRole("listitem");
+  await expect(rows.first()).toHaveAttribute("aria-setsize", "2000");
+  await expect(rows.first()).toContainText(filled.first);
+  expect(await rows.count()).toBeLessThan(120);
+  await scrollList(list, "end");
+  await expect(list.getByText(filled.last)).toBeVisible();
+  await expect(rows.last()).toHaveAttribute("aria-posinset", "2000");
+  expect(await rows.count()).toBeLessThan(120);
+});
+
 test("v3 memories: no memories show their empty text and no list; 10,000 keep an edit across a scroll", async ({
   context,
   host,

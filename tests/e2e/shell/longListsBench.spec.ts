@@ -1,17 +1,24 @@
 // How the long lists hold up in Chromium with the fake box filled with n things, in both designs:
-// the time from the tab's click to the list shown, the longest frame while it shows, the 95th
+// the time from the tab's click to the commit that shows the list's first row, the longest frame while it shows, the 95th
 // percentile and the longest frame while scrolling to the end, the rows in the DOM and the page's
 // JavaScript heap. Printed for the record and never asserted: the machine is shared.
 //
 // By default each screen runs at n = 1,000; LONG_LISTS_BENCH_N=100,1000,10000 prints the whole
-// table (several minutes).
+// table (several minutes). The graph editor's row reads 50, 200 and 500 steps for those columns,
+// and drags a step instead of scrolling.
 import type { Locator, Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { fillScreen } from "../../fakebox/fill";
 import { seedConversation } from "../../fakebox/routes/chat";
 import { test } from "../fixtures";
 import { openSignedIn } from "../integrations/openIntegrations";
-import { startFrames, stopFrames } from "../chat/benchTools";
+import {
+  dragFrames,
+  loadedMessages,
+  startFrames,
+  stopFrames,
+  type Figures,
+} from "../chat/benchTools";
 import { scrollList } from "./longListTools";
 
 const SIZES = (process.env.LONG_LISTS_BENCH_N ?? "1000")
@@ -42,6 +49,31 @@ interface Screen {
   open(main: Page): Promise<void>;
   /** The list's rows; the first one visible means the list is shown. */
   rows(main: Page): Locator;
+  /** How many things the screen gets for the table's n, where it is not n. */
+  size?(n: number): number;
+  /** What is timed once shown: scrolling the list to its end one screen a frame by default. */
+  exercise?(main: Page, rows: Locator): Promise<Figures>;
+}
+
+/** The graph editor's column for each n of the table. */
+const STEPS: Record<number, number> = { 100: 50, 1000: 200, 10000: 500 };
+const stepsFor = (n: number) => STEPS[n] ?? Math.min(500, Math.max(10, Math.round(n / 20)));
+
+/** Frames while one step of the graph editor is dragged across the canvas in 60 moves. */
+async function dragStep(main: Page, steps: Locator) {
+  await main.waitForTimeout(500);
+  const canvas = await main.locator(".react-flow").boundingBox();
+  const all = await steps.all();
+  let at: { x: number; y: number; width: number; height: number } | null = null;
+  for (const step of all.slice(0, 40)) {
+    const b = await step.boundingBox();
+    if (b && canvas && b.x > canvas.x && b.x + b.width < canvas.x + canvas.width - 300) {
+      at = b;
+      break;
+    }
+  }
+  if (!at) throw new Error("no step wholly inside the canvas");
+  return dragFrames(main, at);
 }
 
 const side = (main: Page, name: RegExp) =>
@@ -107,6 +139,31 @@ const SCREENS: Screen[] = [
     rows: (main) => main.getByRole("region", { name: "Mi Hogar" }).getByText(/^Foco \d/),
   },
   {
+    label: "notifications panel",
+    design: "classic",
+    fill: (n) => fillScreen(box, "notifications", n),
+    before: (main) => side(main, /^Asistente IA/),
+    open: (main) => main.getByRole("button", { name: "Notificaciones" }).click(),
+    rows: (main) =>
+      main
+        .getByRole("dialog", { name: "Notificaciones" })
+        .getByRole("listitem")
+        .filter({ has: main.getByRole("button") }),
+  },
+  {
+    label: "graph editor, steps (50/200/500)",
+    design: "classic",
+    size: stepsFor,
+    fill: (n) => fillScreen(box, "steps", stepsFor(n)),
+    before: async (main) => {
+      await side(main, /^Agentes Locales/);
+      await main.getByRole("button", { name: /^Grafo de \d+ pasos/ }).click();
+    },
+    open: (main) => main.getByRole("button", { name: "Editar grafo" }).click(),
+    rows: (main) => main.locator(".react-flow__node"),
+    exercise: dragStep,
+  },
+  {
     label: "calendar month, n events a month",
     design: "v3",
     fill: monthOfEvents,
@@ -158,23 +215,35 @@ for (const screen of SCREENS) {
       await main.setViewportSize({ width: 1280, height: 800 });
       if (screen.before) await screen.before(main);
       await main.waitForTimeout(500);
+      // The list is shown at the commit that put its first row in: the time the row (or the part
+      // of the page it came in with) was added, not when a test's polling next looked.
       await main.evaluate(() => {
-        (window as unknown as { t0: number }).t0 = performance.now();
+        const added = new WeakMap<Node, number>();
+        new MutationObserver((records) => {
+          const at = performance.now();
+          for (const r of records) for (const node of r.addedNodes) added.set(node, at);
+        }).observe(document, { childList: true, subtree: true });
+        Object.assign(window, { benchAdded: added, t0: performance.now() });
       });
       await startFrames(main);
       await screen.open(main);
       const rows = screen.rows(main);
       await rows.first().waitFor({ timeout: 120_000 });
-      const shownMs = await main.evaluate(
-        () =>
-          new Promise<number>((resolve) =>
-            requestAnimationFrame(() =>
-              resolve(performance.now() - (window as unknown as { t0: number }).t0),
-            ),
-          ),
-      );
+      const shownMs = await rows.first().evaluate((row) => {
+        const { benchAdded, t0 } = window as unknown as {
+          benchAdded: WeakMap<Node, number>;
+          t0: number;
+        };
+        for (let at: Node | null = row; at; at = at.parentNode) {
+          const when = benchAdded.get(at);
+          if (when !== undefined) return when - t0;
+        }
+        return Number.NaN;
+      });
       const showing = await stopFrames(main);
-      const scrolling = await scrollToEnd(main, rows.first());
+      const scrolling = await (screen.exercise
+        ? screen.exercise(main, rows)
+        : scrollToEnd(main, rows.first()));
       const reading: Reading = {
         shownMs,
         showLongestMs: showing.longestFrameMs,
@@ -183,7 +252,7 @@ for (const screen of SCREENS) {
         rows: await rows.count(),
         heapMb: await heapMb(main),
       };
-      console.log(line(screen.label, screen.design, n, reading));
+      console.log(line(screen.label, screen.design, screen.size?.(n) ?? n, reading));
     });
   }
 }
@@ -202,12 +271,15 @@ for (const design of ["classic", "v3"] as const) {
     await main.getByRole("button", { name: /^Dos mil/ }).click();
     await messages.first().waitFor();
     for (let i = 0; i < 200; i += 1) {
-      const count = await messages.count();
+      const count = await loadedMessages(main);
       if (count >= 2000) break;
       await main.getByTestId("chat-scroller").evaluate((el) => (el.scrollTop = 0));
       await main
         .waitForFunction(
-          (before) => document.querySelectorAll('[data-testid="messages"] > li').length > before,
+          (before) => {
+            const rows = document.querySelectorAll('[data-testid="messages"] > li');
+            return Number(rows[0]?.getAttribute("aria-setsize") ?? rows.length) > before;
+          },
           count,
           { timeout: 10_000 },
         )

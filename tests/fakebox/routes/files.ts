@@ -22,7 +22,7 @@ import {
 import { bytesAnswer } from "../fileAnswers";
 import { zipArchive, type ZipEntry } from "../zip";
 import { installCloudAdminRoutes } from "./cloudAdmin";
-import { installFileLibraryRoutes, type RecentAction } from "./filesLibrary";
+import { installFileLibraryRoutes, type FavoriteRow, type RecentAction } from "./filesLibrary";
 import { installMemoryRoutes } from "./memory";
 import { multipartParts } from "./voice";
 
@@ -42,6 +42,8 @@ export interface CloudControls {
   uploads: Map<string, UploadSession>;
   /** Records an action on a path for the recents list. */
   touch(profileId: string, path: string, action: RecentAction): void;
+  /** Each profile's favourites, newest first. */
+  favorites: Map<string, FavoriteRow[]>;
 }
 
 const controls = new WeakMap<FakeBox, CloudControls>();
@@ -83,10 +85,16 @@ export function installFileRoutes(box: FakeBox): void {
   const tree = new CloudTree();
   const uploads = new Map<string, UploadSession>();
   let nextUpload = 1;
-  const recent = installFileLibraryRoutes(box, tree);
+  const library = installFileLibraryRoutes(box, tree);
+  const recent = library.touch;
   installCloudAdminRoutes(box, tree);
   installMemoryRoutes(box);
-  const cloud: CloudControls = { tree, uploads, touch: recent };
+  const cloud: CloudControls = {
+    tree,
+    uploads,
+    touch: library.touch,
+    favorites: library.favorites,
+  };
   controls.set(box, cloud);
   const now = () => new Date(box.clock.now()).toISOString();
 

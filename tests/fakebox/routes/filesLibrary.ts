@@ -42,7 +42,7 @@ interface RecentRow {
   access_count: number;
 }
 
-interface FavoriteRow {
+export interface FavoriteRow {
   original_path: string;
   name: string;
   is_dir: boolean;
@@ -74,11 +74,17 @@ const body = (ctx: RequestContext): Record<string, unknown> =>
 
 const lastName = (path: string) => path.split(/[\\/]/).filter(Boolean).pop() ?? path;
 
-/** Installs the routes; gives back the recents recorder the file routes call. */
+/**
+ * Installs the routes; gives back the recents recorder the file routes call and the favourites
+ * kept per profile, for a test to fill.
+ */
 export function installFileLibraryRoutes(
   box: FakeBox,
   tree: CloudTree,
-): (profileId: string, path: string, action: RecentAction) => void {
+): {
+  touch(profileId: string, path: string, action: RecentAction): void;
+  favorites: Map<string, FavoriteRow[]>;
+} {
   const trash: TrashRow[] = [];
   const favorites = new Map<string, FavoriteRow[]>();
   const recents = new Map<string, RecentRow[]>();
@@ -483,5 +489,5 @@ export function installFileLibraryRoutes(
     });
   }
 
-  return touch;
+  return { touch, favorites };
 }

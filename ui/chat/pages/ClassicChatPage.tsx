@@ -9,6 +9,7 @@ import {
   type ComponentType,
 } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
+import { VirtualList } from "../../shell/kit";
 import { DEFAULT_VOICE_ID } from "../../shell/client";
 import { NotificationToast, useNotifications } from "../../shell/notifications";
 import type { NotificationMessage } from "../../shell/notifications";
@@ -26,7 +27,12 @@ import { ItemToastBar } from "./ItemToastBar";
 import { ensureItemsSession } from "./itemsSession";
 import { classicHeader, type ChatTask } from "./pageRules";
 import { useChatPage } from "./useChatPage";
-import { usePageScroll } from "./useChatScroll";
+import {
+  MESSAGE_ESTIMATE_PX,
+  MESSAGES_VIRTUAL_FROM,
+  messageKey,
+  usePageScroll,
+} from "./useChatScroll";
 import { useComposerFocus } from "./useComposerFocus";
 import { usePendingQuery } from "./usePendingQuery";
 import { WaitingLine } from "./WaitingLine";
@@ -146,7 +152,7 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
   const takeFocus = useComposerFocus(inputRef, page.viewKey);
 
-  const { scroller, onScroll, shown, shownFrom } = usePageScroll(page);
+  const { scroller, list, onScroll, shown, shownFrom } = usePageScroll(page);
 
   const submit = () => {
     if (!page.send(input)) return;
@@ -239,16 +245,27 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
             />
           </div>
         ) : (
-          <ol data-testid="messages" className="mx-auto flex max-w-3xl flex-col gap-3">
-            {shown.map((message, i) => {
-              const index = shownFrom + i;
+          <VirtualList
+            as="ol"
+            data-testid="messages"
+            className="mx-auto flex max-w-3xl flex-col gap-3"
+            items={shown}
+            itemKey={messageKey}
+            estimateSize={MESSAGE_ESTIMATE_PX}
+            gap={12}
+            virtualFrom={MESSAGES_VIRTUAL_FROM}
+            handle={list}
+          >
+            {(message, item) => {
+              const index = shownFrom + item.index;
               return waitingLine && index === messages.length - 1 ? (
-                <li key={message.id}>
+                <li key={message.id} {...item.props}>
                   <WaitingLine status={chat.loadingStatus} />
                 </li>
               ) : (
                 <ClassicMessage
                   key={message.id}
+                  place={item}
                   message={message}
                   streaming={chat.isLoading && index === messages.length - 1}
                   playing={tts.playingIndex === index}
@@ -257,8 +274,8 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
                   onOpenInStudio={page.openInStudio}
                 />
               );
-            })}
-          </ol>
+            }}
+          </VirtualList>
         )}
       </div>
       <ClassicComposer

@@ -1,5 +1,6 @@
 import { Volume2, VolumeX } from "lucide-react";
 import { memo } from "react";
+import { samePropsAndPlace, type VirtualItem } from "../../shell/kit";
 import { FileCard } from "../cards/FileCard";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import { splitThinkForm } from "../thinkForm";
@@ -18,6 +19,8 @@ export interface ClassicMessageProps {
   /** Told the answer's text and its message's id. */
   onListen(text: string, id: string): void;
   onOpenInStudio(file: ChatFileRef): void;
+  /** The bubble's place in a long conversation drawn only near the view. */
+  place?: VirtualItem;
 }
 
 function Files({ files, open }: { files: ChatFileRef[]; open(file: ChatFileRef): void }) {
@@ -42,10 +45,11 @@ export const ClassicMessage = memo(function ClassicMessage({
   showTokens,
   onListen,
   onOpenInStudio,
+  place,
 }: ClassicMessageProps) {
   if (message.role === "user") {
     return (
-      <li data-role="user" className="flex justify-end">
+      <li {...place?.props} data-role="user" className="flex justify-end">
         <div className="max-w-[80%] whitespace-pre-wrap break-words rounded-2xl rounded-br-sm bg-accent px-4 py-2 text-sm text-white">
           {message.attachments?.map((chip) => (
             <span key={chip.name} className="mb-1 block text-xs opacity-80">
@@ -62,7 +66,7 @@ export const ClassicMessage = memo(function ClassicMessage({
   const kind = message.meta?.rem ? "rest" : message.meta?.error ? "error" : "answer";
   const files = [...(message.createdFiles ?? []), ...(message.attachedFiles ?? [])];
   return (
-    <li data-role="assistant" data-kind={kind} className="flex justify-start">
+    <li {...place?.props} data-role="assistant" data-kind={kind} className="flex justify-start">
       <div className="min-w-0 max-w-[85%] rounded-2xl rounded-bl-sm border border-vel-border bg-vel-surface px-4 py-3 text-sm">
         {split.reasoning !== null && split.reasoning !== "" && (
           <ReasoningView
@@ -99,4 +103,4 @@ export const ClassicMessage = memo(function ClassicMessage({
       </div>
     </li>
   );
-});
+}, samePropsAndPlace);

@@ -13,6 +13,7 @@ import {
 } from "react";
 import { onFileIntent, PAGE_EVENTS, type FileIntent } from "../../desktop";
 import { writeStorage } from "../../platform";
+import { VirtualList } from "../../shell/kit";
 import { useV3Toasts, V3ConfirmCard, type V3Confirmation } from "../../shell/v3kit";
 import { useTtsQueue } from "../../voice";
 import { chatFileUrl } from "../fileUrl";
@@ -22,7 +23,12 @@ import { splitThinkForm } from "../thinkForm";
 import type { ChatFileRef, ConversationSummary } from "../types";
 import { ensureItemsSession } from "./itemsSession";
 import { useChatPage } from "./useChatPage";
-import { usePageScroll } from "./useChatScroll";
+import {
+  MESSAGE_ESTIMATE_PX,
+  MESSAGES_VIRTUAL_FROM,
+  messageKey,
+  usePageScroll,
+} from "./useChatScroll";
 import { useComposerFocus } from "./useComposerFocus";
 import { usePendingQuery } from "./usePendingQuery";
 import { useDictation } from "./useDictation";
@@ -194,7 +200,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
     onError: (text) => avisa(text, { cls: "mal" }),
   });
 
-  const { scroller, onScroll, shown, shownFrom } = usePageScroll(page);
+  const { scroller, list, onScroll, shown, shownFrom } = usePageScroll(page);
 
   const submit = () => {
     if (!page.send(input.trim())) return;
@@ -343,12 +349,23 @@ export function V3ChatPage(props: V3ChatPageProps) {
                   Sube para ver mensajes anteriores
                 </p>
               )}
-              <ol data-testid="messages" className="mx-auto flex max-w-3xl flex-col gap-4">
-                {shown.map((message, i) => {
-                  const index = shownFrom + i;
+              <VirtualList
+                as="ol"
+                data-testid="messages"
+                className="mx-auto flex max-w-3xl flex-col gap-4"
+                items={shown}
+                itemKey={messageKey}
+                estimateSize={MESSAGE_ESTIMATE_PX}
+                gap={16}
+                virtualFrom={MESSAGES_VIRTUAL_FROM}
+                handle={list}
+              >
+                {(message, item) => {
+                  const index = shownFrom + item.index;
                   return (
                     <V3Message
                       key={message.id}
+                      place={item}
                       message={message}
                       streaming={chat.isLoading && index === lastIndex}
                       status={
@@ -363,8 +380,8 @@ export function V3ChatPage(props: V3ChatPageProps) {
                       onDownload={download}
                     />
                   );
-                })}
-              </ol>
+                }}
+              </VirtualList>
               {memory && (
                 <p
                   data-testid="memory-note"

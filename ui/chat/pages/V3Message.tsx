@@ -1,6 +1,6 @@
 import { Download } from "lucide-react";
 import { memo, useState } from "react";
-import { copyText, useFleeting } from "../../shell/kit";
+import { copyText, samePropsAndPlace, useFleeting, type VirtualItem } from "../../shell/kit";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import { isStudioDocument } from "../studio/studioText";
 import { splitThinkForm } from "../thinkForm";
@@ -22,6 +22,8 @@ export interface V3MessageProps {
   onListen(text: string, id: string): void;
   onOpen(file: ChatFileRef): void;
   onDownload(file: ChatFileRef): void;
+  /** The bubble's place in a long conversation drawn only near the view. */
+  place?: VirtualItem;
 }
 
 const quiet = { color: "var(--tx3)" };
@@ -87,7 +89,7 @@ export const V3Message = memo(function V3Message(props: V3MessageProps) {
   const [copied, setCopied] = useFleeting<true>(COPIED_MS);
   if (message.role === "user") {
     return (
-      <li data-role="user" className="flex justify-end">
+      <li {...props.place?.props} data-role="user" className="flex justify-end">
         <div
           className="max-w-[80%] whitespace-pre-wrap break-words rounded-2xl px-4 py-2 text-sm"
           style={{ background: "rgba(var(--velo), 0.08)" }}
@@ -107,7 +109,7 @@ export const V3Message = memo(function V3Message(props: V3MessageProps) {
     if (await copyText(split.answer)) setCopied(true);
   };
   return (
-    <li data-role="assistant" className="flex justify-start">
+    <li {...props.place?.props} data-role="assistant" className="flex justify-start">
       <div className="min-w-0 max-w-[85%] text-sm">
         {split.reasoning !== null && split.reasoning !== "" && (
           <Reasoning text={split.reasoning} running={split.reasoningRunning && streaming} />
@@ -157,4 +159,4 @@ export const V3Message = memo(function V3Message(props: V3MessageProps) {
       </div>
     </li>
   );
-});
+}, samePropsAndPlace);

@@ -14,6 +14,7 @@ import {
   type RefObject,
 } from "react";
 import { flushSync } from "react-dom";
+import type { VirtualListHandle } from "../../shell/kit";
 import { onNextFrame } from "../nextFrame";
 import type { ChatMessage } from "../types";
 import type { ChatPage } from "./useChatPage";
@@ -22,6 +23,14 @@ export const FOLLOW_PX = 120;
 export const OLDER_PX = 150;
 /** How many of the messages put on screen together are drawn each frame. */
 export const REVEAL_PER_FRAME = 10;
+/**
+ * From this many messages on screen only those near the view are drawn: below it a conversation
+ * is drawn whole, so the browser's find sees all of it.
+ */
+export const MESSAGES_VIRTUAL_FROM = 200;
+/** A message's height before it is drawn: a short question or a few lines of answer. */
+export const MESSAGE_ESTIMATE_PX = 96;
+export const messageKey = (message: ChatMessage) => message.id;
 
 export interface ChatScroll {
   /** Call right before older messages are put above, so the view can be held still. */
@@ -34,6 +43,7 @@ export function useChatScroll(
   scroller: RefObject<HTMLElement>,
   content: unknown,
   viewKey: number,
+  list?: RefObject<VirtualListHandle | null>,
 ): ChatScroll {
   const shownKey = useRef<number | null>(null);
   const atEnd = useRef(true);
@@ -67,14 +77,26 @@ export function useChatScroll(
     [],
   );
 
+  // The list holds the first message on screen where it stands; the height that grows above is a
+  // guess once the list draws by windows, as messages not drawn yet have no height of their own.
   const holdForPrepend = useCallback(() => {
+    if (list?.current) {
+      list.current.holdPlace();
+      return;
+    }
     const el = scroller.current;
     if (el) prepend.current = { height: el.scrollHeight, top: el.scrollTop };
-  }, [scroller]);
+  }, [scroller, list]);
 
+  // Only a move up leaves the end: a long list drawn by windows also scrolls itself down as the
+  // rows it draws turn out taller than guessed, and that must not stop the follow.
+  const lastTop = useRef(0);
   const noteScroll = useCallback(() => {
     const el = scroller.current;
-    if (el) atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= FOLLOW_PX;
+    if (!el) return;
+    const near = el.scrollHeight - el.scrollTop - el.clientHeight <= FOLLOW_PX;
+    if (near || el.scrollTop < lastTop.current) atEnd.current = near;
+    lastTop.current = el.scrollTop;
   }, [scroller]);
 
   return { holdForPrepend, noteScroll };
@@ -127,8 +149,9 @@ function useRevealedMessages(
  */
 export function usePageScroll(page: Pick<ChatPage, "chat" | "viewKey" | "hasMore" | "loadOlder">) {
   const scroller = useRef<HTMLDivElement>(null);
+  const list = useRef<VirtualListHandle>(null);
   const { shown, shownFrom, revealMore } = useRevealedMessages(page.chat.messages, page.viewKey);
-  const { holdForPrepend, noteScroll } = useChatScroll(scroller, shown, page.viewKey);
+  const { holdForPrepend, noteScroll } = useChatScroll(scroller, shown, page.viewKey, list);
   // One slice a frame, put above with the view held still; drawn within the frame, so that the
   // view is held at what was measured.
   useEffect(() => {
@@ -147,5 +170,5 @@ export function usePageScroll(page: Pick<ChatPage, "chat" | "viewKey" | "hasMore
     if (el && el.scrollTop <= OLDER_PX && page.hasMore && shownFrom === 0)
       void page.loadOlder(holdForPrepend);
   };
-  return { scroller, onScroll, shown, shownFrom };
+  return { scroller, list, onScroll, shown, shownFrom };
 }

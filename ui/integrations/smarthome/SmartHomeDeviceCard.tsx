@@ -1,7 +1,7 @@
 // One device of "Mi Hogar": the switch row, inline renaming and moving, brightness, colour and
 // deleting. Memoised, so a change of one device repaints only its own card.
 import { memo, useState, type KeyboardEvent, type ReactNode } from "react";
-import type { VirtualItem } from "../../shell/kit";
+import { samePlace, type VirtualItem } from "../../shell/kit";
 import { cx as clsx } from "./cx";
 import {
   knownType,
@@ -271,17 +271,6 @@ function Opener({
     </button>
   );
 }
-
-// A place is made anew at each render of the room; what it says is what counts.
-const samePlace = (a: VirtualItem | undefined, b: VirtualItem | undefined) =>
-  a === b ||
-  (a !== undefined &&
-    b !== undefined &&
-    a.key === b.key &&
-    a.props.ref === b.props.ref &&
-    a.props["data-index"] === b.props["data-index"] &&
-    a.props["aria-posinset"] === b.props["aria-posinset"] &&
-    a.props["aria-setsize"] === b.props["aria-setsize"]);
 
 function sameCard(before: SmartHomeDeviceCardProps, after: SmartHomeDeviceCardProps) {
   return (

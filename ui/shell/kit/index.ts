@@ -8,6 +8,18 @@ export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";
 export { MONTHS, seenAgo, SHORT_MONTHS, WEEKDAYS } from "./spanishDates";
 export { BACK_MS, RETRY_FROM, RetryCountdown, type CountdownTimers } from "./retryCountdown";
 export { useOpenSet } from "./openSet";
-export { useVirtualRows, VirtualList, VIRTUAL_FROM } from "./virtualList";
-export type { VirtualItem, VirtualListProps, VirtualRowsOptions, VirtualSlot } from "./virtualList";
+export {
+  samePlace,
+  samePropsAndPlace,
+  useVirtualRows,
+  VirtualList,
+  VIRTUAL_FROM,
+} from "./virtualList";
+export type {
+  VirtualItem,
+  VirtualListHandle,
+  VirtualListProps,
+  VirtualRowsOptions,
+  VirtualSlot,
+} from "./virtualList";
 export { onRovingKeyDown, rovingIndex, rovingTabIndex } from "./roving";

@@ -11,6 +11,7 @@ import {
 import {
   useCallback,
   useEffect,
+  useImperativeHandle,
   useLayoutEffect,
   useRef,
   useState,
@@ -18,6 +19,7 @@ import {
   type FocusEvent,
   type HTMLAttributes,
   type ReactNode,
+  type Ref,
 } from "react";
 import { gridColumnCount, placeSlots, rowOfItem, type Slot } from "./virtualRows";
 
@@ -28,6 +30,8 @@ import { gridColumnCount, placeSlots, rowOfItem, type Slot } from "./virtualRows
 export const VIRTUAL_FROM = 60;
 
 type Scroller = Element | Window;
+
+const HOLD_MS = 1_000;
 
 /**
  * The element that scrolls the list: the nearest one that may scroll and is held to a height. A
@@ -54,6 +58,11 @@ function marginIn(scroller: Scroller, el: Element) {
   if (scroller instanceof Element)
     return top - scroller.getBoundingClientRect().top + scroller.scrollTop;
   return top + scroller.scrollY;
+}
+
+/** Where the scroller's view starts on screen. */
+function viewTopOf(scroller: Scroller) {
+  return scroller instanceof Element ? scroller.getBoundingClientRect().top : 0;
 }
 
 function indexOfKey(key: string, count: number, keyOf: (index: number) => string) {
@@ -139,6 +148,7 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   const [columns, setColumns] = useState(1);
   const [focusedKey, setFocusedKey] = useState<string | null>(null);
   const pendingFocus = useRef<{ key: string; selector?: string } | null>(null);
+  const held = useRef<{ key: string; into: number; at: number } | null>(null);
   const [, setFocusTick] = useState(0);
 
   const empty = count === 0;
@@ -183,6 +193,20 @@ export function useVirtualRows(options: VirtualRowsOptions) {
     measureElement: (el, entry, instance) => measureElement(el, entry, instance) || estimateSize,
   });
   const virtualizer = scroller === window ? onWindow : inElement;
+  // A row wholly above the view that turns out taller or shorter than thought moves what the
+  // reader sees by as much; the view follows it from where the scroller really is (the
+  // virtualizer's own reading lags a scroll behind), and not while a held place is still to be
+  // put back, as that puts the row back from the screen itself.
+  const followResize = (item: { end: number }, delta: number) => {
+    if (!scroller || held.current) return false;
+    if (item.end <= scrollTopOf(scroller)) {
+      if (scroller instanceof Element) scroller.scrollTop += delta;
+      else scroller.scrollBy(0, delta);
+    }
+    return false;
+  };
+  inElement.shouldAdjustScrollPositionOnItemSizeChange = followResize;
+  onWindow.shouldAdjustScrollPositionOnItemSizeChange = followResize;
 
   // The scroller, the list's place in it and the grid's columns are read from the layout, after
   // each render and whenever the list's width changes.
@@ -210,7 +234,35 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   // The reading place: the first row on screen and how far into it the view starts. When rows are
   // added or removed above it, the view moves by what changed so the same row stays under the eye.
   const anchor = useRef<{ key: string; index: number; into: number } | null>(null);
+  // A place taken from the screen before a change the page knows is coming (a page of older rows
+  // put above): it holds even at the list's very top, and across the change from a list drawn
+  // whole to one drawn by windows, when no row has been measured yet.
   useLayoutEffect(() => {
+    const hold = held.current;
+    const index = hold ? indexOfKey(hold.key, count, keyOf) : -1;
+    if (hold && index >= 0 && scroller) {
+      // The row is put back from where the screen shows it; a row not drawn yet is first brought
+      // near the view by its estimated place, and put back once it is drawn.
+      const el = containerRef.current?.querySelector(`[data-vkey="${CSS.escape(hold.key)}"]`);
+      anchor.current = null;
+      if (el) {
+        held.current = null;
+        const move = el.getBoundingClientRect().top - viewTopOf(scroller) + hold.into;
+        if (Math.abs(move) >= 0.5) {
+          if (scroller instanceof Element) scroller.scrollTop += move;
+          else scroller.scrollBy(0, move);
+        }
+        return;
+      }
+      const row = virtual ? virtualizer.measurementsCache[rowOfItem(index, cols)] : undefined;
+      // A few renders may pass before the scroll brings the row in; a hold is given up after a
+      // second rather than pulling the view back later.
+      if (row && performance.now() - hold.at < HOLD_MS) {
+        virtualizer.scrollToOffset(row.start + hold.into);
+        return;
+      }
+    }
+    held.current = null;
     if (!virtual) {
       anchor.current = null;
       return;
@@ -304,6 +356,27 @@ export function useVirtualRows(options: VirtualRowsOptions) {
     if (!next || !event.currentTarget.contains(next)) setFocusedKey(null);
   };
 
+  /**
+   * Takes the first row on screen and how far into it the view starts, so that after the next
+   * change the same row stands at the same height.
+   */
+  const holdPlace = () => {
+    const el = containerRef.current;
+    // A place still to be put back is the reader's place.
+    if (!el || held.current) return;
+    const top = viewTopOf(scroller ?? scrollerOf(el));
+    for (const row of el.querySelectorAll<HTMLElement>(":scope > [data-vkey]")) {
+      const rect = row.getBoundingClientRect();
+      if (rect.bottom <= top) continue;
+      held.current = {
+        key: row.getAttribute("data-vkey") ?? "",
+        into: top - rect.top,
+        at: performance.now(),
+      };
+      return;
+    }
+  };
+
   /** Scrolls item `index` into view and focuses it (or the element `selector` finds in it). */
   const focusItem = (index: number, selector?: string) => {
     if (index < 0 || index >= count) return;
@@ -319,6 +392,7 @@ export function useVirtualRows(options: VirtualRowsOptions) {
     onFocus,
     onBlur,
     focusItem,
+    holdPlace,
     slots: slots.map((s): VirtualSlot =>
       s.kind === "items"
         ? s
@@ -328,6 +402,35 @@ export function useVirtualRows(options: VirtualRowsOptions) {
 }
 
 type ListTag = "ul" | "ol" | "div";
+
+/** What a page may ask of its list from outside it. */
+export interface VirtualListHandle {
+  holdPlace(): void;
+  focusItem(index: number, selector?: string): void;
+}
+
+// A place is made anew at each render of the list; what it says is what counts.
+export const samePlace = (a: VirtualItem | undefined, b: VirtualItem | undefined) =>
+  a === b ||
+  (a !== undefined &&
+    b !== undefined &&
+    a.key === b.key &&
+    a.props.ref === b.props.ref &&
+    a.props["data-index"] === b.props["data-index"] &&
+    a.props["aria-posinset"] === b.props["aria-posinset"] &&
+    a.props["aria-setsize"] === b.props["aria-setsize"]);
+
+/**
+ * For `memo`: a row's props are the same when each is the same value and its `place` says the
+ * same, so a row redraws only when what it shows changes.
+ */
+export function samePropsAndPlace<P extends { place?: VirtualItem }>(before: P, after: P) {
+  const keys = Object.keys(before) as (keyof P)[];
+  if (keys.length !== Object.keys(after).length) return false;
+  return keys.every((key) =>
+    key === "place" ? samePlace(before.place, after.place) : Object.is(before[key], after[key]),
+  );
+}
 
 export interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLElement>, "children"> {
   items: readonly T[];
@@ -339,6 +442,8 @@ export interface VirtualListProps<T> extends Omit<HTMLAttributes<HTMLElement>, "
   virtualFrom?: number;
   /** Told the keys of the items drawn whenever they change, e.g. to read their details. */
   onDrawn?(keys: string[]): void;
+  /** Given what the page may ask of the list (hold its place, focus a row). */
+  handle?: Ref<VirtualListHandle>;
   /** Draws one item; its root element takes `item.props`. */
   children(entry: T, item: VirtualItem): ReactNode;
 }
@@ -357,6 +462,7 @@ export function VirtualList<T>(props: VirtualListProps<T>) {
     as = "ul",
     virtualFrom,
     onDrawn,
+    handle,
     children,
     ...rest
   } = props;
@@ -368,6 +474,7 @@ export function VirtualList<T>(props: VirtualListProps<T>) {
     grid,
     virtualFrom,
   });
+  useImperativeHandle(handle, () => ({ holdPlace: rows.holdPlace, focusItem: rows.focusItem }));
   const drawn = rows.slots.flatMap((s) => (s.kind === "items" ? s.items.map((i) => i.key) : []));
   const drawnKey = drawn.join("\n");
   const told = useRef(onDrawn);

@@ -1,5 +1,6 @@
 // The v3 page's other tabs: recents, favourites, trash and storage.
 import { useEffect, useState } from "react";
+import { VirtualList } from "../../../shell/kit";
 import {
   V3Button,
   V3Card,
@@ -25,6 +26,9 @@ import type { UseStorageSummary } from "../../useStorageSummary";
 import type { TrashKind, UseTrash } from "../../useTrash";
 
 type Say = (text: string, options?: { deshacer?: () => unknown }) => void;
+
+/** A card row's height before it is drawn: a name over one line of detail. */
+const ROW_PX = 49;
 
 const RECENT_FILTERS = [
   ["all", "Todo"],
@@ -83,16 +87,25 @@ export function V3Recents({
           }
         />
       </div>
-      {recents.entries.map((entry) => (
-        <V3Row
-          key={entry.path}
-          t={entry.name}
-          d={RECENT_ACTION_LABELS[entry.last_action as RecentAction] ?? entry.last_action}
-        >
-          <V3Button t="Abrir" onClick={() => onOpen(entry)} />
-          <V3Button t="Quitar" tipo="text" onClick={() => void recents.removeOne(entry.path)} />
-        </V3Row>
-      ))}
+      <VirtualList
+        as="div"
+        role="list"
+        items={recents.entries}
+        itemKey={(entry) => entry.path}
+        estimateSize={ROW_PX}
+      >
+        {(entry, place) => (
+          <div key={place.key} {...place.props} role="listitem">
+            <V3Row
+              t={entry.name}
+              d={RECENT_ACTION_LABELS[entry.last_action as RecentAction] ?? entry.last_action}
+            >
+              <V3Button t="Abrir" onClick={() => onOpen(entry)} />
+              <V3Button t="Quitar" tipo="text" onClick={() => void recents.removeOne(entry.path)} />
+            </V3Row>
+          </div>
+        )}
+      </VirtualList>
     </V3Card>
   );
 }
@@ -109,24 +122,34 @@ export function V3Favorites({
   return (
     <V3Card h="Favoritos">
       {favorites.entries.length === 0 && <V3Row t="Nada marcado todavía" />}
-      {favorites.entries.map((entry) => (
-        <V3Row key={entry.original_path} t={entry.name} d={entry.is_dir ? "Carpeta" : undefined}>
-          <V3Button t="Abrir" onClick={() => onOpen(entry)} />
-          <V3Button
-            t="Quitar"
-            tipo="text"
-            onClick={() =>
-              void favorites.remove(entry.original_path).then((ok) =>
-                ok
-                  ? say(`Quité «${entry.name}» de favoritos`, {
-                      deshacer: () => favorites.add(entry.original_path, entry.is_dir),
-                    })
-                  : say("No pude quitarlo"),
-              )
-            }
-          />
-        </V3Row>
-      ))}
+      <VirtualList
+        as="div"
+        role="list"
+        items={favorites.entries}
+        itemKey={(entry) => entry.original_path}
+        estimateSize={ROW_PX}
+      >
+        {(entry, place) => (
+          <div key={place.key} {...place.props} role="listitem">
+            <V3Row t={entry.name} d={entry.is_dir ? "Carpeta" : undefined}>
+              <V3Button t="Abrir" onClick={() => onOpen(entry)} />
+              <V3Button
+                t="Quitar"
+                tipo="text"
+                onClick={() =>
+                  void favorites.remove(entry.original_path).then((ok) =>
+                    ok
+                      ? say(`Quité «${entry.name}» de favoritos`, {
+                          deshacer: () => favorites.add(entry.original_path, entry.is_dir),
+                        })
+                      : say("No pude quitarlo"),
+                  )
+                }
+              />
+            </V3Row>
+          </div>
+        )}
+      </VirtualList>
     </V3Card>
   );
 }
@@ -218,35 +241,44 @@ export function V3Trash({
         />
       </div>
       {trash.error && <V3ErrorRow t={trash.error} onReintentar={() => void trash.refresh()} />}
-      {trash.entries.map((entry) => (
-        <V3Row
-          key={entry.id}
-          t={entry.name}
-          d={`${v3Size(entry.size_bytes)} · ${leaves(daysLeft(entry.expires_at, now()))}`}
-        >
-          <input
-            type="checkbox"
-            aria-label={`Elegir ${entry.name}`}
-            checked={selected.has(entry.id)}
-            onChange={() =>
-              setSelected((all) => {
-                const next = new Set(all);
-                if (!next.delete(entry.id)) next.add(entry.id);
-                return next;
-              })
-            }
-          />
-          <V3Button
-            t="Regresar"
-            onClick={() =>
-              void trash.restore(entry.id).then((ok) => {
-                say(ok ? `Regresé «${entry.name}»` : "No se pudo restaurar");
-                if (ok) onChanged();
-              })
-            }
-          />
-        </V3Row>
-      ))}
+      <VirtualList
+        as="div"
+        role="list"
+        items={trash.entries}
+        itemKey={(entry) => entry.id}
+        estimateSize={ROW_PX}
+      >
+        {(entry, place) => (
+          <div key={place.key} {...place.props} role="listitem">
+            <V3Row
+              t={entry.name}
+              d={`${v3Size(entry.size_bytes)} · ${leaves(daysLeft(entry.expires_at, now()))}`}
+            >
+              <input
+                type="checkbox"
+                aria-label={`Elegir ${entry.name}`}
+                checked={selected.has(entry.id)}
+                onChange={() =>
+                  setSelected((all) => {
+                    const next = new Set(all);
+                    if (!next.delete(entry.id)) next.add(entry.id);
+                    return next;
+                  })
+                }
+              />
+              <V3Button
+                t="Regresar"
+                onClick={() =>
+                  void trash.restore(entry.id).then((ok) => {
+                    say(ok ? `Regresé «${entry.name}»` : "No se pudo restaurar");
+                    if (ok) onChanged();
+                  })
+                }
+              />
+            </V3Row>
+          </div>
+        )}
+      </VirtualList>
     </V3Card>
   );
 }
