@@ -241,6 +241,78 @@ async function withMainBehind(step: () => Promise<void>): Promise<void> {
   }
 }
 
+/**
+ * Moves the pointer to (x, y) on the screen and waits until `label`'s page hears it move there: the
+ * X server sends the motion only to the window that takes the pointer at that point.
+ */
+async function pointerReaches(
+  current: Program,
+  label: WindowLabel,
+  frame: MappedWindow,
+  x: number,
+  y: number,
+  what: string,
+): Promise<void> {
+  await current.run(
+    label,
+    `window.__tourPointer = null;
+    if (!window.__tourListens) {
+      window.__tourListens = true;
+      addEventListener("mousemove", (e) => (window.__tourPointer = [e.clientX, e.clientY]), true);
+    }`,
+  );
+  await run("xdotool", ["mousemove", String(x), String(y)]);
+  await current.waitFor(
+    label,
+    `const at = window.__tourPointer;
+    return !!at && Math.abs(at[0] - ${x - frame.x}) <= 2 && Math.abs(at[1] - ${y - frame.y}) <= 2;`,
+    what,
+    5_000,
+  );
+}
+
+/**
+ * A notice on the island's capsule over main takes the pointer, and the island's frame around it,
+ * where its page draws nothing, leaves the pointer to main under it. Moves the pointer onto main
+ * last.
+ */
+async function islandTakesOnlyItsCapsule(current: Program): Promise<void> {
+  await current.run(
+    "main",
+    `await window.__VELMORA_BRIDGE__.invoke("shell.event.emit", {
+      event: "island:notify",
+      payload: { title: "Velmora", body: "Aviso de la visita" },
+    });`,
+  );
+  const CAPSULE = `document.querySelector("[data-island-capsule], [data-isla-pill]")`;
+  await current.waitFor(
+    "island",
+    `return (${CAPSULE}?.textContent ?? "").includes("Aviso de la visita");`,
+    "the notice on the island",
+  );
+  const { windows } = await current.screen(join(shots, "frame.png"));
+  const island = windows.find((w) => pageOf(w) === "island");
+  const main = windows.find((w) => pageOf(w) === "main");
+  expect(island && main, "the island and main").toBeTruthy();
+  if (!island || !main) return;
+  const capsule = await current.run<Rect>(
+    "island",
+    `const r = ${CAPSULE}.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };`,
+  );
+  const middle = island.x + Math.round(capsule.x + capsule.width / 2);
+  const onCapsule = island.y + Math.round(capsule.y + capsule.height / 2);
+  // At the frame's bottom edge, below the capsule, the island draws nothing and main is under it.
+  const below = island.y + island.height - 10;
+  const where = `capsule ${JSON.stringify(capsule)} in ${describeWindow(island)}, main ${describeWindow(main)}`;
+  expect(below, `the frame's bottom below the capsule: ${where}`).toBeGreaterThan(
+    island.y + capsule.y + capsule.height,
+  );
+  expect(below, `main under the frame's bottom: ${where}`).toBeGreaterThan(main.y);
+  await pointerReaches(current, "island", island, middle, onCapsule, `the capsule: ${where}`);
+  await pointerReaches(current, "main", main, middle, below, `main below the capsule: ${where}`);
+}
+
 /** What the font check says of the characters shown; empty when each has a shipped glyph. */
 async function glyphsLacking(findings: Findings): Promise<string> {
   const file = join(shots, "shown.txt");
@@ -304,7 +376,10 @@ async function tour(design: string, lang: string, screen: Screen): Promise<void>
   }
   await pause(SETTLE_MS);
   await look(current, `${name} kiosk`, findings);
-  await withMainBehind(() => look(current, `${name} kiosk, main behind`, findings));
+  await withMainBehind(async () => {
+    await look(current, `${name} kiosk, main behind`, findings);
+    await islandTakesOnlyItsCapsule(current);
+  });
 
   if (design === "classic") await signInAna(current);
   else await signInV3(current);
