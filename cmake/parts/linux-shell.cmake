@@ -7,5 +7,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
     # The display's OpenGL renderer, read once to keep the web views off a GPU path with no GPU.
     pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-    target_link_libraries(velmora_core PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::EPOXY)
+    # The drag selection's owner, watched so a window shaped to what it draws still takes drops.
+    pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
+    target_link_libraries(velmora_core PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::EPOXY PkgConfig::XFIXES)
 endif()

@@ -18,6 +18,7 @@ import {
   DRIVER,
   HELPERS,
   closeScene,
+  eventually,
   freshProfile,
   openScene,
   pageErrors,
@@ -106,16 +107,8 @@ async function look(
   const file = join(shots, `${name.replace(/[^a-z0-9]+/gi, "-")}.png`);
   const shot = await current.screen(file);
   const pixels = readPng(file);
-  // Without a compositor the island still draws its empty drop zone as a solid rectangle, over
-  // whatever is under it: shaping it to what it draws took away the drops the zone must take, so
-  // its frame is left out of the count until it can do both.
-  const island = shot.windows.find((w) => pageOf(w) === "island");
-  const islandFrame = island
-    ? [{ x: island.x, y: island.y, width: island.width, height: island.height }]
-    : [];
   for (const window of shot.windows) {
-    if (window === island) continue;
-    const meant = [...(await meantBlack(current, window, page === "blocked")), ...islandFrame];
+    const meant = await meantBlack(current, window, page === "blocked");
     const square = largestBlackSquare(pixels, window, meant);
     if (square && square.side > MAX_BLACK_SIDE)
       findings.black.push(
@@ -132,6 +125,14 @@ async function look(
 const NAV_BUTTONS = `[...document.querySelectorAll('[aria-label="Navegación"] button')]`;
 const entryName = `(b) => b.innerText.trim().split("\\n")[0]`;
 
+async function openScreen(current: Program, entry: string): Promise<void> {
+  await current.run(
+    "main",
+    `${NAV_BUTTONS}.find((b) => (${entryName})(b) === ${JSON.stringify(entry)})?.click();`,
+  );
+  await pause(SETTLE_MS);
+}
+
 /** Opens each screen of the navigation and looks at what it shows; keeps some as `kept`'s. */
 async function tourNavigation(
   current: Program,
@@ -144,11 +145,7 @@ async function tourNavigation(
   ).filter((entry) => entry.length > 1 && !NOT_SCREENS.has(entry));
   expect(entries.length, "the navigation's screens").toBeGreaterThan(3);
   for (const entry of entries) {
-    await current.run(
-      "main",
-      `${NAV_BUTTONS}.find((b) => (${entryName})(b) === ${JSON.stringify(entry)})?.click();`,
-    );
-    await pause(SETTLE_MS);
+    await openScreen(current, entry);
     await look(current, `${design} ${entry}`, findings);
     if (kept && KEPT[entry]) {
       const path = join(process.cwd(), "docs", "screenshots", `${kept}-${KEPT[entry]}.png`);
@@ -179,6 +176,7 @@ const TITLED = `${HELPERS}
 /** Points at an element with a `title` and looks at the tooltip the web view shows for it. */
 async function tooltip(current: Program, design: string, findings: Findings) {
   const at = await current.run<{ x: number; y: number; title: string } | null>("main", TITLED);
+  expect(at, "an element with a tooltip").not.toBeNull();
   if (!at) return;
   const frame = await mainFrame(current);
   const x = frame.x + at.x;
@@ -190,18 +188,32 @@ async function tooltip(current: Program, design: string, findings: Findings) {
   await run("xdotool", ["mousemove", "0", "0"]);
 }
 
-/** A page's own confirm(): drawn as a dialog over main, answered from the keyboard. */
+/** A page's own confirm(): drawn as a dialog over main, answered with the pointer. */
 async function scriptDialog(current: Program, design: string, findings: Findings) {
-  await current.run(
-    "main",
-    `setTimeout(() => { window.__tourAnswer = confirm("¿Seguimos con la visita?"); });`,
+  // While its dialog is open the page's web process waits for the answer, and the driver's own
+  // answer to the script that opened it may be held behind it: that answer is awaited only once
+  // the dialog is answered, or the tour would wait for a click it has not made yet.
+  const asked = current
+    .run(
+      "main",
+      `setTimeout(() => { window.__tourAnswer = confirm("¿Seguimos con la visita?"); });`,
+    )
+    .then(
+      () => null,
+      (error: unknown) => error,
+    );
+  const dialogOf = (shot: { windows: MappedWindow[] }) =>
+    shot.windows.find((w) => w.type === "GtkMessageDialog");
+  const shot = await eventually(
+    () => current.screen(join(shots, "dialog.png")),
+    (seen) => dialogOf(seen) !== undefined,
+    "the confirmation's dialog",
+    10_000,
   );
-  await pause(1_000);
-  const shot = await current.screen(join(shots, "dialog.png"));
-  const dialog = shot.windows.find((w) => w.type === "GtkMessageDialog");
-  expect(dialog, "the confirmation's dialog").toBeDefined();
+  const dialog = dialogOf(shot);
+  if (!dialog) throw new Error("the confirmation's dialog went away");
+  await pause(500);
   await look(current, `${design} confirm()`, findings, "blocked");
-  if (!dialog) return;
   // «Cancelar» is the left one of the two buttons along the dialog's bottom edge; the page answers
   // nothing while the dialog is open, so the answer is awaited from the page's side only after.
   const x = Math.round(dialog.x + dialog.width / 4);
@@ -209,6 +221,8 @@ async function scriptDialog(current: Program, design: string, findings: Findings
   await run("xdotool", ["mousemove", String(x), String(y)]);
   await pause(300);
   await run("xdotool", ["click", "1"]);
+  const failed = await asked;
+  if (failed) throw failed;
   await current.waitFor("main", "return window.__tourAnswer === false;", "the answer «Cancelar»");
 }
 
@@ -225,6 +239,78 @@ async function withMainBehind(step: () => Promise<void>): Promise<void> {
     await run("xdotool", ["mousemove", "960", "600"]);
     await pause(1_500);
   }
+}
+
+/**
+ * Moves the pointer to (x, y) on the screen and waits until `label`'s page hears it move there: the
+ * X server sends the motion only to the window that takes the pointer at that point.
+ */
+async function pointerReaches(
+  current: Program,
+  label: WindowLabel,
+  frame: MappedWindow,
+  x: number,
+  y: number,
+  what: string,
+): Promise<void> {
+  await current.run(
+    label,
+    `window.__tourPointer = null;
+    if (!window.__tourListens) {
+      window.__tourListens = true;
+      addEventListener("mousemove", (e) => (window.__tourPointer = [e.clientX, e.clientY]), true);
+    }`,
+  );
+  await run("xdotool", ["mousemove", String(x), String(y)]);
+  await current.waitFor(
+    label,
+    `const at = window.__tourPointer;
+    return !!at && Math.abs(at[0] - ${x - frame.x}) <= 2 && Math.abs(at[1] - ${y - frame.y}) <= 2;`,
+    what,
+    5_000,
+  );
+}
+
+/**
+ * A notice on the island's capsule over main takes the pointer, and the island's frame around it,
+ * where its page draws nothing, leaves the pointer to main under it. Moves the pointer onto main
+ * last.
+ */
+async function islandTakesOnlyItsCapsule(current: Program): Promise<void> {
+  await current.run(
+    "main",
+    `await window.__VELMORA_BRIDGE__.invoke("shell.event.emit", {
+      event: "island:notify",
+      payload: { title: "Velmora", body: "Aviso de la visita" },
+    });`,
+  );
+  const CAPSULE = `document.querySelector("[data-island-capsule], [data-isla-pill]")`;
+  await current.waitFor(
+    "island",
+    `return (${CAPSULE}?.textContent ?? "").includes("Aviso de la visita");`,
+    "the notice on the island",
+  );
+  const { windows } = await current.screen(join(shots, "frame.png"));
+  const island = windows.find((w) => pageOf(w) === "island");
+  const main = windows.find((w) => pageOf(w) === "main");
+  expect(island && main, "the island and main").toBeTruthy();
+  if (!island || !main) return;
+  const capsule = await current.run<Rect>(
+    "island",
+    `const r = ${CAPSULE}.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };`,
+  );
+  const middle = island.x + Math.round(capsule.x + capsule.width / 2);
+  const onCapsule = island.y + Math.round(capsule.y + capsule.height / 2);
+  // At the frame's bottom edge, below the capsule, the island draws nothing and main is under it.
+  const below = island.y + island.height - 10;
+  const where = `capsule ${JSON.stringify(capsule)} in ${describeWindow(island)}, main ${describeWindow(main)}`;
+  expect(below, `the frame's bottom below the capsule: ${where}`).toBeGreaterThan(
+    island.y + capsule.y + capsule.height,
+  );
+  expect(below, `main under the frame's bottom: ${where}`).toBeGreaterThan(main.y);
+  await pointerReaches(current, "island", island, middle, onCapsule, `the capsule: ${where}`);
+  await pointerReaches(current, "main", main, middle, below, `main below the capsule: ${where}`);
 }
 
 /** What the font check says of the characters shown; empty when each has a shipped glyph. */
@@ -278,20 +364,20 @@ async function tour(design: string, lang: string, screen: Screen): Promise<void>
   }
   await pause(SETTLE_MS);
   await look(current, `${name} kiosk`, findings);
-  await withMainBehind(() => look(current, `${name} kiosk, main behind`, findings));
+  await withMainBehind(async () => {
+    await look(current, `${name} kiosk, main behind`, findings);
+    await islandTakesOnlyItsCapsule(current);
+  });
 
   if (design === "classic") await signInAna(current);
   else await signInV3(current);
   await pause(SETTLE_MS);
   await look(current, `${name} signed in`, findings);
   await tourNavigation(current, name, findings, screen === "plain" ? design : null);
-  // The toolkit draws a page's tooltip and confirm() the same for either design.
-  // FIXME: after the v3 tour, with the island mapped, a script in main went unanswered at this
-  // step; the classic tour covers both until that is understood.
-  if (design === "classic") {
-    await tooltip(current, name, findings);
-    await scriptDialog(current, name, findings);
-  }
+  // Inicio holds an element with a tooltip in either design; the last screen may hold none.
+  await openScreen(current, "Inicio");
+  await tooltip(current, name, findings);
+  await scriptDialog(current, name, findings);
 
   expect(findings.black).toEqual([]);
   expect(findings.dates).toEqual([]);
@@ -311,7 +397,7 @@ describe("every screen in the real program without a compositor", () => {
 });
 
 // Debian's xcompmgr owns the screen's compositing selection, so the toolkit blends see-through
-// windows: the island draws its page as it is, unshaped.
+// windows: the island shows its whole frame, blended, while its page draws anything.
 describe.runIf(existsSync("/usr/bin/xcompmgr"))("every screen under a compositing manager", () => {
   let compositor: ChildProcess | undefined;
   beforeAll(async () => {

@@ -1,5 +1,6 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fakeHostForTest } from "../testing/fakeHost";
 import { MICROPHONE_NOTICE_MS, MicrophoneProblemNotice } from "./MicrophoneProblemNotice";
 import { microphoneProblemOf, tellMicrophoneProblem } from "./microphoneProblem";
 
@@ -31,6 +32,18 @@ describe("the word that the microphone could not be opened", () => {
     act(() => tellMicrophoneProblem("ninguno", { inMain: false, notify }));
     expect(notify).toHaveBeenCalledTimes(1);
     expect(screen.queryByText("No hay micrófono conectado")).toBeNull();
+  });
+
+  it("reaches the island at once when main has just gone away, not after the capsule's hide delay", async () => {
+    const host = fakeHostForTest();
+    // jsdom's page never has the focus: main counts as away, as a hidden main window does.
+    tellMicrophoneProblem("ninguno");
+    await vi.advanceTimersByTimeAsync(50);
+    const sent = host.callsTo("shell.event.emit").map((c) => [c.args.event, c.args.payload]);
+    expect(sent).toEqual([
+      ["island:notify", expect.objectContaining({ body: "No hay micrófono conectado" })],
+      ["island:main-visible", false],
+    ]);
   });
 
   it.each([

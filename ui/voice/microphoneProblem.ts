@@ -2,7 +2,7 @@
 // wake word with main away shows it on the island, an orb or a hotkey with main on screen in main
 // itself. Without it a press of the talk or dictation hotkey on a computer with no microphone
 // chimed and then nothing happened at all.
-import { emitIslandNotify } from "../desktop";
+import { emitIslandNotify, pushMainVisibility } from "../desktop";
 
 /** "ninguno": no capture device at all; "denegado": the system or the user refused it. */
 export type MicrophoneProblem = "ninguno" | "denegado";
@@ -36,8 +36,17 @@ export function tellMicrophoneProblem(
   {
     inMain = true,
     notify = emitIslandNotify,
-  }: { inMain?: boolean; notify?: typeof emitIslandNotify } = {},
+    tellMainVisibility = pushMainVisibility,
+  }: {
+    inMain?: boolean;
+    notify?: typeof emitIslandNotify;
+    tellMainVisibility?: () => void;
+  } = {},
 ): void {
   notify({ title: "Velmora", body: MICROPHONE_PROBLEM_TEXTS[problem] });
+  // The island learns that main went away a second late, so that a quick switch away and back
+  // never flickers its capsule; a hotkey pressed just as main was hidden would then wait that
+  // second for its answer. The island is told main's state now instead.
+  tellMainVisibility();
   if (inMain) window.dispatchEvent(new CustomEvent(MICROPHONE_PROBLEM_EVENT, { detail: problem }));
 }

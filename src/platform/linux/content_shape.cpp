@@ -11,6 +11,7 @@
 
 #include "platform/linux/content_shape.h"
 
+#include "platform/linux/drag_watch.h"
 #include "platform/linux/glib_ptr.h"
 #include "platform/linux/webkit_ptr.h"
 
@@ -89,6 +90,8 @@ ContentShape::ContentShape(GtkWidget* window, bool shown)
     gtk_widget_input_shape_combine_region(m_window, empty.get());
     g_signal_connect_swapped(gtk_widget_get_screen(m_window), "composited-changed",
         G_CALLBACK(+[](ContentShape* self) { self->look(); }), this);
+    if (auto signals = display_drag_signals())
+        m_drags = std::make_unique<DragWatch>(std::move(signals), [this](bool dragging) { drag_changed(dragging); });
 }
 
 ContentShape::~ContentShape()
@@ -114,7 +117,7 @@ void ContentShape::set_shown(bool shown)
 void ContentShape::set_takes_input(bool takes_input)
 {
     m_takes_input = takes_input;
-    if (!takes_input) {
+    if (!takes_input && !m_dragging) {
         CairoRegionPtr empty(cairo_region_create());
         gtk_widget_input_shape_combine_region(m_window, empty.get());
     }
@@ -174,9 +177,26 @@ void ContentShape::look()
         new Asked(m_window, generation));
 }
 
+void ContentShape::drag_changed(bool dragging)
+{
+    m_dragging = dragging;
+    if (dragging) {
+        // At once, not after the next snapshot: the drag's source looks for its target as the
+        // pointer moves.
+        gtk_widget_input_shape_combine_region(m_window, nullptr);
+        gtk_widget_shape_combine_region(m_window, nullptr);
+    }
+    look();
+}
+
 void ContentShape::fit(cairo_region_t* drawn)
 {
     m_drawn = !cairo_region_is_empty(drawn);
+    if (m_dragging) {
+        gtk_widget_input_shape_combine_region(m_window, nullptr);
+        gtk_widget_shape_combine_region(m_window, nullptr);
+        return;
+    }
     CairoRegionPtr empty(cairo_region_create());
     gtk_widget_input_shape_combine_region(m_window, m_takes_input ? drawn : empty.get());
     // Where nothing is drawn the window is shaped to nothing, composited or not: nothing of it
@@ -189,7 +209,7 @@ void ContentShape::keep_looking()
 {
     if (!m_shown || m_timer)
         return;
-    bool busy = m_takes_input || m_drawn;
+    bool busy = m_takes_input || m_drawn || m_dragging;
     m_timer = g_timeout_add(
         busy ? look_every_ms : look_idle_every_ms,
         +[](gpointer data) -> gboolean {

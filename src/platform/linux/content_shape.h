@@ -7,11 +7,16 @@
 // A see-through window that is only what its page draws: shaped to nothing while the page draws
 // nothing, taking clicks only where it draws, and, on a screen without a compositor (where the
 // parts the page leaves clear would show as solid black), cut to what it draws over a solid
-// background. The window stays mapped, so its page keeps running as a shown page.
+// background. The window stays mapped, so its page keeps running as a shown page. While a drag
+// between programs is under way it is its whole frame, so a drop zone it leaves clear still finds
+// the drop.
 
 #include <gtk/gtk.h>
+#include <memory>
 
 namespace velmora {
+
+class DragWatch;
 
 class ContentShape {
 public:
@@ -37,6 +42,7 @@ private:
     explicit ContentShape(GtkWidget* window, bool shown);
     void keep_looking();
     void fit(cairo_region_t* drawn);
+    void drag_changed(bool dragging);
 
     GtkWidget* m_window;
     bool m_shown;
@@ -46,6 +52,8 @@ private:
     guint m_timer { 0 };
     guint m_watchdog { 0 };
     unsigned m_generation { 0 };
+    bool m_dragging { false };
+    std::unique_ptr<DragWatch> m_drags;
 };
 
 } // namespace velmora

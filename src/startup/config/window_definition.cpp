@@ -27,8 +27,9 @@ std::vector<WindowDefinition> window_definitions()
     island.resizable = false;
     island.focused = false;
     island.transparent = true;
-    // Shaped to what it draws, a file dragged onto its empty drop zone found no window there.
-    island.shaped_by_content = false;
+    // Only what it draws shows and takes clicks; a drag under way gets its whole frame for its drop
+    // zone.
+    island.shaped_by_content = true;
     island.decorations = false;
     island.always_on_top = true;
     island.skip_taskbar = true;
