@@ -2,7 +2,7 @@
 // signed in and in which workspace, so after a profile switch a screen that stays open asks again
 // and an answer meant for the profile before it lands where nothing looks.
 import { QueryClient, useQuery, type UseQueryResult } from "@tanstack/react-query";
-import { useSyncExternalStore } from "react";
+import { useCallback, useMemo, useSyncExternalStore } from "react";
 import { getAccessToken, getWorkspaceId, onSessionChange, tokenSubject } from "../client";
 
 /** The main window's query cache: one retry, no refetch on focus, fresh for 15 s. */
@@ -40,8 +40,11 @@ function sourceNumber(source: object | undefined): number {
 export interface BoxQuery<T> {
   /** What is read, as ["alarms"] or ["memory", "documents", folder]; invalidate by its start. */
   key: readonly unknown[];
-  /** Resolves with the answer, or throws (a `ReadFailure` with the text to show). */
-  read: () => Promise<T>;
+  /**
+   * Resolves with the answer, or throws (a `ReadFailure` with the text to show); `previous` is the
+   * answer shown so far, for a read that keeps what a partial failure could not give.
+   */
+  read: (previous: T | undefined) => Promise<T>;
   /** The request function or api the read goes through, when it is not the default. */
   source?: object;
   enabled?: boolean;
@@ -58,18 +61,40 @@ export function boxQueryKey(key: readonly unknown[], scope: string, source?: obj
   return [...key, { scope, source: sourceNumber(source) }];
 }
 
+export interface BoxQueryResult<T> {
+  /** The whole key, for the cache's own calls. */
+  key: unknown[];
+  /** Changes the answer shown, as a write the box took already; `now` is undefined before any. */
+  setData(update: (now: T | undefined) => T): void;
+  /**
+   * Drops the read on its way, so a change made meanwhile is not overwritten by an older answer;
+   * the answer shown stays.
+   */
+  cancel(): Promise<void>;
+}
+
 /**
  * A read as an opened screen makes it: asked on opening, kept while the screen is open and gone
- * when it closes, so opening it again reads again just as before. Updates of the answer go through
- * `queryClient.setQueryData(query.key, …)`.
+ * when it closes, so opening it again reads again just as before.
  */
-export function useBoxQuery<T>(query: BoxQuery<T>): UseQueryResult<T, Error> & { key: unknown[] } {
+export function useBoxQuery<T>(query: BoxQuery<T>): UseQueryResult<T, Error> & BoxQueryResult<T> {
   const scope = useSessionScope();
-  const key = boxQueryKey(query.key, scope, query.source);
+  const whole = boxQueryKey(query.key, scope, query.source);
+  const hash = JSON.stringify(whole);
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the key is its text
+  const key = useMemo(() => whole, [hash]);
+  const setData = useCallback(
+    (update: (now: T | undefined) => T) => void queryClient.setQueryData<T>(key, update),
+    [key],
+  );
+  const cancel = useCallback(
+    () => queryClient.cancelQueries({ queryKey: key, exact: true }),
+    [key],
+  );
   const result = useQuery(
     {
       queryKey: key,
-      queryFn: query.read,
+      queryFn: ({ queryKey }) => query.read(queryClient.getQueryData<T>(queryKey)),
       enabled: query.enabled ?? true,
       refetchInterval: query.refetchInterval ?? false,
       retry: query.retry ?? false,
@@ -78,7 +103,7 @@ export function useBoxQuery<T>(query: BoxQuery<T>): UseQueryResult<T, Error> & {
     },
     queryClient,
   );
-  return Object.assign(result, { key });
+  return Object.assign(result, { key, setData, cancel });
 }
 
 /** Asks every open read whose key starts with `key` again, in every scope. */

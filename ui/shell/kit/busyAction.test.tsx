@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { useBusyAction } from "./busyAction";
+import { messageOr, useBusyAction } from "./busyAction";
 
 function gate() {
   let open: (value?: string) => void = () => undefined;
@@ -36,7 +36,7 @@ describe("useBusyAction", () => {
   ])(
     "an action that %s is busy while it runs and keeps its failure",
     async (_, end, failure, ok) => {
-      const { result } = renderHook(() => useBusyAction("Error al guardar"));
+      const { result } = renderHook(() => useBusyAction(messageOr("Error al guardar")));
       const g = gate();
       let done: Promise<boolean> = Promise.resolve(false);
       act(() => void (done = result.current.run(() => g.promise)));

@@ -22,4 +22,4 @@ export {
   useSessionScope,
   type BoxQuery,
 } from "./boxQuery";
-export { useBusyAction, type Action, type BusyAction } from "./busyAction";
+export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";
