@@ -12,9 +12,14 @@ export const queryClient = new QueryClient({
   },
 });
 
+// Every screen's render asks for the scope: the token is read once, not on each render.
+let seen: { token: string | null; subject: string | null } = { token: null, subject: null };
+
 /** Who is signed in and where, as one text: the subject of the access token and the workspace. */
 export function sessionScope(): string {
-  return `${tokenSubject(getAccessToken()) ?? ""}|${getWorkspaceId() ?? ""}`;
+  const token = getAccessToken();
+  if (token !== seen.token) seen = { token, subject: tokenSubject(token) };
+  return `${seen.subject ?? ""}|${getWorkspaceId() ?? ""}`;
 }
 
 export function useSessionScope(): string {
