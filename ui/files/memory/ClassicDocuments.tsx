@@ -1,6 +1,6 @@
 // The classic knowledge base: the first 200 chunks grouped by source, text and file ingest, chunk
 // and document deletion, and the semantic search test.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import {
   classicDocumentName,
   classicDocuments,
@@ -10,7 +10,7 @@ import {
   type DocumentChunk,
   type RagHit,
 } from "./documents";
-import { VirtualList } from "../../shell/kit";
+import { useBoxQuery, useBusyAction, VirtualList } from "../../shell/kit";
 import { classicCall, classicPaths, documentsPage } from "./memoryApi";
 import { confirmText } from "../../shell/asks";
 
@@ -40,24 +40,22 @@ export async function firstChunks(): Promise<DocumentChunk[]> {
   return readChunks(answer.value);
 }
 
-export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
-  const [chunks, setChunks] = useState<DocumentChunk[]>([]);
-  const [error, setError] = useState<string | null>(null);
+const NO_CHUNKS: DocumentChunk[] = [];
+
+/** The base's first chunks, which the memory page counts and the base's section shows. */
+export function useFirstChunks() {
+  return useBoxQuery({ key: ["memory", "chunks", "first"], read: () => firstChunks() });
+}
+
+export function ClassicDocuments() {
+  const query = useFirstChunks();
+  const chunks = query.data ?? NO_CHUNKS;
   const [result, setResult] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
-  const reload = useCallback(async () => {
-    try {
-      const list = await firstChunks();
-      setChunks(list);
-      onCount(list.length);
-      setError(null);
-    } catch (e) {
-      setError(e instanceof Error ? e.message : String(e));
-    }
-  }, [onCount]);
-  useEffect(() => {
-    void reload();
-  }, [reload]);
+  const removing = useBusyAction((e) => (e instanceof Error ? e.message : String(e)));
+  const { refetch } = query;
+  const reload = useCallback(async () => void (await refetch()), [refetch]);
+  // A deletion that failed stays said even when the list reads again after it.
+  const error = removing.failure ?? query.error?.message ?? null;
   const documents = useMemo(() => classicDocuments(chunks), [chunks]);
 
   const removeChunk = async (chunk: DocumentChunk) => {
@@ -67,15 +65,11 @@ export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
   };
   const removeDocument = async (name: string) => {
     if (!(await confirmText(`Eliminar todos los chunks de "${name}"?`, "Eliminar todos"))) return;
-    setBusy(true);
-    try {
+    await removing.run(async () => {
       for (const chunk of await chunksOfDocument(name)) {
         await classicCall(classicPaths.chunkPath(chunk.id), { method: "DELETE" });
       }
-    } catch (e) {
-      setError(e instanceof Error ? e.message : String(e));
-    }
-    setBusy(false);
+    });
     await reload();
   };
 
@@ -116,7 +110,7 @@ export function ClassicDocuments({ onCount }: { onCount(n: number): void }) {
               <button
                 type="button"
                 className={`${button} text-vel-danger`}
-                disabled={busy}
+                disabled={removing.busy}
                 onClick={() => void removeDocument(doc.name)}
               >
                 Eliminar documento

@@ -1,7 +1,7 @@
 // The classic memory page: overview, memories, the knowledge base, the assistant's personality and
 // the standing instructions, each a section of its own sidebar.
-import { useEffect, useState } from "react";
-import { ClassicDocuments, firstChunks } from "./ClassicDocuments";
+import { useState } from "react";
+import { ClassicDocuments, useFirstChunks } from "./ClassicDocuments";
 import { ClassicInstructions, ClassicPersonality } from "./ClassicSettings";
 import { ClassicMemories, ClassicOverview, useClassicMemories } from "./ClassicMemories";
 
@@ -17,18 +17,8 @@ const SECTIONS: { id: Section; label: string; description: string }[] = [
 export function ClassicMemoryPage({ dark }: { dark: boolean }) {
   const [section, setSection] = useState<Section>("overview");
   const memories = useClassicMemories();
-  const [chunkCount, setChunkCount] = useState(0);
-  // The overview counts the base before its section is ever opened; the section recounts on changes.
-  useEffect(() => {
-    let live = true;
-    firstChunks().then(
-      (list) => live && setChunkCount(list.length),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+  // The overview counts the base before its section is ever opened, and again as the section reads.
+  const chunkCount = useFirstChunks().data?.length ?? 0;
   const muted = dark ? "text-white/60" : "text-vel-text-secondary";
   return (
     <div
@@ -62,7 +52,7 @@ export function ClassicMemoryPage({ dark }: { dark: boolean }) {
           />
         )}
         {section === "memories" && <ClassicMemories state={memories} dark={dark} />}
-        {section === "knowledge" && <ClassicDocuments onCount={setChunkCount} />}
+        {section === "knowledge" && <ClassicDocuments />}
         {section === "personality" && <ClassicPersonality />}
         {section === "instructions" && <ClassicInstructions />}
       </main>

@@ -1,7 +1,7 @@
 // The v3 documents tab: the base read in pages, grouped into documents, files dropped or picked,
 // a pasted text, and the question that shows which fragments the assistant would use.
 import { useCallback, useEffect, useMemo, useRef, useState, type DragEvent } from "react";
-import { VirtualList } from "../../shell/kit";
+import { useBusyAction, VirtualList } from "../../shell/kit";
 import {
   V3Button,
   V3Card,
@@ -116,7 +116,7 @@ export function V3Documents({ avisa }: { avisa: V3Toasts["avisa"] }) {
 
 function DocumentRow({ doc, onRemove }: { doc: V3Document; onRemove(): Promise<void> }) {
   const [asking, setAsking] = useState(false);
-  const [busy, setBusy] = useState(false);
+  const removing = useBusyAction();
   const when = doc.newest ? ageText(new Date(doc.newest).toISOString(), Date.now()) : "";
   return (
     <V3Row
@@ -130,11 +130,8 @@ function DocumentRow({ doc, onRemove }: { doc: V3Document; onRemove(): Promise<v
           <V3Button
             t="Sí"
             tipo="danger"
-            disabled={busy}
-            onClick={() => {
-              setBusy(true);
-              void onRemove().finally(() => setBusy(false));
-            }}
+            disabled={removing.busy}
+            onClick={() => void removing.run(onRemove)}
           />
           <V3Button t="No" tipo="text" onClick={() => setAsking(false)} />
         </>

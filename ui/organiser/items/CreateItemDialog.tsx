@@ -1,6 +1,7 @@
 // "Crear nuevo": an item of the tab's kind; reminders, tasks and lists may get a local date and time.
 import { useState } from "react";
 import { ModalDialog } from "../../shell/dialogs";
+import { messageOr, useBusyAction } from "../../shell/kit";
 import { KIND_LABELS, type ItemKind } from "./items";
 
 const KINDS = (Object.keys(KIND_LABELS) as ItemKind[]).filter((k) => k !== "list_item");
@@ -33,8 +34,8 @@ export function CreateItemDialog({
   const [title, setTitle] = useState("");
   const [body, setBody] = useState("");
   const [when, setWhen] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const creating = useBusyAction(messageOr("Error al crear"));
+  const { busy, failure: error, setFailure: setError } = creating;
   const [openedAs, setOpenedAs] = useState<string | null>(null);
   const opening = isOpen ? initial : null;
   if (opening !== openedAs) {
@@ -53,15 +54,10 @@ export function CreateItemDialog({
       setError("El título no puede estar vacío");
       return;
     }
-    setBusy(true);
-    try {
+    await creating.run(async () => {
       await onCreate(createFields(kind, title, body, when));
       onClose();
-    } catch (e) {
-      setError(e instanceof Error && e.message ? e.message : "Error al crear");
-    } finally {
-      setBusy(false);
-    }
+    });
   };
   const field =
     "mt-1 w-full rounded-vel-sm border border-vel-border-strong bg-transparent px-3 py-2";

@@ -2,7 +2,15 @@
 // the five one-line examples, and the public route switched with the owner's password and code.
 import { useState } from "react";
 import { buildSnippets, KEY_PLACEHOLDER, type Exposure } from "../../integrations";
-import { Button, Card, copyText, fieldClass, mutedClass, useMomentFlag } from "../../shell/kit";
+import {
+  Button,
+  Card,
+  copyText,
+  fieldClass,
+  mutedClass,
+  useBusyAction,
+  useMomentFlag,
+} from "../../shell/kit";
 
 export const COPIED_MS = 1_500;
 const MESH_FALLBACK = "http://<ip-de-malla>:8080/velmora/v1";
@@ -69,16 +77,16 @@ export function PublicRoute({
 }) {
   const [password, setPassword] = useState("");
   const [code, setCode] = useState("");
-  const [busy, setBusy] = useState(false);
+  const switching = useBusyAction();
+  const busy = switching.busy;
   const muted = mutedClass(dark);
   if (!exposure) return null;
-  const change = async () => {
-    setBusy(true);
-    await onChange(!exposure.enabled, password, code.trim());
-    setPassword("");
-    setCode("");
-    setBusy(false);
-  };
+  const change = () =>
+    switching.run(async () => {
+      await onChange(!exposure.enabled, password, code.trim());
+      setPassword("");
+      setCode("");
+    });
   return (
     <Card dark={dark} title="Ruta pública (internet)">
       {!exposure.configured ? (

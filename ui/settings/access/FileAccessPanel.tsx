@@ -1,7 +1,18 @@
 // "Acceso a archivos": which business files each role may receive through the chat: its own, the
 // folders and types the owner picks, or none.
 import { useEffect, useState } from "react";
-import { Button, Card, ErrorText, fieldClass, mutedClass, useMomentFlag } from "../../shell/kit";
+import {
+  Button,
+  Card,
+  ErrorText,
+  fieldClass,
+  messageOr,
+  mutedClass,
+  ReadFailure,
+  useBoxQuery,
+  useBusyAction,
+  useMomentFlag,
+} from "../../shell/kit";
 import type { ClassicPanelProps } from "../types";
 import { keysRequest } from "./api";
 import { scopeChanged, typedFolder, withFolder, type FileMode, type FileScope } from "./folders";
@@ -102,31 +113,26 @@ function Chip({
 }
 
 export function FileAccessPanel({ dark, isAdmin }: ClassicPanelProps) {
-  const [stored, setStored] = useState<Access | null>(null);
+  const query = useBoxQuery({
+    key: ["settings", "file-access"],
+    read: async () => {
+      const read = readAccess(await keysRequest("settings/file-access"));
+      if (!read) throw new ReadFailure("");
+      return read;
+    },
+  });
+  const stored = query.data ?? null;
+  const failed = query.isError;
   const [edit, setEdit] = useState<Access | null>(null);
-  const [failed, setFailed] = useState(false);
   const [typed, setTyped] = useState<Record<string, string>>({});
   const [refused, setRefused] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
   const [saved, setSaved] = useMomentFlag(SAVED_MS);
-  const [busy, setBusy] = useState(false);
+  const saving = useBusyAction(messageOr("Error al guardar"));
+  const { busy, failure: error } = saving;
   const muted = mutedClass(dark);
 
-  useEffect(() => {
-    let live = true;
-    keysRequest("settings/file-access")
-      .then((answer) => {
-        const read = readAccess(answer);
-        if (!live) return;
-        if (!read) setFailed(true);
-        setStored(read);
-        setEdit(read);
-      })
-      .catch(() => live && setFailed(true));
-    return () => {
-      live = false;
-    };
-  }, []);
+  // A fresh record from the box refills the form.
+  useEffect(() => setEdit(stored), [stored]);
 
   if (failed) {
     return (
@@ -170,21 +176,12 @@ export function FileAccessPanel({ dark, isAdmin }: ClassicPanelProps) {
   });
 
   const save = async () => {
-    setBusy(true);
-    setError(null);
-    try {
+    await saving.run(async () => {
       const body = { roles: Object.fromEntries(edit.roles.map((r) => [r.key, r.scope])) };
       const read = readAccess(await keysRequest("settings/file-access", { method: "PUT", body }));
-      if (read) {
-        setStored(read);
-        setEdit(read);
-      }
+      if (read) query.setData(() => read);
       setSaved(true);
-    } catch (failure) {
-      setError(failure instanceof Error && failure.message ? failure.message : "Error al guardar");
-    } finally {
-      setBusy(false);
-    }
+    });
   };
 
   return (

@@ -2,7 +2,7 @@
 // "Podrá:" line, whether it carries outside text, and the owner's password and code.
 import { useState } from "react";
 import { classicScopeSummary, turnOff, turnOn, type ScopeCatalogue } from "../../integrations";
-import { Button, fieldClass, mutedClass } from "../../shell/kit";
+import { Button, fieldClass, mutedClass, useBusyAction } from "../../shell/kit";
 import { expiryDays, type ClassicNewKey } from "./api";
 
 export function KeyForm({
@@ -23,7 +23,8 @@ export function KeyForm({
   const [untrusted, setUntrusted] = useState(false);
   const [password, setPassword] = useState("");
   const [code, setCode] = useState("");
-  const [busy, setBusy] = useState(false);
+  const creating = useBusyAction();
+  const busy = creating.busy;
   const field = fieldClass(dark);
   const muted = mutedClass(dark);
   const ready = name.trim() !== "" && password !== "" && scopes.length > 0 && !busy;
@@ -37,13 +38,13 @@ export function KeyForm({
       credential: password,
     };
     if (code.trim() !== "") request.totp_code = code.trim();
-    setBusy(true);
-    const made = await onCreate(request);
-    // The password and code serve one attempt only.
-    setPassword("");
-    setCode("");
-    setBusy(false);
-    if (made) setName("");
+    await creating.run(async () => {
+      const made = await onCreate(request);
+      // The password and code serve one attempt only.
+      setPassword("");
+      setCode("");
+      if (made) setName("");
+    });
   };
 
   return (

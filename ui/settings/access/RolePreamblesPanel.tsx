@@ -1,7 +1,18 @@
 // "Modos de conversación": how the assistant speaks to the owner, an employee and a customer of a
 // business. Each role's text overrides the box's own; an empty one uses it.
 import { useEffect, useState } from "react";
-import { Button, Card, ErrorText, fieldClass, mutedClass, useMomentFlag } from "../../shell/kit";
+import {
+  Button,
+  Card,
+  ErrorText,
+  fieldClass,
+  messageOr,
+  mutedClass,
+  ReadFailure,
+  useBoxQuery,
+  useBusyAction,
+  useMomentFlag,
+} from "../../shell/kit";
 import type { ClassicPanelProps } from "../types";
 import { keysRequest } from "./api";
 
@@ -41,41 +52,35 @@ function readRoles(answer: unknown): Role[] | null {
 }
 
 export function RolePreamblesPanel({ dark, isAdmin }: ClassicPanelProps) {
-  const [roles, setRoles] = useState<Role[] | null>(null);
+  const query = useBoxQuery({
+    key: ["settings", "role-preambles"],
+    read: async () => {
+      const read = readRoles(await keysRequest("settings/role-preambles"));
+      if (!read) throw new ReadFailure("");
+      return read;
+    },
+  });
+  const roles = query.data ?? null;
+  const failed = query.isError;
   const [texts, setTexts] = useState<Record<RoleKey, string>>({
     owner: "",
     operator: "",
     viewer: "",
   });
-  const [failed, setFailed] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const [saved, setSaved] = useMomentFlag(SAVED_MS);
-  const [busy, setBusy] = useState(false);
+  const saving = useBusyAction(messageOr("Error al guardar"));
+  const { busy, failure: error } = saving;
   const muted = mutedClass(dark);
 
-  const take = (read: Role[]) => {
-    setRoles(read);
-    setTexts({
-      owner: read[0]?.override ?? "",
-      operator: read[1]?.override ?? "",
-      viewer: read[2]?.override ?? "",
-    });
-  };
-
+  // A fresh record from the box refills the form.
   useEffect(() => {
-    let live = true;
-    keysRequest("settings/role-preambles")
-      .then((answer) => {
-        const read = readRoles(answer);
-        if (!live) return;
-        if (read) take(read);
-        else setFailed(true);
-      })
-      .catch(() => live && setFailed(true));
-    return () => {
-      live = false;
-    };
-  }, []);
+    if (!roles) return;
+    setTexts({
+      owner: roles[0]?.override ?? "",
+      operator: roles[1]?.override ?? "",
+      viewer: roles[2]?.override ?? "",
+    });
+  }, [roles]);
 
   if (failed) {
     return (
@@ -87,21 +92,14 @@ export function RolePreamblesPanel({ dark, isAdmin }: ClassicPanelProps) {
   if (!roles) return <p className={`text-sm ${muted}`}>Cargando...</p>;
 
   const changed = roles.some((role) => texts[role.key] !== role.override);
-  const save = async () => {
-    setBusy(true);
-    setError(null);
-    try {
+  const save = () =>
+    saving.run(async () => {
       const read = readRoles(
         await keysRequest("settings/role-preambles", { method: "PUT", body: texts }),
       );
-      if (read) take(read);
+      if (read) query.setData(() => read);
       setSaved(true);
-    } catch (failure) {
-      setError(failure instanceof Error && failure.message ? failure.message : "Error al guardar");
-    } finally {
-      setBusy(false);
-    }
-  };
+    });
 
   return (
     <Card dark={dark} title="Modos de conversación">

@@ -1,7 +1,16 @@
 import { AlertTriangle } from "lucide-react";
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useState, type FormEvent } from "react";
 import { ModalDialog } from "../../shell/dialogs";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
+import {
+  Button,
+  Card,
+  ErrorText,
+  fieldClass,
+  messageOr,
+  mutedClass,
+  useBoxQuery,
+  useBusyAction,
+} from "../../shell/kit";
 import {
   CODE_MAX_LENGTH,
   NO_ANSWER_TEXT,
@@ -88,23 +97,17 @@ function DeleteDialog({
   const [typedName, setTypedName] = useState("");
   const [credential, setCredential] = useState("");
   const [code, setCode] = useState("");
-  const [asksCode, setAsksCode] = useState(false);
+  const [askedByBox, setAsksCode] = useState(false);
   const [notice, setNotice] = useState("");
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
-  const alive = useRef(true);
-
-  useEffect(() => {
-    alive.current = true;
-    void readTwoFactor()
-      .catch(() => false)
-      .then((on) => {
-        if (alive.current && on) setAsksCode(true);
-      });
-    return () => {
-      alive.current = false;
-    };
-  }, [readTwoFactor]);
+  const deleting = useBusyAction(messageOr(UNEXPECTED_TEXT));
+  const { busy } = deleting;
+  const error = deleting.failure ?? "";
+  const twoFactor = useBoxQuery({
+    key: ["auth", "2fa", "on"],
+    source: readTwoFactor,
+    read: () => readTwoFactor().catch(() => false),
+  });
+  const asksCode = askedByBox || twoFactor.data === true;
 
   const ready =
     nameConfirmed(typedName, profileName) &&
@@ -114,36 +117,32 @@ function DeleteDialog({
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (!ready || busy) return;
-    setBusy(true);
-    setError("");
     setNotice("");
-    try {
-      const result = await deleteAccount({
-        confirmName: typedName,
-        credential,
-        code: asksCode ? code : undefined,
-      });
-      if (!alive.current) return;
-      setCode("");
+    await deleting.run(async () => {
+      let result: Awaited<ReturnType<typeof deleteAccount>>;
+      try {
+        result = await deleteAccount({
+          confirmName: typedName,
+          credential,
+          code: asksCode ? code : undefined,
+        });
+      } finally {
+        setCode("");
+      }
       if (result.type === "deleted") {
         setCredential("");
         await onDeleted();
-        return;
+        return null;
       }
-      if (result.type === "unreachable") setError(NO_ANSWER_TEXT);
-      else if (!asksCode && asksForSecondFactor(result.text)) {
+      if (result.type === "unreachable") return NO_ANSWER_TEXT;
+      if (!asksCode && asksForSecondFactor(result.text)) {
         // The box knows better than the status read: ask for the code instead of failing.
         setAsksCode(true);
         setNotice(result.text);
-      } else setError(result.text);
-    } catch (failure) {
-      if (alive.current) {
-        setCode("");
-        setError(failure instanceof Error && failure.message ? failure.message : UNEXPECTED_TEXT);
+        return null;
       }
-    } finally {
-      if (alive.current) setBusy(false);
-    }
+      return result.text;
+    });
   };
 
   return (

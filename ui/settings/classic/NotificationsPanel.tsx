@@ -1,6 +1,14 @@
 import { useEffect, useRef, useState } from "react";
 import { isDesktopHost } from "../../platform";
-import { Button, Card, ErrorText, mutedClass, useMomentFlag } from "../../shell/kit";
+import {
+  Button,
+  Card,
+  ErrorText,
+  mutedClass,
+  ReadFailure,
+  useBoxQuery,
+  useMomentFlag,
+} from "../../shell/kit";
 import { readLocalSwitch, writeLocalSwitch, type LocalSwitch } from "../localSwitches";
 import {
   NOTIFICATION_CATEGORIES,
@@ -55,6 +63,11 @@ function Toggle({
   );
 }
 
+function valueOf<T>(answer: { ok: true; value: T } | { ok: false }): T {
+  if (!answer.ok) throw new ReadFailure("");
+  return answer.value;
+}
+
 /** What the assistant notifies, in the classic settings, and how. */
 export function NotificationsPanel({ dark }: ClassicPanelProps) {
   const [categories, setCategories] = useState<NotificationSettings>(ALL_ON);
@@ -71,18 +84,20 @@ export function NotificationsPanel({ dark }: ClassicPanelProps) {
   // A read that comes back after the user changed something must not undo the change.
   const touched = useRef({ categories: false, presence: false });
 
+  const categoriesRead = useBoxQuery({
+    key: ["settings", "notifications"],
+    read: () => getNotificationSettings().then(valueOf),
+  }).data;
+  const presenceRead = useBoxQuery({
+    key: ["settings", "presence"],
+    read: () => getPresence().then(valueOf),
+  }).data;
   useEffect(() => {
-    let live = true;
-    void getNotificationSettings().then(
-      (answer) => live && answer.ok && !touched.current.categories && setCategories(answer.value),
-    );
-    void getPresence().then(
-      (answer) => live && answer.ok && !touched.current.presence && setPresence(answer.value),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+    if (categoriesRead && !touched.current.categories) setCategories(categoriesRead);
+  }, [categoriesRead]);
+  useEffect(() => {
+    if (presenceRead && !touched.current.presence) setPresence(presenceRead);
+  }, [presenceRead]);
 
   const switchCategory = async (key: NotificationKey, on: boolean) => {
     setCategoryError(null);

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { useBoxQuery } from "../../shell/kit";
 import {
   V3Button,
   V3Card,
@@ -66,7 +67,10 @@ const message = (error: unknown) => (error instanceof Error ? error.message : ""
 export function V3BriefingSection({ avisa }: V3SectionProps) {
   const [read, retry] = useV3Read(readRecord);
   const [record, setRecord] = useState<SummaryRecord | null>(null);
-  const [lastRun, setLastRun] = useState<LastRun | null | "loading">("loading");
+  const lastRead = useBoxQuery({ key: ["briefing", "last-run"], read: () => readLastRun() });
+  const lastRun: LastRun | null | "loading" = lastRead.isPending
+    ? "loading"
+    : (lastRead.data ?? null);
   const [preview, setPreview] = useState<string | null | "loading">(null);
   const [sending, setSending] = useState(false);
   const saver = useRef<SummarySaver | null>(null);
@@ -82,13 +86,6 @@ export function V3BriefingSection({ avisa }: V3SectionProps) {
       onFailure: (error) => toast.current(`No pude guardarlo: ${message(error)}`, "mal"),
     });
   }, [read]);
-  useEffect(() => {
-    let live = true;
-    void readLastRun().then((run) => live && setLastRun(run));
-    return () => {
-      live = false;
-    };
-  }, []);
 
   if (read.type === "loading") return <V3Loading />;
   if (read.type === "failed" || !record) {
@@ -139,7 +136,7 @@ export function V3BriefingSection({ avisa }: V3SectionProps) {
     try {
       await v3Request("briefing/run-now", { body: {} });
       avisa("Te lo mando por los canales que elegiste");
-      setLastRun(await readLastRun());
+      await lastRead.refetch();
     } catch (error) {
       const status = error instanceof V3RequestError ? error.status : 0;
       avisa(

@@ -23,3 +23,15 @@ export type {
   VirtualSlot,
 } from "./virtualList";
 export { onRovingKeyDown, rovingIndex, rovingTabIndex } from "./roving";
+// Reads through the one query cache, keyed per profile and workspace, and actions behind a button.
+export {
+  boxQueryKey,
+  invalidateBoxQuery,
+  queryClient,
+  ReadFailure,
+  sessionScope,
+  useBoxQuery,
+  useSessionScope,
+  type BoxQuery,
+} from "./boxQuery";
+export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";

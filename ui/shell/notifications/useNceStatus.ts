@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { apiFetch, apiUrl } from "../client";
+import { ReadFailure, useBoxQuery } from "../kit";
 import { applyNceEvent, fromStatus, initialNceState, type NceEvent, type NceState } from "./nce";
 import { useNotification } from "./NotificationProvider";
 
@@ -10,31 +11,25 @@ export interface NceStatus extends NceState {
   stop(): Promise<void>;
 }
 
+async function readStatus(): Promise<Record<string, unknown>> {
+  const response = await apiFetch(apiUrl("nce/status"));
+  if (!response.ok) throw new ReadFailure(`Error ${response.status}`);
+  return (await response.json()) as Record<string, unknown>;
+}
+
 /** The nightly processing: read once at mount, then kept current by the socket's events. */
 export function useNceStatus(): NceStatus {
   const { subscribeNce } = useNotification();
   const [state, setState] = useState(initialNceState);
   const current = useRef(state);
 
+  // A status that fails to read is left to the events that follow to bring the view up to date.
+  const status = useBoxQuery({ key: ["nce", "status"], read: readStatus }).data;
   useEffect(() => {
-    let active = true;
-    (async () => {
-      try {
-        const response = await apiFetch(apiUrl("nce/status"));
-        if (!response.ok) return;
-        const body = (await response.json()) as Record<string, unknown>;
-        if (active) {
-          current.current = fromStatus(current.current, body);
-          setState(current.current);
-        }
-      } catch {
-        // The events that follow bring the view up to date.
-      }
-    })();
-    return () => {
-      active = false;
-    };
-  }, []);
+    if (!status) return;
+    current.current = fromStatus(current.current, status);
+    setState(current.current);
+  }, [status]);
 
   // Each event is applied as it arrives: a burst must not collapse into its last event.
   useEffect(
