@@ -60,3 +60,15 @@ export {
   useAssistantConfig,
 } from "./AssistantConfigProvider";
 export type { AssistantConfig, AssistantConfigValue } from "./AssistantConfigProvider";
+export { boxExchange, readReply } from "./exchange";
+export type {
+  Aborted,
+  Answered,
+  BoxCall,
+  BoxFailure,
+  BoxReply,
+  Fetcher,
+  Refused,
+  Unreachable,
+  Unreadable,
+} from "./exchange";

@@ -4,6 +4,7 @@ export {
   v3Read,
   v3Request,
   v3ErrorText,
+  v3FailureText,
   integrationsErrorText,
   V3RequestError,
   UNREACHABLE_TEXT,
