@@ -31,7 +31,7 @@ describe("boxExchange", () => {
     [
       "a text that is not JSON",
       { chunks: ["hola"], headers: { "Content-Type": "text/plain" } },
-      { ok: false, kind: "unreadable", status: 200, text: "hola" },
+      { ok: false, kind: "unreadable", status: 200, raw: "hola" },
     ],
     [
       "an HTML page with 200",
@@ -40,7 +40,7 @@ describe("boxExchange", () => {
         ok: false,
         kind: "unreadable",
         status: 200,
-        text: "<html><body>Bad gateway</body></html>",
+        raw: "<html><body>Bad gateway</body></html>",
       },
     ],
     [
@@ -51,7 +51,7 @@ describe("boxExchange", () => {
         kind: "refused",
         status: 502,
         body: null,
-        text: "<html><body>Bad gateway</body></html>",
+        raw: "<html><body>Bad gateway</body></html>",
       },
     ],
     [
@@ -62,7 +62,7 @@ describe("boxExchange", () => {
         kind: "refused",
         status: 409,
         body: { detail: "Ya existe" },
-        text: '{"detail":"Ya existe"}',
+        raw: '{"detail":"Ya existe"}',
       },
     ],
     ["a dropped connection", { abort: true }, { ok: false, kind: "unreachable", status: 0 }],
@@ -153,7 +153,7 @@ describe("readReply", () => {
     [
       "fails another shape as unreadable",
       { ok: true, status: 200, value: [] },
-      { ok: false, kind: "unreadable", status: 200, text: "" },
+      { ok: false, kind: "unreadable", status: 200, raw: "" },
     ],
     [
       "keeps a failure",

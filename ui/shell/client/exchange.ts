@@ -27,13 +27,13 @@ export interface BoxCall {
   answer?: "json" | "text" | "typed";
 }
 
-/** The box refused: `body` is its parsed JSON answer (null when it was not JSON), `text` the raw one. */
+/** The box refused: `body` is its parsed JSON answer (null when it was not JSON), `raw` its text. */
 export interface Refused {
   ok: false;
   kind: "refused";
   status: number;
   body: unknown;
-  text: string;
+  raw: string;
 }
 
 /** A success whose body is not JSON: an HTML page, a truncated answer, a proxy's own text. */
@@ -41,7 +41,7 @@ export interface Unreadable {
   ok: false;
   kind: "unreadable";
   status: number;
-  text: string;
+  raw: string;
 }
 
 /** No answer came at all. */
@@ -116,7 +116,13 @@ export async function boxExchange<T = unknown>(
   const { status } = response;
   const reading = text === "" ? ({ json: true, value: null } as const) : parsed(text);
   if (!response.ok) {
-    return { ok: false, kind: "refused", status, body: reading.json ? reading.value : null, text };
+    return {
+      ok: false,
+      kind: "refused",
+      status,
+      body: reading.json ? reading.value : null,
+      raw: text,
+    };
   }
   if (status === 204) return { ok: true, status, value: null as T };
   const typedText =
@@ -124,7 +130,7 @@ export async function boxExchange<T = unknown>(
     !(response.headers.get("Content-Type") ?? "").toLowerCase().includes("json");
   if (call.answer === "text" || typedText) return { ok: true, status, value: text as T };
   if (!reading.json || (call.answer === "typed" && text === "")) {
-    return { ok: false, kind: "unreadable", status, text };
+    return { ok: false, kind: "unreadable", status, raw: text };
   }
   return { ok: true, status, value: reading.value as T };
 }
@@ -136,6 +142,6 @@ export async function boxExchange<T = unknown>(
 export function readReply<T>(reply: BoxReply, read: (value: unknown) => T | null): BoxReply<T> {
   if (!reply.ok) return reply;
   const value = read(reply.value);
-  if (value === null) return { ok: false, kind: "unreadable", status: reply.status, text: "" };
+  if (value === null) return { ok: false, kind: "unreadable", status: reply.status, raw: "" };
   return { ok: true, status: reply.status, value };
 }
