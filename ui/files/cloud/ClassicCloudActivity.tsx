@@ -1,10 +1,10 @@
 // The classic cloud activity: the audit log, paged and filtered, with its chain's verification,
 // its counts by action and the purge of entries left by deleted accounts.
 import { useCallback, useEffect, useState } from "react";
-import { useOpenSet, VirtualList, type VirtualItem } from "../../shell/kit";
+import { CLASSIC_UNREACHABLE, useOpenSet, VirtualList, type VirtualItem } from "../../shell/kit";
 import { confirmText } from "../../shell/asks";
 import { cloudApi, cloudFailureText, type AuditStats } from "./cloudApi";
-import { button, explain, input, UNREACHABLE_CLOUD } from "./classicLook";
+import { button, explain, input } from "./classicLook";
 import { AUDIT_PAGE, auditQuery, verificationText, type AuditEntry } from "./rules";
 import { useAuditVerification } from "./useCloud";
 
@@ -65,7 +65,7 @@ export function CloudActivityPanel() {
   const [error, setError] = useState<string | null>(null);
   const [stats, setStats] = useState<AuditStats | null>(null);
   const { check, verify } = useAuditVerification((failure) =>
-    cloudFailureText(failure, UNREACHABLE_CLOUD),
+    cloudFailureText(failure, CLASSIC_UNREACHABLE),
   );
   const verification = check?.verification ?? null;
   const [notice, setNotice] = useState<string | null>(null);

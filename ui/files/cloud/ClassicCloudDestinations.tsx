@@ -3,8 +3,9 @@
 import { useEffect, useState } from "react";
 import { ModalDialog } from "../../shell/dialogs";
 import { confirmText } from "../../shell/asks";
+import { CLASSIC_UNREACHABLE } from "../../shell/kit";
 import { cloudApi, cloudFailureText, type Destination } from "./cloudApi";
-import { button, explain, input, UNREACHABLE_CLOUD } from "./classicLook";
+import { button, explain, input } from "./classicLook";
 import { capToSend } from "./rules";
 import { useCloudDestinations } from "./useCloud";
 
@@ -45,7 +46,7 @@ export function CloudDestinationsPanel() {
   const toggle = async (d: Destination) => {
     const answer = await cloudApi.setActive(d.id, !d.is_active);
     await reload();
-    if (!answer.ok) setChangeError(cloudFailureText(answer, UNREACHABLE_CLOUD));
+    if (!answer.ok) setChangeError(cloudFailureText(answer, CLASSIC_UNREACHABLE));
   };
   const remove = async (d: Destination) => {
     if (
@@ -57,7 +58,7 @@ export function CloudDestinationsPanel() {
       return;
     const answer = await cloudApi.removeDestination(d.id);
     await reload();
-    if (!answer.ok) setChangeError(cloudFailureText(answer, UNREACHABLE_CLOUD));
+    if (!answer.ok) setChangeError(cloudFailureText(answer, CLASSIC_UNREACHABLE));
   };
   return (
     <section className="flex flex-col gap-3">

@@ -2,6 +2,3 @@
 export const input = "rounded-lg border border-current/20 bg-transparent px-3 py-2 text-sm";
 export const button = "rounded-lg px-3 py-1.5 text-sm font-medium";
 export const explain = "rounded-xl bg-black/5 p-3 text-xs opacity-80";
-
-/** What a classic panel says when the box gave no answer at all. */
-export const UNREACHABLE_CLOUD = "No se pudo conectar con la caja.";

@@ -11,3 +11,4 @@ export { useOpenSet } from "./openSet";
 export { useVirtualRows, VirtualList, VIRTUAL_FROM } from "./virtualList";
 export type { VirtualItem, VirtualListProps, VirtualRowsOptions, VirtualSlot } from "./virtualList";
 export { onRovingKeyDown, rovingIndex, rovingTabIndex } from "./roving";
+export { CLASSIC_UNREACHABLE, CLASSIC_UNREADABLE, classicFailureText } from "./classicWords";
