@@ -124,11 +124,12 @@ export async function boxExchange<T = unknown>(
       raw: text,
     };
   }
+  if (call.answer === "text") return { ok: true, status, value: text as T };
   if (status === 204) return { ok: true, status, value: null as T };
   const typedText =
     call.answer === "typed" &&
     !(response.headers.get("Content-Type") ?? "").toLowerCase().includes("json");
-  if (call.answer === "text" || typedText) return { ok: true, status, value: text as T };
+  if (typedText) return { ok: true, status, value: text as T };
   if (!reading.json || (call.answer === "typed" && text === "")) {
     return { ok: false, kind: "unreadable", status, raw: text };
   }
