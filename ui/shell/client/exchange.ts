@@ -19,6 +19,8 @@ export interface BoxCall {
   headers?: Record<string, string>;
   signal?: AbortSignal;
   request?: Fetcher;
+  /** The request as a caller already wrote it (its body JSON text); the fields above go over it. */
+  init?: RequestInit;
   /**
    * How a success's body is read: as JSON whatever its type (the default; an empty body is null),
    * as `"text"` itself, or `"typed"`: JSON when its Content-Type says so (and then it must parse),
@@ -80,7 +82,8 @@ function parsed(text: string): { json: true; value: unknown } | { json: false } 
 function requestInit(call: BoxCall): RequestInit {
   const hasBody = call.body !== undefined;
   const init: RequestInit = {
-    method: call.method ?? (hasBody || call.form ? "POST" : "GET"),
+    ...call.init,
+    method: call.method ?? call.init?.method ?? (hasBody || call.form ? "POST" : "GET"),
   };
   const headers: Record<string, string> = {};
   if (call.form) init.body = call.form;
@@ -89,7 +92,12 @@ function requestInit(call: BoxCall): RequestInit {
     init.body = JSON.stringify(call.body);
   }
   Object.assign(headers, call.headers);
-  if (Object.keys(headers).length > 0) init.headers = headers;
+  if (call.init?.headers) {
+    // The caller's own headers keep their form; ours go over them.
+    const merged = new Headers(call.init.headers);
+    for (const [name, value] of Object.entries(headers)) merged.set(name, value);
+    init.headers = merged;
+  } else if (Object.keys(headers).length > 0) init.headers = headers;
   if (call.signal) init.signal = call.signal;
   return init;
 }
