@@ -2,7 +2,7 @@
 // Every path is under the API root and every id or value in it is encoded; expected failures come
 // back as values, never as throws.
 import { readSession } from "../platform";
-import { apiFetch, apiUrl } from "../shell/client";
+import { apiFetch, apiUrl, type Fetcher } from "../shell/client";
 import { isUuid } from "./ids";
 
 export type BoxFailureCode = "unreachable" | "refused" | "unreadable";
@@ -15,7 +15,7 @@ export interface BoxFailure {
 
 export type BoxResult<T> = { ok: true; value: T } | { ok: false; failure: BoxFailure };
 
-export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 
 export interface ConversationsApi {
   /** The raw list entries; a reply that is not an array is a failure. */

@@ -1,6 +1,6 @@
 // The classic security settings' calls to the box, under the API root, with every id in a path and
 // the current hash in a query encoded. Expected failures come back as values with the box's text.
-import { apiFetch, apiUrl, deviceHeaders, detailText } from "../shell/client";
+import { apiFetch, apiUrl, deviceHeaders, detailText, type Fetcher } from "../shell/client";
 import {
   readAccessDevices,
   readAccessSessions,
@@ -20,8 +20,6 @@ export interface CallFailure {
 }
 
 export type CallResult<T> = { ok: true; value: T } | { ok: false; failure: CallFailure };
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 export interface TwoFactorStatus {
   enabled: boolean;

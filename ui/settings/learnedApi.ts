@@ -1,8 +1,6 @@
 // The classic learned panel's calls to the nightly processing, under the API root.
-import { apiFetch, apiUrl, detailText } from "../shell/client";
+import { apiFetch, apiUrl, detailText, type Fetcher } from "../shell/client";
 import { readLearned, readSuggestion, type Learned, type PersonalitySuggestion } from "./learned";
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 export type Call<T> = { ok: true; value: T } | { ok: false; text: string };
 

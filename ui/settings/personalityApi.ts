@@ -1,9 +1,7 @@
 // The personality's own calls besides the whole record: the box's presets (public), the serious
 // mode's switch, and the account's voice for the v3 samples.
-import { apiFetch, apiUrl } from "../shell/client";
+import { apiFetch, apiUrl, type Fetcher } from "../shell/client";
 import { readTonePresets, type TonePreset } from "./personality";
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 /** The box's presets, or the built-in ones when it offers none or answers something else. */
 export async function loadTonePresets(request: Fetcher = fetch): Promise<readonly TonePreset[]> {
