@@ -6,17 +6,17 @@ import {
   V3Loading,
   V3Row,
   V3Segmented,
-  v3Request,
+  v3FailureText,
   type V3Option,
 } from "../../shell/v3kit";
 import {
   RECOMMENDATION_PHRASES,
   dayOfMonth,
   readLastReport,
-  readLearned,
   type Learned,
   type RemReport,
 } from "../learned";
+import { loadLastReport, loadLearned, triggerRun } from "../learnedApi";
 import type { V3SectionProps } from "../types";
 
 type Tab = "patterns" | "facts" | "consolidations" | "recommendations";
@@ -92,24 +92,16 @@ export function V3LearnedSection({ avisa, onTab }: V3SectionProps) {
 
   const load = useCallback(async (window: string) => {
     setRead({ type: "loading" });
-    try {
-      const [patterns, digest] = await Promise.all([
-        v3Request(`nce/patterns?days=${window}`),
-        v3Request(`nce/digest?days=${window}`),
-      ]);
-      setRead({ type: "ready", value: readLearned(patterns, digest) });
-    } catch {
-      setRead({ type: "failed" });
-    }
+    const answer = await loadLearned(Number(window));
+    setRead(answer.ok ? { type: "ready", value: answer.value } : { type: "failed" });
   }, []);
   useEffect(() => {
     void load(days);
   }, [days, load]);
   useEffect(() => {
     let live = true;
-    v3Request("nce/reports?limit=1").then(
-      (answer) => live && setReport(readLastReport(answer)),
-      () => live && setReport(null),
+    void loadLastReport().then(
+      (answer) => live && setReport(answer.ok ? readLastReport(answer.value) : null),
     );
     return () => {
       live = false;
@@ -117,17 +109,18 @@ export function V3LearnedSection({ avisa, onTab }: V3SectionProps) {
   }, []);
 
   const runNow = async () => {
-    try {
-      await v3Request("nce/admin/trigger", { body: {} });
+    const answer = await triggerRun();
+    if (answer.ok) {
       avisa("Empecé la Fase REM; tarda unos minutos");
-    } catch (error) {
-      const text = error instanceof Error ? error.message : "";
-      const status = (error as { status?: number }).status;
-      avisa(
-        status === 403 || /403|admin/i.test(text) ? "Solo el administrador la puede correr" : text,
-        "mal",
-      );
+      return;
     }
+    const text = v3FailureText(answer);
+    avisa(
+      answer.status === 403 || /403|admin/i.test(text)
+        ? "Solo el administrador la puede correr"
+        : text,
+      "mal",
+    );
   };
 
   const rows = read.type === "ready" ? learnedRows(read.value, tab) : [];
