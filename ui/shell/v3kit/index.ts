@@ -5,6 +5,7 @@ export {
   v3Request,
   v3ErrorText,
   v3FailureText,
+  v3Value,
   integrationsErrorText,
   V3RequestError,
   UNREACHABLE_TEXT,

@@ -1,6 +1,6 @@
 // The one request function of the v3 pages: JSON in and out under the API root, with the box's
 // own failure text as the error's message, so a page can show `error.message` as it comes.
-import { boxExchange, type BoxFailure } from "../client";
+import { boxExchange, type BoxFailure, type BoxReply } from "../client";
 
 export type V3Method = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
 
@@ -73,6 +73,18 @@ export function v3FailureText(
   }
 }
 
+/**
+ * A reply read as `v3Request` reads it: the value (nothing for 204), or the failure thrown as a
+ * `V3RequestError` in the caller's words, for the pages that hand a rejection on (a confirmation).
+ */
+export function v3Value<T = unknown>(
+  reply: BoxReply,
+  errorText: (body: unknown, status: number) => string = v3ErrorText,
+): T | undefined {
+  if (!reply.ok) throw new V3RequestError(v3FailureText(reply, errorText), reply.status);
+  return (reply.status === 204 ? undefined : reply.value) as T | undefined;
+}
+
 interface Exchange {
   status: number;
   value: unknown;
@@ -83,8 +95,7 @@ async function exchange(
   { metodo, body, errorText = v3ErrorText }: V3RequestOptions,
 ): Promise<Exchange> {
   const reply = await boxExchange(path, { method: metodo, body, answer: "typed" });
-  if (!reply.ok) throw new V3RequestError(v3FailureText(reply, errorText), reply.status);
-  return { status: reply.status, value: reply.status === 204 ? undefined : reply.value };
+  return { status: reply.status, value: v3Value(reply, errorText) };
 }
 
 /**
