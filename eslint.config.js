@@ -46,7 +46,6 @@ const CALLS_THE_BOX_ITSELF = [
   "ui/shell/login/SignedOutV3.tsx",
   "ui/settings/v3/V3SecuritySection.tsx",
   "ui/settings/v3/V3BriefingSection.tsx",
-  "ui/settings/v3/V3PersonalitySection.tsx",
   "ui/onboarding/iot/RitualIotStep.tsx",
 ];
 const boxMessage =
