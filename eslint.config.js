@@ -41,7 +41,6 @@ const message =
 // below still call it themselves; each is a provider or a section whose calls have no api module
 // yet, and leaves the list when it moves its calls there.
 const CALLS_THE_BOX_ITSELF = [
-  "ui/shell/client/AssistantConfigProvider.tsx",
   "ui/shell/notifications/NotificationProvider.tsx",
   "ui/shell/login/SignedOutV3.tsx",
   "ui/settings/v3/V3SecuritySection.tsx",

@@ -8,6 +8,9 @@ import { apiFetch } from "./http";
 /** A request function: `apiFetch`, `kioskFetch`, plain `fetch` for the preauthorised calls, or a test's. */
 export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
+/** The request function of the calls that carry no credential (the public and preauthorised ones). */
+export const plainFetch: Fetcher = (url, init) => fetch(url, init);
+
 export interface BoxCall {
   /** GET without a body, POST with one, unless given. */
   method?: string;

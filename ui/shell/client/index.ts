@@ -60,7 +60,7 @@ export {
   useAssistantConfig,
 } from "./AssistantConfigProvider";
 export type { AssistantConfig, AssistantConfigValue } from "./AssistantConfigProvider";
-export { boxExchange, readReply } from "./exchange";
+export { boxExchange, plainFetch, readReply } from "./exchange";
 export type {
   Aborted,
   Answered,
