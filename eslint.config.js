@@ -37,15 +37,12 @@ const message =
   "Reach another subsystem of ui/ through its index.ts only (ui/app and ui/testing may reach any).";
 
 // A component reaches the box through its subsystem's api module, built on the box exchange
-// (ui/shell/client/exchange.ts), so every screen gets the same failures as values. The files
-// below still call it themselves; each is a provider or a section whose calls have no api module
-// yet, and leaves the list when it moves its calls there.
+// (ui/shell/client/exchange.ts), so every screen gets the same failures as values. The two v3
+// settings sections below still call it themselves, through their own read hook; each leaves
+// the list when its calls move into the settings' api modules.
 const CALLS_THE_BOX_ITSELF = [
-  "ui/shell/notifications/NotificationProvider.tsx",
-  "ui/shell/login/SignedOutV3.tsx",
   "ui/settings/v3/V3SecuritySection.tsx",
   "ui/settings/v3/V3BriefingSection.tsx",
-  "ui/onboarding/iot/RitualIotStep.tsx",
 ];
 const boxMessage =
   "A component calls the box through its subsystem's api module (built on boxExchange), not itself.";

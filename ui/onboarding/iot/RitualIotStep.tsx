@@ -1,7 +1,7 @@
 // The ritual's IOT step: the set-up wizard before any account exists, under the onboarding
 // session. Without a session id yet it opens an identity session only to get one.
 import { useEffect, useState } from "react";
-import { apiUrl, type Fetcher } from "../../shell/client";
+import { apiUrl, plainFetch, type Fetcher } from "../../shell/client";
 import { IotWizard } from "./IotWizard";
 import type { IotSetupOptions } from "./iotSetup";
 import { RITUAL_LINES } from "./words";
@@ -46,7 +46,7 @@ export function RitualIotStep({
   onDone,
   onSkip,
   setupOptions,
-  fetcher = (input, init) => fetch(input, init),
+  fetcher = plainFetch,
 }: RitualIotStepProps) {
   const [own, setOwn] = useState<string | null>(null);
   const id = preauthId ?? own;
