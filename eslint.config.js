@@ -37,13 +37,10 @@ const message =
   "Reach another subsystem of ui/ through its index.ts only (ui/app and ui/testing may reach any).";
 
 // A component reaches the box through its subsystem's api module, built on the box exchange
-// (ui/shell/client/exchange.ts), so every screen gets the same failures as values. The two v3
-// settings sections below still call it themselves, through their own read hook; each leaves
-// the list when its calls move into the settings' api modules.
-const CALLS_THE_BOX_ITSELF = [
-  "ui/settings/v3/V3SecuritySection.tsx",
-  "ui/settings/v3/V3BriefingSection.tsx",
-];
+// (ui/shell/client/exchange.ts), so every screen gets the same failures as values. The v3
+// security section below still calls it itself, through its own read hook; it leaves the list
+// when its calls move into the settings' security api.
+const CALLS_THE_BOX_ITSELF = ["ui/settings/v3/V3SecuritySection.tsx"];
 const boxMessage =
   "A component calls the box through its subsystem's api module (built on boxExchange), not itself.";
 const BOX_FUNCTIONS = "/^(?:apiFetch|v3Request|v3Read|kioskFetch|fetch)$/";

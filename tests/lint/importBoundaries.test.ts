@@ -57,7 +57,7 @@ describe("components and the box", () => {
     ["ui/files/cloud/x.ts", 'import { apiFetch } from "../../shell/client";', false],
     ["ui/files/cloud/X.test.tsx", 'export const f = () => fetch("/api");', false],
     [
-      "ui/settings/v3/V3BriefingSection.tsx",
+      "ui/settings/v3/V3SecuritySection.tsx",
       'import { v3Request } from "../../shell/v3kit";',
       false,
     ],
@@ -66,7 +66,7 @@ describe("components and the box", () => {
   });
 
   it("still holds a component, listed or not, to the other subsystems' entries", async () => {
-    for (const file of ["ui/files/cloud/X.tsx", "ui/settings/v3/V3BriefingSection.tsx"]) {
+    for (const file of ["ui/files/cloud/X.tsx", "ui/settings/v3/V3SecuritySection.tsx"]) {
       expect(await refused(file, 'export * from "../../shell/client/http";')).toBe(true);
     }
   });
