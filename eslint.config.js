@@ -37,10 +37,7 @@ const message =
   "Reach another subsystem of ui/ through its index.ts only (ui/app and ui/testing may reach any).";
 
 // A component reaches the box through its subsystem's api module, built on the box exchange
-// (ui/shell/client/exchange.ts), so every screen gets the same failures as values. The v3
-// security section below still calls it itself, through its own read hook; it leaves the list
-// when its calls move into the settings' security api.
-const CALLS_THE_BOX_ITSELF = ["ui/settings/v3/V3SecuritySection.tsx"];
+// (ui/shell/client/exchange.ts), so every screen gets the same failures as values.
 const boxMessage =
   "A component calls the box through its subsystem's api module (built on boxExchange), not itself.";
 const BOX_FUNCTIONS = "/^(?:apiFetch|v3Request|v3Read|kioskFetch|fetch)$/";
@@ -80,15 +77,9 @@ const boundaryBlocks = units.flatMap((unit) =>
     const folder = `ui/${unit}/${"*/".repeat(depth)}`;
     const tests = [`ui/${unit}/**/*.test.{ts,tsx}`];
     const own = boundaryPatterns(unit, depth, false);
-    const exceptions = CALLS_THE_BOX_ITSELF.filter(
-      (file) =>
-        file.startsWith(`ui/${unit}/`) &&
-        file.slice(`ui/${unit}/`.length).split("/").length === depth + 1,
-    );
     return [
       boundaryBlock([`${folder}*.ts`], own, [], tests),
-      boundaryBlock([`${folder}*.tsx`], own, boxSelectors, [...tests, ...exceptions]),
-      ...(exceptions.length > 0 ? [boundaryBlock(exceptions, own)] : []),
+      boundaryBlock([`${folder}*.tsx`], own, boxSelectors, tests),
       boundaryBlock([`${folder}*.test.{ts,tsx}`], boundaryPatterns(unit, depth, true)),
     ];
   }).flat(),

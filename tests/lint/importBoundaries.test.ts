@@ -53,21 +53,16 @@ describe("components and the box", () => {
     ["ui/files/cloud/X.tsx", 'export const f = () => fetch("/api");', true],
     ["ui/files/cloud/X.tsx", 'export const f = () => window.fetch("/api");', true],
     ["ui/organiser/X.tsx", 'export const f = () => v3Read("x", () => null);', true],
-    // The api modules, the tests and the components still listed may.
+    // The api modules and the tests may.
     ["ui/files/cloud/x.ts", 'import { apiFetch } from "../../shell/client";', false],
     ["ui/files/cloud/X.test.tsx", 'export const f = () => fetch("/api");', false],
-    [
-      "ui/settings/v3/V3SecuritySection.tsx",
-      'import { v3Request } from "../../shell/v3kit";',
-      false,
-    ],
   ])("in %s, %s is refused: %s", async (file, code, expected) => {
     expect(await callsTheBox(file, code)).toBe(expected);
   });
 
-  it("still holds a component, listed or not, to the other subsystems' entries", async () => {
-    for (const file of ["ui/files/cloud/X.tsx", "ui/settings/v3/V3SecuritySection.tsx"]) {
-      expect(await refused(file, 'export * from "../../shell/client/http";')).toBe(true);
-    }
+  it("still holds a component to the other subsystems' entries", async () => {
+    expect(await refused("ui/files/cloud/X.tsx", 'export * from "../../shell/client/http";')).toBe(
+      true,
+    );
   });
 });
