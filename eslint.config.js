@@ -35,31 +35,54 @@ function boundaryPatterns(unit, depth, tests) {
 
 const message =
   "Reach another subsystem of ui/ through its index.ts only (ui/app and ui/testing may reach any).";
+
+// A component reaches the box through its subsystem's api module, built on the box exchange
+// (ui/shell/client/exchange.ts), so every screen gets the same failures as values.
+const boxMessage =
+  "A component calls the box through its subsystem's api module (built on boxExchange), not itself.";
+const BOX_FUNCTIONS = "/^(?:apiFetch|v3Request|v3Read|kioskFetch|fetch)$/";
+const boxSelectors = [
+  { selector: `ImportSpecifier[imported.name=${BOX_FUNCTIONS}]`, message: boxMessage },
+  { selector: `CallExpression[callee.name=${BOX_FUNCTIONS}]`, message: boxMessage },
+  {
+    selector: `CallExpression[callee.object.name="window"][callee.property.name="fetch"]`,
+    message: boxMessage,
+  },
+];
+
+function boundaryBlock(files, patterns, extra = [], ignores = []) {
+  return {
+    files,
+    ...(ignores.length > 0 ? { ignores } : {}),
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        { patterns: patterns.map((regex) => ({ regex, caseSensitive: true, message })) },
+      ],
+      // A dynamic import() is held to the same entries; selectors cannot spell "/" in a regex.
+      "no-restricted-syntax": [
+        "error",
+        ...patterns.map((regex) => ({
+          selector: `ImportExpression[source.value=/${regex.replaceAll("/", "\\x2F")}/]`,
+          message,
+        })),
+        ...extra,
+      ],
+    },
+  };
+}
+
 const boundaryBlocks = units.flatMap((unit) =>
-  Array.from({ length: nesting(`ui/${unit}`) + 1 }, (_, depth) =>
-    [false, true].map((tests) => {
-      const patterns = boundaryPatterns(unit, depth, tests);
-      const glob = `ui/${unit}/${"*/".repeat(depth)}*.${tests ? "test." : ""}{ts,tsx}`;
-      return {
-        files: [glob],
-        ...(tests ? {} : { ignores: [`ui/${unit}/**/*.test.{ts,tsx}`] }),
-        rules: {
-          "no-restricted-imports": [
-            "error",
-            { patterns: patterns.map((regex) => ({ regex, caseSensitive: true, message })) },
-          ],
-          // A dynamic import() is held to the same entries; selectors cannot spell "/" in a regex.
-          "no-restricted-syntax": [
-            "error",
-            ...patterns.map((regex) => ({
-              selector: `ImportExpression[source.value=/${regex.replaceAll("/", "\\x2F")}/]`,
-              message,
-            })),
-          ],
-        },
-      };
-    }),
-  ),
+  Array.from({ length: nesting(`ui/${unit}`) + 1 }, (_, depth) => {
+    const folder = `ui/${unit}/${"*/".repeat(depth)}`;
+    const tests = [`ui/${unit}/**/*.test.{ts,tsx}`];
+    const own = boundaryPatterns(unit, depth, false);
+    return [
+      boundaryBlock([`${folder}*.ts`], own, [], tests),
+      boundaryBlock([`${folder}*.tsx`], own, boxSelectors, tests),
+      boundaryBlock([`${folder}*.test.{ts,tsx}`], boundaryPatterns(unit, depth, true)),
+    ];
+  }).flat(),
 );
 
 export default tseslint.config(

@@ -39,3 +39,30 @@ describe("imports between the parts of ui/", () => {
     expect(await refused(file, code)).toBe(expected);
   });
 });
+
+describe("components and the box", () => {
+  const callsTheBox = async (file: string, code: string) => {
+    const [result] = await eslint.lintText(code, { filePath: file });
+    return result.messages.some((m) => m.message.includes("api module"));
+  };
+
+  it.each([
+    // A component's own request, however it is spelled.
+    ["ui/files/cloud/X.tsx", 'import { apiFetch } from "../../shell/client";', true],
+    ["ui/files/cloud/X.tsx", 'import { v3Request as r } from "../../shell/v3kit";', true],
+    ["ui/files/cloud/X.tsx", 'export const f = () => fetch("/api");', true],
+    ["ui/files/cloud/X.tsx", 'export const f = () => window.fetch("/api");', true],
+    ["ui/organiser/X.tsx", 'export const f = () => v3Read("x", () => null);', true],
+    // The api modules and the tests may.
+    ["ui/files/cloud/x.ts", 'import { apiFetch } from "../../shell/client";', false],
+    ["ui/files/cloud/X.test.tsx", 'export const f = () => fetch("/api");', false],
+  ])("in %s, %s is refused: %s", async (file, code, expected) => {
+    expect(await callsTheBox(file, code)).toBe(expected);
+  });
+
+  it("still holds a component to the other subsystems' entries", async () => {
+    expect(await refused("ui/files/cloud/X.tsx", 'export * from "../../shell/client/http";')).toBe(
+      true,
+    );
+  });
+});

@@ -1,6 +1,6 @@
 // The agents' box calls: one JSON request function with typed failures, and the readers of the
 // catalogues, agent records and runs the editor uses.
-import { apiFetch, apiUrl } from "../shell/client";
+import { apiFetch, boxExchange, type Fetcher } from "../shell/client";
 import { UNREACHABLE_TEXT, UNREADABLE_TEXT } from "../shell/v3kit";
 import {
   AGENTS_FETCH_ERRORS,
@@ -35,15 +35,7 @@ export class AgentsFetchError extends AgentsApiError {
   }
 }
 
-export type AgentsFetch = (url: string, init?: RequestInit) => Promise<Response>;
-
-function parseOrNull(text: string): unknown {
-  try {
-    return JSON.parse(text) as unknown;
-  } catch {
-    return null;
-  }
-}
+export type AgentsFetch = Fetcher;
 
 type Refusal = (message: string, status: number, issues?: ReplyIssue[]) => AgentsApiError;
 
@@ -54,27 +46,19 @@ async function requestJson(
   errors: ReplyErrorOptions,
   refusal: Refusal,
 ): Promise<unknown> {
-  const headers = new Headers(init.headers);
-  headers.set("Content-Type", "application/json");
-  let response: Response;
-  try {
-    response = await request(apiUrl(path), { ...init, headers });
-  } catch {
-    // fetch rejects only when no answer came at all; its own text is English and says nothing.
-    throw refusal(UNREACHABLE_TEXT, 0);
+  const reply = await boxExchange(path, {
+    init,
+    headers: { "Content-Type": "application/json" },
+    request,
+  });
+  if (reply.ok) return reply.value === null ? undefined : reply.value;
+  if (reply.kind === "refused") {
+    const { message, issues } = replyError(reply.body, reply.status, errors);
+    throw refusal(message, reply.status, issues);
   }
-  if (response.status === 204) return undefined;
-  const text = await response.text().catch(() => "");
-  if (!response.ok) {
-    const { message, issues } = replyError(parseOrNull(text), response.status, errors);
-    throw refusal(message, response.status, issues);
-  }
-  if (text === "") return undefined;
-  try {
-    return JSON.parse(text) as unknown;
-  } catch {
-    throw refusal(UNREADABLE_TEXT, response.status);
-  }
+  if (reply.kind === "unreadable") throw refusal(UNREADABLE_TEXT, reply.status);
+  // fetch rejects only when no answer came at all; its own text is English and says nothing.
+  throw refusal(UNREACHABLE_TEXT, 0);
 }
 
 /**

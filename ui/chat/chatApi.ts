@@ -2,7 +2,7 @@
 // Every path is under the API root and every id or value in it is encoded; expected failures come
 // back as values, never as throws.
 import { readSession } from "../platform";
-import { apiFetch, apiUrl } from "../shell/client";
+import { apiFetch, apiUrl, boxExchange, type Fetcher } from "../shell/client";
 import { isUuid } from "./ids";
 
 export type BoxFailureCode = "unreachable" | "refused" | "unreadable";
@@ -15,7 +15,7 @@ export interface BoxFailure {
 
 export type BoxResult<T> = { ok: true; value: T } | { ok: false; failure: BoxFailure };
 
-export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 
 export interface ConversationsApi {
   /** The raw list entries; a reply that is not an array is a failure. */
@@ -44,25 +44,9 @@ const conversationPath = (id: string, rest = "") =>
 
 export function createConversationsApi(request: Fetcher = apiFetch): ConversationsApi {
   async function call(method: string, path: string, body?: unknown): Promise<BoxResult<unknown>> {
-    let response: Response;
-    try {
-      response = await request(apiUrl(path), {
-        method,
-        headers: body === undefined ? undefined : { "Content-Type": "application/json" },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-    } catch {
-      return failed(0, "unreachable");
-    }
-    if (!response.ok) return failed(response.status, "refused");
-    const text = await response.text().catch(() => null);
-    if (text === null) return failed(response.status, "unreadable");
-    if (text === "") return { ok: true, value: null };
-    try {
-      return { ok: true, value: JSON.parse(text) as unknown };
-    } catch {
-      return failed(response.status, "unreadable");
-    }
+    const reply = await boxExchange(path, { method, body, request });
+    if (reply.ok) return { ok: true, value: reply.value };
+    return failed(reply.status, reply.kind === "aborted" ? "unreachable" : reply.kind);
   }
 
   const done = async (result: Promise<BoxResult<unknown>>): Promise<BoxResult<null>> => {

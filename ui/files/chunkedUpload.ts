@@ -2,7 +2,7 @@
 // instead of from the start. The box's offset is the one truth: a 409 names it in X-Offset, and
 // every success names it in `offset`. Both are read strictly, and a box that keeps refusing
 // without moving ends the upload instead of taking the same chunk forever.
-import { apiFetch, apiUrl, detailText } from "../shell/client";
+import { apiFetch, apiUrl, detailText, type Fetcher } from "../shell/client";
 import { field } from "./entries";
 import type { Design } from "./kinds";
 
@@ -15,7 +15,7 @@ export const STALLED_TEXT = "La caja no acepta el siguiente trozo: la subida se 
 export const BAD_OFFSET_TEXT = "La caja dio una posición de subida que no se puede usar";
 export const CONNECTION_CUT_TEXT = "Se cortó la conexión";
 
-export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 
 export type UploadOutcome =
   { ok: true; relPath: string | null } | { ok: false; error: string; cancelled?: boolean };

@@ -3,7 +3,7 @@
 // the box can never point the download at another folder. Inside the desktop host the web view's
 // download goes to the host's own handler, which applies the same rule; in a browser it is the
 // browser's own download.
-import { apiFetch, apiUrl, detailText } from "../shell/client";
+import { apiFetch, apiUrl, detailText, type Fetcher } from "../shell/client";
 import { lastSegment } from "./paths";
 
 /** How long the object address lives after the click: the download has taken the bytes by then. */
@@ -87,7 +87,7 @@ export interface DownloadOptions {
   isDir: boolean;
   /** Told the start, the end and a failure, in that order. */
   report?: (report: DownloadReport) => void;
-  request?: (url: string, init?: RequestInit) => Promise<Response>;
+  request?: Fetcher;
 }
 
 /** The start text of a download: a folder is zipped first. */

@@ -17,10 +17,8 @@ export { DevicesPage as FilesPage } from "./devices/DevicesPage";
 export type { DevicesPageProps } from "./devices/DevicesPage";
 export { V3MemoryPage } from "./memory/V3MemoryPage";
 export { ClassicMemoryPage } from "./memory/ClassicMemoryPage";
-export {
-  CloudActivityPanel,
-  CloudDestinationsPanel,
-  CloudInboxPanel,
-  CloudUsagePanel,
-} from "./cloud/ClassicCloudPanels";
+export { CloudActivityPanel } from "./cloud/ClassicCloudActivity";
+export { CloudDestinationsPanel } from "./cloud/ClassicCloudDestinations";
+export { CloudInboxPanel } from "./cloud/ClassicCloudInbox";
+export { CloudUsagePanel } from "./cloud/ClassicCloudUsage";
 export { V3ActivitySection, V3DestinationsSection, V3InboxSection } from "./cloud/V3CloudSections";

@@ -1,50 +1,37 @@
-// The integrations pages' calls. The classic page reads `apiFetch` answers itself, since each of
-// its refusals has a text of its own; the v3 page goes through `v3Request` with the integrations'
-// refusal rule, so a page can show `error.message` as it comes.
-import { apiFetch, apiUrl, detailText } from "../shell/client";
+// The integrations pages' calls, through the box exchange. The classic page reads `Reply` values,
+// since each of its refusals has a text of its own; the v3 page goes through `v3Request` with the
+// integrations' refusal rule, so a page can show `error.message` as it comes.
+import { boxExchange, detailText, type BoxReply, type Fetcher } from "../shell/client";
 import { integrationsErrorText, v3Request, type V3RequestOptions } from "../shell/v3kit";
 import type { GmailLevel } from "./rules";
 
-/** One classic exchange: status 0 when no answer came at all. */
+/** One classic exchange: status 0 when no answer came at all, `detail` the box's own words. */
 export type Reply =
   | { ok: true; status: number; body: unknown }
   | { ok: false; status: number; body: unknown; detail: string | null };
 
-export type Fetcher = (input: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
+
+/** The classic wording of the exchange's reply: only a refusal carries the box's words. */
+export function classicReply(reply: BoxReply): Reply {
+  if (reply.ok) return { ok: true, status: reply.status, body: reply.value };
+  if (reply.kind !== "refused")
+    return { ok: false, status: reply.status, body: null, detail: null };
+  const said = detailText(reply.body);
+  return {
+    ok: false,
+    status: reply.status,
+    body: reply.body,
+    detail: said && said.trim() !== "" ? said : null,
+  };
+}
 
 export async function classicCall(
   path: string,
   init: { method?: string; body?: unknown } = {},
-  request: Fetcher = apiFetch,
+  request?: Fetcher,
 ): Promise<Reply> {
-  const options: RequestInit = {
-    method: init.method ?? (init.body === undefined ? "GET" : "POST"),
-  };
-  if (init.body !== undefined) {
-    options.headers = { "Content-Type": "application/json" };
-    options.body = JSON.stringify(init.body);
-  }
-  let response: Response;
-  try {
-    response = await request(apiUrl(path), options);
-  } catch {
-    return { ok: false, status: 0, body: null, detail: null };
-  }
-  const text = await response.text().catch(() => "");
-  let body: unknown = null;
-  try {
-    body = text ? (JSON.parse(text) as unknown) : null;
-  } catch {
-    body = text;
-  }
-  if (response.ok) return { ok: true, status: response.status, body };
-  const said = detailText(body);
-  return {
-    ok: false,
-    status: response.status,
-    body,
-    detail: said && said.trim() !== "" ? said : null,
-  };
+  return classicReply(await boxExchange(path, { ...init, request }));
 }
 
 /** The v3 request with the integrations' refusal rule; a 204 gives nothing. */

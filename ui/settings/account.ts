@@ -1,6 +1,13 @@
 // Deleting the account: what the dialog accepts, how it reads the box's refusal, and what this
 // computer forgets once the box has deleted it.
-import { apiFetch, apiUrl, clearSession, clearTrustToken, type Profile } from "../shell/client";
+import {
+  apiFetch,
+  apiUrl,
+  clearSession,
+  clearTrustToken,
+  type Profile,
+  type Fetcher,
+} from "../shell/client";
 import { clearStoragesExcept } from "../platform";
 
 /** The box addresses survive a deletion, so the next start still finds the same box. */
@@ -65,8 +72,6 @@ export interface DeletionRequest {
 
 export type DeletionResult =
   { type: "deleted" } | { type: "refused"; text: string; status: number } | { type: "unreachable" };
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 /** Asks the box to delete the account; refusals and a missing answer come back as values. */
 export async function requestDeletion(

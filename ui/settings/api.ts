@@ -1,6 +1,6 @@
 // The classic security settings' calls to the box, under the API root, with every id in a path and
 // the current hash in a query encoded. Expected failures come back as values with the box's text.
-import { apiFetch, apiUrl, deviceHeaders, detailText } from "../shell/client";
+import { apiFetch, boxExchange, deviceHeaders, detailText, type Fetcher } from "../shell/client";
 import {
   readAccessDevices,
   readAccessSessions,
@@ -20,8 +20,6 @@ export interface CallFailure {
 }
 
 export type CallResult<T> = { ok: true; value: T } | { ok: false; failure: CallFailure };
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 export interface TwoFactorStatus {
   enabled: boolean;
@@ -91,28 +89,17 @@ export function createSecurityApi(request: Fetcher = apiFetch): SecurityApi {
     path: string,
     options: { body?: unknown; headers?: Record<string, string> } = {},
   ): Promise<CallResult<unknown>> {
-    const headers: Record<string, string> = { ...options.headers };
-    if (options.body !== undefined) headers["Content-Type"] = "application/json";
-    let response: Response;
-    try {
-      response = await request(apiUrl(path), {
-        method,
-        headers,
-        body: options.body === undefined ? undefined : JSON.stringify(options.body),
-      });
-    } catch {
-      return { ok: false, failure: { status: 0, detail: null } };
-    }
-    const text = await response.text().catch(() => "");
-    let value: unknown = null;
-    try {
-      value = text === "" ? null : (JSON.parse(text) as unknown);
-    } catch {
-      value = null;
-    }
-    if (!response.ok)
-      return { ok: false, failure: { status: response.status, detail: detailText(value) } };
-    return { ok: true, value };
+    const reply = await boxExchange(path, { method, ...options, request });
+    if (reply.ok) return { ok: true, value: reply.value };
+    // An answer that is not JSON fails even an action that reads nothing of it: a portal's page
+    // with 200 is no proof the box did anything.
+    return {
+      ok: false,
+      failure: {
+        status: reply.status,
+        detail: reply.kind === "refused" ? detailText(reply.body) : null,
+      },
+    };
   }
 
   const read = async <T>(

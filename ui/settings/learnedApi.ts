@@ -1,37 +1,26 @@
 // The classic learned panel's calls to the nightly processing, under the API root.
-import { apiFetch, apiUrl, detailText } from "../shell/client";
+import { apiFetch, boxExchange, detailText, type BoxFailure, type Fetcher } from "../shell/client";
 import { readLearned, readSuggestion, type Learned, type PersonalitySuggestion } from "./learned";
 
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+/** The exchange's reply with the classic panel's words for a failure beside it. */
+export type Call<T> = { ok: true; value: T } | (BoxFailure & { text: string });
 
-export type Call<T> = { ok: true; value: T } | { ok: false; text: string };
+const UNREACHABLE = "No se pudo conectar con tu servidor.";
 
 async function call(request: Fetcher, path: string, body?: unknown): Promise<Call<unknown>> {
-  let response: Response;
-  try {
-    response = await request(apiUrl(path), {
-      ...(body === undefined
-        ? {}
-        : {
-            method: "POST",
-            headers: { "Content-Type": "application/json" },
-            body: JSON.stringify(body),
-          }),
-      cache: "no-store",
-    });
-  } catch {
-    return { ok: false, text: "No se pudo conectar con tu servidor." };
-  }
-  let value: unknown = null;
-  try {
-    value = await response.json();
-  } catch {
-    // An answer that is not JSON reads as empty.
-  }
-  return response.ok
-    ? { ok: true, value }
-    : { ok: false, text: detailText(value) ?? `Error ${response.status}` };
+  const reply = await boxExchange(path, { body, request, init: { cache: "no-store" } });
+  if (reply.ok) return reply;
+  const text =
+    reply.kind === "refused"
+      ? (detailText(reply.body) ?? `Error ${reply.status}`)
+      : reply.kind === "unreadable"
+        ? `Error ${reply.status}`
+        : UNREACHABLE;
+  return { ...reply, text };
 }
+
+/** The latest nightly report, as the box lists it. */
+export const loadLastReport = (request: Fetcher = apiFetch) => call(request, "nce/reports?limit=1");
 
 export async function loadLearned(
   days: number,

@@ -1,8 +1,6 @@
 // The notification settings' calls: the four categories (one key per change), the presence
 // settings and the Telegram link, each answer read from `unknown`.
-import { apiFetch, apiUrl, detailText } from "../shell/client";
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+import { apiFetch, apiUrl, detailText, type Fetcher } from "../shell/client";
 
 export const NOTIFICATION_CATEGORIES = [
   { key: "alarm", label: "Alarmas", hint: "Despertador y recordatorios urgentes" },

@@ -1,32 +1,36 @@
-// The personality's own calls besides the whole record: the box's presets (public), the serious
-// mode's switch, and the account's voice for the v3 samples.
-import { apiFetch, apiUrl } from "../shell/client";
+// The personality's calls: the whole record and its save, the box's presets (public), the serious
+// mode's switch, and the account's voice for the v3 samples. All go through the box exchange.
+import { apiFetch, boxExchange, type BoxReply, type Fetcher } from "../shell/client";
 import { readTonePresets, type TonePreset } from "./personality";
 
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+const PERSONALITY = "settings/personality";
+
+/** The personality record as the box keeps it; the design reads the fields it shows. */
+export const loadPersonality = (request: Fetcher = apiFetch): Promise<BoxReply> =>
+  boxExchange(PERSONALITY, { request });
+
+/** Saves the whole record; a success may answer the record as the box stored it. */
+export const savePersonality = (fields: object, request: Fetcher = apiFetch): Promise<BoxReply> =>
+  boxExchange(PERSONALITY, { method: "PUT", body: fields, request });
 
 /** The box's presets, or the built-in ones when it offers none or answers something else. */
 export async function loadTonePresets(request: Fetcher = fetch): Promise<readonly TonePreset[]> {
-  try {
-    const response = await request(apiUrl("settings/personality/presets"), { cache: "no-store" });
-    return readTonePresets(response.ok ? await response.json() : null);
-  } catch {
-    return readTonePresets(null);
-  }
+  const reply = await boxExchange("settings/personality/presets", {
+    request,
+    init: { cache: "no-store" },
+  });
+  return readTonePresets(reply.ok ? reply.value : null);
 }
 
 /** Switches the serious mode; resolves false on any failure. */
 export async function setSerious(serious: boolean, request: Fetcher = apiFetch): Promise<boolean> {
-  try {
-    const response = await request(apiUrl("settings/personality"), {
-      method: "PUT",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ serious }),
-    });
-    return response.ok;
-  } catch {
-    return false;
-  }
+  const reply = await boxExchange(PERSONALITY, {
+    method: "PUT",
+    body: { serious },
+    request,
+    answer: "text",
+  });
+  return reply.ok;
 }
 
 export interface AccountVoice {
@@ -35,16 +39,12 @@ export interface AccountVoice {
 }
 
 export async function readAccountVoice(request: Fetcher = apiFetch): Promise<AccountVoice | null> {
-  try {
-    const response = await request(apiUrl("settings/voice"));
-    if (!response.ok) return null;
-    const body = (await response.json()) as { voice_id?: unknown; tts_engine?: unknown } | null;
-    const voiceId = body?.voice_id;
-    const engine = body?.tts_engine;
-    return typeof voiceId === "string" && voiceId !== ""
-      ? { voiceId, engine: typeof engine === "string" ? engine : "" }
-      : null;
-  } catch {
-    return null;
-  }
+  const reply = await boxExchange("settings/voice", { request });
+  if (!reply.ok) return null;
+  const body = reply.value as { voice_id?: unknown; tts_engine?: unknown } | null;
+  const voiceId = body?.voice_id;
+  const engine = body?.tts_engine;
+  return typeof voiceId === "string" && voiceId !== ""
+    ? { voiceId, engine: typeof engine === "string" ? engine : "" }
+    : null;
 }

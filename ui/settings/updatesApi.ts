@@ -7,6 +7,7 @@ import {
   fetchWithTimeout,
   getApiBase,
   runSetting,
+  type Fetcher,
 } from "../shell/client";
 import {
   readUpdateStatus,
@@ -14,8 +15,6 @@ import {
   type UpdateStatus,
   type UpdaterProgress,
 } from "./updates";
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 /** The updater's port; a build can move it (a test run on a shared machine does). */
 export const UPDATER_PORT =

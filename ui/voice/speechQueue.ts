@@ -2,10 +2,11 @@
 // having the box synthesize it piece by piece. Order comes from one clip at a time; a newer `play`
 // or a `stop` takes a new token, and a running `play` looks at it before and after each request,
 // so a late answer is never heard after the user moved on.
+import type { Fetcher } from "../shell/client";
 import type { AudioOutput, PlayingClip } from "./audioOutput";
 import { MIN_CHUNK_CHARS, speechChunks } from "./speechText";
 
-export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 
 export interface ObjectUrls {
   create(blob: Blob): string;

@@ -1,7 +1,7 @@
 // The two box calls of the v3 section "Tu caja": how fast the box answers, and its version.
-import { apiFetch, apiUrl } from "../../shell/client";
+import { apiFetch, apiUrl, type Fetcher } from "../../shell/client";
 
-export type Request = (url: string, init?: RequestInit) => Promise<Response>;
+export type Request = Fetcher;
 
 /** The whole milliseconds the box took to answer health/live, or null when it did not. */
 export async function pingBox(request: Request = apiFetch): Promise<number | null> {

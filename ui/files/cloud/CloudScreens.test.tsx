@@ -6,7 +6,9 @@ import { cloudAdminControls } from "../../../tests/fakebox/routes/cloudAdmin";
 import type { V3SectionProps } from "../../settings";
 import { answerAsk } from "../../testing/asks";
 import { mountSignedIn as mount, signedInPageBox } from "../../testing/signedInPage";
-import { CloudActivityPanel, CloudDestinationsPanel, CloudInboxPanel } from "./ClassicCloudPanels";
+import { CloudActivityPanel } from "./ClassicCloudActivity";
+import { CloudDestinationsPanel } from "./ClassicCloudDestinations";
+import { CloudInboxPanel } from "./ClassicCloudInbox";
 import { V3ActivitySection, V3DestinationsSection, V3InboxSection } from "./V3CloudSections";
 
 const box = signedInPageBox();
@@ -179,5 +181,31 @@ describe("destinations", () => {
       ),
     );
     expect(screen.getByText(/hasta 20 al día · último envío/)).toBeTruthy();
+  });
+});
+
+describe("an answer that is not the box's", () => {
+  const page = {
+    status: 200,
+    chunks: ["<html>portal cautivo</html>"],
+    headers: { "Content-Type": "text/html" },
+  };
+
+  it.each([
+    ["classic", () => mount(<CloudInboxPanel />), "No se pudo cargar el inbox"],
+    ["v3", () => mount(<V3InboxSection {...v3Props()} />), "No pude abrir el Buzón"],
+  ])("fails the %s inbox instead of showing it empty", async (_design, open, text) => {
+    box.current.script("GET", "cloud/inbox", page);
+    open();
+    expect(await screen.findByText(text)).toBeTruthy();
+    expect(screen.queryByText(/Inbox vacío|Nada en espera/)).toBeNull();
+  });
+
+  it("keeps a refused classic switch's text after the list reads again", async () => {
+    box.current.script("PATCH", "cloud/destinations/d-1", { status: 409, body: { detail: "No" } });
+    mount(<CloudDestinationsPanel />);
+    fireEvent.click(await screen.findByRole("switch", { name: /Desactivar/ }));
+    await waitFor(() => expect(box.current.requests("GET", "cloud/destinations")).toHaveLength(2));
+    expect(await screen.findByText('HTTP 409: {"detail":"No"}')).toBeTruthy();
   });
 });

@@ -1,76 +1,56 @@
 // The v3 settings' "Tu nube" sections: the inbox ("Buzón"), the destinations and the activity.
-import { useCallback, useEffect, useState } from "react";
+import { useEffect, useState } from "react";
+import type { BoxReply } from "../../shell/client";
 import {
   v3DateLabel,
-  v3Request,
+  v3FailureText,
   V3Button,
   V3Card,
   V3ErrorRow,
   V3Loading,
+  V3RequestError,
   V3Row,
   V3Segmented,
   V3Switch,
 } from "../../shell/v3kit";
 import type { V3SectionProps } from "../../settings";
-import {
-  destinationPath,
-  readDestinations,
-  readInbox,
-  type Destination,
-  type InboxItem,
-} from "./cloudApi";
+import { cloudApi, type Destination, type InboxItem } from "./cloudApi";
 import {
   activityLine,
   auditQuery,
   capToSend,
-  failedVerification,
   folderPathLabel,
   inboxSize,
-  readAuditEntry,
-  readVerification,
   withoutStamp,
   type AuditEntry,
-  type Verification,
 } from "./rules";
+import { useAuditVerification, useCloudDestinations, useCloudInbox } from "./useCloud";
 
 type CloudSectionProps = V3SectionProps;
 
-const message = (e: unknown, fallback: string) =>
-  e instanceof Error && e.message ? e.message : fallback;
+/** A failed change as the rejection the confirmation card shows. */
+async function done(reply: Promise<BoxReply>): Promise<void> {
+  const answer = await reply;
+  if (!answer.ok) throw new V3RequestError(v3FailureText(answer), answer.status);
+}
 
 // ---- inbox ---------------------------------------------------------------------------------------
 
 export function V3InboxSection({ onTab, avisa, pide }: CloudSectionProps) {
-  const [items, setItems] = useState<InboxItem[] | null>(null);
-  const [failed, setFailed] = useState(false);
+  const { value: items, failure, load, drop } = useCloudInbox();
   const [saving, setSaving] = useState<string | null>(null);
-  const load = useCallback(async () => {
-    try {
-      setItems(readInbox(await v3Request("cloud/inbox")));
-      setFailed(false);
-    } catch {
-      setFailed(true);
-    }
-  }, []);
-  useEffect(() => {
-    void load();
-  }, [load]);
-  const drop = (item: InboxItem) =>
-    setItems((now) => (now ?? []).filter((i) => i.rel_path !== item.rel_path));
 
   const approve = async (item: InboxItem) => {
     if (saving) return;
     setSaving(item.rel_path);
     const name = withoutStamp(item.name);
-    try {
-      await v3Request("cloud/inbox/approve", {
-        body: { rel_path: item.rel_path, target_subfolder: item.suggested_subfolder },
-      });
+    const answer = await cloudApi.approve(item.rel_path, {
+      target_subfolder: item.suggested_subfolder,
+    });
+    if (answer.ok) {
       drop(item);
       avisa(`Guardé «${name}» en ${folderPathLabel(item.suggested_subfolder)}`);
-    } catch (e) {
-      avisa(message(e, "No pude guardarlo"), "mal");
-    }
+    } else avisa(v3FailureText(answer), "mal");
     setSaving(null);
   };
   const remove = (item: InboxItem) => {
@@ -80,14 +60,14 @@ export function V3InboxSection({ onTab, avisa, pide }: CloudSectionProps) {
       d: "No entra a tu nube y se borra del Buzón. No se puede deshacer.",
       verbo: "Eliminar",
       go: async () => {
-        await v3Request("cloud/inbox/delete", { body: { rel_path: item.rel_path } });
+        await done(cloudApi.discard(item.rel_path));
         drop(item);
         avisa(`Eliminé «${name}»`);
       },
     });
   };
 
-  if (failed && !items) {
+  if (failure && !items) {
     return (
       <V3Card h="Buzón">
         <V3ErrorRow t="No pude abrir el Buzón" onReintentar={() => void load()} />
@@ -135,32 +115,16 @@ const V3_KINDS: Record<string, { label: string; placeholder: string }> = {
 const ADDABLE = ["telegram_chat", "email", "http_webhook"] as const;
 
 export function V3DestinationsSection({ agente, avisa, pide }: CloudSectionProps) {
-  const [list, setList] = useState<Destination[] | null>(null);
-  const [failed, setFailed] = useState(false);
+  const { value: list, failure, load, set: setList } = useCloudDestinations();
   const [adding, setAdding] = useState(false);
-  const load = useCallback(async () => {
-    try {
-      setList(readDestinations(await v3Request("cloud/destinations")));
-      setFailed(false);
-    } catch {
-      setFailed(true);
-    }
-  }, []);
-  useEffect(() => {
-    void load();
-  }, [load]);
 
   const flip = async (d: Destination) => {
     setList((now) =>
       (now ?? []).map((x) => (x.id === d.id ? { ...x, is_active: !d.is_active } : x)),
     );
-    try {
-      await v3Request(destinationPath(d.id), {
-        metodo: "PATCH",
-        body: { is_active: !d.is_active },
-      });
-    } catch (e) {
-      avisa(message(e, "No pude cambiarlo"), "mal");
+    const answer = await cloudApi.setActive(d.id, !d.is_active);
+    if (!answer.ok) {
+      avisa(v3FailureText(answer), "mal");
       await load();
     }
   };
@@ -170,13 +134,13 @@ export function V3DestinationsSection({ agente, avisa, pide }: CloudSectionProps
       d: `${agente} deja de poder mandarle archivos. Para volver a usarlo tendrás que agregarlo otra vez.`,
       verbo: "Quitar",
       go: async () => {
-        await v3Request(destinationPath(d.id), { metodo: "DELETE" });
+        await done(cloudApi.removeDestination(d.id));
         setList((now) => (now ?? []).filter((x) => x.id !== d.id));
         avisa(`Quité «${d.label}»`);
       },
     });
 
-  if (failed && !list) {
+  if (failure && !list) {
     return (
       <V3Card h="A dónde puedo mandar archivos">
         <V3ErrorRow t="No pude leer los destinos" onReintentar={() => void load()} />
@@ -237,33 +201,24 @@ function AddDestination({
   useEffect(() => {
     if (kind !== "telegram_chat") return;
     let live = true;
-    void v3Request("cloud/destinations/suggest")
-      .then((answer) => {
-        const chat = (answer as { telegram_chat?: unknown } | undefined)?.telegram_chat;
-        if (live && (typeof chat === "string" || typeof chat === "number")) {
-          setValue((now) => (now === "" ? String(chat) : now));
-        }
-      })
-      .catch(() => undefined);
+    void cloudApi.linkedChat().then((answer) => {
+      const chat = answer.ok ? answer.value : null;
+      if (live && chat !== null) setValue((now) => (now === "" ? chat : now));
+    });
     return () => {
       live = false;
     };
   }, [kind]);
   const add = async () => {
     const perDay = capToSend(cap);
-    try {
-      await v3Request("cloud/destinations", {
-        body: {
-          kind,
-          label: label.trim(),
-          value: value.trim(),
-          ...(perDay ? { max_files_per_day: perDay } : {}),
-        },
-      });
-      await onDone(label.trim());
-    } catch (e) {
-      avisa(message(e, "No pude agregarlo"), "mal");
-    }
+    const answer = await cloudApi.addDestination({
+      kind,
+      label: label.trim(),
+      value: value.trim(),
+      ...(perDay ? { max_files_per_day: perDay } : {}),
+    });
+    if (answer.ok) await onDone(label.trim());
+    else avisa(v3FailureText(answer), "mal");
   };
   return (
     <div className="mem-paste" role="group" aria-label="Agregar destino">
@@ -325,41 +280,30 @@ export function V3ActivitySection({ agente, auth }: CloudSectionProps) {
   const [filter, setFilter] = useState<V3Filter>("");
   const [entries, setEntries] = useState<AuditEntry[] | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [verification, setVerification] = useState<{ v: Verification; at: number } | null>(null);
+  const { check: verification } = useAuditVerification((failure) => v3FailureText(failure));
   const [now, setNow] = useState(() => Date.now());
 
   useEffect(() => {
     let live = true;
     setEntries(null);
-    void v3Request(`cloud/audit?${auditQuery({ limit: 40, action: filter || undefined })}`)
-      .then((answer) => {
-        if (!live) return;
-        const raw = Array.isArray(answer)
-          ? answer
-          : ((answer as { entries?: unknown[] } | undefined)?.entries ?? []);
-        setEntries(raw.map(readAuditEntry).filter((e): e is AuditEntry => e !== null));
+    void cloudApi.audit(auditQuery({ limit: 40, action: filter || undefined })).then((answer) => {
+      if (!live) return;
+      if (answer.ok) {
+        setEntries(answer.value);
         setError(null);
-      })
-      .catch((e: unknown) => {
-        if (!live) return;
-        const text = message(e, "");
-        const status = (e as { status?: unknown }).status;
-        setError(
-          status === 403 || /403|admin/i.test(text)
-            ? "Solo el administrador ve la actividad"
-            : "No pude leer la actividad",
-        );
-      });
+        return;
+      }
+      setError(
+        answer.status === 403 || /403|admin/i.test(v3FailureText(answer))
+          ? "Solo el administrador ve la actividad"
+          : "No pude leer la actividad",
+      );
+    });
     return () => {
       live = false;
     };
   }, [filter]);
   useEffect(() => {
-    void v3Request("cloud/audit/verify")
-      .then((answer) => setVerification({ v: readVerification(answer), at: Date.now() }))
-      .catch((e: unknown) =>
-        setVerification({ v: failedVerification(message(e, "verify failed")), at: Date.now() }),
-      );
     const timer = window.setInterval(() => setNow(Date.now()), 60_000);
     return () => window.clearInterval(timer);
   }, []);
@@ -369,7 +313,7 @@ export function V3ActivitySection({ agente, auth }: CloudSectionProps) {
     firstName: (auth.profile?.name ?? "").split(/\s+/)[0] ?? "",
     assistant: agente,
   };
-  const v = verification?.v;
+  const v = verification?.verification;
   const minutes = verification ? Math.floor((now - verification.at) / 60_000) : 0;
   return (
     <V3Card

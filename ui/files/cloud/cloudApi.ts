@@ -1,38 +1,15 @@
-// The cloud governance calls the classic screens make through `apiFetch`; the v3 screens use
-// `v3Request` directly. Refusals read "HTTP <status>: " and the answer's first 200 characters.
-import { apiFetch, apiUrl } from "../../shell/client";
+// The cloud's governance calls, shared by both designs' screens: the quarantine inbox, the
+// quota's usage, the destinations and the audit log. Each call ends in the box exchange's reply;
+// each design words a failure its own way (`cloudFailureText` for the classic panels).
+import { apiFetch, apiUrl, boxExchange, readReply, type BoxFailure } from "../../shell/client";
 import { listOf } from "../memory/rules";
+import { readAuditEntry, type AuditEntry } from "./rules";
 
-export type CloudResult =
-  { ok: true; status: number; value: unknown } | { ok: false; status: number; error: string };
-
-export async function cloudCall(
-  path: string,
-  init: { method?: string; body?: unknown } = {},
-): Promise<CloudResult> {
-  const request: RequestInit = {
-    method: init.method ?? (init.body !== undefined ? "POST" : "GET"),
-  };
-  if (init.body !== undefined) {
-    request.headers = { "Content-Type": "application/json" };
-    request.body = JSON.stringify(init.body);
-  }
-  const response = await apiFetch(apiUrl(path), request);
-  const text = await response.text().catch(() => "");
-  if (!response.ok) {
-    return {
-      ok: false,
-      status: response.status,
-      error: `HTTP ${response.status}: ${text.slice(0, 200)}`,
-    };
-  }
-  let value: unknown = null;
-  try {
-    value = text ? (JSON.parse(text) as unknown) : null;
-  } catch {
-    value = text;
-  }
-  return { ok: true, status: response.status, value };
+/** The classic panels' refusal text: "HTTP <status>: " and the answer's first 200 characters. */
+export function cloudFailureText(failure: BoxFailure, otherwise: string): string {
+  return failure.kind === "refused"
+    ? `HTTP ${failure.status}: ${failure.raw.slice(0, 200)}`
+    : otherwise;
 }
 
 export interface Destination {
@@ -121,3 +98,94 @@ export async function inboxPreview(item: InboxItem): Promise<string | null> {
     return null;
   }
 }
+
+export interface Usage {
+  used: number;
+  quota: number;
+  free: number;
+  percent: number;
+  useCase: string;
+  breakdown: [string, number][];
+}
+
+export function readUsage(value: unknown): Usage {
+  const raw = value && typeof value === "object" ? (value as Record<string, unknown>) : {};
+  const num = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : 0);
+  const breakdown =
+    raw.breakdown && typeof raw.breakdown === "object"
+      ? Object.entries(raw.breakdown as Record<string, unknown>).map(([k, v]): [string, number] => [
+          k,
+          num(v),
+        ])
+      : [];
+  return {
+    used: num(raw.used_bytes),
+    quota: num(raw.quota_bytes),
+    free: num(raw.free_bytes),
+    percent: num(raw.percent_used),
+    useCase: typeof raw.use_case === "string" ? raw.use_case : "",
+    breakdown,
+  };
+}
+
+export interface AuditStats {
+  total: number;
+  by_action: { action: string; count: number }[];
+}
+
+const readStats = (value: unknown): AuditStats => {
+  const raw = (value ?? {}) as { total?: unknown; by_action?: unknown };
+  return {
+    total: typeof raw.total === "number" ? raw.total : 0,
+    by_action: Array.isArray(raw.by_action)
+      ? (raw.by_action as { action: string; count: number }[])
+      : [],
+  };
+};
+
+const readAudit = (value: unknown): AuditEntry[] =>
+  (Array.isArray(value) ? value : ((value as { entries?: unknown[] } | null)?.entries ?? []))
+    .map(readAuditEntry)
+    .filter((e): e is AuditEntry => e !== null);
+
+/** The chat id of the Telegram account already linked, to offer as a destination. */
+const readLinkedChat = (value: unknown): string | null => {
+  const chat = (value as { telegram_chat?: unknown } | null)?.telegram_chat;
+  return typeof chat === "string" || typeof chat === "number" ? String(chat) : null;
+};
+
+const readDeleted = (value: unknown): number => {
+  const deleted = (value as { deleted?: unknown } | null)?.deleted;
+  return typeof deleted === "number" ? deleted : 0;
+};
+
+export interface NewDestination {
+  kind: string;
+  label: string;
+  value: string;
+  max_files_per_day?: number;
+}
+
+/** Where an approved file goes: a path the classic panel lets the user type, or the suggestion. */
+export type InboxTarget = { target_path: string } | { target_subfolder: string };
+
+export const cloudApi = {
+  inbox: async () => readReply(await boxExchange("cloud/inbox"), readInbox),
+  approve: (relPath: string, target: InboxTarget) =>
+    boxExchange("cloud/inbox/approve", { body: { rel_path: relPath, ...target } }),
+  discard: (relPath: string) => boxExchange("cloud/inbox/delete", { body: { rel_path: relPath } }),
+  usage: async () => readReply(await boxExchange("cloud/usage"), readUsage),
+  destinations: async () => readReply(await boxExchange("cloud/destinations"), readDestinations),
+  setActive: (id: string, active: boolean) =>
+    boxExchange(destinationPath(id), { method: "PATCH", body: { is_active: active } }),
+  removeDestination: (id: string) => boxExchange(destinationPath(id), { method: "DELETE" }),
+  linkedChat: async () =>
+    readReply(await boxExchange("cloud/destinations/suggest"), readLinkedChat),
+  addDestination: (destination: NewDestination) =>
+    boxExchange("cloud/destinations", { body: destination }),
+  audit: async (query: string) => readReply(await boxExchange(`cloud/audit?${query}`), readAudit),
+  verify: () => boxExchange("cloud/audit/verify"),
+  auditStats: async () => readReply(await boxExchange("cloud/audit/stats"), readStats),
+  purgeOrphaned: async () =>
+    readReply(await boxExchange("cloud/audit/purge_orphaned", { method: "POST" }), readDeleted),
+};

@@ -1,6 +1,6 @@
 // The devices page's calls to the box, under the API root with this device's headers; ids in paths
 // are encoded, and a failure comes back as null or false, never as a throw.
-import { apiFetch, apiUrl, deviceHeaders } from "../../shell/client";
+import { apiFetch, apiUrl, deviceHeaders, type Fetcher } from "../../shell/client";
 import {
   readDeviceAudit,
   readDeviceLink,
@@ -13,8 +13,6 @@ import {
   type LinkedDevice,
   type TunnelStatus,
 } from "./devices";
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 export interface DevicesApi {
   devices(): Promise<LinkedDevice[] | null>;

@@ -1,8 +1,9 @@
-// The memory pages' calls. The v3 page goes through `v3Request`, whose error carries the status;
-// its file upload goes through `apiFetch` (a form, not JSON) and fails with the same error. The
-// classic page reads `apiFetch` answers itself, through `classicCall`.
-import { apiFetch, apiUrl } from "../../shell/client";
-import { v3ErrorText, v3Request, V3RequestError, UNREACHABLE_TEXT } from "../../shell/v3kit";
+// The memory pages' calls, all through the box exchange. The v3 page goes through `v3Request`,
+// whose error carries the status; its file upload is a form and fails with the same error. The
+// classic page reads the exchange's reply with its own refusal text, through `classicCall`.
+import { boxExchange, type Answered, type BoxFailure } from "../../shell/client";
+import { classicFailureText } from "../../shell/kit";
+import { v3FailureText, v3Request, V3RequestError } from "../../shell/v3kit";
 import { readChunks, readHits, type DocumentChunk, type RagHit } from "./documents";
 import { readMemories, readMemory, type MemoryFact } from "./rules";
 
@@ -85,54 +86,27 @@ export const v3Memory = {
     v3Request("settings/instructions", { metodo: "PUT", body: { rules } }),
 };
 
-/** A form posted through `apiFetch`, failing as `v3Request` does. */
+/** A form posted through the box exchange, failing as `v3Request` does. */
 async function sendForm(path: string, form: FormData): Promise<unknown> {
-  let response: Response;
-  try {
-    response = await apiFetch(apiUrl(path), { method: "POST", body: form });
-  } catch {
-    throw new V3RequestError(UNREACHABLE_TEXT, 0);
-  }
-  const text = await response.text().catch(() => "");
-  let value: unknown = null;
-  try {
-    value = text ? (JSON.parse(text) as unknown) : null;
-  } catch {
-    value = null;
-  }
-  if (!response.ok) throw new V3RequestError(v3ErrorText(value, response.status), response.status);
-  return value;
+  const reply = await boxExchange(path, { form });
+  if (!reply.ok) throw new V3RequestError(v3FailureText(reply), reply.status);
+  return reply.value;
 }
 
 /** A classic call's outcome: the parsed answer, or the box's detail or "Error <status>". */
-export type ClassicResult =
-  { ok: true; status: number; value: unknown } | { ok: false; status: number; error: string };
+export type ClassicResult = Answered | (BoxFailure & { error: string });
+
+const classicRefusal = (body: unknown, status: number) => {
+  const detail = body && typeof body === "object" ? (body as { detail?: unknown }).detail : null;
+  return typeof detail === "string" && detail ? detail : `Error ${status}`;
+};
 
 export async function classicCall(
   path: string,
   init: { method?: string; body?: unknown; form?: FormData } = {},
 ): Promise<ClassicResult> {
-  const request: RequestInit = { method: init.method ?? (init.body || init.form ? "POST" : "GET") };
-  if (init.form) request.body = init.form;
-  else if (init.body !== undefined) {
-    request.headers = { "Content-Type": "application/json" };
-    request.body = JSON.stringify(init.body);
-  }
-  const response = await apiFetch(apiUrl(path), request);
-  const text = await response.text().catch(() => "");
-  let value: unknown = null;
-  try {
-    value = text ? (JSON.parse(text) as unknown) : null;
-  } catch {
-    value = text;
-  }
-  if (response.ok) return { ok: true, status: response.status, value };
-  const detail = value && typeof value === "object" ? (value as { detail?: unknown }).detail : null;
-  return {
-    ok: false,
-    status: response.status,
-    error: typeof detail === "string" && detail ? detail : `Error ${response.status}`,
-  };
+  const reply = await boxExchange(path, init);
+  return reply.ok ? reply : { ...reply, error: classicFailureText(reply, classicRefusal) };
 }
 
 export const classicPaths = { memoryPath, chunkPath, chunksAdded };

@@ -3,15 +3,14 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { openExternal } from "../../desktop";
 import {
-  classicCall,
-  paths,
+  classicReply,
   readConsentStart,
   readFinish,
   readGmailAccounts,
   readGmailTest,
-  startBody,
   type GmailAccount,
 } from "../api";
+import { gmailCalls } from "../accounts";
 import { pollConsent } from "../consentPoll";
 import type { FlowTimers } from "../linkFlow";
 import {
@@ -72,7 +71,7 @@ export function GmailSection({
   const stopPoll = useRef<(() => void) | null>(null);
 
   const load = useCallback(async () => {
-    const reply = await classicCall("integrations/gmail/");
+    const reply = classicReply(await gmailCalls.accounts());
     if (reply.ok) {
       setAccounts(readGmailAccounts(reply.body));
       setLoadError(null);
@@ -97,7 +96,7 @@ export function GmailSection({
   const connect = async () => {
     setError(null);
     setStarting(true);
-    const reply = await classicCall("integrations/gmail/oauth/start", { body: startBody(level) });
+    const reply = classicReply(await gmailCalls.start(level));
     setStarting(false);
     if (!reply.ok) {
       setError(
@@ -119,7 +118,7 @@ export function GmailSection({
       timers,
       now,
       check: async () => {
-        const finish = await classicCall(paths.finish(start.state));
+        const finish = classicReply(await gmailCalls.finish(start.state));
         return finish.ok && readFinish(finish.body).status === "connected" ? "done" : "wait";
       },
       onDone: () => {
@@ -135,14 +134,14 @@ export function GmailSection({
   };
 
   const test = async (account: GmailAccount) => {
-    const reply = await classicCall(paths.gmailTest(account.id), { method: "POST" });
+    const reply = classicReply(await gmailCalls.test(account.id));
     if (reply.ok) alert(testAlertText(readGmailTest(reply.body)));
     else alert(`❌ Error: ${reply.detail ?? `Error ${reply.status}`}`);
   };
   const disconnect = async (account: GmailAccount) => {
     const question = `¿Desconectar ${account.email_address}?\n\nEl token será revocado en Google y todos los datos asociados se eliminarán de este servidor.`;
     if (!(await confirm(question, "Desconectar"))) return;
-    const reply = await classicCall(paths.gmail(account.id), { method: "DELETE" });
+    const reply = classicReply(await gmailCalls.remove(account.id));
     if (reply.ok) void load();
     else setError(reply.detail ?? `Error ${reply.status} al desconectar`);
   };

@@ -3,7 +3,8 @@
 import { useEffect, useRef, useState } from "react";
 import { openExternal } from "../../desktop";
 import { copyText } from "../../shell/kit";
-import { classicCall, type TelegramBot, type TelegramStatus } from "../api";
+import { telegramCalls } from "../accounts";
+import { classicReply, type TelegramBot, type TelegramStatus } from "../api";
 import { LinkFlow, type FlowTimers, type LinkState } from "../linkFlow";
 import { countdownText, telegramBotLink } from "../rules";
 import { Notice, primaryButton, quietButton } from "./parts";
@@ -28,8 +29,8 @@ export function Account({ status, bots, bot, timers, now, confirm, reload }: Acc
   const flow = useRef<LinkFlow | null>(null);
   if (!flow.current) {
     flow.current = new LinkFlow({
-      link: () => classicCall("auth/telegram/link", { method: "POST" }),
-      verify: () => classicCall("auth/telegram/verify", { method: "POST" }),
+      link: async () => classicReply(await telegramCalls.link()),
+      verify: async () => classicReply(await telegramCalls.verify()),
       reload: () => reloadRef.current(),
       timers,
       now,
@@ -44,7 +45,7 @@ export function Account({ status, bots, bot, timers, now, confirm, reload }: Acc
     if (!(await confirm("¿Desconectar tu cuenta de Telegram de este perfil?", "Desconectar")))
       return;
     setError(null);
-    const reply = await classicCall("auth/telegram/link", { method: "DELETE" });
+    const reply = classicReply(await telegramCalls.unlink());
     if (reply.ok) {
       link.cancel();
       reload();

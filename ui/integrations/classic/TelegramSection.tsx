@@ -2,14 +2,14 @@
 // account linked by a one-time code.
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
 import {
-  classicCall,
-  paths,
+  classicReply,
   readBot,
   readBots,
   readStatus,
   type TelegramBot,
   type TelegramStatus,
 } from "../api";
+import { telegramCalls } from "../accounts";
 import type { FlowTimers } from "../linkFlow";
 import { BOT_TOKEN_EXAMPLE, cleanToken, isBotToken } from "../rules";
 import { botRegisterError, TOKEN_FORM_REFUSAL } from "../texts";
@@ -35,7 +35,7 @@ export function TelegramSection({
   const [error, setError] = useState<string | null>(null);
 
   const loadBots = useCallback(async () => {
-    const reply = await classicCall("bots/telegram");
+    const reply = classicReply(await telegramCalls.bots());
     if (reply.ok) setBots(readBots(reply.body));
     else {
       setBots([]);
@@ -43,7 +43,7 @@ export function TelegramSection({
     }
   }, []);
   const loadStatus = useCallback(async () => {
-    const reply = await classicCall("auth/telegram/status");
+    const reply = classicReply(await telegramCalls.status());
     if (reply.ok) setStatus(readStatus(reply.body));
   }, []);
   useEffect(() => {
@@ -152,9 +152,7 @@ function BotForm({ onClose, onAdded }: { onClose(): void; onAdded(bot: TelegramB
       return;
     }
     setBusy(true);
-    const reply = await classicCall("bots/telegram", {
-      body: { name: name.trim(), token: cleanToken(token) },
-    });
+    const reply = classicReply(await telegramCalls.addBot(name.trim(), cleanToken(token)));
     setBusy(false);
     if (!reply.ok) {
       setError(botRegisterError(reply));
@@ -259,7 +257,7 @@ function BotRow({ bot, timers, confirm, onChanged, onDeleted }: BotRowProps) {
     const name = draft.trim();
     if (!name || name === bot.name) return;
     setShownName(name);
-    const reply = await classicCall(paths.bot(bot.id), { method: "PUT", body: { name } });
+    const reply = classicReply(await telegramCalls.changeBot(bot.id, { name }));
     const next = reply.ok ? readBot(reply.body) : null;
     if (next) onChanged(next);
     else setShownName(bot.name);
@@ -272,7 +270,7 @@ function BotRow({ bot, timers, confirm, onChanged, onDeleted }: BotRowProps) {
     }
   };
   const test = async () => {
-    const reply = await classicCall(paths.botTest(bot.id), { method: "POST" });
+    const reply = classicReply(await telegramCalls.testBot(bot.id));
     if (reply.ok) setResult({ ok: true, text: "Mensaje de prueba enviado" });
     else if (reply.status === 0) setResult({ ok: false, text: "Error de red" });
     else setResult({ ok: false, text: reply.detail ?? "Error al enviar" });
@@ -283,17 +281,14 @@ function BotRow({ bot, timers, confirm, onChanged, onDeleted }: BotRowProps) {
     }, 4_000);
   };
   const makeDefault = async () => {
-    const reply = await classicCall(paths.bot(bot.id), {
-      method: "PUT",
-      body: { is_default: true },
-    });
+    const reply = classicReply(await telegramCalls.changeBot(bot.id, { is_default: true }));
     const next = reply.ok ? readBot(reply.body) : null;
     if (next) onChanged({ ...next, is_default: true });
   };
   const remove = async () => {
     const text = `¿Eliminar el bot "${bot.name}"? Esta acción no se puede deshacer.`;
     if (!(await confirm(text, "Eliminar"))) return;
-    const reply = await classicCall(paths.bot(bot.id), { method: "DELETE" });
+    const reply = classicReply(await telegramCalls.removeBot(bot.id));
     if (reply.ok) onDeleted();
   };
 

@@ -1,7 +1,14 @@
 // The Zigbee core both smart-home screens share: the devices as the box gives them, the calls of
 // the box's `iot` services under either base path, the event socket and the merging by device_id.
 // Each screen keeps its own states and words on top of these readings.
-import { apiFetch, apiUrl, effectiveBase, getAccessToken, wsBase } from "../../shell/client";
+import {
+  apiFetch,
+  boxExchange,
+  effectiveBase,
+  getAccessToken,
+  wsBase,
+  type Fetcher,
+} from "../../shell/client";
 
 export type DeviceType = "light" | "switch" | "fan" | "sensor";
 
@@ -154,7 +161,7 @@ export interface IotReply {
   json: boolean;
 }
 
-export type Fetcher = (input: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 
 export interface ZigbeeStatus {
   mqtt_connected: boolean;
@@ -208,29 +215,16 @@ export function createZigbeeClient(options: ZigbeeClientOptions = {}): ZigbeeCli
     path: string,
     init: { method?: string; body?: unknown } = {},
   ): Promise<IotReply> {
-    const options: RequestInit = {
-      method: init.method ?? (init.body === undefined ? "GET" : "POST"),
-    };
-    if (init.body !== undefined) {
-      options.headers = { "Content-Type": "application/json" };
-      options.body = JSON.stringify(init.body);
-    }
-    let response: Response;
-    try {
-      response = await fetcher(apiUrl(path), options);
-    } catch {
+    // Read as text: the screens that care tell a non-JSON answer apart.
+    const reply = await boxExchange<string>(path, { ...init, request: fetcher, answer: "text" });
+    if (!reply.ok && reply.kind !== "refused")
       return { ok: false, status: 0, body: null, json: false };
-    }
-    const raw = await response.text().catch(() => "");
-    let body: unknown = raw;
-    let json = false;
+    const raw = reply.ok ? reply.value : reply.raw;
     try {
-      body = JSON.parse(raw) as unknown;
-      json = true;
+      return { ok: reply.ok, status: reply.status, body: JSON.parse(raw) as unknown, json: true };
     } catch {
-      // Kept as text: the screens that care tell a non-JSON answer apart.
+      return { ok: reply.ok, status: reply.status, body: raw, json: false };
     }
-    return { ok: response.ok, status: response.status, body, json };
   }
   const call = (path: string, init?: { method?: string; body?: unknown }) =>
     request(`${base}/${path}`, init);

@@ -4,15 +4,13 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { openExternal } from "../../desktop";
 import { V3Button, V3Card, V3Explain, V3Notice, V3Row, V3RequestError } from "../../shell/v3kit";
 import {
-  integrationsRequest,
-  paths,
   readConsentStart,
   readFinish,
   readGmailAccounts,
   readGmailTest,
-  startBody,
   type GmailAccount,
 } from "../api";
+import { gmailCalls, integrationsValue } from "../accounts";
 import { pollConsent } from "../consentPoll";
 import type { FlowTimers } from "../linkFlow";
 import { GMAIL_LEVELS, gmailLevel, httpsAddress, V3_LEVELS, type GmailLevel } from "../rules";
@@ -45,7 +43,7 @@ export function V3Gmail({
 
   const read = useCallback(async (): Promise<GmailAccount[] | null> => {
     try {
-      const accounts = readGmailAccounts(await integrationsRequest("integrations/gmail/"));
+      const accounts = readGmailAccounts(integrationsValue(await gmailCalls.accounts()));
       setLoad({ state: "ok", account: accounts[0] ?? null });
       return accounts;
     } catch (failure) {
@@ -65,9 +63,7 @@ export function V3Gmail({
     stopPoll.current = null;
     let start;
     try {
-      start = readConsentStart(
-        await integrationsRequest("integrations/gmail/oauth/start", { body: startBody(level) }),
-      );
+      start = readConsentStart(integrationsValue(await gmailCalls.start(level)));
     } catch (failure) {
       avisa(say(failure, "No pude abrir Google"), { cls: "mal" });
       return;
@@ -85,7 +81,7 @@ export function V3Gmail({
       now,
       check: async () => {
         if (start.flow === "broker") {
-          const finish = readFinish(await integrationsRequest(paths.finish(start.state)));
+          const finish = readFinish(integrationsValue(await gmailCalls.finish(start.state)));
           email = finish.email;
           return finish.status === "connected" ? "done" : "wait";
         }
@@ -127,9 +123,7 @@ export function V3Gmail({
   };
   const test = async (target: GmailAccount) => {
     try {
-      const result = readGmailTest(
-        await integrationsRequest(paths.gmailTest(target.id), { body: {} }),
-      );
+      const result = readGmailTest(integrationsValue(await gmailCalls.test(target.id, {})));
       if (result.ok)
         avisa(`Leo tu correo: «${result.sample_subjects[0] ?? "sin asunto"}»…`, { cls: "ok" });
       else avisa(result.error ?? "No pude leer tu correo", { cls: "mal" });
@@ -143,7 +137,7 @@ export function V3Gmail({
       d: "Le quito el permiso en Google y dejo de leer tu correo. Tus correos siguen en Gmail.",
       verbo: "Desconectar",
       go: async () => {
-        await integrationsRequest(paths.gmail(target.id), { metodo: "DELETE" });
+        integrationsValue(await gmailCalls.remove(target.id));
         avisa("Desconecté Gmail");
         await read();
         onCambio();

@@ -4,13 +4,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { openExternal } from "../../desktop";
 import { copyText } from "../../shell/kit";
 import { V3Button, V3Card, V3Explain, V3Mono, V3Notice, V3Row } from "../../shell/v3kit";
-import {
-  integrationsRequest,
-  readLinkCode,
-  readStatus,
-  readVerify,
-  type TelegramStatus,
-} from "../api";
+import { readLinkCode, readStatus, readVerify, type TelegramStatus } from "../api";
+import { integrationsValue, telegramCalls } from "../accounts";
 import type { FlowTimers } from "../linkFlow";
 import { codeLifetime, telegramBotLink } from "../rules";
 import type { V3ConnectionTabProps } from "./V3IntegrationsPage";
@@ -41,12 +36,12 @@ export function V3Telegram({
 
   const load = useCallback(async () => {
     try {
-      setStatus(readStatus(await integrationsRequest("auth/telegram/status")));
+      setStatus(readStatus(integrationsValue(await telegramCalls.status())));
     } catch (failure) {
       setError(say(failure, "No pude leer Telegram"));
     }
     try {
-      const answer = (await integrationsRequest("auth/telegram/bot")) as
+      const answer = integrationsValue(await telegramCalls.sharedBot()) as
         { bot_username?: unknown } | undefined;
       setBot(
         typeof answer?.bot_username === "string" && answer.bot_username
@@ -70,7 +65,7 @@ export function V3Telegram({
     let verifyTimer: unknown = null;
     const verify = async () => {
       try {
-        const status = readVerify(await integrationsRequest("auth/telegram/verify", { body: {} }));
+        const status = readVerify(integrationsValue(await telegramCalls.verify({})));
         if (stopped) return;
         if (status === "linked") {
           stopped = true;
@@ -103,7 +98,7 @@ export function V3Telegram({
     setBusy(true);
     setError(null);
     try {
-      const code = readLinkCode(await integrationsRequest("auth/telegram/link", { body: {} }));
+      const code = readLinkCode(integrationsValue(await telegramCalls.link({})));
       if (!code) setError("No pude pedir el código");
       else setPending({ code: code.code, lifetime: codeLifetime(code.expires_in) });
     } catch (failure) {
@@ -119,7 +114,7 @@ export function V3Telegram({
       d: "Dejo de mandarte recordatorios y el resumen del día por Telegram.",
       verbo: "Desvincular",
       go: async () => {
-        await integrationsRequest("auth/telegram/link", { metodo: "DELETE" });
+        integrationsValue(await telegramCalls.unlink());
         avisa("Desvinculé Telegram");
         await load();
         onCambio();

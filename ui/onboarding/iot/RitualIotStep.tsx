@@ -1,7 +1,7 @@
 // The ritual's IOT step: the set-up wizard before any account exists, under the onboarding
 // session. Without a session id yet it opens an identity session only to get one.
 import { useEffect, useState } from "react";
-import { apiUrl } from "../../shell/client";
+import { apiUrl, plainFetch, type Fetcher } from "../../shell/client";
 import { IotWizard } from "./IotWizard";
 import type { IotSetupOptions } from "./iotSetup";
 import { RITUAL_LINES } from "./words";
@@ -19,13 +19,10 @@ export interface RitualIotStepProps {
   onSkip(): void;
   /** For tests: the set-up's client and socket. */
   setupOptions?: Omit<IotSetupOptions, "preauthId">;
-  fetcher?: (input: string, init?: RequestInit) => Promise<Response>;
+  fetcher?: Fetcher;
 }
 
-async function openSession(
-  useCase: string,
-  fetcher: (input: string, init?: RequestInit) => Promise<Response>,
-): Promise<string | null> {
+async function openSession(useCase: string, fetcher: Fetcher): Promise<string | null> {
   try {
     const response = await fetcher(apiUrl("onboarding/identity/session"), {
       method: "POST",
@@ -49,7 +46,7 @@ export function RitualIotStep({
   onDone,
   onSkip,
   setupOptions,
-  fetcher = (input, init) => fetch(input, init),
+  fetcher = plainFetch,
 }: RitualIotStepProps) {
   const [own, setOwn] = useState<string | null>(null);
   const id = preauthId ?? own;

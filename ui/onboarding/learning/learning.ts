@@ -2,10 +2,10 @@
 // (IDENTITY) and the business's web site (BIZ_WEBSITE). Each is a small controller with
 // subscribe/getState that the ritual may keep beyond its step (the site is read while the user
 // goes on). Calls carry no token; the session id stays in memory and is never logged.
-import { apiUrl } from "../../shell/client";
+import { apiUrl, type Fetcher } from "../../shell/client";
 import { isDesktopHost, openExternal } from "../../desktop";
 
-export type Fetcher = (input: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 export type OrbState = "absorbing" | "listening" | "speaking";
 
 const plainFetch: Fetcher = (input, init) => fetch(input, init);

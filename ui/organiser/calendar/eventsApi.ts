@@ -17,7 +17,9 @@ export function createEventsApi(request: Fetcher = defaultFetcher): EventsApi {
       const answer = await callBox(request, "GET", "events/");
       if (!answer.ok) return answer;
       const events = readEvents(answer.value);
-      return events ? { ok: true, value: events } : { ok: false, status: 200, text: null };
+      return events
+        ? { ok: true, value: events }
+        : { ok: false, kind: "unreadable", status: 200, raw: "", text: null };
     },
     async create(fields) {
       const answer = await callBox(request, "POST", "events/", fields);

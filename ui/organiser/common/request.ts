@@ -1,11 +1,23 @@
-// The organiser's one way to the box: a JSON call under the API root whose failure is a value
-// with the status (0 when the box could not be reached) and the box's own text when it gave one.
-import { apiFetch, apiUrl, detailText } from "../../shell/client";
+// The organiser's calls to the box: the box exchange's reply with the box's own text beside a
+// failure, when it gave one (status 0 when the box could not be reached).
+import {
+  apiFetch,
+  boxExchange,
+  detailText,
+  type BoxFailure,
+  type BoxReply,
+} from "../../shell/client";
+import type { Fetcher } from "../../shell/client";
 
-export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 
-export type BoxResult<T> =
-  { ok: true; value: T } | { ok: false; status: number; text: string | null };
+export type BoxResult<T> = { ok: true; value: T } | (BoxFailure & { text: string | null });
+
+/** The organiser's wording of a reply: a refusal's `detail`, nothing for the other failures. */
+export function organiserReply<T>(reply: BoxReply<T>): BoxResult<T> {
+  if (reply.ok) return reply;
+  return { ...reply, text: reply.kind === "refused" ? detailText(reply.body) : null };
+}
 
 export async function callBox(
   request: Fetcher,
@@ -13,27 +25,7 @@ export async function callBox(
   path: string,
   body?: unknown,
 ): Promise<BoxResult<unknown>> {
-  let response: Response;
-  try {
-    response = await request(apiUrl(path), {
-      method,
-      headers: body === undefined ? undefined : { "Content-Type": "application/json" },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-  } catch {
-    return { ok: false, status: 0, text: null };
-  }
-  const raw = await response.text().catch(() => "");
-  let parsed: unknown = null;
-  if (raw !== "") {
-    try {
-      parsed = JSON.parse(raw);
-    } catch {
-      parsed = raw;
-    }
-  }
-  if (!response.ok) return { ok: false, status: response.status, text: detailText(parsed) };
-  return { ok: true, value: parsed };
+  return organiserReply(await boxExchange(path, { method, body, request }));
 }
 
 export const defaultFetcher: Fetcher = apiFetch;

@@ -81,7 +81,9 @@ export function createItemsApi({
       const answer = await callBox(request, "GET", `items/${filterQuery(filters)}`);
       if (!answer.ok) return answer;
       const items = readItemList(answer.value);
-      return items ? { ok: true, value: items } : { ok: false, status: 200, text: null };
+      return items
+        ? { ok: true, value: items }
+        : { ok: false, kind: "unreadable", status: 200, raw: "", text: null };
     },
     create: (fields) => saved(write("POST", "items/", { ...fields, source: "web" })),
     addChild: (listId, text) =>

@@ -1,9 +1,9 @@
 // The classic "Pendientes" panel: the inbox read once per mount, each row dealt with at once, all
 // of the listed ones at once, and the box's own words for what it did.
 import { Loader2 } from "lucide-react";
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { cx } from "../common/cx";
-import { callBox, defaultFetcher, type Fetcher } from "../common/request";
+import { defaultFetcher, type Fetcher } from "../common/request";
 import {
   CLASSIC_SOURCE_LABELS,
   classicWhen,
@@ -16,13 +16,13 @@ import {
   type PendingItem,
   type PendingSource,
 } from "./pendings";
+import { createPendingsApi, type PendingAction as Action } from "./pendingsApi";
 import { SourceIcon } from "./SourceIcon";
 
 export interface PendingsPageProps {
   request?: Fetcher;
 }
 
-type Action = "acted" | "dismissed" | "snooze";
 interface Notice {
   text: string;
   /** The panel's undo offers itself only when the box handed a token. */
@@ -42,13 +42,11 @@ export function PendingsPage({ request = defaultFetcher }: PendingsPageProps) {
   const [health, setHealth] = useState<InboxHealth | null>(null);
   const [filter, setFilter] = useState<PendingSource | null>(null);
   const [notice, setNotice] = useState<Notice | null>(null);
+  const api = useMemo(() => createPendingsApi(request), [request]);
 
   const load = useCallback(async () => {
     setLoading(true);
-    const [list, salud] = await Promise.all([
-      callBox(request, "GET", "pendings?status=pending&limit=200"),
-      callBox(request, "GET", "pendings/salud"),
-    ]);
+    const [list, salud] = await Promise.all([api.list(200), api.health()]);
     if (list.ok) {
       setItems(pendingsOf(list.value));
       setError(null);
@@ -57,7 +55,7 @@ export function PendingsPage({ request = defaultFetcher }: PendingsPageProps) {
     }
     if (salud.ok) setHealth(healthOf(salud.value));
     setLoading(false);
-  }, [request]);
+  }, [api]);
 
   useEffect(() => void load(), [load]);
 
@@ -66,12 +64,7 @@ export function PendingsPage({ request = defaultFetcher }: PendingsPageProps) {
 
   const act = async (item: PendingItem, action: Action) => {
     setItems((now) => now.filter((i) => i.id !== item.id));
-    const answer = await callBox(
-      request,
-      "POST",
-      `pendings/${encodeURIComponent(item.id)}/${action}`,
-      {},
-    );
+    const answer = await api.act(item.id, action);
     if (!answer.ok) {
       setNotice(null);
       await load();
@@ -88,11 +81,7 @@ export function PendingsPage({ request = defaultFetcher }: PendingsPageProps) {
     const ids = bulk.map((i) => i.id);
     const before = items;
     setItems((now) => now.filter((i) => !ids.includes(i.id)));
-    const answer = await callBox(request, "POST", "pendings/resolve", {
-      action: "acted",
-      scope: "ids",
-      ids,
-    });
+    const answer = await api.attendAll(ids);
     if (!answer.ok) {
       setItems(before);
       setNotice({ text: answer.text ?? "No pude atenderlos.", undo: false });
@@ -104,7 +93,7 @@ export function PendingsPage({ request = defaultFetcher }: PendingsPageProps) {
 
   const undo = async () => {
     // The panel undoes the box's last action, so it sends no token.
-    const answer = await callBox(request, "POST", "pendings/undo");
+    const answer = await api.undo();
     const spoken = answer.ok ? (answer.value as { spoken?: unknown } | null)?.spoken : null;
     setNotice({ text: withoutUndoHint(spoken) || "Ya no se puede deshacer.", undo: false });
     await load();

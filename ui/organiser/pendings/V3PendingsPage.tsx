@@ -3,7 +3,7 @@
 import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { COUNTS_EVENT } from "../../shell/frame";
-import { useV3Toasts, v3Request, V3Button } from "../../shell/v3kit";
+import { useV3Toasts, v3FailureText, V3Button } from "../../shell/v3kit";
 import { cx } from "../common/cx";
 import { useNow } from "../common/useNow";
 import "../organiser.css";
@@ -21,6 +21,7 @@ import {
   type PendingItem,
   type PendingSource,
 } from "./pendings";
+import { createPendingsApi, type PendingAction as Action } from "./pendingsApi";
 import { SourceIcon } from "./SourceIcon";
 import "./pendings.css";
 
@@ -40,16 +41,12 @@ export interface V3PendingsPageProps {
   timers?: PageTimers;
 }
 
-const say = (failure: unknown, fallback: string) =>
-  failure instanceof Error && failure.message ? failure.message : fallback;
+const api = createPendingsApi();
 const counted = () => window.dispatchEvent(new Event(COUNTS_EVENT));
 const tokenOf = (answer: unknown) => {
   const token = (answer as { undo_token?: unknown } | null)?.undo_token;
   return typeof token === "string" && token ? token : null;
 };
-const path = (id: string, action: string) => `pendings/${encodeURIComponent(id)}/${action}`;
-
-type Action = "acted" | "dismissed" | "snooze";
 
 export function V3PendingsPage({ timers = windowTimers }: V3PendingsPageProps) {
   const [items, setItems] = useState<PendingItem[]>([]);
@@ -66,21 +63,16 @@ export function V3PendingsPage({ timers = windowTimers }: V3PendingsPageProps) {
   const load = useCallback(async () => {
     generation.current += 1;
     const mine = generation.current;
-    try {
-      const list = pendingsOf(await v3Request("pendings?status=pending&limit=300"));
+    const list = await api.list(300);
+    if (list.ok) {
       if (mine !== generation.current) return;
-      setItems(list);
+      setItems(pendingsOf(list.value));
       setFailed(false);
-    } catch {
-      if (mine === generation.current) setFailed(true);
-    }
+    } else if (mine === generation.current) setFailed(true);
     setLoaded(true);
-    try {
-      const read = healthOf(await v3Request("pendings/salud?dias=30"));
-      if (mine === generation.current) setHealth(read);
-    } catch {
-      // The health block is a nicety; without it the list still works.
-    }
+    // The health block is a nicety; without it the list still works.
+    const read = await api.health(30);
+    if (read.ok && mine === generation.current) setHealth(healthOf(read.value));
   }, []);
 
   // Read at once, then every 30 s while visible; a page shown again reads at once.
@@ -110,13 +102,10 @@ export function V3PendingsPage({ timers = windowTimers }: V3PendingsPageProps) {
   }, [load, timers]);
 
   const undo = (token: string) => async () => {
-    let restored: boolean | null = null;
-    try {
-      const answer = await v3Request("pendings/undo", { body: { token } });
-      restored = (answer as { restored?: unknown } | null)?.restored === true;
-    } catch {
-      restored = null;
-    }
+    const answer = await api.undo(token);
+    const restored = answer.ok
+      ? (answer.value as { restored?: unknown } | null)?.restored === true
+      : null;
     await load();
     counted();
     toasts.avisa(
@@ -132,7 +121,13 @@ export function V3PendingsPage({ timers = windowTimers }: V3PendingsPageProps) {
   const act = async (item: PendingItem, action: Action) => {
     setBusy((now) => new Set(now).add(item.id));
     try {
-      const answer = await v3Request(path(item.id, action), { body: {} });
+      const reply = await api.act(item.id, action);
+      if (!reply.ok) {
+        toasts.avisa(v3FailureText(reply), { cls: "mal" });
+        await load();
+        return;
+      }
+      const answer = reply.value;
       setItems((now) => now.filter((i) => i.id !== item.id));
       counted();
       const token = tokenOf(answer);
@@ -152,9 +147,6 @@ export function V3PendingsPage({ timers = windowTimers }: V3PendingsPageProps) {
           withUndo,
         );
       }
-    } catch (failure) {
-      toasts.avisa(say(failure, "No pude hacerlo"), { cls: "mal" });
-      await load();
     } finally {
       setBusy((now) => {
         const next = new Set(now);
@@ -172,18 +164,19 @@ export function V3PendingsPage({ timers = windowTimers }: V3PendingsPageProps) {
     const ids = bulk.map((i) => i.id);
     setBulkBusy(true);
     try {
-      const answer = await v3Request("pendings/resolve", {
-        body: { action: "acted", scope: "ids", ids },
-      });
+      const reply = await api.attendAll(ids);
+      if (!reply.ok) {
+        toasts.avisa(v3FailureText(reply), { cls: "mal" });
+        await load();
+        return;
+      }
+      const answer = reply.value;
       setItems((now) => now.filter((i) => !ids.includes(i.id)));
       counted();
       const count = (answer as { count?: unknown } | null)?.count;
       const n = typeof count === "number" ? count : ids.length;
       const token = tokenOf(answer);
       toasts.avisa(n === 1 ? "Atendí uno" : `Atendí ${n}`, token ? { deshacer: undo(token) } : {});
-    } catch (failure) {
-      toasts.avisa(say(failure, "No pude atenderlos"), { cls: "mal" });
-      await load();
     } finally {
       setBulkBusy(false);
     }

@@ -1,6 +1,7 @@
 // The classic API keys panel's calls: JSON both ways, a refusal as the box's `detail` text, else its
 // `detail.message`, else "HTTP <status>"; a 204 gives nothing.
-import { apiFetch, apiUrl } from "../../shell/client";
+import { apiFetch, boxExchange, type Fetcher } from "../../shell/client";
+import { CLASSIC_UNREACHABLE, classicFailureText } from "../../shell/kit";
 import {
   readCalls,
   readCatalogue,
@@ -11,9 +12,9 @@ import {
   readMessages,
 } from "../../integrations";
 
-export type Fetcher = (input: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 
-export const UNREACHABLE = "No se pudo conectar con la caja.";
+export const UNREACHABLE = CLASSIC_UNREACHABLE;
 
 function refusal(body: unknown, status: number): string {
   const value =
@@ -31,27 +32,13 @@ export async function keysRequest(
   init: { method?: string; body?: unknown } = {},
   request: Fetcher = apiFetch,
 ): Promise<unknown> {
-  let response: Response;
-  try {
-    response = await request(apiUrl(path), {
-      method: init.method ?? (init.body === undefined ? "GET" : "POST"),
-      headers: { "Content-Type": "application/json" },
-      body: init.body === undefined ? undefined : JSON.stringify(init.body),
-    });
-  } catch {
-    // The browser's own text for a missing answer is English and says nothing.
-    throw new Error(UNREACHABLE);
-  }
-  if (response.status === 204) return undefined;
-  const text = await response.text();
-  let body: unknown = null;
-  try {
-    body = text ? (JSON.parse(text) as unknown) : null;
-  } catch {
-    body = null;
-  }
-  if (!response.ok) throw new Error(refusal(body, response.status));
-  return body;
+  const reply = await boxExchange(path, {
+    ...init,
+    headers: { "Content-Type": "application/json" },
+    request,
+  });
+  if (!reply.ok) throw new Error(classicFailureText(reply, refusal));
+  return reply.status === 204 ? undefined : reply.value;
 }
 
 /** "Caduca en (días)": a number clamped to 1..3650; anything else is the year a key gets. */

@@ -12,7 +12,7 @@ import {
   V3Switch,
   V3RequestError,
   v3DateLabel,
-  v3Request,
+  v3Value,
 } from "../../shell/v3kit";
 import {
   CHANNELS,
@@ -32,11 +32,12 @@ import {
   type Moment,
   type SummaryRecord,
 } from "../daySummary";
+import { daySummaryApi } from "../daySummaryApi";
 import type { V3SectionProps } from "../types";
 import { useV3Read } from "./useV3Read";
 
 const readRecord = async (): Promise<SummaryRecord> => {
-  const answer = await v3Request("briefing/settings");
+  const answer = v3Value(await daySummaryApi.record());
   if (!answer || typeof answer !== "object") throw new Error("");
   return answer as SummaryRecord;
 };
@@ -48,7 +49,7 @@ interface LastRun {
 
 async function readLastRun(): Promise<LastRun | null> {
   try {
-    const answer = (await v3Request("briefing/last-run")) as { run?: unknown } | undefined;
+    const answer = v3Value<{ run?: unknown }>(await daySummaryApi.lastRun());
     const run = answer?.run as { created_at?: unknown; channels_requested?: unknown } | null;
     if (!run || typeof run.created_at !== "string") return null;
     const channels = Array.isArray(run.channels_requested)
@@ -81,7 +82,7 @@ export function V3BriefingSection({ avisa }: V3SectionProps) {
     if (read.type !== "ready") return;
     setRecord(read.value);
     saver.current = new SummarySaver(read.value, {
-      put: (body) => v3Request("briefing/settings", { metodo: "PUT", body }),
+      put: async (body) => v3Value(await daySummaryApi.save(body)),
       onShown: setRecord,
       onFailure: (error) => toast.current(`No pude guardarlo: ${message(error)}`, "mal"),
     });
@@ -124,7 +125,7 @@ export function V3BriefingSection({ avisa }: V3SectionProps) {
     }
     setPreview("loading");
     try {
-      const answer = (await v3Request("briefing/preview", { body: {} })) as { text?: unknown };
+      const answer = v3Value<{ text?: unknown }>(await daySummaryApi.preview());
       setPreview(typeof answer?.text === "string" ? answer.text : "");
     } catch (error) {
       setPreview(null);
@@ -134,7 +135,7 @@ export function V3BriefingSection({ avisa }: V3SectionProps) {
   const sendNow = async () => {
     setSending(true);
     try {
-      await v3Request("briefing/run-now", { body: {} });
+      v3Value(await daySummaryApi.runNow());
       avisa("Te lo mando por los canales que elegiste");
       await lastRead.refetch();
     } catch (error) {

@@ -7,17 +7,17 @@ import {
   V3Loading,
   V3Row,
   V3Segmented,
-  v3Request,
+  v3FailureText,
   type V3Option,
 } from "../../shell/v3kit";
 import {
   RECOMMENDATION_PHRASES,
   dayOfMonth,
   readLastReport,
-  readLearned,
   type Learned,
   type RemReport,
 } from "../learned";
+import { loadLastReport, loadLearned, triggerRun } from "../learnedApi";
 import type { V3SectionProps } from "../types";
 
 type Tab = "patterns" | "facts" | "consolidations" | "recommendations";
@@ -91,7 +91,10 @@ export function V3LearnedSection({ avisa, onTab }: V3SectionProps) {
   const [read, setRead] = useState<Read>({ type: "loading" });
   const lastReport = useBoxQuery({
     key: ["nce", "last-report"],
-    read: () => v3Request("nce/reports?limit=1").then(readLastReport),
+    read: async () => {
+      const answer = await loadLastReport();
+      return answer.ok ? readLastReport(answer.value) : null;
+    },
   });
   const report: RemReport | null | "loading" = lastReport.isPending
     ? "loading"
@@ -99,32 +102,26 @@ export function V3LearnedSection({ avisa, onTab }: V3SectionProps) {
 
   const load = useCallback(async (window: string) => {
     setRead({ type: "loading" });
-    try {
-      const [patterns, digest] = await Promise.all([
-        v3Request(`nce/patterns?days=${window}`),
-        v3Request(`nce/digest?days=${window}`),
-      ]);
-      setRead({ type: "ready", value: readLearned(patterns, digest) });
-    } catch {
-      setRead({ type: "failed" });
-    }
+    const answer = await loadLearned(Number(window));
+    setRead(answer.ok ? { type: "ready", value: answer.value } : { type: "failed" });
   }, []);
   useEffect(() => {
     void load(days);
   }, [days, load]);
 
   const runNow = async () => {
-    try {
-      await v3Request("nce/admin/trigger", { body: {} });
+    const answer = await triggerRun();
+    if (answer.ok) {
       avisa("Empecé la Fase REM; tarda unos minutos");
-    } catch (error) {
-      const text = error instanceof Error ? error.message : "";
-      const status = (error as { status?: number }).status;
-      avisa(
-        status === 403 || /403|admin/i.test(text) ? "Solo el administrador la puede correr" : text,
-        "mal",
-      );
+      return;
     }
+    const text = v3FailureText(answer);
+    avisa(
+      answer.status === 403 || /403|admin/i.test(text)
+        ? "Solo el administrador la puede correr"
+        : text,
+      "mal",
+    );
   };
 
   const rows = read.type === "ready" ? learnedRows(read.value, tab) : [];

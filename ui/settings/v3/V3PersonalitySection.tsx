@@ -7,8 +7,8 @@ import {
   V3Loading,
   V3Row,
   V3Segmented,
-  V3RequestError,
-  v3Request,
+  v3FailureText,
+  v3Value,
   type V3Option,
 } from "../../shell/v3kit";
 import { fetchSample, useSamplePlayer } from "../../voice";
@@ -24,7 +24,7 @@ import {
   type PersonalityFields,
 } from "../personality";
 import { useBoxQuery } from "../../shell/kit";
-import { readAccountVoice } from "../personalityApi";
+import { loadPersonality, readAccountVoice, savePersonality } from "../personalityApi";
 import type { V3SectionProps } from "../types";
 import { useV3Read } from "./useV3Read";
 
@@ -40,7 +40,7 @@ const CREATIVITY_OPTIONS: readonly V3Option<string>[] = V3_CREATIVITY_PRESETS.ma
   p.label,
 ]);
 
-const readPersonality = async () => personalityFields(await v3Request("settings/personality"));
+const readPersonality = async () => personalityFields(v3Value(await loadPersonality()));
 
 /** How the assistant talks, in the v3 settings: every change is saved at once, undone on failure. */
 export function V3PersonalitySection({ avisa }: V3SectionProps) {
@@ -74,18 +74,16 @@ export function V3PersonalitySection({ avisa }: V3SectionProps) {
     const next = { ...before, ...changes };
     latest.current = next;
     setFields(next);
-    try {
-      const answer = await v3Request("settings/personality", {
-        metodo: "PUT",
-        body: next,
-      });
+    const reply = await savePersonality(next);
+    if (reply.ok) {
+      const answer = reply.value;
       if (answer && typeof answer === "object" && "tone" in answer) {
         const merged = { ...next, ...personalityFields({ ...next, ...answer }) };
         latest.current = merged;
         setFields(merged);
       }
       if (done) avisa(done);
-    } catch (error) {
+    } else {
       // Only this change goes back; what the user changed since stays on screen.
       const restored = { ...(latest.current ?? next) };
       for (const key of Object.keys(changes) as (keyof PersonalityFields)[]) {
@@ -95,8 +93,7 @@ export function V3PersonalitySection({ avisa }: V3SectionProps) {
       setFields(restored);
       if ("personality" in changes) setSheet(before.personality);
       if ("name" in changes) setName(before.name);
-      const status = error instanceof V3RequestError ? error.status : 0;
-      avisa(v3SaveFailure(status, error instanceof Error ? error.message : ""), "mal");
+      avisa(v3SaveFailure(reply.status, v3FailureText(reply)), "mal");
     }
   };
 

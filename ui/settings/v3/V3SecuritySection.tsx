@@ -8,8 +8,6 @@ import {
   V3Row,
   V3StackRow,
   v3DateLabel,
-  v3Read,
-  v3Request,
 } from "../../shell/v3kit";
 import { qrImageSource } from "../api";
 import { alertWording, currentAlert } from "../security";
@@ -18,10 +16,9 @@ import { useV3Read } from "./useV3Read";
 import {
   anomaliesRead,
   countsRead,
-  readBackupCodes,
-  readSetup,
   spacelessCode,
   twoFactorRead,
+  v3Security,
   type V3Setup,
 } from "./v3Reads";
 
@@ -59,7 +56,7 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
   const start = async () => {
     setBusy(true);
     try {
-      setSetup(await v3Read("auth/2fa/setup", readSetup, { body: {} }));
+      setSetup(await v3Security.setUp());
       setShownCodes(null);
     } catch (error) {
       avisa(error instanceof Error ? error.message : "No se pudo", "mal");
@@ -74,7 +71,7 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
     setBusy(true);
     setCode("");
     try {
-      await v3Request("auth/2fa/verify", { body: { code: typed } });
+      await v3Security.verify(typed);
       setShownCodes(setup.backupCodes);
       setSetup(null);
       avisa("Verificación en dos pasos activada");
@@ -101,7 +98,7 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
       verbo: "Desactivar",
       campos: CODE_FIELD,
       go: async (values) => {
-        await v3Request("auth/2fa/disable", { body: { code: spacelessCode(values.code ?? "") } });
+        await v3Security.disable(spacelessCode(values.code ?? ""));
         setShownCodes(null);
         avisa("Desactivé la verificación en dos pasos");
         retry();
@@ -114,9 +111,7 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
       verbo: "Generar",
       campos: CODE_FIELD,
       go: async (values) => {
-        const codes = await v3Read("auth/2fa/regenerate-backup", readBackupCodes, {
-          body: { code: spacelessCode(values.code ?? "") },
-        });
+        const codes = await v3Security.regenerate(spacelessCode(values.code ?? ""));
         setShownCodes(codes);
       },
     });
@@ -219,7 +214,7 @@ function AlertCard({ avisa }: Pick<V3SectionProps, "avisa">) {
   const [entries, retry] = useV3Read(anomaliesRead);
   const letThrough = async (identifier: string) => {
     try {
-      await v3Request("security/anomalies/whitelist", { body: { identifier, hours: 24 } });
+      await v3Security.letThrough(identifier);
       avisa("Listo: lo dejo pasar 24 horas");
       retry();
     } catch (error) {

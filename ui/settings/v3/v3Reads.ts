@@ -67,3 +67,14 @@ export const countsRead = async () => {
 export const spacelessCode = (code: string) => code.replace(/\s+/g, "");
 
 export { v3Request };
+
+/** The v3 security section's actions; each rejects with the box's words as `v3Request` does. */
+export const v3Security = {
+  setUp: () => v3Read("auth/2fa/setup", readSetup, { body: {} }),
+  verify: (code: string) => v3Request("auth/2fa/verify", { body: { code } }),
+  disable: (code: string) => v3Request("auth/2fa/disable", { body: { code } }),
+  regenerate: (code: string) =>
+    v3Read("auth/2fa/regenerate-backup", readBackupCodes, { body: { code } }),
+  letThrough: (identifier: string) =>
+    v3Request("security/anomalies/whitelist", { body: { identifier, hours: 24 } }),
+};

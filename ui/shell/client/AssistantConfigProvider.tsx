@@ -8,8 +8,8 @@ import {
   useState,
 } from "react";
 import type { ReactNode } from "react";
-import { apiUrl } from "./addresses";
-import { apiFetch, detailText } from "./http";
+import { boxExchange, plainFetch } from "./exchange";
+import { detailText } from "./http";
 import { getAccessToken, onAccessTokenChange, tokenSubject } from "./session";
 
 export interface AssistantConfig {
@@ -48,13 +48,8 @@ export interface AssistantConfigValue {
 
 const AssistantConfigContext = createContext<AssistantConfigValue | null>(null);
 
-async function readJson(response: Response): Promise<unknown> {
-  try {
-    return await response.json();
-  } catch {
-    return null;
-  }
-}
+const PERSONALITY = "settings/personality";
+const UNREACHABLE = "No se pudo conectar con tu servidor.";
 
 export function AssistantConfigProvider({ children }: { children: ReactNode }) {
   const [config, setConfig] = useState(defaultAssistantConfig);
@@ -76,23 +71,21 @@ export function AssistantConfigProvider({ children }: { children: ReactNode }) {
     const read = ++reads.current;
     const latest = () => read === reads.current;
     setLoading(true);
+    // Any other failure is kept as a failed load; the settings screen offers a retry.
     let failed = true;
-    try {
-      const response = await apiFetch(apiUrl("settings/personality"));
-      if (response.ok) {
-        const body = (await response.json()) as Partial<AssistantConfig>;
-        if (latest()) apply({ ...current.current, ...body });
-        failed = false;
-      } else if (response.status === 401) {
-        // Signed out: nothing to show as failed yet; the sign-in reads again.
-        failed = false;
-        const status = await fetch(apiUrl("auth/status"));
-        const body = (await readJson(status)) as { agent_name?: unknown } | null;
-        if (latest() && typeof body?.agent_name === "string")
-          apply({ ...current.current, name: body.agent_name });
-      }
-    } catch {
-      // Kept as a failed load; the settings screen offers a retry.
+    const reply = await boxExchange<Partial<AssistantConfig> | null>(PERSONALITY);
+    if (reply.ok) {
+      if (latest()) apply({ ...current.current, ...reply.value });
+      failed = false;
+    } else if (reply.kind === "refused" && reply.status === 401) {
+      // Signed out: nothing to show as failed yet; the sign-in reads again.
+      failed = false;
+      const status = await boxExchange("auth/status", { request: plainFetch });
+      const body = (status.ok ? status.value : status.kind === "refused" ? status.body : null) as {
+        agent_name?: unknown;
+      } | null;
+      if (latest() && typeof body?.agent_name === "string")
+        apply({ ...current.current, name: body.agent_name });
     }
     if (!latest()) return;
     setLoadFailed(failed);
@@ -117,22 +110,18 @@ export function AssistantConfigProvider({ children }: { children: ReactNode }) {
       const previous = current.current;
       const merged = { ...previous, ...changes };
       apply(merged);
-      let response: Response;
-      try {
-        response = await apiFetch(apiUrl("settings/personality"), {
-          method: "PUT",
-          headers: { "Content-Type": "application/json" },
-          body: JSON.stringify(merged),
-        });
-      } catch (error) {
+      const reply = await boxExchange(PERSONALITY, { method: "PUT", body: merged });
+      if (!reply.ok) {
         apply(previous);
-        throw error;
+        throw new Error(
+          reply.kind === "refused"
+            ? (detailText(reply.body) ?? `Error ${reply.status}`)
+            : reply.kind === "unreadable"
+              ? `Error ${reply.status}`
+              : UNREACHABLE,
+        );
       }
-      const body = await readJson(response);
-      if (!response.ok) {
-        apply(previous);
-        throw new Error(detailText(body) ?? `Error ${response.status}`);
-      }
+      const body = reply.value;
       if (body && typeof body === "object")
         apply({ ...merged, ...(body as Partial<AssistantConfig>) });
     },

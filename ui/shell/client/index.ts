@@ -62,3 +62,15 @@ export {
   useAssistantConfig,
 } from "./AssistantConfigProvider";
 export type { AssistantConfig, AssistantConfigValue } from "./AssistantConfigProvider";
+export { boxExchange, plainFetch, readReply } from "./exchange";
+export type {
+  Aborted,
+  Answered,
+  BoxCall,
+  BoxFailure,
+  BoxReply,
+  Fetcher,
+  Refused,
+  Unreachable,
+  Unreadable,
+} from "./exchange";

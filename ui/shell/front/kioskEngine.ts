@@ -10,11 +10,12 @@ import {
   type VoiceEngineState,
 } from "../../voice";
 import { asFileRef, type ChatFileRef, type VoiceTurn } from "../../chat";
+import type { Fetcher } from "../client";
 import { kioskFetch } from "../kiosk";
 import type { DesktopSettingsPanelProps } from "../../desktop";
 
 export interface KioskEngineOptions {
-  fetcher: (url: string, init?: RequestInit) => Promise<Response>;
+  fetcher: Fetcher;
   transcribePath: string;
   chatPath: string;
   synthesizePath: string;

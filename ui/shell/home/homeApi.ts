@@ -1,9 +1,9 @@
 // The home screens' box calls: the system metrics, the identity learning's progress and the
 // synthesis of the first greeting. Answers come back as `unknown` for the screens' readers;
 // failures are values, never thrown.
-import { apiFetch, apiUrl } from "../client";
+import { apiFetch, apiUrl, type Fetcher } from "../client";
 
-export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
+export type { Fetcher };
 
 export const METRICS_PATH = "system/metrics";
 export const DEEP_PROGRESS_PATH = "onboarding/identity/deep-progress";

@@ -35,3 +35,4 @@ export {
   type BoxQuery,
 } from "./boxQuery";
 export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";
+export { CLASSIC_UNREACHABLE, CLASSIC_UNREADABLE, classicFailureText } from "./classicWords";

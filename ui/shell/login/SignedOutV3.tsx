@@ -1,5 +1,5 @@
 import { useEffect, useState, type ReactNode } from "react";
-import { apiUrl } from "../client";
+import { readBoxStatus } from "./boxStatus";
 import { quickGetSession } from "../kiosk";
 import { assistantName, spaceOwner } from "./names";
 import { profileList, type LoginProfile } from "./roles";
@@ -50,14 +50,9 @@ function useSignedOutNames(): Names {
       if (live) setNames((now) => ({ ...now, ...patch }));
     };
     // Without a session the status is read with a plain request; either answer may be missing.
-    fetch(apiUrl("auth/status"))
-      .then((response) => (response.ok ? response.json() : null))
-      .then((status: unknown) => {
-        if (status && typeof status === "object") {
-          update({ statusOwner: (status as { owner_name?: unknown }).owner_name });
-        }
-      })
-      .catch(() => undefined);
+    void readBoxStatus().then((status) => {
+      if (status) update({ statusOwner: status.owner_name });
+    });
     quickGetSession()
       .then((session) =>
         update({

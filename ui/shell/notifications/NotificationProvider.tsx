@@ -1,15 +1,9 @@
 import { createContext, useCallback, useContext, useEffect, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { isDesktopHost, listen, readStorage } from "../../platform";
-import {
-  apiFetch,
-  apiUrl,
-  getAccessToken,
-  onAccessTokenChange,
-  refreshAccessToken,
-  wsBase,
-} from "../client";
+import { getAccessToken, onAccessTokenChange, refreshAccessToken, wsBase } from "../client";
 import { announceNotification, emitToWindows, playChime, playWavBase64 } from "./announce";
+import { ackSignal } from "./signalAck";
 import {
   NotificationConnection,
   type ChannelLike,
@@ -137,17 +131,8 @@ export function NotificationProvider({
       const signalId = typeof payload?.signalId === "string" ? payload.signalId : "";
       const action = typeof payload?.action === "string" ? payload.action : "";
       if (!signalId || !ACK_TEXTS[action]) return;
-      try {
-        const path = `whatsapp/signals/${encodeURIComponent(signalId)}/${action}`;
-        const response = await apiFetch(apiUrl(path), {
-          method: "POST",
-          headers: { "Content-Type": "application/json" },
-          body: "{}",
-        });
-        if (response.ok) emitToWindows("island:flash", ACK_TEXTS[action]);
-      } catch {
-        // The island keeps its notice; the user can act on it in the main window.
-      }
+      // On a failure the island keeps its notice; the user can act on it in the main window.
+      if (await ackSignal(signalId, action)) emitToWindows("island:flash", ACK_TEXTS[action]);
     })
       .then((unlisten) => {
         if (cancelled) unlisten();

@@ -4,6 +4,8 @@ export {
   v3Read,
   v3Request,
   v3ErrorText,
+  v3FailureText,
+  v3Value,
   integrationsErrorText,
   V3RequestError,
   UNREACHABLE_TEXT,

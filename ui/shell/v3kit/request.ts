@@ -1,6 +1,6 @@
 // The one request function of the v3 pages: JSON in and out under the API root, with the box's
 // own failure text as the error's message, so a page can show `error.message` as it comes.
-import { apiFetch, apiUrl } from "../client";
+import { boxExchange, type BoxFailure, type BoxReply } from "../client";
 
 export type V3Method = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
 
@@ -57,12 +57,32 @@ export function integrationsErrorText(body: unknown, status: number): string {
   return `Error ${status}`;
 }
 
-function parseOrNull(text: string): unknown {
-  try {
-    return JSON.parse(text) as unknown;
-  } catch {
-    return null;
+/** The v3 pages' words for a failed exchange; a refusal is worded by the caller's rule. */
+export function v3FailureText(
+  failure: BoxFailure,
+  errorText: (body: unknown, status: number) => string = v3ErrorText,
+): string {
+  switch (failure.kind) {
+    case "refused":
+      return errorText(failure.body, failure.status);
+    case "unreadable":
+      return UNREADABLE_TEXT;
+    default:
+      // fetch rejects only when no answer came at all; its own text is English and says nothing.
+      return UNREACHABLE_TEXT;
   }
+}
+
+/**
+ * A reply read as `v3Request` reads it: the value (nothing for 204), or the failure thrown as a
+ * `V3RequestError` in the caller's words, for the pages that hand a rejection on (a confirmation).
+ */
+export function v3Value<T = unknown>(
+  reply: BoxReply,
+  errorText: (body: unknown, status: number) => string = v3ErrorText,
+): T | undefined {
+  if (!reply.ok) throw new V3RequestError(v3FailureText(reply, errorText), reply.status);
+  return (reply.status === 204 ? undefined : reply.value) as T | undefined;
 }
 
 interface Exchange {
@@ -74,39 +94,8 @@ async function exchange(
   path: string,
   { metodo, body, errorText = v3ErrorText }: V3RequestOptions,
 ): Promise<Exchange> {
-  const hasBody = body !== undefined;
-  const init: RequestInit = { method: metodo ?? (hasBody ? "POST" : "GET") };
-  if (hasBody) {
-    init.headers = { "Content-Type": "application/json" };
-    init.body = JSON.stringify(body);
-  }
-  let response: Response;
-  try {
-    response = await apiFetch(apiUrl(path), init);
-  } catch {
-    // fetch rejects only when no answer came at all; its own text is English and says nothing.
-    throw new V3RequestError(UNREACHABLE_TEXT, 0);
-  }
-  const { status } = response;
-  if (!response.ok) {
-    const text = await response.text().catch(() => "");
-    throw new V3RequestError(errorText(parseOrNull(text), status), status);
-  }
-  if (status === 204) return { status, value: undefined };
-  const type = response.headers.get("Content-Type") ?? "";
-  let text: string;
-  try {
-    text = await response.text();
-  } catch {
-    throw new V3RequestError(UNREADABLE_TEXT, status);
-  }
-  if (!type.toLowerCase().includes("json")) return { status, value: text };
-  try {
-    return { status, value: JSON.parse(text) as unknown };
-  } catch {
-    // A JSON answer that does not parse must not pass for "no value".
-    throw new V3RequestError(UNREADABLE_TEXT, status);
-  }
+  const reply = await boxExchange(path, { method: metodo, body, answer: "typed" });
+  return { status: reply.status, value: v3Value(reply, errorText) };
 }
 
 /**

@@ -1,6 +1,5 @@
+import type { Fetcher } from "../../shell/client";
 import type { SampleAnswer } from "./useSamplePlayer";
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 /** A recorded sample's bytes from the page's own bundle, to play from a `blob:` address. */
 export async function fetchRecordedSample(

@@ -1,9 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { apiFetch, apiUrl, detailText } from "../../shell/client";
+import { apiFetch, apiUrl, detailText, type Fetcher } from "../../shell/client";
 import { playUrl } from "../audioOutput";
 import { pageObjectUrls } from "../speechQueue";
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 export type SampleAnswer = { ok: true; audio: Blob } | { ok: false; detail: string | null };
 

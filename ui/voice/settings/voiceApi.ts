@@ -1,7 +1,7 @@
 // The box's calls of the voice settings: the account's setting, an engine's voices, Qwen3-TTS's
 // state with its download and removal, and voice cloning. The classic panel sends them through
 // `apiFetch`, the v3 page through `v3Request`; both read the answers with the same parsers.
-import { apiFetch, apiUrl, detailText } from "../../shell/client";
+import { apiFetch, apiUrl, detailText, type Fetcher } from "../../shell/client";
 import { UNREACHABLE_TEXT, V3RequestError, v3Request } from "../../shell/v3kit";
 import type { TtsEngine, TtsVoice, VoiceGender } from "../voiceCatalogue";
 import {
@@ -11,8 +11,6 @@ import {
   type Qwen3State,
   type VoiceSetting,
 } from "./voiceSettings";
-
-type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
 
 /** A refusal keeps the box's words, or null when it gave none (the screen has its own). */
 export type VoiceReply<T> =
