@@ -1,6 +1,7 @@
 import { configure } from "@testing-library/react";
 import { afterEach, vi } from "vitest";
 import { dropAsks } from "../shell/asks";
+import { queryClient } from "../shell/kit/boxQuery";
 
 // How long findBy… and waitFor look before they give up. A guard against hangs, not a speed
 // check: on a loaded shared machine, with the other suites running beside this one, a screen that
@@ -18,3 +19,6 @@ vi.waitFor = ((callback, options) =>
 
 // A question left open by one test must not be the first thing the next one sees.
 afterEach(() => dropAsks());
+
+// Each test opens its screens afresh: no answer read by one test is shown by the next.
+afterEach(() => queryClient.clear());

@@ -1,5 +1,6 @@
 // The alarm list as the box keeps it: loaded at mount, changed through the box.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback } from "react";
+import { ReadFailure, useBoxQuery } from "../../shell/kit";
 import { callBox, defaultFetcher, type Fetcher } from "../common/request";
 import { byScheduledAt, type Alarm } from "./alarms";
 
@@ -23,28 +24,25 @@ const path = (id: string) => `alarms/${encodeURIComponent(id)}`;
 const isAlarm = (value: unknown): value is Alarm =>
   !!value && typeof value === "object" && "id" in value && "scheduled_at" in value;
 
+const NONE: Alarm[] = [];
+
 export function useAlarms(request: Fetcher = defaultFetcher): UseAlarms {
-  const [alarms, setAlarms] = useState<Alarm[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const generation = useRef(0);
-
-  const reload = useCallback(async () => {
-    generation.current += 1;
-    const mine = generation.current;
-    setLoading(true);
-    const answer = await callBox(request, "GET", "alarms?active_only=false");
-    if (mine !== generation.current) return;
-    if (answer.ok && Array.isArray(answer.value)) {
-      setAlarms(answer.value.filter(isAlarm));
-      setError(null);
-    } else {
-      setError(LOAD_FAILED);
-    }
-    setLoading(false);
-  }, [request]);
-
-  useEffect(() => void reload(), [reload]);
+  const query = useBoxQuery({
+    key: ["alarms"],
+    source: request,
+    read: async () => {
+      const answer = await callBox(request, "GET", "alarms?active_only=false");
+      if (answer.ok && Array.isArray(answer.value)) return answer.value.filter(isAlarm);
+      throw new ReadFailure(LOAD_FAILED);
+    },
+  });
+  const { refetch, setData, cancel } = query;
+  const alarms = query.data ?? NONE;
+  const setAlarms = useCallback(
+    (update: (now: Alarm[]) => Alarm[]) => setData((now) => update(now ?? NONE)),
+    [setData],
+  );
+  const reload = useCallback(async () => void (await refetch()), [refetch]);
 
   const create = useCallback(
     async (sentence: string) => {
@@ -59,7 +57,7 @@ export function useAlarms(request: Fetcher = defaultFetcher): UseAlarms {
       setAlarms((now) => [...now, made].sort(byScheduledAt));
       return made;
     },
-    [request],
+    [request, setAlarms],
   );
 
   const toggle = useCallback(
@@ -69,18 +67,18 @@ export function useAlarms(request: Fetcher = defaultFetcher): UseAlarms {
       const changed = answer.value;
       setAlarms((now) => now.map((a) => (a.id === changed.id ? changed : a)));
     },
-    [request, reload],
+    [request, reload, setAlarms],
   );
 
   // A refused delete must not leave a ringing alarm looking deleted: the list is read again.
   const remove = useCallback(
     async (id: string) => {
-      generation.current += 1;
+      await cancel();
       setAlarms((now) => now.filter((a) => a.id !== id));
       const answer = await callBox(request, "DELETE", path(id));
       if (!answer.ok) await reload();
     },
-    [request, reload],
+    [request, reload, setAlarms, cancel],
   );
 
   const snooze = useCallback(
@@ -100,8 +98,10 @@ export function useAlarms(request: Fetcher = defaultFetcher): UseAlarms {
         now.map((a) => (a.id === changed.id ? changed : a)).filter((a) => a.is_active),
       );
     },
-    [request, reload],
+    [request, reload, setAlarms],
   );
 
+  const loading = query.isFetching || query.isPending;
+  const error = query.error ? query.error.message : null;
   return { alarms, loading, error, reload, create, toggle, remove, snooze, dismiss };
 }

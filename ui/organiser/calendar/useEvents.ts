@@ -1,6 +1,7 @@
 // The calendar's list as both designs and the v3 items page read it: loaded on first use, changed
 // through the box and read again from it.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback } from "react";
+import { ReadFailure, useBoxQuery } from "../../shell/kit";
 import type { CalendarEvent } from "./events";
 import { createEventsApi, type EventsApi } from "./eventsApi";
 
@@ -21,27 +22,29 @@ export interface UseEvents {
 export const loadErrorText = (status: number) =>
   status > 0 ? `Error ${status}: no se pudieron cargar los eventos` : "Error al cargar eventos";
 
+const NONE: CalendarEvent[] = [];
+
 export function useEvents(api: EventsApi = defaultApi): UseEvents {
-  const [events, setEvents] = useState<CalendarEvent[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const generation = useRef(0);
-
-  const refresh = useCallback(async () => {
-    generation.current += 1;
-    const mine = generation.current;
-    const answer = await api.list();
-    if (mine !== generation.current) return;
-    if (answer.ok) {
-      setEvents(answer.value);
-      setError(null);
-    } else {
-      setError(answer.status === 200 ? "Error al cargar eventos" : loadErrorText(answer.status));
-    }
-    setLoading(false);
-  }, [api]);
-
-  useEffect(() => void refresh(), [refresh]);
+  const query = useBoxQuery({
+    key: ["events"],
+    source: api,
+    read: async () => {
+      const answer = await api.list();
+      if (answer.ok) return answer.value;
+      throw new ReadFailure(
+        answer.status === 200 ? "Error al cargar eventos" : loadErrorText(answer.status),
+      );
+    },
+  });
+  const { refetch, setData, cancel } = query;
+  const events = query.data ?? NONE;
+  const loading = query.isPending;
+  const error = query.error ? query.error.message : null;
+  const setEvents = useCallback(
+    (update: (now: CalendarEvent[]) => CalendarEvent[]) => setData((now) => update(now ?? NONE)),
+    [setData],
+  );
+  const refresh = useCallback(async () => void (await refetch()), [refetch]);
 
   const addEvent = useCallback(
     async (fields: Record<string, unknown>) => {
@@ -51,22 +54,24 @@ export function useEvents(api: EventsApi = defaultApi): UseEvents {
       setEvents((now) => [...now, created]);
       return created;
     },
-    [api],
+    [api, setEvents],
   );
 
-  const updateEvent = useCallback((id: string, fields: Partial<CalendarEvent>) => {
-    setEvents((now) => now.map((e) => (e.id === id ? { ...e, ...fields } : e)));
-  }, []);
+  const updateEvent = useCallback(
+    (id: string, fields: Partial<CalendarEvent>) =>
+      setEvents((now) => now.map((e) => (e.id === id ? { ...e, ...fields } : e))),
+    [setEvents],
+  );
 
   const deleteEvent = useCallback(
     async (id: string) => {
-      generation.current += 1;
+      await cancel();
       setEvents((now) => now.filter((e) => e.id !== id));
       const answer = await api.remove(id);
       if (!answer.ok) await refresh();
       return answer.ok;
     },
-    [api, refresh],
+    [api, refresh, setEvents, cancel],
   );
 
   return { events, loading, error, refresh, addEvent, updateEvent, deleteEvent, api };

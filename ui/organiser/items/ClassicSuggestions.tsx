@@ -1,4 +1,5 @@
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { ReadFailure, useBoxQuery } from "../../shell/kit";
 import type { Decision, ItemsApi } from "./itemsApi";
 import { classicSuggestionText, type ItemSuggestion } from "./suggestions";
 
@@ -8,23 +9,25 @@ const ANSWERS: { label: string; action: Decision }[] = [
   { label: "No gracias", action: "dismiss" },
 ];
 
+const NONE: ItemSuggestion[] = [];
+
 /** "Sugerencias del asistente": shown while the box has pending ones. */
 export function ClassicSuggestions({ api }: { api: ItemsApi }) {
-  const [suggestions, setSuggestions] = useState<ItemSuggestion[]>([]);
   const [hidden, setHidden] = useState(false);
-  useEffect(() => {
-    let live = true;
-    void api.suggestions().then((answer) => {
-      if (live && answer.ok) setSuggestions(answer.value);
-    });
-    return () => {
-      live = false;
-    };
-  }, [api]);
+  const query = useBoxQuery({
+    key: ["items", "suggestions"],
+    source: api,
+    read: async () => {
+      const answer = await api.suggestions();
+      if (answer.ok) return answer.value;
+      throw new ReadFailure("");
+    },
+  });
+  const suggestions = query.data ?? NONE;
   if (suggestions.length === 0) return null;
   const decide = async (s: ItemSuggestion, action: Decision) => {
     const answer = await api.decide(s.id, action);
-    if (answer.ok) setSuggestions((now) => now.filter((x) => x.id !== s.id));
+    if (answer.ok) query.setData((now) => (now ?? NONE).filter((x) => x.id !== s.id));
   };
   return (
     <section aria-label="Sugerencias del asistente" className="rounded-vel-md bg-vel-surface p-4">

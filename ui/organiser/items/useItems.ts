@@ -1,7 +1,8 @@
 // The classic page's items: every item at first use, the last filters kept for each reload, a
 // reload whenever the box announces a change, and each write carrying the tab's undo session.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useRef } from "react";
 import { ensureItemsSession } from "../../chat";
+import { invalidateBoxQuery, ReadFailure, useBoxQuery } from "../../shell/kit";
 import { useNotifications } from "../../shell/notifications";
 import type { BoxResult } from "../common/request";
 import type { UserItem } from "./items";
@@ -45,34 +46,37 @@ const withoutItem = (items: UserItem[], id: string) =>
         : i,
     );
 
+const NONE: UserItem[] = [];
+const ITEMS_KEY = ["items", "list"];
+
 export function useItems(makeApi: (sessionId: string) => ItemsApi = defaultApi): UseItems {
   const sessionId = useMemo(() => ensureItemsSession(), []);
   const api = useMemo(() => makeApi(sessionId), [makeApi, sessionId]);
-  const [items, setItems] = useState<UserItem[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
   const filters = useRef<ItemFilters>({});
-  const generation = useRef(0);
+  const query = useBoxQuery({
+    key: ITEMS_KEY,
+    source: api,
+    read: async () => {
+      const answer = await api.list(filters.current);
+      if (answer.ok) return answer.value;
+      throw new ReadFailure(failureText(answer));
+    },
+  });
+  const { refetch, setData } = query;
+  const items = query.data ?? NONE;
+  const loading = query.isPending;
+  const error = query.error ? query.error.message : null;
 
   const fetchItems = useCallback(
     async (next?: ItemFilters) => {
       if (next) filters.current = next;
-      generation.current += 1;
-      const mine = generation.current;
-      const answer = await api.list(filters.current);
-      if (mine !== generation.current) return;
-      if (answer.ok) {
-        setItems(answer.value);
-        setError(null);
-      } else setError(failureText(answer));
-      setLoading(false);
+      await refetch();
     },
-    [api],
+    [refetch],
   );
 
-  useEffect(() => void fetchItems(), [fetchItems]);
   useNotifications((message) => {
-    if (message.type === "item_changed") void fetchItems();
+    if (message.type === "item_changed") void invalidateBoxQuery(ITEMS_KEY);
   });
 
   const reloading =
@@ -102,7 +106,7 @@ export function useItems(makeApi: (sessionId: string) => ItemsApi = defaultApi):
     update: reloading(api.update),
     async remove(id) {
       unwrap(await api.remove(id));
-      setItems((now) => withoutItem(now, id));
+      setData((now) => withoutItem(now ?? NONE, id));
     },
     async undoLast() {
       const status = unwrap(await api.undo(sessionId));

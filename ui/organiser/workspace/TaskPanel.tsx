@@ -1,7 +1,8 @@
 // "Gestión de Tareas": the tasks given to the profile and those it gave, their workspace's
 // versions, and for administrators the delegation form.
 import { CheckCircle2, Circle, Clock, History, Loader2, Play, Save, UserPlus } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useBoxQuery, useBusyAction } from "../../shell/kit";
 import { cx } from "../common/cx";
 import { readSnapshot } from "./snapshots";
 import { useWorkspace, type UseWorkspace, type WorkspaceTask } from "./useWorkspace";
@@ -235,40 +236,31 @@ function DelegateForm({
   getAllProfiles(): Promise<TaskPanelProfile[]>;
 }) {
   const [open, setOpen] = useState(false);
-  const [profiles, setProfiles] = useState<TaskPanelProfile[]>([]);
   const [to, setTo] = useState("");
   const [title, setTitle] = useState("");
   const [description, setDescription] = useState("");
-  const [sending, setSending] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const sending = useBusyAction(() => "Error inesperado");
+  const error = sending.failure;
+  // The shells hand a new function on each render: the list is read on opening, not each time.
+  const everyone = useBoxQuery({
+    key: ["profiles", "all"],
+    read: () => getAllProfiles(),
+    enabled: open,
+  });
+  const profiles = (everyone.data ?? []).filter((p) => p.id !== profileId);
 
-  useEffect(() => {
-    if (!open) return;
-    let live = true;
-    void getAllProfiles().then((list) => {
-      if (live) setProfiles(list.filter((p) => p.id !== profileId));
+  const send = () => {
+    if (!to || !title.trim()) return sending.setFailure("Usuario y título son obligatorios");
+    void sending.run(async () => {
+      if (!(await ws.assignTask(to, title.trim(), description.trim()))) {
+        return "Error al asignar la tarea";
+      }
+      setOpen(false);
+      setTo("");
+      setTitle("");
+      setDescription("");
+      return null;
     });
-    return () => {
-      live = false;
-    };
-  }, [open, getAllProfiles, profileId]);
-
-  const send = async () => {
-    if (!to || !title.trim()) return setError("Usuario y título son obligatorios");
-    setSending(true);
-    setError(null);
-    try {
-      if (await ws.assignTask(to, title.trim(), description.trim())) {
-        setOpen(false);
-        setTo("");
-        setTitle("");
-        setDescription("");
-      } else setError("Error al asignar la tarea");
-    } catch {
-      setError("Error inesperado");
-    } finally {
-      setSending(false);
-    }
   };
 
   const field =
@@ -317,10 +309,10 @@ function DelegateForm({
           <button
             type="button"
             className="rounded-lg bg-indigo-600 px-3 py-1.5 text-white disabled:opacity-60"
-            disabled={sending}
+            disabled={sending.busy}
             onClick={() => void send()}
           >
-            {sending ? (
+            {sending.busy ? (
               <>
                 <Loader2 className="inline h-4 w-4 animate-spin" aria-hidden /> Asignando...
               </>

@@ -1,6 +1,14 @@
 import { useEffect, useMemo, useState, type KeyboardEvent } from "react";
 import { useAssistantConfig } from "../../shell/client";
-import { Button, Card, ErrorText, fieldClass, mutedClass, useMomentFlag } from "../../shell/kit";
+import {
+  Button,
+  Card,
+  ErrorText,
+  fieldClass,
+  mutedClass,
+  useBoxQuery,
+  useMomentFlag,
+} from "../../shell/kit";
 import { fetchSample, useSamplePlayer } from "../../voice";
 import {
   CREATIVITY_PRESETS,
@@ -35,7 +43,9 @@ const SAVED_MS = 2000;
 export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
   const { config, loading, loadFailed, updateConfig, refresh } = useAssistantConfig();
   const current = useMemo(() => personalityFields(config), [config]);
-  const [presets, setPresets] = useState<readonly TonePreset[]>(TONE_PRESETS);
+  const presets =
+    useBoxQuery({ key: ["settings", "tone-presets"], read: () => loadTonePresets() }).data ??
+    TONE_PRESETS;
   const [form, setForm] = useState<PersonalityFields>(current);
   const [typed, setTyped] = useState("");
   const [saving, setSaving] = useState(false);
@@ -46,13 +56,6 @@ export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
   const business = auth.useCase === "business";
   const disabled = !isAdmin;
 
-  useEffect(() => {
-    let live = true;
-    void loadTonePresets().then((found) => live && setPresets(found));
-    return () => {
-      live = false;
-    };
-  }, []);
   // A fresh record from the box refills the form.
   useEffect(() => setForm(current), [current]);
 

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
+import { useBoxQuery } from "../../shell/kit";
 import {
   V3Button,
   V3Card,
@@ -88,7 +89,13 @@ export function V3LearnedSection({ avisa, onTab }: V3SectionProps) {
   const [tab, setTab] = useState<Tab>("patterns");
   const [days, setDays] = useState("7");
   const [read, setRead] = useState<Read>({ type: "loading" });
-  const [report, setReport] = useState<RemReport | null | "loading">("loading");
+  const lastReport = useBoxQuery({
+    key: ["nce", "last-report"],
+    read: () => v3Request("nce/reports?limit=1").then(readLastReport),
+  });
+  const report: RemReport | null | "loading" = lastReport.isPending
+    ? "loading"
+    : (lastReport.data ?? null);
 
   const load = useCallback(async (window: string) => {
     setRead({ type: "loading" });
@@ -105,16 +112,6 @@ export function V3LearnedSection({ avisa, onTab }: V3SectionProps) {
   useEffect(() => {
     void load(days);
   }, [days, load]);
-  useEffect(() => {
-    let live = true;
-    v3Request("nce/reports?limit=1").then(
-      (answer) => live && setReport(readLastReport(answer)),
-      () => live && setReport(null),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
 
   const runNow = async () => {
     try {

@@ -23,7 +23,8 @@ import {
   v3SaveFailure,
   type PersonalityFields,
 } from "../personality";
-import { readAccountVoice, type AccountVoice } from "../personalityApi";
+import { useBoxQuery } from "../../shell/kit";
+import { readAccountVoice } from "../personalityApi";
 import type { V3SectionProps } from "../types";
 import { useV3Read } from "./useV3Read";
 
@@ -44,20 +45,13 @@ const readPersonality = async () => personalityFields(await v3Request("settings/
 /** How the assistant talks, in the v3 settings: every change is saved at once, undone on failure. */
 export function V3PersonalitySection({ avisa }: V3SectionProps) {
   const [read, retry] = useV3Read(readPersonality);
-  const [voice, setVoice] = useState<AccountVoice | null>(null);
+  const voice = useBoxQuery({ key: ["settings", "voice"], read: () => readAccountVoice() }).data;
   const [fields, setFields] = useState<PersonalityFields | null>(null);
   const [sheet, setSheet] = useState("");
   const [name, setName] = useState("");
   const latest = useRef<PersonalityFields | null>(null);
   const sample = useSamplePlayer();
 
-  useEffect(() => {
-    let live = true;
-    void readAccountVoice().then((found) => live && setVoice(found));
-    return () => {
-      live = false;
-    };
-  }, []);
   useEffect(() => {
     if (read.type !== "ready") return;
     latest.current = read.value;

@@ -36,6 +36,7 @@ export {
   getWorkspaceId,
   invokeDesktop,
   onAccessTokenChange,
+  onSessionChange,
   persistSession,
   refreshTokenHash,
   restoreSession,
@@ -45,6 +46,7 @@ export {
   setSessionTokens,
   setWorkspaceId,
   tokenExpiry,
+  tokenSubject,
 } from "./session";
 export type { SessionStore } from "./session";
 export { sendFormUpload, type FormUpload, type FormUploadReply } from "./formUpload";

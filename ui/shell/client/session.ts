@@ -71,6 +71,19 @@ export function setAccessToken(token: string | null): void {
   if (token === accessToken) return;
   accessToken = token;
   for (const listener of [...accessListeners]) listener(token);
+  tellSessionListeners();
+}
+
+const sessionListeners = new Set<() => void>();
+
+function tellSessionListeners(): void {
+  for (const listener of [...sessionListeners]) listener();
+}
+
+/** Calls the listener whenever the access token or the workspace changes. */
+export function onSessionChange(listener: () => void): () => void {
+  sessionListeners.add(listener);
+  return () => sessionListeners.delete(listener);
 }
 
 /** Keeps a new refresh token in memory and session storage, without touching the desktop mirror. */
@@ -104,9 +117,11 @@ export function setSessionTokens(access: string, refresh: string): Promise<void>
 
 /** Keeps the workspace in memory and session storage, without touching the desktop mirror. */
 export function setWorkspaceIdOnly(id: string | null): void {
+  const changed = id !== workspaceId;
   workspaceId = id;
   if (id) writeSession(WS_KEY, id);
   else removeSession(WS_KEY);
+  if (changed) tellSessionListeners();
 }
 
 export function setWorkspaceId(id: string | null): Promise<void> {
@@ -120,6 +135,7 @@ export function clearSession(): Promise<void> {
   workspaceId = null;
   removeSession(RT_KEY);
   removeSession(WS_KEY);
+  tellSessionListeners();
   const store = activeStore();
   return store
     ? store.clear().then(

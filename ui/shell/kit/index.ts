@@ -11,3 +11,15 @@ export { useOpenSet } from "./openSet";
 export { useVirtualRows, VirtualList, VIRTUAL_FROM } from "./virtualList";
 export type { VirtualItem, VirtualListProps, VirtualRowsOptions, VirtualSlot } from "./virtualList";
 export { onRovingKeyDown, rovingIndex, rovingTabIndex } from "./roving";
+// Reads through the one query cache, keyed per profile and workspace, and actions behind a button.
+export {
+  boxQueryKey,
+  invalidateBoxQuery,
+  queryClient,
+  ReadFailure,
+  sessionScope,
+  useBoxQuery,
+  useSessionScope,
+  type BoxQuery,
+} from "./boxQuery";
+export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";
