@@ -23,3 +23,4 @@ export {
   type BoxQuery,
 } from "./boxQuery";
 export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";
+export { useKeptAnswer } from "./keptAnswer";

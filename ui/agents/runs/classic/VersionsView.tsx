@@ -1,6 +1,7 @@
 // The classic versions of an agent's spec: pick two to compare (A the second newest, B the newest
 // by default) and bring an older one back as a new version.
 import { useEffect, useMemo, useState } from "react";
+import { useBoxQuery, useKeptAnswer } from "../../../shell/kit";
 import type { AgentRecord } from "../../api";
 import { canonicalJson, lineDiff } from "../lineDiff";
 import type { SpecVersion } from "../records";
@@ -9,6 +10,8 @@ import type { RunsApi } from "../runsApi";
 import { DiffView } from "./DiffView";
 
 const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+const NO_VERSIONS: SpecVersion[] = [];
 
 export interface VersionsViewProps {
   agentId: string;
@@ -20,25 +23,22 @@ export interface VersionsViewProps {
 }
 
 export function VersionsView({ agentId, api, revision, onRestored }: VersionsViewProps) {
-  const [versions, setVersions] = useState<SpecVersion[]>([]);
   const [pick, setPick] = useState<{ a: number | null; b: number | null }>({ a: null, b: null });
   const [said, setSaid] = useState("");
   const [round, setRound] = useState(0);
 
+  // A restore here or a save elsewhere reads the list again; the one shown stays meanwhile.
+  const read = useBoxQuery({
+    key: ["agents", "versions", agentId, revision ?? null, round],
+    source: api,
+    read: () => api.versions(agentId),
+  });
+  const listed = read.data;
+  const versions = useKeptAnswer(listed) ?? NO_VERSIONS;
   useEffect(() => {
-    let live = true;
-    api.versions(agentId).then(
-      (list) => {
-        if (!live) return;
-        setVersions(list);
-        setPick({ a: list[1]?.version ?? null, b: list[0]?.version ?? null });
-      },
-      (error: unknown) => live && setSaid(message(error)),
-    );
-    return () => {
-      live = false;
-    };
-  }, [agentId, api, round, revision]);
+    if (listed) setPick({ a: listed[1]?.version ?? null, b: listed[0]?.version ?? null });
+  }, [listed]);
+  const failure = read.error ? message(read.error) : "";
 
   const a = versions.find((v) => v.version === pick.a);
   const b = versions.find((v) => v.version === pick.b);
@@ -60,13 +60,14 @@ export function VersionsView({ agentId, api, revision, onRestored }: VersionsVie
       (error: unknown) => setSaid(message(error)),
     );
   };
+  const shown = said || failure;
 
   if (versions.length === 0)
-    return <p className="text-sm">{said || "Sin versiones registradas."}</p>;
+    return <p className="text-sm">{shown || "Sin versiones registradas."}</p>;
   return (
     <section aria-label="Versiones" className="space-y-2">
       <p className="text-sm font-medium">Versiones ({versions.length})</p>
-      {said && <p className="text-sm">{said}</p>}
+      {shown && <p className="text-sm">{shown}</p>}
       <ul className="space-y-1">
         {versions.map((version, i) => (
           <li

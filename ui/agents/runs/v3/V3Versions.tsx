@@ -1,6 +1,7 @@
 // The v3 versions tab: the last 12 versions with who made them, what changed against the version
 // before (as YAML, the unchanged stretches folded) and a way back to any older one.
 import { useEffect, useState } from "react";
+import { useBoxQuery, useKeptAnswer } from "../../../shell/kit";
 import { V3Button, V3Card, V3Row } from "../../../shell/v3kit";
 import type { AgentRecord } from "../../api";
 import { foldedLineDiff, foldedLineText, type FoldedLine } from "../lineDiff";
@@ -11,6 +12,8 @@ import type { RunsApi } from "../runsApi";
 export const V3_VERSIONS_SHOWN = 12;
 // js-yaml comes with the editor's chunk, on demand.
 const loadYaml = () => import("../../yaml");
+
+const NO_VERSIONS: SpecVersion[] = [];
 
 const LINE_STYLE = {
   "+": { background: "rgba(34,197,94,.12)" },
@@ -54,25 +57,21 @@ export interface V3VersionsProps {
 }
 
 export function V3Versions({ agentId, api, revision, avisa, onRestored }: V3VersionsProps) {
-  const [versions, setVersions] = useState<SpecVersion[]>([]);
   const [selected, setSelected] = useState<number | null>(null);
   const [round, setRound] = useState(0);
 
+  // A restore here or a save elsewhere reads the list again; the one shown stays meanwhile.
+  const read = useBoxQuery({
+    key: ["agents", "versions", agentId, revision ?? null, round],
+    source: api,
+    read: () => api.versions(agentId),
+  });
+  const listed = read.data;
+  const kept = useKeptAnswer(listed) ?? NO_VERSIONS;
+  const versions = read.isError ? NO_VERSIONS : kept.slice(0, V3_VERSIONS_SHOWN);
   useEffect(() => {
-    let live = true;
-    api.versions(agentId).then(
-      (list) => {
-        if (!live) return;
-        const shown = list.slice(0, V3_VERSIONS_SHOWN);
-        setVersions(shown);
-        setSelected(shown[0]?.version ?? null);
-      },
-      () => live && setVersions([]),
-    );
-    return () => {
-      live = false;
-    };
-  }, [agentId, api, round, revision]);
+    if (listed) setSelected(listed[0]?.version ?? null);
+  }, [listed]);
 
   const restore = (version: SpecVersion) => {
     if (!version.spec) return;
