@@ -1,17 +1,15 @@
 // The classic versions of an agent's spec: pick two to compare (A the second newest, B the newest
 // by default) and bring an older one back as a new version.
 import { useEffect, useMemo, useState } from "react";
-import { useBoxQuery, useKeptAnswer } from "../../../shell/kit";
 import type { AgentRecord } from "../../api";
 import { canonicalJson, lineDiff } from "../lineDiff";
 import type { SpecVersion } from "../records";
 import { runStartText } from "../rules";
 import type { RunsApi } from "../runsApi";
+import { useAgentVersions } from "../useAgentVersions";
 import { DiffView } from "./DiffView";
 
 const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
-const NO_VERSIONS: SpecVersion[] = [];
 
 export interface VersionsViewProps {
   agentId: string;
@@ -25,20 +23,11 @@ export interface VersionsViewProps {
 export function VersionsView({ agentId, api, revision, onRestored }: VersionsViewProps) {
   const [pick, setPick] = useState<{ a: number | null; b: number | null }>({ a: null, b: null });
   const [said, setSaid] = useState("");
-  const [round, setRound] = useState(0);
-
-  // A restore here or a save elsewhere reads the list again; the one shown stays meanwhile.
-  const read = useBoxQuery({
-    key: ["agents", "versions", agentId, revision ?? null, round],
-    source: api,
-    read: () => api.versions(agentId),
-  });
-  const listed = read.data;
-  const versions = useKeptAnswer(listed) ?? NO_VERSIONS;
+  const { versions, listed, error, readAgain } = useAgentVersions(agentId, api, revision);
   useEffect(() => {
     if (listed) setPick({ a: listed[1]?.version ?? null, b: listed[0]?.version ?? null });
   }, [listed]);
-  const failure = read.error ? message(read.error) : "";
+  const failure = error ? message(error) : "";
 
   const a = versions.find((v) => v.version === pick.a);
   const b = versions.find((v) => v.version === pick.b);
@@ -55,7 +44,7 @@ export function VersionsView({ agentId, api, revision, onRestored }: VersionsVie
           `Restaurada la v${version.version} como versión nueva (ahora ${record.spec ? "vigente" : "guardada"}).`,
         );
         onRestored?.(record);
-        setRound((n) => n + 1);
+        readAgain();
       },
       (error: unknown) => setSaid(message(error)),
     );

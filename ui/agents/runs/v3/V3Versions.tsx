@@ -1,13 +1,13 @@
 // The v3 versions tab: the last 12 versions with who made them, what changed against the version
 // before (as YAML, the unchanged stretches folded) and a way back to any older one.
 import { useEffect, useState } from "react";
-import { useBoxQuery, useKeptAnswer } from "../../../shell/kit";
 import { V3Button, V3Card, V3Row } from "../../../shell/v3kit";
 import type { AgentRecord } from "../../api";
 import { foldedLineDiff, foldedLineText, type FoldedLine } from "../lineDiff";
 import type { SpecVersion } from "../records";
 import { authorLabel, runStartText } from "../rules";
 import type { RunsApi } from "../runsApi";
+import { useAgentVersions } from "../useAgentVersions";
 
 export const V3_VERSIONS_SHOWN = 12;
 // js-yaml comes with the editor's chunk, on demand.
@@ -58,17 +58,9 @@ export interface V3VersionsProps {
 
 export function V3Versions({ agentId, api, revision, avisa, onRestored }: V3VersionsProps) {
   const [selected, setSelected] = useState<number | null>(null);
-  const [round, setRound] = useState(0);
-
-  // A restore here or a save elsewhere reads the list again; the one shown stays meanwhile.
-  const read = useBoxQuery({
-    key: ["agents", "versions", agentId, revision ?? null, round],
-    source: api,
-    read: () => api.versions(agentId),
-  });
-  const listed = read.data;
-  const kept = useKeptAnswer(listed) ?? NO_VERSIONS;
-  const versions = read.isError ? NO_VERSIONS : kept.slice(0, V3_VERSIONS_SHOWN);
+  const read = useAgentVersions(agentId, api, revision);
+  const { listed, readAgain } = read;
+  const versions = read.error ? NO_VERSIONS : read.versions.slice(0, V3_VERSIONS_SHOWN);
   useEffect(() => {
     if (listed) setSelected(listed[0]?.version ?? null);
   }, [listed]);
@@ -79,7 +71,7 @@ export function V3Versions({ agentId, api, revision, avisa, onRestored }: V3Vers
       (record) => {
         avisa(`Volví a la v${version.version} · la anterior quedó guardada`);
         onRestored?.(record);
-        setRound((n) => n + 1);
+        readAgain();
       },
       (error: unknown) =>
         avisa(error instanceof Error ? error.message : "No pude volver a esa versión"),
