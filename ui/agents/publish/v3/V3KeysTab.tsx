@@ -15,7 +15,7 @@ import {
   v3DateLabel,
   type V3Confirmation,
 } from "../../../shell/v3kit";
-import { useBoxQuery } from "../../../shell/kit";
+import { useBoxQuery, useBusyAction } from "../../../shell/kit";
 import { AgentsApiError } from "../../api";
 import { v3PublicationApi, type PublicationApi } from "../api";
 import type { AgentSecret } from "../records";
@@ -67,24 +67,24 @@ function NewSecret({
   const [kind, setKind] = useState("Otra");
   const [name, setName] = useState("");
   const [value, setValue] = useState("");
-  const [busy, setBusy] = useState(false);
+  const saving = useBusyAction();
+  const { busy } = saving;
   const save = async () => {
-    if (!canSaveSecret(name, value)) return;
-    setBusy(true);
+    if (!canSaveSecret(name, value) || busy) return;
     const typed = value;
     // The value leaves the form before the answer comes: the box keeps it, this page does not.
     setValue("");
-    try {
-      const saved = await api.saveSecret(name, kind, typed);
-      avisa(saved.replaced ? `Reemplacé ${saved.name}` : "Guardé la llave cifrada");
-      setName("");
-      setKind("Otra");
-      onSaved();
-    } catch {
-      avisa("No pude guardarla");
-    } finally {
-      setBusy(false);
-    }
+    await saving.run(async () => {
+      try {
+        const saved = await api.saveSecret(name, kind, typed);
+        avisa(saved.replaced ? `Reemplacé ${saved.name}` : "Guardé la llave cifrada");
+        setName("");
+        setKind("Otra");
+        onSaved();
+      } catch {
+        avisa("No pude guardarla");
+      }
+    });
   };
   return (
     <V3Card h="Agregar una llave">

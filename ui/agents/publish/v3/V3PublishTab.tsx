@@ -14,7 +14,7 @@ import {
   V3StackRow,
   type V3Confirmation,
 } from "../../../shell/v3kit";
-import { useBoxQuery } from "../../../shell/kit";
+import { useBoxQuery, useBusyAction } from "../../../shell/kit";
 import type { AgentRecord } from "../../api";
 import { CopyButton } from "../CopyButton";
 import { v3PublicationApi, type PublicationApi } from "../api";
@@ -119,37 +119,34 @@ export function V3PublishTab({
   );
   const [secret, setSecret] = useState<string | null>(null);
   const [asking, setAsking] = useState<V3Confirmation | null>(null);
-  const [busy, setBusy] = useState(false);
+  const action = useBusyAction();
+  const { busy } = action;
 
   const readAgentAgain = () => api.agent(agent.id).then(onAgentChanged, () => undefined);
-  const create = async (rotating: boolean) => {
-    setBusy(true);
-    try {
-      const made = await api.createWebhook(agent.id);
-      setHook({ ...made, secret: null });
-      setSecret(made.secret);
-      avisa(rotating ? "Roté la firma: la anterior ya no sirve" : "Creé el webhook");
-      if (!rotating) void readAgentAgain();
-    } catch {
-      avisa("No pude crear el webhook");
-    } finally {
-      setBusy(false);
-    }
-  };
-  const remove = async () => {
-    setBusy(true);
-    try {
-      await api.removeWebhook(agent.id);
-      setHook(null);
-      setSecret(null);
-      avisa("Quité el webhook: ahora solo corre cuando tú lo ejecutes");
-      void readAgentAgain();
-    } catch {
-      avisa("No pude quitar el webhook");
-    } finally {
-      setBusy(false);
-    }
-  };
+  const create = (rotating: boolean) =>
+    action.run(async () => {
+      try {
+        const made = await api.createWebhook(agent.id);
+        setHook({ ...made, secret: null });
+        setSecret(made.secret);
+        avisa(rotating ? "Roté la firma: la anterior ya no sirve" : "Creé el webhook");
+        if (!rotating) void readAgentAgain();
+      } catch {
+        avisa("No pude crear el webhook");
+      }
+    });
+  const remove = () =>
+    action.run(async () => {
+      try {
+        await api.removeWebhook(agent.id);
+        setHook(null);
+        setSecret(null);
+        avisa("Quité el webhook: ahora solo corre cuando tú lo ejecutes");
+        void readAgentAgain();
+      } catch {
+        avisa("No pude quitar el webhook");
+      }
+    });
   const askCreate = () =>
     setAsking({
       t: "¿Crear un webhook?",
