@@ -1,6 +1,7 @@
 // The folder both designs browse: the box's roots, the cloud root (the first), the folder shown and
 // its listing. An answer for a folder the user has already left is dropped.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
+import { ReadFailure, useBoxQuery, useKeptAnswer } from "../shell/kit";
 import { defaultCloudApi } from "./api";
 import { failureText, type CloudApi } from "./cloudApi";
 import { field, readEntries, readFileEntry, type FileEntry } from "./entries";
@@ -9,6 +10,9 @@ import { isRootPath, parentPath } from "./paths";
 
 export const CLASSIC_ROOTS_FAILED = "No se pudo conectar con el servidor de archivos";
 export const V3_ROOTS_FAILED = "No pude leer tu nube";
+
+const NO_ROOTS: string[] = [];
+const NO_ENTRIES: FileEntry[] = [];
 
 export interface UseFolder {
   roots: string[];
@@ -29,67 +33,64 @@ export interface UseFolder {
 }
 
 export function useFolder(design: Design, api: CloudApi = defaultCloudApi()): UseFolder {
-  const [roots, setRoots] = useState<string[]>([]);
   const [root, setRoot] = useState("");
   const [path, setPath] = useState("");
-  const [entries, setEntries] = useState<FileEntry[]>([]);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const [attempt, setAttempt] = useState(0);
-  const listRun = useRef(0);
 
-  useEffect(() => {
-    let live = true;
-    setLoading(true);
-    void api.roots().then((answer) => {
-      if (!live) return;
+  const rootsRead = useBoxQuery({
+    key: ["files", "roots", design],
+    source: api,
+    read: async () => {
+      const answer = await api.roots();
       const list = answer.ok ? field(answer.value, "roots") : null;
-      const read = Array.isArray(list)
-        ? list.filter((r): r is string => typeof r === "string" && r !== "")
-        : null;
-      if (!read) {
-        setLoading(false);
-        setError(
-          design === "classic"
-            ? CLASSIC_ROOTS_FAILED
-            : (!answer.ok && answer.failure.detail) || V3_ROOTS_FAILED,
-        );
-        return;
-      }
-      setRoots(read);
-      setRoot(read[0] ?? "");
-      setPath(read[0] ?? "");
-      if (read.length === 0) setLoading(false);
-    });
-    return () => {
-      live = false;
-    };
-  }, [api, design, attempt]);
-
-  const list = useCallback(
-    async (folder: string) => {
-      if (!folder) return;
-      const run = ++listRun.current;
-      setLoading(true);
-      const answer = await api.browse(folder);
-      if (run !== listRun.current) return;
-      setLoading(false);
-      if (!answer.ok) {
-        setError(failureText(answer.failure, design));
-        setEntries([]);
-        return;
-      }
-      setError(null);
-      const shown = field(answer.value, "path");
-      if (typeof shown === "string" && shown !== "" && shown !== folder) setPath(shown);
-      setEntries(readEntries(field(answer.value, "entries"), readFileEntry));
+      if (Array.isArray(list))
+        return list.filter((r): r is string => typeof r === "string" && r !== "");
+      throw new ReadFailure(
+        design === "classic"
+          ? CLASSIC_ROOTS_FAILED
+          : (!answer.ok && answer.failure.detail) || V3_ROOTS_FAILED,
+      );
     },
-    [api, design],
-  );
-
+  });
+  const roots = rootsRead.data ?? NO_ROOTS;
+  const read = rootsRead.data;
   useEffect(() => {
-    void list(path);
-  }, [list, path]);
+    if (!read) return;
+    setRoot(read[0] ?? "");
+    setPath(read[0] ?? "");
+  }, [read]);
+
+  const listing = useBoxQuery({
+    key: ["files", "folder", design, path],
+    source: api,
+    enabled: path !== "",
+    read: async () => {
+      const answer = await api.browse(path);
+      if (!answer.ok) throw new ReadFailure(failureText(answer.failure, design));
+      const shown = field(answer.value, "path");
+      return {
+        shown: typeof shown === "string" ? shown : "",
+        entries: readEntries(field(answer.value, "entries"), readFileEntry),
+      };
+    },
+  });
+  // The box may name the folder otherwise than asked (a trailing slash, a link): it is shown so.
+  const answered = listing.data?.shown;
+  useEffect(() => {
+    if (answered && answered !== path) setPath(answered);
+  }, [answered, path]);
+  const { refetch } = listing;
+
+  // The listing shown stays while the next folder is read; a failed one shows none.
+  const kept = useKeptAnswer(listing.data);
+  const entries = listing.isError ? NO_ENTRIES : (kept?.entries ?? NO_ENTRIES);
+  const loading =
+    roots.length === 0
+      ? rootsRead.isPending || rootsRead.isFetching
+      : path === "" || listing.isPending || listing.isFetching;
+  // A read under way, as a retry starts, no longer shows the failure before it.
+  const failure = rootsRead.error ?? listing.error;
+  const reading = rootsRead.isFetching || listing.isFetching;
+  const error = failure && !reading ? failure.message : null;
 
   const atRoot = path !== "" && isRootPath(path, roots);
   return {
@@ -108,11 +109,12 @@ export function useFolder(design: Design, api: CloudApi = defaultCloudApi()): Us
       setRoot(next);
       setPath(next);
     },
-    reload: () => list(path),
+    reload: async () => {
+      if (path) await refetch();
+    },
     retry: () => {
-      setError(null);
-      if (roots.length > 0) void list(path);
-      else setAttempt((n) => n + 1);
+      if (roots.length > 0) void refetch();
+      else void rootsRead.refetch();
     },
   };
 }

@@ -12,7 +12,7 @@ import {
 } from "lucide-react";
 import { useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
-import { firstClickOnly, VirtualList, type VirtualItem } from "../../shell/kit";
+import { firstClickOnly, useBusyAction, VirtualList, type VirtualItem } from "../../shell/kit";
 import { PauseAllHeader } from "../runs/classic/Controls";
 import type { RunsApi } from "../runs/runsApi";
 import { triggerName } from "./choices";
@@ -58,19 +58,20 @@ export function AgentList(props: AgentListProps) {
   const [filter, setFilter] = useState<ListFilter>("all");
   const [search, setSearch] = useState("");
   const [deleting, setDeleting] = useState<ClassicAgent | null>(null);
-  const [busy, setBusy] = useState(false);
+  const removal = useBusyAction();
+  const busy = removal.busy;
   const shown = filterAgents(agents, filter, search);
 
+  // The page tells a refused deletion itself; the question closes either way.
   const remove = () => {
     if (!deleting) return;
-    setBusy(true);
-    props
-      .onDelete(deleting)
-      .finally(() => setBusy(false))
-      .then(
+    const agent = deleting;
+    void removal.run(() =>
+      props.onDelete(agent).then(
         () => setDeleting(null),
         () => setDeleting(null),
-      );
+      ),
+    );
   };
 
   return (

@@ -13,6 +13,7 @@ import { SpecGraphPreview } from "../SpecGraphPreview";
 import { StepEditor } from "../StepEditor";
 import { DESCRIBE_OUTPUTS } from "./choices";
 import type { ClassicAgentsApi } from "./classicApi";
+import { useBusyAction } from "../../shell/kit";
 import type { ClassicAgent, Proposal } from "./records";
 import { describeHints, MIN_DESCRIPTION, proposalLine } from "./rules";
 import { TrialStage } from "./TrialStage";
@@ -43,24 +44,25 @@ export function Describe({
 }: DescribeProps) {
   const [description, setDescription] = useState("");
   const [hints, setHints] = useState({ table: "", folder: "", channel: "" });
-  const [busy, setBusy] = useState(false);
-  const [said, setSaid] = useState("");
+  const proposing = useBusyAction();
+  const { busy } = proposing;
+  const said = proposing.failure ?? "";
   const [proposal, setProposal] = useState<Proposal | null>(null);
   const [trial, setTrial] = useState<ClassicAgent | null>(null);
 
   const propose = () => {
     if (description.trim().length < MIN_DESCRIPTION) {
-      setSaid("Escribe al menos una frase.");
+      proposing.setFailure("Escribe al menos una frase.");
       return;
     }
-    setBusy(true);
-    setSaid("");
-    api
-      .propose(description.trim(), describeHints(hints))
-      .then(setProposal, (error: unknown) =>
-        setSaid(refusalText(error, "No se pudo proponer el agente.")),
-      )
-      .finally(() => setBusy(false));
+    void proposing.run(async () => {
+      try {
+        setProposal(await api.propose(description.trim(), describeHints(hints)));
+        return null;
+      } catch (error) {
+        return refusalText(error, "No se pudo proponer el agente.");
+      }
+    });
   };
 
   const stage = trial && (
@@ -181,8 +183,10 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
   const [issues, setIssues] = useState<SpecIssue[]>(() => as("error")(proposal.issues));
   const [warnings, setWarnings] = useState<SpecIssue[]>(() => as("warn")(proposal.warnings));
   const [selected, setSelected] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [said, setSaid] = useState("");
+  const creating = useBusyAction();
+  const { busy } = creating;
+  const said = creating.failure ?? "";
+  const setSaid = creating.setFailure;
   const name = typeof spec.metadata.name === "string" ? spec.metadata.name : "";
 
   const validator = useMemo(
@@ -198,7 +202,7 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
           else setSaid(outcome.message);
         },
       }),
-    [specApi, timers],
+    [specApi, timers, setSaid],
   );
   useEffect(() => () => validator.stop(), [validator]);
 
@@ -208,16 +212,18 @@ function Review({ proposal, api, specApi, timers, onAgain, onCreated }: ReviewPr
   };
 
   const create = () => {
-    setBusy(true);
-    setSaid("");
-    api
-      .createSpec(name.trim() || "Agente", spec)
-      .then(onCreated, (error: unknown) => {
+    void creating.run(async () => {
+      let made: ClassicAgent;
+      try {
+        made = await api.createSpec(name.trim() || "Agente", spec);
+      } catch (error) {
         if (error instanceof AgentsApiError && error.status === 422 && error.issues.length > 0)
           setIssues(as("error")(error.issues));
-        setSaid(refusalText(error, "No se pudo crear el agente."));
-      })
-      .finally(() => setBusy(false));
+        return refusalText(error, "No se pudo crear el agente.");
+      }
+      onCreated(made);
+      return null;
+    });
   };
 
   const step = spec.graph.find((s) => s.id === selected);

@@ -1,12 +1,12 @@
 // The detail's own tabs: "Resumen" with the counters, the run box and the trigger settings, and
 // "Configuración" with the model, the tools, the instructions and the record's dates.
 import { useEffect, useRef, useState } from "react";
-import type { ToolInfo } from "../kinds";
 import { MetricsTable, UsageToday } from "../runs/classic/Overview";
 import type { RunsApi } from "../runs/runsApi";
 import { traceDuration } from "../runs/trace";
 import { triggerName } from "./choices";
 import type { ClassicAgentsApi } from "./classicApi";
+import { useAgentTools } from "./reads";
 import type { ClassicAgent } from "./records";
 import { eventConfigRows, shortId, sourceLabel } from "./rules";
 import { playSilentSound } from "./silentSound";
@@ -179,17 +179,7 @@ function TriggerSettings({ agent }: { agent: ClassicAgent }) {
 }
 
 export function ConfigurationTab({ agent, api }: { agent: ClassicAgent; api: ClassicAgentsApi }) {
-  const [tools, setTools] = useState<Record<string, ToolInfo>>({});
-  useEffect(() => {
-    let live = true;
-    api.tools().then(
-      (t) => live && setTools(t),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [api]);
+  const tools = useAgentTools(api);
   const block = "space-y-1 rounded-xl border p-3";
   return (
     <div className="grid gap-3 text-sm md:grid-cols-2">

@@ -1,8 +1,9 @@
 // The tab "Tablas": what the agents keep in their tables, each opened page by page, sorted by a
 // header, exported or deleted. Every cell is shown as text.
 import { ArrowLeft, Trash2 } from "lucide-react";
-import { useCallback, useEffect, useState } from "react";
+import { useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
+import { ReadFailure, useBoxQuery, useBusyAction, useKeptAnswer } from "../../shell/kit";
 import type { ClassicAgentsApi, TableFormat } from "./classicApi";
 import type { AgentTable, TableRows } from "./records";
 import { cellText, nextSort, orderBy, pagerText, ROWS_PAGE, type SortState } from "./rules";
@@ -11,33 +12,35 @@ import { refusalText } from "./Wizard";
 const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? "" : "s"}`;
 
 export function Tables({ api }: { api: ClassicAgentsApi }) {
-  const [tables, setTables] = useState<AgentTable[] | null>(null);
-  const [said, setSaid] = useState("");
   const [open, setOpen] = useState<AgentTable | null>(null);
   const [deleting, setDeleting] = useState<AgentTable | null>(null);
-  const [busy, setBusy] = useState(false);
-
-  const load = useCallback(() => {
-    api.tables().then(
-      (list) => {
-        setTables(list);
-        setSaid("");
-      },
-      (error: unknown) => setSaid(refusalText(error, "No se pudieron cargar las tablas.")),
-    );
-  }, [api]);
-  useEffect(load, [load]);
+  const listing = useBoxQuery({
+    key: ["agents", "tables"],
+    source: api,
+    read: () =>
+      api.tables().catch((error: unknown) => {
+        throw new ReadFailure(refusalText(error, "No se pudieron cargar las tablas."));
+      }),
+  });
+  const tables = listing.data ?? null;
+  const removal = useBusyAction();
+  const busy = removal.busy;
+  const said = removal.failure ?? listing.error?.message ?? "";
 
   const remove = () => {
     if (!deleting) return;
-    setBusy(true);
-    api
-      .deleteTable(deleting.name)
-      .then(load, (error: unknown) => setSaid(refusalText(error, "No se pudo eliminar la tabla.")))
-      .finally(() => {
-        setBusy(false);
+    const { name } = deleting;
+    void removal.run(async () => {
+      try {
+        await api.deleteTable(name);
+      } catch (error) {
+        return refusalText(error, "No se pudo eliminar la tabla.");
+      } finally {
         setDeleting(null);
-      });
+      }
+      void listing.refetch();
+      return null;
+    });
   };
 
   if (open) return <RowsView table={open} api={api} onBack={() => setOpen(null)} />;
@@ -111,24 +114,19 @@ function RowsView({
 }) {
   const [offset, setOffset] = useState(0);
   const [sort, setSort] = useState<SortState>(null);
-  const [data, setData] = useState<TableRows | null>(null);
-  const [said, setSaid] = useState("");
   const [saved, setSaved] = useState("");
-
-  useEffect(() => {
-    let live = true;
-    api.rows(table.name, offset, orderBy(sort)).then(
-      (read) => {
-        if (!live) return;
-        setData(read);
-        setSaid("");
-      },
-      (error: unknown) => live && setSaid(refusalText(error, "No se pudieron cargar las filas.")),
-    );
-    return () => {
-      live = false;
-    };
-  }, [api, table.name, offset, sort]);
+  const order = orderBy(sort);
+  const page = useBoxQuery<TableRows>({
+    key: ["agents", "tables", table.name, "rows", offset, order],
+    source: api,
+    read: () =>
+      api.rows(table.name, offset, order).catch((error: unknown) => {
+        throw new ReadFailure(refusalText(error, "No se pudieron cargar las filas."));
+      }),
+  });
+  // The page shown stays while the next page or order is on its way.
+  const data = useKeptAnswer(page.data) ?? null;
+  const said = page.error?.message ?? "";
 
   const exportAs = (format: TableFormat) => {
     setSaved("");

@@ -2,6 +2,7 @@
 // before switching it on.
 import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
+import { useBusyAction } from "../../shell/kit";
 import { queryClient } from "../../shell/notifications";
 import type { RunsApi } from "../runs/runsApi";
 import type { ClassicAgentsApi } from "./classicApi";
@@ -98,8 +99,9 @@ function TemplateForm({
     Object.fromEntries(template.params.map((p) => [p.name, p.default])),
   );
   const [errors, setErrors] = useState<Record<string, string>>({});
-  const [busy, setBusy] = useState(false);
-  const [said, setSaid] = useState("");
+  const creating = useBusyAction();
+  const { busy } = creating;
+  const said = creating.failure ?? "";
 
   const submit = () => {
     const found: Record<string, string> = {};
@@ -109,14 +111,16 @@ function TemplateForm({
     }
     setErrors(found);
     if (Object.keys(found).length > 0) return;
-    setBusy(true);
-    setSaid("");
-    api
-      .fromTemplate(template.id, templateParams(template.params, values))
-      .then(onCreated, (error: unknown) =>
-        setSaid(refusalText(error, "No se pudo crear el agente.")),
-      )
-      .finally(() => setBusy(false));
+    void creating.run(async () => {
+      let made: ClassicAgent;
+      try {
+        made = await api.fromTemplate(template.id, templateParams(template.params, values));
+      } catch (error) {
+        return refusalText(error, "No se pudo crear el agente.");
+      }
+      onCreated(made);
+      return null;
+    });
   };
 
   return (

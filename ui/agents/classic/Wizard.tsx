@@ -3,14 +3,17 @@
 import { ArrowLeft } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { firstTarget } from "../../shell/focus";
+import { useBoxQuery } from "../../shell/kit";
 import { AgentsApiError } from "../api";
-import type { ToolInfo } from "../kinds";
 import type { ClassicAgentsApi } from "./classicApi";
+import { useAgentTools } from "./reads";
 import type { ClassicAgent, ModelEntry, ModelInfo, TelegramBot } from "./records";
 import { preferredModel, tokensMax } from "./rules";
 import { formFromAgent, newWizardForm, wizardBody, type WizardForm } from "./wizardForm";
 import { BrainStep, IdentityStep } from "./WizardSteps";
 import { ToolsStep, TriggerStep } from "./WizardTrigger";
+
+const NO_BOTS: TelegramBot[] = [];
 
 const STEPS = ["Identidad", "Cerebro", "Disparador", "Herramientas"];
 
@@ -40,56 +43,38 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
   const [reached, setReached] = useState(0);
   const [saving, setSaving] = useState(false);
   const [said, setSaid] = useState("");
-  const [models, setModels] = useState<ModelEntry[] | null>(null);
-  const [info, setInfo] = useState<ModelInfo | null>(null);
-  const [tools, setTools] = useState<Record<string, ToolInfo>>({});
-  const [bots, setBots] = useState<TelegramBot[]>([]);
-
+  const modelList = useBoxQuery({
+    key: ["agents", "models"],
+    source: api,
+    read: () => api.models(),
+  });
+  const models: ModelEntry[] | null = modelList.data ?? (modelList.isError ? [] : null);
+  const listed = modelList.data;
   useEffect(() => {
-    let live = true;
-    api.models().then(
-      (list) => {
-        if (!live) return;
-        setModels(list);
-        if (!agent && list.length > 0)
-          setFormState((f) =>
-            f.model === "default" ? { ...f, model: preferredModel(list.map((m) => m.name)) } : f,
-          );
-      },
-      () => live && setModels([]),
-    );
-    api.tools().then(
-      (t) => live && setTools(t),
-      () => undefined,
-    );
-    api.bots().then(
-      (b) => live && setBots(b),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [api, agent]);
+    if (!agent && listed && listed.length > 0)
+      setFormState((f) =>
+        f.model === "default" ? { ...f, model: preferredModel(listed.map((m) => m.name)) } : f,
+      );
+  }, [agent, listed]);
+  const tools = useAgentTools(api);
+  const bots =
+    useBoxQuery({ key: ["agents", "bots"], source: api, read: () => api.bots() }).data ?? NO_BOTS;
 
   // The chosen model's limits; a failed answer leaves the default ceiling.
   const model = form.model;
+  const limits = useBoxQuery<ModelInfo>({
+    key: ["agents", "model-info", model],
+    source: api,
+    enabled: model !== "default",
+    read: () => api.modelInfo(model),
+  });
+  const info = model === "default" ? null : (limits.data ?? null);
+  const read = limits.data;
   useEffect(() => {
-    let live = true;
-    setInfo(null);
-    if (model === "default") return;
-    api.modelInfo(model).then(
-      (read) => {
-        if (!live) return;
-        setInfo(read);
-        const max = tokensMax(read.recommended_max_output);
-        setFormState((f) => (f.max_tokens > max ? { ...f, max_tokens: max } : f));
-      },
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [api, model]);
+    if (!read) return;
+    const max = tokensMax(read.recommended_max_output);
+    setFormState((f) => (f.max_tokens > max ? { ...f, max_tokens: max } : f));
+  }, [read]);
 
   const ready = [form.name.trim() !== "", form.system_prompt.trim() !== "", true, true];
   const stepBox = useRef<HTMLDivElement>(null);

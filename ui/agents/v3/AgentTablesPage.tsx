@@ -1,6 +1,7 @@
 // "Tablas": the tables agents fill, who fills or reads each, its rows newest first eight at a
 // time, its exports and its deletion.
-import { useCallback, useEffect, useState } from "react";
+import { useState } from "react";
+import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
 import { V3Button, V3Card, V3Loading } from "../../shell/v3kit";
 import type { AgentsKit } from "./AgentsPage";
 import { tableUsers, type TableUser } from "./tables";
@@ -14,6 +15,8 @@ function usersLine(users: readonly TableUser[]): string {
   return first ? ` · la ${first.fills ? "llena" : "usa"} ${first.name}` : "";
 }
 
+const NO_TABLES: AgentTable[] = [];
+
 export interface AgentTablesPageProps {
   kit: AgentsKit;
   agents: readonly V3Agent[];
@@ -21,40 +24,34 @@ export interface AgentTablesPageProps {
 
 export function AgentTablesPage({ kit, agents }: AgentTablesPageProps) {
   const { api, avisa, confirma } = kit;
-  const [tables, setTables] = useState<AgentTable[] | null>(null);
-  const [selected, setSelected] = useState<string | null>(null);
+  const [picked, setSelected] = useState<string | null>(null);
   const [page, setPage] = useState(0);
-  const [rows, setRows] = useState<TableRows | null>(null);
 
-  const load = useCallback(() => {
-    api.tables().then(
-      (list) => {
-        setTables(list);
-        // The chosen table stays chosen while it exists.
-        setSelected((now) =>
-          now && list.some((t) => t.name === now) ? now : (list[0]?.name ?? null),
-        );
-      },
-      () => setTables([]),
-    );
-  }, [api]);
-  useEffect(() => load(), [load]);
+  const listing = useBoxQuery({ key: ["agents", "tables"], source: api, read: () => api.tables() });
+  const tables = listing.isError ? NO_TABLES : (listing.data ?? null);
+  const load = () => void listing.refetch();
+  // The chosen table stays chosen while it exists.
+  const selected =
+    picked && tables?.some((t) => t.name === picked) ? picked : (tables?.[0]?.name ?? null);
 
   const table = tables?.find((t) => t.name === selected) ?? null;
   const total = table?.row_count ?? 0;
   const paging = tablePage(total, page);
-  useEffect(() => {
-    if (!table) return setRows(null);
-    let live = true;
-    if (total === 0) return setRows({ columns: table.columns, rows: [], total: 0 });
-    api.rows(table.name, paging.limit, paging.offset).then(
-      (read) => live && setRows({ ...read, rows: [...read.rows].reverse() }),
-      () => live && setRows({ columns: table.columns, rows: [], total }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [api, table, total, paging.limit, paging.offset]);
+  const read = useBoxQuery<TableRows>({
+    key: ["agents", "tables", table?.name ?? null, "rows", paging.limit, paging.offset],
+    source: api,
+    enabled: table !== null && total > 0,
+    read: async () => {
+      const answer = await api.rows(table?.name ?? "", paging.limit, paging.offset);
+      return { ...answer, rows: [...answer.rows].reverse() };
+    },
+  });
+  const kept = useKeptAnswer(read.data) ?? null;
+  const rows: TableRows | null = !table
+    ? null
+    : total === 0 || read.isError
+      ? { columns: table.columns, rows: [], total }
+      : kept;
 
   if (tables === null) return <V3Loading />;
   if (tables.length === 0)

@@ -1,6 +1,7 @@
 // "Historial": the last 30 runs beside the one selected, shown as the recipe of the version it ran
 // with what each step did, its input and error, and what the owner can do with it.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
+import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
 import { V3Loading } from "../../shell/v3kit";
 import type { AgentRun, SpecVersion } from "../runs/records";
 import { triggerLabel } from "../runs/rules";
@@ -44,47 +45,49 @@ export interface ViewHistoryProps {
   onTestMade(): void;
 }
 
+const NO_RUNS: AgentRun[] = [];
+const NO_VERSIONS: SpecVersion[] = [];
+
 export function ViewHistory({ kit, agent, round, onTestMade }: ViewHistoryProps) {
-  const [runs, setRuns] = useState<AgentRun[] | null>(null);
-  const [versions, setVersions] = useState<SpecVersion[]>([]);
   const [selected, setSelected] = useState<string | null>(null);
-  const [detail, setDetail] = useState<AgentRun | "loading" | "failed" | null>(null);
 
+  // Read again on each round; what is shown stays until the new answer lands.
+  const runsRead = useBoxQuery({
+    key: ["agents", "runs", agent.id, HISTORY_RUNS, round],
+    source: kit.runs,
+    read: async () => (await kit.runs.runs(agent.id, HISTORY_RUNS)).runs,
+  });
+  const versionsRead = useBoxQuery({
+    key: ["agents", "versions", agent.id, "round", round],
+    source: kit.runs,
+    read: () => kit.runs.versions(agent.id),
+  });
+  const listed = runsRead.data;
+  const kept = useKeptAnswer(listed) ?? null;
+  const runs = runsRead.isError ? NO_RUNS : kept;
+  const versions = useKeptAnswer(versionsRead.data) ?? NO_VERSIONS;
   useEffect(() => {
-    let live = true;
-    kit.runs.runs(agent.id, HISTORY_RUNS).then(
-      (answer) => {
-        if (!live) return;
-        setRuns(answer.runs);
-        setSelected(answer.runs[0]?.id ?? null);
-      },
-      () => live && setRuns([]),
-    );
-    kit.runs.versions(agent.id).then(
-      (list) => live && setVersions(list),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [agent.id, kit.runs, round]);
+    if (listed) setSelected(listed[0]?.id ?? null);
+  }, [listed]);
 
+  const detailRead = useBoxQuery({
+    key: ["agents", "run", agent.id, selected],
+    source: kit.runs,
+    enabled: selected !== null,
+    read: () => kit.runs.run(agent.id, selected ?? ""),
+  });
+  const tell = useRef(kit.avisa);
+  tell.current = kit.avisa;
   useEffect(() => {
-    if (!selected) return setDetail(null);
-    let live = true;
-    setDetail("loading");
-    kit.runs.run(agent.id, selected).then(
-      (run) => live && setDetail(run),
-      () => {
-        if (!live) return;
-        setDetail("failed");
-        kit.avisa("No pude abrir esa ejecución", { cls: "mal" });
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [agent.id, kit, selected]);
+    if (detailRead.error) tell.current("No pude abrir esa ejecución", { cls: "mal" });
+  }, [detailRead.error]);
+  const detail: AgentRun | "loading" | "failed" | null = !selected
+    ? null
+    : detailRead.isFetching || detailRead.isPending
+      ? "loading"
+      : detailRead.isError
+        ? "failed"
+        : detailRead.data;
 
   const opened = detail !== null && typeof detail === "object" ? detail : null;
   const spec = useMemo(() => {

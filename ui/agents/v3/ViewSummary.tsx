@@ -1,6 +1,7 @@
 // "Resumen": what went wrong last, four figures of the last 100 runs, and a run with the owner's
 // own input.
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
 import { V3Button, V3Card } from "../../shell/v3kit";
 import type { AgentRun } from "../runs/records";
 import type { AgentsKit } from "./AgentsPage";
@@ -40,19 +41,18 @@ export interface ViewSummaryProps {
   onRun(input: string): Promise<void>;
 }
 
+const NO_RUNS: AgentRun[] = [];
+
 export function ViewSummary({ kit, agent, state, lastRunId, running, onRun }: ViewSummaryProps) {
-  const [runs, setRuns] = useState<AgentRun[]>([]);
   const [input, setInput] = useState("");
-  useEffect(() => {
-    let live = true;
-    kit.runs.runs(agent.id, SUMMARY_RUNS).then(
-      (answer) => live && setRuns(answer.runs),
-      () => live && setRuns([]),
-    );
-    return () => {
-      live = false;
-    };
-  }, [agent.id, kit.runs, lastRunId]);
+  // Read again after each run; a failed read shows no figures.
+  const read = useBoxQuery({
+    key: ["agents", "runs", agent.id, SUMMARY_RUNS, lastRunId],
+    source: kit.runs,
+    read: async () => (await kit.runs.runs(agent.id, SUMMARY_RUNS)).runs,
+  });
+  const kept = useKeptAnswer(read.data) ?? NO_RUNS;
+  const runs = read.isError ? NO_RUNS : kept;
   const figures = summaryFigures(runs, Date.now());
   const error = lastErrorText(agent.last_error, runs);
   const run = () => {

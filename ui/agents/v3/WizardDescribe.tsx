@@ -1,6 +1,7 @@
 // The wizard's first stage in its three modes: a description in words, a template with its
 // data, or a short form built by hand.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
+import { useBoxQuery } from "../../shell/kit";
 import { V3Button, V3Chips, V3Segmented } from "../../shell/v3kit";
 import type { AgentsKit } from "./AgentsPage";
 import {
@@ -74,17 +75,15 @@ export function WizardDescribe(props: WizardDescribeProps) {
 }
 
 function Describe({ kit, value, onChange, onPropose }: WizardDescribeProps) {
-  const [tables, setTables] = useState<string[]>([]);
-  useEffect(() => {
-    let live = true;
-    kit.api.tables().then(
-      (list) => live && setTables(list.slice(0, 3).map((t) => t.name)),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [kit.api]);
+  // A few of the tables the agents keep, as examples; none when the box cannot say.
+  const tables =
+    useBoxQuery({
+      key: ["agents", "tables"],
+      source: kit.api,
+      read: () => kit.api.tables(),
+    })
+      .data?.slice(0, 3)
+      .map((t) => t.name) ?? [];
   const set = (change: Partial<DescribeValue>) => onChange({ ...value, ...change });
   return (
     <>
@@ -152,26 +151,24 @@ function Describe({ kit, value, onChange, onPropose }: WizardDescribeProps) {
   );
 }
 
+const NO_TEMPLATES: AgentTemplate[] = [];
+
 function Templates({ kit, onTemplate }: WizardDescribeProps) {
-  const [templates, setTemplates] = useState<AgentTemplate[] | null>(null);
   const [chosen, setChosen] = useState<AgentTemplate | null>(null);
   const [params, setParams] = useState<Record<string, string>>({});
   const [busy, setBusy] = useState(false);
+  const read = useBoxQuery({
+    key: ["agents", "templates"],
+    source: kit.api,
+    read: async () =>
+      (await kit.api.templates()).filter((t) => !mentionsMqtt(t.id) && !mentionsMqtt(t.name)),
+  });
+  const templates = read.data ?? (read.isError ? NO_TEMPLATES : null);
+  const tell = useRef(kit.avisa);
+  tell.current = kit.avisa;
   useEffect(() => {
-    let live = true;
-    kit.api.templates().then(
-      (list) =>
-        live && setTemplates(list.filter((t) => !mentionsMqtt(t.id) && !mentionsMqtt(t.name))),
-      () => {
-        if (!live) return;
-        setTemplates([]);
-        kit.avisa("No pude usar esa plantilla", { cls: "mal" });
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [kit]);
+    if (read.error) tell.current("No pude usar esa plantilla", { cls: "mal" });
+  }, [read.error]);
   const choose = (template: AgentTemplate) => {
     setChosen(template);
     setParams(Object.fromEntries(template.params.map((p) => [p.name, p.default])));

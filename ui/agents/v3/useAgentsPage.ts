@@ -2,6 +2,7 @@
 // screen, and the catalogue beside them. One agent can be read again or replaced as an action
 // answers.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useBoxQuery } from "../../shell/kit";
 import type { AgentRun, AllUsage } from "../runs/records";
 import type { RunsApi } from "../runs/runsApi";
 import { EMPTY_CATALOG, type AgentCatalog } from "./recipe";
@@ -30,15 +31,38 @@ export interface AgentsPageData {
   put(id: string, agent: V3Agent | null): void;
 }
 
+interface Listing {
+  list: V3Agent[];
+  usage: AllUsage | null;
+  /** Which read this is: each one renews the cards' runs, even when nothing changed. */
+  read: number;
+}
+
+let reads = 0;
+
 export function useAgentsPage(api: V3AgentsApi, runsApi: RunsApi): AgentsPageData {
-  const [agents, setAgents] = useState<V3Agent[] | null>(null);
-  const [failed, setFailed] = useState(false);
-  const [usage, setUsage] = useState<AllUsage | null>(null);
   const [runs, setRuns] = useState<Map<string, AgentRun[]>>(new Map());
-  const [catalog, setCatalog] = useState<AgentCatalog | null>(null);
   const [round, setRound] = useState(0);
-  const generation = useRef(0);
   const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => void (mounted.current = false);
+  }, []);
+
+  const listing = useBoxQuery<Listing>({
+    key: ["agents", "page"],
+    source: api,
+    read: async () => {
+      const [list, usage] = await Promise.all([api.agents(), runsApi.allUsage().catch(() => null)]);
+      reads += 1;
+      return { list, usage, read: reads };
+    },
+  });
+  const catalogRead = useBoxQuery({
+    key: ["agents", "catalog"],
+    source: api,
+    read: () => api.catalog(),
+  });
 
   const runsOf = useCallback(
     (id: string) =>
@@ -64,47 +88,32 @@ export function useAgentsPage(api: V3AgentsApi, runsApi: RunsApi): AgentsPageDat
   // eslint-disable-next-line react-hooks/exhaustive-deps -- `round` is what renews it
   const wantRuns = useCallback((ids: readonly string[]) => queue.want(ids), [queue, round]);
 
-  const reload = useCallback(() => {
-    generation.current += 1;
-    const mine = generation.current;
-    const live = () => mounted.current && mine === generation.current;
-    setFailed(false);
-    void Promise.all([api.agents(), runsApi.allUsage().catch(() => null)]).then(
-      ([list, read]) => {
-        if (!live()) return;
-        // The runs shown stay until the cards' new ones answer.
-        queue.reset();
-        setAgents(list);
-        setUsage(read);
-        setRound((n) => n + 1);
-      },
-      () => {
-        if (live()) setFailed(true);
-      },
-    );
-  }, [api, runsApi, queue]);
-
+  const landed = listing.data?.read;
   useEffect(() => {
-    mounted.current = true;
-    reload();
-    void api.catalog().then(
-      (read) => mounted.current && setCatalog(read),
-      () => mounted.current && setCatalog(EMPTY_CATALOG),
-    );
-    return () => {
-      mounted.current = false;
-    };
-  }, [api, reload]);
+    if (landed === undefined) return;
+    // The runs shown stay until the cards' new ones answer.
+    queue.reset();
+    setRound((n) => n + 1);
+  }, [landed, queue]);
 
-  const put = useCallback((id: string, agent: V3Agent | null) => {
-    setAgents((now) => {
-      if (!now) return now;
-      if (agent === null) return now.filter((a) => a.id !== id);
-      return now.some((a) => a.id === id)
-        ? now.map((a) => (a.id === id ? agent : a))
-        : [...now, agent];
-    });
-  }, []);
+  const { refetch, setData } = listing;
+  const reload = useCallback(() => void refetch(), [refetch]);
+
+  const put = useCallback(
+    (id: string, agent: V3Agent | null) => {
+      setData((now) => {
+        if (!now) return now as unknown as Listing;
+        const list =
+          agent === null
+            ? now.list.filter((a) => a.id !== id)
+            : now.list.some((a) => a.id === id)
+              ? now.list.map((a) => (a.id === id ? agent : a))
+              : [...now.list, agent];
+        return { ...now, list };
+      });
+    },
+    [setData],
+  );
 
   const refresh = useCallback(
     async (id: string) => {
@@ -116,5 +125,17 @@ export function useAgentsPage(api: V3AgentsApi, runsApi: RunsApi): AgentsPageDat
     [api, put, runsOf],
   );
 
-  return { agents, failed, usage, runs, wantRuns, catalog, reload, refresh, put };
+  // A reload under way no longer shows the failure before it.
+  const failed = listing.isError && !listing.isFetching;
+  return {
+    agents: listing.data?.list ?? null,
+    failed,
+    usage: listing.data?.usage ?? null,
+    runs,
+    wantRuns,
+    catalog: catalogRead.data ?? (catalogRead.isError ? EMPTY_CATALOG : null),
+    reload,
+    refresh,
+    put,
+  };
 }

@@ -1,5 +1,6 @@
 import { Laptop, Lock, Monitor, Shield, Smartphone, Tablet, Wifi } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
+import { useBoxQuery } from "../../shell/kit";
 import { deviceDisplayName } from "../../settings";
 import { createDevicesApi, type DevicesApi } from "./api";
 import {
@@ -53,13 +54,18 @@ export interface DevicesPageProps {
 
 const defaultApi = createDevicesApi();
 
+interface Equipment {
+  devices: LinkedDevice[];
+  listFailed: boolean;
+  sessions: DeviceSession[];
+  tunnel: TunnelStatus;
+}
+
+const NOTHING_YET: Equipment = { devices: [], listFailed: false, sessions: [], tunnel: NO_TUNNEL };
+
 /** The classic devices page: linked devices, linking a new one, and the open sessions. */
 export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesPageProps) {
   const [section, setSection] = useState<SectionId>("devices");
-  const [devices, setDevices] = useState<LinkedDevice[]>([]);
-  const [listFailed, setListFailed] = useState(false);
-  const [sessions, setSessions] = useState<DeviceSession[]>([]);
-  const [tunnel, setTunnel] = useState<TunnelStatus>(NO_TUNNEL);
   const [revoking, setRevoking] = useState<string | null>(null);
   const alive = useRef(true);
   useEffect(() => {
@@ -69,17 +75,28 @@ export function DevicesPage({ dark, api = defaultApi, now = Date.now }: DevicesP
     };
   }, []);
 
-  const load = useCallback(async () => {
-    const [list, open, status] = await Promise.all([api.devices(), api.sessions(), api.tunnel()]);
-    if (!alive.current) return;
-    setListFailed(list === null);
-    setDevices(list ?? [fallbackDevice(navigator.userAgent, now())]);
-    if (open) setSessions(open);
-    if (status) setTunnel(status);
-  }, [api, now]);
-  useEffect(() => {
-    void load();
-  }, [load]);
+  // The three read together; sessions or tunnel the box could not give stay as shown before.
+  const read = useBoxQuery<Equipment>({
+    key: ["devices", "equipment"],
+    source: api,
+    read: async (before) => {
+      const [list, open, status] = await Promise.all([api.devices(), api.sessions(), api.tunnel()]);
+      return {
+        listFailed: list === null,
+        devices: list ?? [fallbackDevice(navigator.userAgent, now())],
+        sessions: open ?? before?.sessions ?? [],
+        tunnel: status ?? before?.tunnel ?? NO_TUNNEL,
+      };
+    },
+  });
+  const shown = read.data ?? NOTHING_YET;
+  const { devices, listFailed, sessions, tunnel } = shown;
+  const { setData, refetch } = read;
+  const load = useCallback(async () => void (await refetch()), [refetch]);
+  const setDevices = (update: (all: LinkedDevice[]) => LinkedDevice[]) =>
+    setData((held = NOTHING_YET) => ({ ...held, devices: update(held.devices) }));
+  const setSessions = (update: (all: DeviceSession[]) => DeviceSession[]) =>
+    setData((held = NOTHING_YET) => ({ ...held, sessions: update(held.sessions) }));
 
   const revoke = async (device: LinkedDevice) => {
     const text = "Revocar acceso a este dispositivo? Perdera acceso inmediatamente.";

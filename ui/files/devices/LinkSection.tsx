@@ -1,7 +1,7 @@
 import { QrCode, RefreshCw } from "lucide-react";
 import { QRCodeSVG } from "qrcode.react";
 import { useEffect, useState } from "react";
-import { useCopied } from "../../shell/kit";
+import { useBusyAction, useCopied } from "../../shell/kit";
 import type { DevicesApi } from "./api";
 import { countdownText, linkAddress, type DeviceLink } from "./devices";
 
@@ -50,19 +50,19 @@ export function useLinkCountdown() {
 /** Links a new device with a temporary QR code. */
 export function LinkSection({ api }: { api: DevicesApi }) {
   const { link, left, start } = useLinkCountdown();
-  const [busy, setBusy] = useState(false);
+  const making = useBusyAction();
+  const { busy } = making;
   const [copied, copy] = useCopied(COPIED_MS);
   const [showUrl, setShowUrl] = useState(false);
 
-  const generate = async () => {
-    setBusy(true);
-    const next = await api.generateLink();
-    setBusy(false);
-    if (next) {
-      start(next);
-      setShowUrl(false);
-    }
-  };
+  const generate = () =>
+    making.run(async () => {
+      const next = await api.generateLink();
+      if (next) {
+        start(next);
+        setShowUrl(false);
+      }
+    });
   const copyLink = () => {
     if (link) void copy(linkAddress(link));
   };

@@ -1,6 +1,7 @@
 // "Escenas inteligentes": the box's scenes, each switched on or off and woken by the phrases
 // listed under it.
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useBoxQuery } from "../../shell/kit";
 import type { Reply } from "../api";
 import { fieldClass, quietButton } from "../classic/parts";
 import { Switch } from "./Switch";
@@ -13,25 +14,23 @@ export function ScenesSection({
 }: {
   call(path: string, init?: { method?: string; body?: unknown }): Promise<Reply>;
 }) {
-  const [scenes, setScenes] = useState<Scene[] | null>(null);
   const [phrasesOf, setPhrasesOf] = useState<string | null>(null);
   const [typed, setTyped] = useState("");
-
-  useEffect(() => {
-    let live = true;
-    void call("iot/scenes").then((reply) => {
-      if (live) setScenes(reply.ok ? readScenes(reply.body) : []);
-    });
-    return () => {
-      live = false;
-    };
-  }, [call]);
+  const read = useBoxQuery({
+    key: ["integrations", "scenes"],
+    source: call,
+    read: async () => {
+      const reply = await call("iot/scenes");
+      return reply.ok ? readScenes(reply.body) : [];
+    },
+  });
+  const scenes = read.data ?? null;
 
   // The box's word comes first: a change it refused leaves the scene as it was.
   const change = async (scene: Scene, body: Partial<Scene>) => {
     const reply = await call(scenePath(scene.id), { method: "PATCH", body });
     if (reply.ok)
-      setScenes((all) => all?.map((s) => (s.id === scene.id ? { ...s, ...body } : s)) ?? all);
+      read.setData((all = []) => all.map((s) => (s.id === scene.id ? { ...s, ...body } : s)));
   };
   const addPhrase = (scene: Scene) => {
     const phrase = typed.trim();

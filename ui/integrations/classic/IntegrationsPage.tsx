@@ -1,6 +1,7 @@
 // The classic page "Integraciones": the side list "Servicios" and the chosen section. The WhatsApp
 // section is another area's, handed in through `mounts`.
-import { useEffect, useState, type ComponentType } from "react";
+import { useState, type ComponentType } from "react";
+import { useBoxQuery } from "../../shell/kit";
 import { classicCall, telegramHealthy } from "../api";
 import { GmailSection } from "./GmailSection";
 import { KeysSection } from "./KeysSection";
@@ -119,16 +120,14 @@ const CARDS: { id: SectionId; title: string; text: string }[] = [
 
 /** Only Telegram's state comes from the box's health; the other cards always offer set-up. */
 function Overview({ onOpen }: { onOpen(section: SectionId): void }) {
-  const [telegram, setTelegram] = useState(false);
-  useEffect(() => {
-    let live = true;
-    void classicCall("health").then((reply) => {
-      if (live) setTelegram(reply.ok && telegramHealthy(reply.body));
-    });
-    return () => {
-      live = false;
-    };
-  }, []);
+  const telegram =
+    useBoxQuery({
+      key: ["integrations", "health"],
+      read: async () => {
+        const reply = await classicCall("health");
+        return reply.ok && telegramHealthy(reply.body);
+      },
+    }).data ?? false;
   const active = telegram ? 1 : 0;
   return (
     <div className="flex flex-col gap-5">

@@ -1,6 +1,7 @@
 // The classic section "Domótica": the MQTT broker's settings. The password is write-only: the
 // field starts empty, and an empty field leaves the stored password as it is.
 import { useEffect, useState } from "react";
+import { ReadFailure, useBoxQuery } from "../../shell/kit";
 import { classicCall, mqttBody, readMqtt } from "../api";
 import { portNumber } from "../rules";
 import { Card, Notice, SectionHead, fieldClass, primaryButton } from "./parts";
@@ -14,20 +15,22 @@ export function MqttSection() {
   const [busy, setBusy] = useState(false);
   const [result, setResult] = useState<{ ok: boolean; text: string } | null>(null);
 
+  // The form starts from what the box keeps; a failed read leaves it empty.
+  const settings = useBoxQuery({
+    key: ["integrations", "mqtt"],
+    read: async () => {
+      const reply = await classicCall("integrations/mqtt");
+      if (!reply.ok) throw new ReadFailure("");
+      return readMqtt(reply.body);
+    },
+  }).data;
   useEffect(() => {
-    let live = true;
-    void classicCall("integrations/mqtt").then((reply) => {
-      if (!live || !reply.ok) return;
-      const settings = readMqtt(reply.body);
-      setBroker(settings.broker);
-      if (settings.port !== null) setPort(String(settings.port));
-      setUsername(settings.username);
-      setConnected(settings.connected);
-    });
-    return () => {
-      live = false;
-    };
-  }, []);
+    if (!settings) return;
+    setBroker(settings.broker);
+    if (settings.port !== null) setPort(String(settings.port));
+    setUsername(settings.username);
+    setConnected(settings.connected);
+  }, [settings]);
 
   const portValue = portNumber(port);
   const save = async () => {

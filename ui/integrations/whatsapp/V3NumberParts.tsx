@@ -15,7 +15,7 @@ import {
   type GroupMode,
   type WhatsAppNumber,
 } from "./model";
-import { onRovingKeyDown, rovingTabIndex } from "../../shell/kit";
+import { onRovingKeyDown, rovingTabIndex, useBoxQuery } from "../../shell/kit";
 
 const say = (failure: unknown, fallback: string) =>
   failure instanceof Error && failure.message ? failure.message : fallback;
@@ -130,21 +130,21 @@ export function V3Groups({ id, avisa }: { id: string; avisa: V3ConnectionTabProp
   const [query, setQuery] = useState("");
   const [changed, setChanged] = useState<string | null>(null);
 
+  // The alias field starts from what the box keeps; a failed read shows no groups.
+  const listing = useBoxQuery({
+    key: ["whatsapp", "groups", id],
+    read: async () => readGroups(await v3Call(numberPath(id, "groups"))),
+  });
+  const read = listing.data;
   useEffect(() => {
-    let live = true;
-    void v3Call(numberPath(id, "groups"))
-      .then((answer) => {
-        if (!live) return;
-        const read = readGroups(answer);
-        setGroups(read.groups);
-        setAlias(read.alias.join(", "));
-        setSavedAlias(read.alias.join(", "));
-      })
-      .catch(() => live && setGroups([]));
-    return () => {
-      live = false;
-    };
-  }, [id]);
+    if (listing.isError) setGroups([]);
+  }, [listing.isError]);
+  useEffect(() => {
+    if (!read) return;
+    setGroups(read.groups);
+    setAlias(read.alias.join(", "));
+    setSavedAlias(read.alias.join(", "));
+  }, [read]);
 
   const saveAlias = async () => {
     try {

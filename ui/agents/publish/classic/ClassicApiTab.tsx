@@ -1,7 +1,8 @@
 // The classic "API" tab: the commands that start the agent with an API key of the box, and its
 // signed webhook. A new or rotated secret lives only in this view's state: once, then gone.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { ConfirmDialog } from "../../../shell/dialogs";
+import { ReadFailure, useBoxQuery, useBusyAction } from "../../../shell/kit";
 import { CopyButton } from "../CopyButton";
 import { classicPublicationApi, type PublicationApi } from "../api";
 import type { AgentWebhook } from "../records";
@@ -37,35 +38,23 @@ function SnippetBlock({ snippet }: { snippet: Snippet }) {
 }
 
 export function ClassicApiTab({ agentId, api = defaultApi, onTriggerChanged }: ClassicApiTabProps) {
-  const [hook, setHook] = useState<AgentWebhook | null | undefined>(undefined);
   const [secret, setSecret] = useState<{ secret: string; notice: string } | null>(null);
-  const [failure, setFailure] = useState("");
-  const [busy, setBusy] = useState(false);
   const [asking, setAsking] = useState(false);
   const base = boxBase();
-
-  useEffect(() => {
-    let live = true;
-    api.webhook(agentId).then(
-      (found) => live && setHook(found),
-      (error: unknown) => live && setFailure(failureOf(error)),
-    );
-    return () => {
-      live = false;
-    };
-  }, [api, agentId]);
-
-  const act = async (work: () => Promise<void>) => {
-    setBusy(true);
-    setFailure("");
-    try {
-      await work();
-    } catch (error) {
-      setFailure(failureOf(error));
-    } finally {
-      setBusy(false);
-    }
-  };
+  const read = useBoxQuery<AgentWebhook | null>({
+    key: ["agents", "webhook", agentId],
+    source: api,
+    read: () =>
+      api.webhook(agentId).catch((error: unknown) => {
+        throw new ReadFailure(failureOf(error));
+      }),
+  });
+  const hook = read.data;
+  const setHook = (value: AgentWebhook | null) => read.setData(() => value);
+  const action = useBusyAction(failureOf);
+  const busy = action.busy;
+  const failure = action.failure ?? read.error?.message ?? "";
+  const act = (work: () => Promise<void>) => action.run(work);
   const create = (first: boolean) =>
     act(async () => {
       const made = await api.createWebhook(agentId);

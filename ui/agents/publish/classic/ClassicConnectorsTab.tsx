@@ -4,6 +4,7 @@
 import { RefreshCw } from "lucide-react";
 import { useState } from "react";
 import { ConfirmDialog } from "../../../shell/dialogs";
+import { useBusyAction } from "../../../shell/kit";
 import { runStartText } from "../../runs/rules";
 import { usePoll } from "../../runs/usePoll";
 import { classicPublicationApi, refreshStepCatalogue, type PublicationApi } from "../api";
@@ -45,19 +46,13 @@ function NewConnector({ api, onAdded }: { api: PublicationApi; onAdded(): void }
   const [auth, setAuth] = useState("");
   const [nameError, setNameError] = useState("");
   const [line, setLine] = useState("");
-  const [failure, setFailure] = useState("");
-  const [busy, setBusy] = useState(false);
-  const act = async (work: () => Promise<void>) => {
-    setBusy(true);
-    setFailure("");
-    try {
+  const action = useBusyAction(failureOf);
+  const { busy } = action;
+  const failure = action.failure ?? "";
+  const act = (work: () => Promise<void>) =>
+    action.run(async () => {
       await work();
-    } catch (error) {
-      setFailure(failureOf(error));
-    } finally {
-      setBusy(false);
-    }
-  };
+    });
   const authOrNull = () => (auth.trim() === "" ? null : auth);
   const test = () =>
     act(async () => {
@@ -149,22 +144,19 @@ function Connector({
   api: PublicationApi;
   onChanged(): void;
 }) {
-  const [failure, setFailure] = useState("");
-  const [busy, setBusy] = useState(false);
   const [asking, setAsking] = useState(false);
-  const act = async (work: () => Promise<unknown>) => {
-    setBusy(true);
-    setFailure("");
-    try {
-      await work();
-    } catch (error) {
-      setFailure(failureOf(error));
-    } finally {
-      setBusy(false);
-      void refreshStepCatalogue();
-      onChanged();
-    }
-  };
+  const action = useBusyAction(failureOf);
+  const { busy } = action;
+  const failure = action.failure ?? "";
+  const act = (work: () => Promise<unknown>) =>
+    action.run(async () => {
+      try {
+        await work();
+      } finally {
+        void refreshStepCatalogue();
+        onChanged();
+      }
+    });
   const count = server.tools.length;
   return (
     <li aria-label={`Conector ${server.name}`} className="space-y-2 rounded border p-3">

@@ -3,6 +3,7 @@
 // the way back. The publication is read again every minute while the tab shows.
 import { useState } from "react";
 import { ConfirmDialog } from "../../../shell/dialogs";
+import { useBusyAction } from "../../../shell/kit";
 import type { AgentRecord } from "../../api";
 import { useSpecCatalogues } from "../../catalogues";
 import type { NodeType } from "../../kinds";
@@ -45,8 +46,9 @@ export function ClassicPublishTab({ agent, api = defaultApi, nodeTypes }: Classi
   const [said, setSaid] = useState("");
   const [editing, setEditing] = useState(false);
   const [asking, setAsking] = useState(false);
-  const [failure, setFailure] = useState("");
-  const [busy, setBusy] = useState(false);
+  const action = useBusyAction(failureOf);
+  const { busy } = action;
+  const failure = action.failure ?? "";
 
   if (!canPublish(agent)) return null;
   if (polled.data === null)
@@ -60,18 +62,14 @@ export function ClassicPublishTab({ agent, api = defaultApi, nodeTypes }: Classi
 
   const publication = polled.data.publication;
   const tools = publishableTools(publication, nodeTypes ?? catalogue.nodeTypes);
-  const act = async (work: () => Promise<unknown>) => {
-    setBusy(true);
-    setFailure("");
-    try {
-      await work();
-    } catch (error) {
-      setFailure(failureOf(error));
-    } finally {
-      setBusy(false);
-      polled.reload();
-    }
-  };
+  const act = (work: () => Promise<unknown>) =>
+    action.run(async () => {
+      try {
+        await work();
+      } finally {
+        polled.reload();
+      }
+    });
 
   if (!publication)
     return (

@@ -2,6 +2,7 @@
 // A new key lives only in this view's state: it is shown once and gone when the view is left.
 import { Trash2 } from "lucide-react";
 import { useState } from "react";
+import { useBusyAction } from "../../../shell/kit";
 import { runStartText } from "../../runs/rules";
 import { CopyButton } from "../CopyButton";
 import type { PublicationApi } from "../api";
@@ -19,21 +20,18 @@ export interface PublicationKeysProps {
 export function PublicationKeys({ agentId, publication, api, onChanged }: PublicationKeysProps) {
   const [name, setName] = useState("");
   const [made, setMade] = useState<NewKey | null>(null);
-  const [failure, setFailure] = useState("");
-  const [busy, setBusy] = useState(false);
+  const action = useBusyAction(failureOf);
+  const { busy } = action;
+  const failure = action.failure ?? "";
 
-  const act = async (work: () => Promise<void>) => {
-    setBusy(true);
-    setFailure("");
-    try {
-      await work();
-    } catch (error) {
-      setFailure(failureOf(error));
-    } finally {
-      setBusy(false);
-      onChanged();
-    }
-  };
+  const act = (work: () => Promise<void>) =>
+    action.run(async () => {
+      try {
+        await work();
+      } finally {
+        onChanged();
+      }
+    });
   const create = () =>
     act(async () => {
       setMade(await api.createKey(agentId, name.trim() || "widget"));

@@ -2,7 +2,7 @@
 // it is added; the selected one is read again, removed, and each of its tools gets an effect (read,
 // write, out: one click moves it on) and, where the box can, an approval switch. Every change sends
 // the whole policy and refreshes the step catalogue.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import {
   V3Button,
   V3Card,
@@ -16,6 +16,7 @@ import {
   v3DateLabel,
   type V3Confirmation,
 } from "../../../shell/v3kit";
+import { useBoxQuery } from "../../../shell/kit";
 import { AgentsFetchError } from "../../api";
 import { refreshStepCatalogue, v3PublicationApi, type PublicationApi } from "../api";
 import type { McpServer } from "../records";
@@ -290,27 +291,17 @@ function ConnectorDetail({
 
 export function V3ConnectorsTab({ avisa, features, api = defaultApi }: V3ConnectorsTabProps) {
   const known = useBoxFeatures(features);
-  const [servers, setServers] = useState<McpServer[] | null>(null);
-  const [failed, setFailed] = useState(false);
   const [selected, setSelected] = useState<string | null>(null);
-  const [round, setRound] = useState(0);
-  useEffect(() => {
-    let live = true;
-    api.connectors().then(
-      (list) => {
-        if (!live) return;
-        setServers(list);
-        setFailed(false);
-      },
-      () => live && setFailed(true),
-    );
-    return () => {
-      live = false;
-    };
-  }, [api, round]);
-  const reload = () => setRound((n) => n + 1);
+  const read = useBoxQuery({
+    key: ["agents", "connectors"],
+    source: api,
+    read: () => api.connectors(),
+  });
+  const servers = read.data ?? null;
+  const failed = read.isError;
+  const reload = () => void read.refetch();
   const replace = (server: McpServer) =>
-    setServers((now) => (now ?? []).map((s) => (s.id === server.id ? server : s)));
+    read.setData((now) => (now ?? []).map((s) => (s.id === server.id ? server : s)));
   const chosen = servers?.find((s) => s.id === selected) ?? null;
 
   return (

@@ -15,6 +15,7 @@ import {
   v3DateLabel,
   type V3Confirmation,
 } from "../../../shell/v3kit";
+import { useBoxQuery, useBusyAction } from "../../../shell/kit";
 import { AgentsApiError } from "../../api";
 import { v3PublicationApi, type PublicationApi } from "../api";
 import type { AgentSecret } from "../records";
@@ -66,24 +67,24 @@ function NewSecret({
   const [kind, setKind] = useState("Otra");
   const [name, setName] = useState("");
   const [value, setValue] = useState("");
-  const [busy, setBusy] = useState(false);
+  const saving = useBusyAction();
+  const { busy } = saving;
   const save = async () => {
-    if (!canSaveSecret(name, value)) return;
-    setBusy(true);
+    if (!canSaveSecret(name, value) || busy) return;
     const typed = value;
     // The value leaves the form before the answer comes: the box keeps it, this page does not.
     setValue("");
-    try {
-      const saved = await api.saveSecret(name, kind, typed);
-      avisa(saved.replaced ? `Reemplacé ${saved.name}` : "Guardé la llave cifrada");
-      setName("");
-      setKind("Otra");
-      onSaved();
-    } catch {
-      avisa("No pude guardarla");
-    } finally {
-      setBusy(false);
-    }
+    await saving.run(async () => {
+      try {
+        const saved = await api.saveSecret(name, kind, typed);
+        avisa(saved.replaced ? `Reemplacé ${saved.name}` : "Guardé la llave cifrada");
+        setName("");
+        setKind("Otra");
+        onSaved();
+      } catch {
+        avisa("No pude guardarla");
+      }
+    });
   };
   return (
     <V3Card h="Agregar una llave">
@@ -141,28 +142,25 @@ function NewSecret({
 export function V3KeysTab({ avisa, features, api = defaultApi }: V3KeysTabProps) {
   const known = useBoxFeatures(features);
   const on = known?.includes("secrets") ?? false;
-  const [listing, setListing] = useState<Listing>({ state: "loading" });
-  const [round, setRound] = useState(0);
   const [asking, setAsking] = useState<V3Confirmation | null>(null);
   const tell = useRef(avisa);
   tell.current = avisa;
+  const read = useBoxQuery({
+    key: ["agents", "secrets"],
+    source: api,
+    enabled: on,
+    read: () => api.secrets(),
+  });
+  const old = read.error instanceof AgentsApiError && read.error.status === 404;
   useEffect(() => {
-    if (!on) return undefined;
-    let live = true;
-    api.secrets().then(
-      (secrets) => live && setListing({ state: "ready", secrets }),
-      (failure: unknown) => {
-        if (!live) return;
-        const old = failure instanceof AgentsApiError && failure.status === 404;
-        setListing({ state: old ? "old" : "failed" });
-        if (old) tell.current("Tu caja todavía no guarda llaves: actualízala");
-      },
-    );
-    return () => {
-      live = false;
-    };
-  }, [api, on, round]);
-  const reload = () => setRound((n) => n + 1);
+    if (old) tell.current("Tu caja todavía no guarda llaves: actualízala");
+  }, [old, read.error]);
+  const listing: Listing = read.error
+    ? { state: old ? "old" : "failed" }
+    : read.data
+      ? { state: "ready", secrets: read.data }
+      : { state: "loading" };
+  const reload = () => void read.refetch();
 
   if (known === null) return <V3Loading />;
   if (!on)

@@ -1,7 +1,7 @@
 // The v3 "Publicar y API" tab: where a published agent answers and the line to paste in a page, and
 // how another program starts it, with the signed webhook. The webhook's secret lives only in this
 // view's state: shown once, gone on "Ya la guardé" or when the view is left.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useState } from "react";
 import {
   V3Badge,
   V3Button,
@@ -14,6 +14,7 @@ import {
   V3StackRow,
   type V3Confirmation,
 } from "../../../shell/v3kit";
+import { useBoxQuery, useBusyAction } from "../../../shell/kit";
 import type { AgentRecord } from "../../api";
 import { CopyButton } from "../CopyButton";
 import { v3PublicationApi, type PublicationApi } from "../api";
@@ -35,27 +36,23 @@ const defaultApi = v3PublicationApi();
 
 type Loaded<T> = { state: "loading" } | { state: "failed" } | { state: "ready"; value: T };
 
+// Each reload shows the read as loading again until its answer lands.
 function useLoaded<T>(
   load: () => Promise<T>,
-  key: string,
+  key: readonly unknown[],
+  source: object,
 ): [Loaded<T>, (value: T) => void, () => void] {
-  const [loaded, setLoaded] = useState<Loaded<T>>({ state: "loading" });
-  const [round, setRound] = useState(0);
-  const loader = useRef(load);
-  loader.current = load;
-  useEffect(() => {
-    let live = true;
-    setLoaded({ state: "loading" });
-    loader.current().then(
-      (value) => live && setLoaded({ state: "ready", value }),
-      () => live && setLoaded({ state: "failed" }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [key, round]);
-  const set = useCallback((value: T) => setLoaded({ state: "ready", value }), []);
-  const reload = useCallback(() => setRound((n) => n + 1), []);
+  const query = useBoxQuery({ key, source, read: load });
+  const { setData, refetch } = query;
+  const loaded: Loaded<T> = query.isFetching
+    ? { state: "loading" }
+    : query.isError
+      ? { state: "failed" }
+      : query.isSuccess
+        ? { state: "ready", value: query.data }
+        : { state: "loading" };
+  const set = useCallback((value: T) => setData(() => value), [setData]);
+  const reload = useCallback(() => void refetch(), [refetch]);
   return [loaded, set, reload];
 }
 
@@ -110,44 +107,46 @@ export function V3PublishTab({
   onOpenApiKeys,
   api = defaultApi,
 }: V3PublishTabProps) {
-  const [publication] = useLoaded(() => api.publication(agent.id), agent.id);
+  const [publication] = useLoaded(
+    () => api.publication(agent.id),
+    ["agents", "publication", agent.id],
+    api,
+  );
   const [hook, setHook, reloadHook] = useLoaded<AgentWebhook | null>(
     () => api.webhook(agent.id),
-    agent.id,
+    ["agents", "webhook", agent.id],
+    api,
   );
   const [secret, setSecret] = useState<string | null>(null);
   const [asking, setAsking] = useState<V3Confirmation | null>(null);
-  const [busy, setBusy] = useState(false);
+  const action = useBusyAction();
+  const { busy } = action;
 
   const readAgentAgain = () => api.agent(agent.id).then(onAgentChanged, () => undefined);
-  const create = async (rotating: boolean) => {
-    setBusy(true);
-    try {
-      const made = await api.createWebhook(agent.id);
-      setHook({ ...made, secret: null });
-      setSecret(made.secret);
-      avisa(rotating ? "Roté la firma: la anterior ya no sirve" : "Creé el webhook");
-      if (!rotating) void readAgentAgain();
-    } catch {
-      avisa("No pude crear el webhook");
-    } finally {
-      setBusy(false);
-    }
-  };
-  const remove = async () => {
-    setBusy(true);
-    try {
-      await api.removeWebhook(agent.id);
-      setHook(null);
-      setSecret(null);
-      avisa("Quité el webhook: ahora solo corre cuando tú lo ejecutes");
-      void readAgentAgain();
-    } catch {
-      avisa("No pude quitar el webhook");
-    } finally {
-      setBusy(false);
-    }
-  };
+  const create = (rotating: boolean) =>
+    action.run(async () => {
+      try {
+        const made = await api.createWebhook(agent.id);
+        setHook({ ...made, secret: null });
+        setSecret(made.secret);
+        avisa(rotating ? "Roté la firma: la anterior ya no sirve" : "Creé el webhook");
+        if (!rotating) void readAgentAgain();
+      } catch {
+        avisa("No pude crear el webhook");
+      }
+    });
+  const remove = () =>
+    action.run(async () => {
+      try {
+        await api.removeWebhook(agent.id);
+        setHook(null);
+        setSecret(null);
+        avisa("Quité el webhook: ahora solo corre cuando tú lo ejecutes");
+        void readAgentAgain();
+      } catch {
+        avisa("No pude quitar el webhook");
+      }
+    });
   const askCreate = () =>
     setAsking({
       t: "¿Crear un webhook?",

@@ -1,23 +1,18 @@
 // What the box says it can do ("mcp_approval", "secrets", …), from the agents' usage. A page that
 // already holds the list passes it; otherwise the tab reads it once. A failed read counts as none.
-import { useEffect, useState } from "react";
+import { useBoxQuery } from "../../../shell/kit";
 import { v3RunsApi } from "../../runs/runsApi";
 
 const runsApi = v3RunsApi();
+const NONE: readonly string[] = [];
 
 /** The features, or null while they are being read. */
 export function useBoxFeatures(given?: readonly string[]): readonly string[] | null {
-  const [read, setRead] = useState<readonly string[] | null>(null);
-  useEffect(() => {
-    if (given) return undefined;
-    let live = true;
-    runsApi.allUsage().then(
-      (usage) => live && setRead(usage.features),
-      () => live && setRead([]),
-    );
-    return () => {
-      live = false;
-    };
-  }, [given]);
-  return given ?? read;
+  const read = useBoxQuery({
+    key: ["agents", "features"],
+    source: runsApi,
+    enabled: !given,
+    read: async () => (await runsApi.allUsage()).features,
+  });
+  return given ?? read.data ?? (read.isError ? NONE : null);
 }

@@ -1,9 +1,11 @@
 // The classic tests view of one agent: each spec test with its latest result and checks, run one
 // by one or all together.
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useBusyAction } from "../../../shell/kit";
 import type { TestResult, SpecTest } from "../records";
-import { checkFailure, checkLine, latestResults, runStartText, testInputText } from "../rules";
+import { checkFailure, checkLine, runStartText, testInputText } from "../rules";
 import type { RunsApi } from "../runsApi";
+import { useAgentTests } from "../useAgentTests";
 import { listDuration } from "../trace";
 
 const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -69,49 +71,28 @@ function TestEntry({
   );
 }
 
+const NO_TESTS: SpecTest[] = [];
+
 export interface TestsViewProps {
   agentId: string;
   api: RunsApi;
 }
 
 export function TestsView({ agentId, api }: TestsViewProps) {
-  const [tests, setTests] = useState<SpecTest[]>([]);
-  const [results, setResults] = useState<Map<string, TestResult>>(new Map());
+  const listing = useAgentTests(agentId, api);
+  const tests = listing.tests ?? NO_TESTS;
+  const { results, record } = listing;
   const [said, setSaid] = useState("");
-  const [busy, setBusy] = useState(false);
+  const trial = useBusyAction(message);
+  const busy = trial.busy;
+  const shown = trial.failure ?? (said || (listing.error ? message(listing.error) : ""));
 
-  useEffect(() => {
-    let live = true;
-    api.tests(agentId).then(
-      (listing) => {
-        if (!live) return;
-        setTests(listing.tests);
-        setResults(latestResults(listing.runs));
-      },
-      (error: unknown) => live && setSaid(message(error)),
-    );
-    return () => {
-      live = false;
-    };
-  }, [agentId, api]);
-
-  const run = (names?: string[]) => {
-    setBusy(true);
-    api
-      .runTests(agentId, names)
-      .then(
-        (answer) => {
-          setResults((shown) => {
-            const next = new Map(shown);
-            for (const result of answer.results) next.set(result.name, result);
-            return next;
-          });
-          setSaid(`${answer.passed} de ${answer.total} pasaron.`);
-        },
-        (error: unknown) => setSaid(message(error)),
-      )
-      .finally(() => setBusy(false));
-  };
+  const run = (names?: string[]) =>
+    void trial.run(async () => {
+      const answer = await api.runTests(agentId, names);
+      record(answer.results);
+      setSaid(`${answer.passed} de ${answer.total} pasaron.`);
+    });
 
   return (
     <section aria-label="Pruebas" className="space-y-2">
@@ -127,7 +108,7 @@ export function TestsView({ agentId, api }: TestsViewProps) {
       >
         Correr todas
       </button>
-      {said && <p className="text-sm">{said}</p>}
+      {shown && <p className="text-sm">{shown}</p>}
       {tests.length === 0 ? (
         <div className="text-sm">
           <p>Este agente no tiene pruebas todavía.</p>

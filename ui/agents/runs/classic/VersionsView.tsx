@@ -6,6 +6,7 @@ import { canonicalJson, lineDiff } from "../lineDiff";
 import type { SpecVersion } from "../records";
 import { runStartText } from "../rules";
 import type { RunsApi } from "../runsApi";
+import { useAgentVersions } from "../useAgentVersions";
 import { DiffView } from "./DiffView";
 
 const message = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -20,25 +21,13 @@ export interface VersionsViewProps {
 }
 
 export function VersionsView({ agentId, api, revision, onRestored }: VersionsViewProps) {
-  const [versions, setVersions] = useState<SpecVersion[]>([]);
   const [pick, setPick] = useState<{ a: number | null; b: number | null }>({ a: null, b: null });
   const [said, setSaid] = useState("");
-  const [round, setRound] = useState(0);
-
+  const { versions, listed, error, readAgain } = useAgentVersions(agentId, api, revision);
   useEffect(() => {
-    let live = true;
-    api.versions(agentId).then(
-      (list) => {
-        if (!live) return;
-        setVersions(list);
-        setPick({ a: list[1]?.version ?? null, b: list[0]?.version ?? null });
-      },
-      (error: unknown) => live && setSaid(message(error)),
-    );
-    return () => {
-      live = false;
-    };
-  }, [agentId, api, round, revision]);
+    if (listed) setPick({ a: listed[1]?.version ?? null, b: listed[0]?.version ?? null });
+  }, [listed]);
+  const failure = error ? message(error) : "";
 
   const a = versions.find((v) => v.version === pick.a);
   const b = versions.find((v) => v.version === pick.b);
@@ -55,18 +44,19 @@ export function VersionsView({ agentId, api, revision, onRestored }: VersionsVie
           `Restaurada la v${version.version} como versión nueva (ahora ${record.spec ? "vigente" : "guardada"}).`,
         );
         onRestored?.(record);
-        setRound((n) => n + 1);
+        readAgain();
       },
       (error: unknown) => setSaid(message(error)),
     );
   };
+  const shown = said || failure;
 
   if (versions.length === 0)
-    return <p className="text-sm">{said || "Sin versiones registradas."}</p>;
+    return <p className="text-sm">{shown || "Sin versiones registradas."}</p>;
   return (
     <section aria-label="Versiones" className="space-y-2">
       <p className="text-sm font-medium">Versiones ({versions.length})</p>
-      {said && <p className="text-sm">{said}</p>}
+      {shown && <p className="text-sm">{shown}</p>}
       <ul className="space-y-1">
         {versions.map((version, i) => (
           <li

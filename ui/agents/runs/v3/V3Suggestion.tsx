@@ -1,6 +1,7 @@
 // The prompt suggestion of the v3 agent settings: offered once some of the last 50 runs were rated
 // "down", proposed by the box for the first "llm.chat" step, and saved only on "Aplicar".
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useBusyAction, useBoxQuery } from "../../../shell/kit";
 import { V3Button, V3Card, V3Explain, V3Row } from "../../../shell/v3kit";
 import type { AgentRecord } from "../../api";
 import type { PromptSuggestion } from "../records";
@@ -17,31 +18,29 @@ export interface V3PromptSuggestionProps {
 }
 
 export function V3PromptSuggestion({ agent, api, avisa, onSaved }: V3PromptSuggestionProps) {
-  const [downCount, setDownCount] = useState(0);
-  const [proposing, setProposing] = useState(false);
   const [suggestion, setSuggestion] = useState<PromptSuggestion | null>(null);
   const step = agent.spec?.graph.find((s) => s.node === "llm.chat");
-
-  useEffect(() => {
-    let live = true;
-    api.runs(agent.id, RATED_RUNS_READ).then(
-      ({ runs }) => live && setDownCount(runs.filter((r) => r.rating === "down").length),
-      () => live && setDownCount(0),
-    );
-    return () => {
-      live = false;
-    };
-  }, [agent.id, api]);
+  // A failed read counts as no thumbs down, so nothing is offered.
+  const rated = useBoxQuery({
+    key: ["agents", "runs", agent.id, "rated down"],
+    source: api,
+    read: async () => {
+      const { runs } = await api.runs(agent.id, RATED_RUNS_READ);
+      return runs.filter((r) => r.rating === "down").length;
+    },
+  });
+  const downCount = rated.data ?? 0;
+  const proposal = useBusyAction();
+  const proposing = proposal.busy;
 
   if (!step || (downCount === 0 && !suggestion)) return null;
 
-  const propose = () => {
-    setProposing(true);
-    api
-      .suggestPrompt(agent.id, step.id)
-      .then(setSuggestion, () => avisa("No pude pensar una mejora ahora"))
-      .finally(() => setProposing(false));
-  };
+  const propose = () =>
+    void proposal.run(() =>
+      api
+        .suggestPrompt(agent.id, step.id)
+        .then(setSuggestion, () => avisa("No pude pensar una mejora ahora")),
+    );
   const apply = () => {
     if (!suggestion || !agent.spec) return;
     const next = applySuggestion(agent.spec, step.id, "system_prompt", suggestion.new_prompt);

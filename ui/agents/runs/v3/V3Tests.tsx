@@ -1,14 +1,18 @@
 // The v3 tests tab: each test with its latest outcome in one line, run one by one or all, always
 // dry.
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useBusyAction } from "../../../shell/kit";
 import { V3Button, V3Card, V3Explain, V3Row } from "../../../shell/v3kit";
 import { AgentsFetchError } from "../../api";
-import type { SpecTest, TestResult } from "../records";
-import { latestResults, v3TestRunMessage, v3TestState } from "../rules";
+import type { SpecTest } from "../records";
+import { v3TestRunMessage, v3TestState } from "../rules";
 import type { RunsApi } from "../runsApi";
+import { useAgentTests } from "../useAgentTests";
 
 const detalle = (error: unknown, fallback: string) =>
   error instanceof AgentsFetchError ? error.detalle : fallback;
+
+const NO_TESTS: SpecTest[] = [];
 
 export interface V3TestsProps {
   agentId: string;
@@ -19,45 +23,26 @@ export interface V3TestsProps {
 }
 
 export function V3Tests({ agentId, api, avisa, onGoHistory }: V3TestsProps) {
-  const [tests, setTests] = useState<SpecTest[] | null>(null);
-  const [results, setResults] = useState<Map<string, TestResult>>(new Map());
-  const [busy, setBusy] = useState(false);
+  const listing = useAgentTests(agentId, api);
+  // A failed read shows the tab as if the agent had none yet.
+  const tests = listing.tests ?? (listing.error ? NO_TESTS : null);
+  const { results, record } = listing;
   const [said, setSaid] = useState("");
+  const trial = useBusyAction();
+  const busy = trial.busy;
 
-  useEffect(() => {
-    let live = true;
-    api.tests(agentId).then(
-      (listing) => {
-        if (!live) return;
-        setTests(listing.tests);
-        setResults(latestResults(listing.runs));
-      },
-      () => live && setTests([]),
-    );
-    return () => {
-      live = false;
-    };
-  }, [agentId, api]);
-
-  const run = (names?: string[]) => {
-    setBusy(true);
-    api
-      .runTests(agentId, names)
-      .then(
-        (answer) => {
-          setResults((shown) => {
-            const next = new Map(shown);
-            for (const result of answer.results) next.set(result.name, result);
-            return next;
-          });
-          const text = v3TestRunMessage(answer.results);
-          setSaid(text);
-          avisa(text);
-        },
-        (error: unknown) => avisa(detalle(error, "No pude correr las pruebas")),
-      )
-      .finally(() => setBusy(false));
-  };
+  const run = (names?: string[]) =>
+    void trial.run(async () => {
+      try {
+        const answer = await api.runTests(agentId, names);
+        record(answer.results);
+        const text = v3TestRunMessage(answer.results);
+        setSaid(text);
+        avisa(text);
+      } catch (error) {
+        avisa(detalle(error, "No pude correr las pruebas"));
+      }
+    });
 
   if (tests === null) return null;
   return (

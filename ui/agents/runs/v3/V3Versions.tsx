@@ -7,10 +7,13 @@ import { foldedLineDiff, foldedLineText, type FoldedLine } from "../lineDiff";
 import type { SpecVersion } from "../records";
 import { authorLabel, runStartText } from "../rules";
 import type { RunsApi } from "../runsApi";
+import { useAgentVersions } from "../useAgentVersions";
 
 export const V3_VERSIONS_SHOWN = 12;
 // js-yaml comes with the editor's chunk, on demand.
 const loadYaml = () => import("../../yaml");
+
+const NO_VERSIONS: SpecVersion[] = [];
 
 const LINE_STYLE = {
   "+": { background: "rgba(34,197,94,.12)" },
@@ -54,25 +57,13 @@ export interface V3VersionsProps {
 }
 
 export function V3Versions({ agentId, api, revision, avisa, onRestored }: V3VersionsProps) {
-  const [versions, setVersions] = useState<SpecVersion[]>([]);
   const [selected, setSelected] = useState<number | null>(null);
-  const [round, setRound] = useState(0);
-
+  const read = useAgentVersions(agentId, api, revision);
+  const { listed, readAgain } = read;
+  const versions = read.error ? NO_VERSIONS : read.versions.slice(0, V3_VERSIONS_SHOWN);
   useEffect(() => {
-    let live = true;
-    api.versions(agentId).then(
-      (list) => {
-        if (!live) return;
-        const shown = list.slice(0, V3_VERSIONS_SHOWN);
-        setVersions(shown);
-        setSelected(shown[0]?.version ?? null);
-      },
-      () => live && setVersions([]),
-    );
-    return () => {
-      live = false;
-    };
-  }, [agentId, api, round, revision]);
+    if (listed) setSelected(listed[0]?.version ?? null);
+  }, [listed]);
 
   const restore = (version: SpecVersion) => {
     if (!version.spec) return;
@@ -80,7 +71,7 @@ export function V3Versions({ agentId, api, revision, avisa, onRestored }: V3Vers
       (record) => {
         avisa(`Volví a la v${version.version} · la anterior quedó guardada`);
         onRestored?.(record);
-        setRound((n) => n + 1);
+        readAgain();
       },
       (error: unknown) =>
         avisa(error instanceof Error ? error.message : "No pude volver a esa versión"),

@@ -1,6 +1,7 @@
 // The v3 page's side panels: a file's preview (large picture or its text) and the notes editor.
 import { useEffect, useRef, useState } from "react";
 import { V3Button } from "../../../shell/v3kit";
+import { useBoxQuery } from "../../../shell/kit";
 import type { CloudApi } from "../../cloudApi";
 import { field, type FileEntry } from "../../entries";
 import { V3_TEXT } from "../../kinds";
@@ -38,20 +39,18 @@ export function V3Preview({
   onAsk(): void;
   onClose(): void;
 }) {
-  const [text, setText] = useState<string | null>(null);
   const isText = V3_TEXT.has(entry.extension);
-  useEffect(() => {
-    setText(null);
-    if (!isText) return undefined;
-    let live = true;
-    void api.read(entry.path).then((answer) => {
+  const read = useBoxQuery({
+    key: ["files", "preview", entry.path],
+    source: api,
+    enabled: isText,
+    read: async () => {
+      const answer = await api.read(entry.path);
       const content = answer.ok ? field(answer.value, "content") : null;
-      if (live) setText(typeof content === "string" ? content : "No pude leerlo");
-    });
-    return () => {
-      live = false;
-    };
-  }, [api, entry.path, isText]);
+      return typeof content === "string" ? content : "No pude leerlo";
+    },
+  });
+  const text = isText ? (read.data ?? null) : null;
 
   return (
     <aside aria-label="Vista previa" style={panel}>
