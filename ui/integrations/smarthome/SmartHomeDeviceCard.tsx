@@ -1,8 +1,7 @@
 // One device of "Mi Hogar": the switch row, inline renaming and moving, brightness, colour and
 // deleting. Memoised, so a change of one device repaints only its own card.
 import { memo, useState, type KeyboardEvent, type ReactNode } from "react";
-import { samePlace, type VirtualItem } from "../../shell/kit";
-import { cx as clsx } from "./cx";
+import { samePlace, type VirtualItem, cx as clsx } from "../../shell/kit";
 import {
   knownType,
   NO_ROOM,

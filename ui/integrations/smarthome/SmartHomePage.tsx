@@ -1,8 +1,7 @@
 // "Mi Hogar": the pairing screen while the box knows no real device, else the panel with the
 // figures, the scenes and the rooms; a badge tells whether the socket is live.
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
-import { VIRTUAL_FROM, VirtualList } from "../../shell/kit";
-import { cx as clsx } from "./cx";
+import { VIRTUAL_FROM, VirtualList, cx as clsx } from "../../shell/kit";
 import { PairingScreen } from "./PairingScreen";
 import { SmartHomeDeviceCard } from "./SmartHomeDeviceCard";
 import { panelFigures, PRESETS, roomsOf, SmartHome, type SmartHomeOptions } from "./smartHome";

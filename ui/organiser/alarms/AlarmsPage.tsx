@@ -2,7 +2,7 @@
 import { Bell, BellOff, RefreshCw, Trash2 } from "lucide-react";
 import { useRef, useState, type KeyboardEvent } from "react";
 import { useNotifications } from "../../shell/notifications";
-import { cx } from "../common/cx";
+import { cx } from "../../shell/kit";
 import { useNow } from "../common/useNow";
 import { alarmTimeText, isSnoozed, type Alarm } from "./alarms";
 import { useAlarms, type UseAlarms } from "./useAlarms";

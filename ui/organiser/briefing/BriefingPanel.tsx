@@ -2,7 +2,7 @@
 // hours, a preview, a real run now, the last run's delivery and the health of what delivers it.
 import { AlertTriangle, Check, Loader2, RefreshCw } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { cx } from "../common/cx";
+import { cx } from "../../shell/kit";
 import { callBox, defaultFetcher, type Fetcher } from "../common/request";
 import {
   CHANNEL_LABELS,

@@ -1,6 +1,6 @@
 // The classic "Calendario" tab: the month grid, the chosen day's events, the month's next ones and
 // the creation dialog. The box keeps the list; the page reloads it after each change.
-import { cx as clsx } from "../common/cx";
+import { cx as clsx } from "../../shell/kit";
 import { Bell, ChevronLeft, ChevronRight, Mic, Plus, Send, Trash2 } from "lucide-react";
 import { useMemo, useState } from "react";
 import { capitalized, isoDay, MONTHS, sameDay, startOfDay } from "../common/dates";

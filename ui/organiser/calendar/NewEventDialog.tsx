@@ -1,5 +1,5 @@
 // The classic "Nuevo evento" dialog: a task at 09:00, once, on the chosen day, reminded by the app.
-import { cx as clsx } from "../common/cx";
+import { cx as clsx } from "../../shell/kit";
 import { useState } from "react";
 import { ModalDialog } from "../../shell/dialogs";
 import { dayOf, isoDay } from "../common/dates";

@@ -3,7 +3,7 @@
 import { Check, Pencil, Trash2 } from "lucide-react";
 import type { MouseEvent } from "react";
 import { momentOf } from "../common/dates";
-import { cx } from "../common/cx";
+import { cx } from "../../shell/kit";
 import { useInlineEdit } from "./InlineTitle";
 import { ItemLink, itemAddress } from "./ItemLink";
 import { KindIcon } from "./KindIcon";

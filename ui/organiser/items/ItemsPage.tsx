@@ -3,7 +3,7 @@
 import { Plus, Undo2 } from "lucide-react";
 import { useEffect, useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
-import { cx } from "../common/cx";
+import { cx } from "../../shell/kit";
 import { CreateItemDialog } from "./CreateItemDialog";
 import { ItemRow } from "./ItemRow";
 import { dueBeforeTomorrow, isDone, shownTitle, type ItemKind, type UserItem } from "./items";

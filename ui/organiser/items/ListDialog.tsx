@@ -3,7 +3,7 @@
 import { Check, GripVertical, Plus, Trash2 } from "lucide-react";
 import { useState } from "react";
 import { ModalDialog } from "../../shell/dialogs";
-import { cx } from "../common/cx";
+import { cx } from "../../shell/kit";
 import { useInlineEdit } from "./InlineTitle";
 import {
   classicDrop,

@@ -2,7 +2,7 @@
 // of the listed ones at once, and the box's own words for what it did.
 import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { cx } from "../common/cx";
+import { cx } from "../../shell/kit";
 import { defaultFetcher, type Fetcher } from "../common/request";
 import {
   CLASSIC_SOURCE_LABELS,

@@ -4,7 +4,7 @@ import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { COUNTS_EVENT } from "../../shell/frame";
 import { useV3Toasts, v3FailureText, V3Button } from "../../shell/v3kit";
-import { cx } from "../common/cx";
+import { cx } from "../../shell/kit";
 import { useNow } from "../common/useNow";
 import "../organiser.css";
 import {

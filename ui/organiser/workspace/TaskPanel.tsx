@@ -2,8 +2,7 @@
 // versions, and for administrators the delegation form.
 import { CheckCircle2, Circle, Clock, History, Loader2, Play, Save, UserPlus } from "lucide-react";
 import { useState } from "react";
-import { useBoxQuery, useBusyAction } from "../../shell/kit";
-import { cx } from "../common/cx";
+import { useBoxQuery, useBusyAction, cx } from "../../shell/kit";
 import { readSnapshot } from "./snapshots";
 import { useWorkspace, type UseWorkspace, type WorkspaceTask } from "./useWorkspace";
 import { askText, confirmText, type Confirm } from "../../shell/asks";

@@ -7,6 +7,7 @@ export { useFleeting, useMomentFlag } from "./moment";
 export { Button, Card, ErrorText, fieldClass, mutedClass } from "./classicForm";
 export { MONTHS, seenAgo, SHORT_MONTHS, WEEKDAYS } from "./spanishDates";
 export { BACK_MS, RETRY_FROM, RetryCountdown, type CountdownTimers } from "./retryCountdown";
+export { cx } from "./cx";
 export { useOpenSet } from "./openSet";
 export {
   samePlace,

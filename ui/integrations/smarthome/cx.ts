@@ -1,3 +1,0 @@
-/** Joins the class names that apply. */
-export const cx = (...names: (string | false | null | undefined)[]) =>
-  names.filter(Boolean).join(" ");
