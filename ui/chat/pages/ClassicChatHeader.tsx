@@ -72,7 +72,7 @@ export function ClassicChatHeader(props: ClassicChatHeaderProps) {
         </p>
       </div>
       {/* A narrow chat column moves its buttons, together, under the title. */}
-      <div className="ml-auto flex items-center gap-1">
+      <div className="ml-auto flex items-center gap-3">
         <HeaderButton label="Nuevo chat" icon={Plus} onClick={props.onNew} />
         {props.onToggleDark && (
           <HeaderButton
