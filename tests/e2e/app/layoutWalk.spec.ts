@@ -260,7 +260,7 @@ const DESIGNS = [
     // A narrow window hides the sidebar behind the top bar's menu button.
     narrowControls: "header button",
     floating: "[data-silent]",
-    narrowest: [],
+    narrowest: [{ width: 780, height: 600 }],
   },
   {
     design: "v3",

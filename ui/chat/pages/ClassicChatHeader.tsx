@@ -52,7 +52,7 @@ function HeaderButton({
 export function ClassicChatHeader(props: ClassicChatHeaderProps) {
   const Logo = props.ghost ? Ghost : Sparkles;
   return (
-    <header className="flex items-center gap-3 border-b border-vel-border bg-vel-surface px-4 py-2.5">
+    <header className="flex flex-wrap items-center gap-3 border-b border-vel-border bg-vel-surface px-4 py-2.5">
       {props.onOpenList && (
         <HeaderButton label="Conversaciones" icon={Menu} onClick={props.onOpenList} />
       )}
@@ -65,27 +65,30 @@ export function ClassicChatHeader(props: ClassicChatHeaderProps) {
       >
         <Logo aria-hidden className="h-5 w-5" />
       </span>
-      <div className="min-w-0 flex-1">
+      <div className="min-w-[8rem] flex-1">
         <h1 className="truncate text-sm font-semibold">{props.title}</h1>
         <p data-testid="chat-subtitle" className="truncate text-xs text-vel-text-secondary">
           {props.subtitle}
         </p>
       </div>
-      <HeaderButton label="Nuevo chat" icon={Plus} onClick={props.onNew} />
-      {props.onToggleDark && (
-        <HeaderButton
-          label={props.dark ? "Modo claro" : "Modo oscuro"}
-          icon={props.dark ? Sun : Moon}
-          onClick={props.onToggleDark}
-        />
-      )}
-      {props.onNotifications && (
-        <HeaderButton label="Notificaciones" icon={Bell} onClick={props.onNotifications} />
-      )}
-      {props.onSettings && (
-        <HeaderButton label="Ajustes" icon={Settings} onClick={props.onSettings} />
-      )}
-      <HeaderButton label="Bloquear sesión" icon={Lock} onClick={props.onLock} />
+      {/* A narrow chat column moves its buttons, together, under the title. */}
+      <div className="ml-auto flex items-center gap-3">
+        <HeaderButton label="Nuevo chat" icon={Plus} onClick={props.onNew} />
+        {props.onToggleDark && (
+          <HeaderButton
+            label={props.dark ? "Modo claro" : "Modo oscuro"}
+            icon={props.dark ? Sun : Moon}
+            onClick={props.onToggleDark}
+          />
+        )}
+        {props.onNotifications && (
+          <HeaderButton label="Notificaciones" icon={Bell} onClick={props.onNotifications} />
+        )}
+        {props.onSettings && (
+          <HeaderButton label="Ajustes" icon={Settings} onClick={props.onSettings} />
+        )}
+        <HeaderButton label="Bloquear sesión" icon={Lock} onClick={props.onLock} />
+      </div>
     </header>
   );
 }

@@ -207,7 +207,8 @@ export function ClassicComposer(props: ClassicComposerProps) {
             />
           </div>
         )}
-        <div className="vel-focus-frame flex items-end gap-1 rounded-vel-lg border border-vel-border bg-vel-surface-2 p-1.5">
+        {/* A narrow chat column puts the buttons on a line of their own under the message. */}
+        <div className="vel-focus-frame flex flex-wrap items-end justify-end gap-1 rounded-vel-lg border border-vel-border bg-vel-surface-2 p-1.5">
           <Toggle
             on={props.ghost}
             onClick={props.onGhost}
@@ -229,7 +230,7 @@ export function ClassicComposer(props: ClassicComposerProps) {
             onKeyDown={onKeyDown}
             onBlur={onBlur}
             onFocus={onFocus}
-            className="min-h-[36px] flex-1 resize-none bg-transparent px-2 py-2 text-sm outline-none disabled:opacity-60"
+            className="min-h-[36px] min-w-0 flex-[1_1_10rem] resize-none bg-transparent px-2 py-2 text-sm outline-none disabled:opacity-60"
             style={{ maxHeight: INPUT_MAX_PX }}
           />
           <Toggle

@@ -239,7 +239,7 @@ function DevicesSection({
           {LIST_FAILED_TEXT}
         </p>
       )}
-      <dl className="grid grid-cols-3 gap-3">
+      <dl className="grid grid-cols-[repeat(auto-fit,minmax(6.5rem,1fr))] gap-3">
         {counters.map(([label, value]) => (
           <div key={label} className="min-w-0 rounded-xl border border-current/10 p-3">
             <dt className={`text-xs [overflow-wrap:anywhere] ${muted}`}>{label}</dt>

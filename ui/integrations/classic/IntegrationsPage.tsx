@@ -145,7 +145,7 @@ function Overview({ onOpen }: { onOpen(section: SectionId): void }) {
           <p className="text-sm opacity-70">Disponibles</p>
         </Card>
       </div>
-      <div className="grid gap-3 sm:grid-cols-2">
+      <div className="grid grid-cols-[repeat(auto-fit,minmax(min(100%,15rem),1fr))] gap-3">
         {CARDS.map((card) => {
           const on = card.id === "telegram" && telegram;
           return (
@@ -155,10 +155,10 @@ function Overview({ onOpen }: { onOpen(section: SectionId): void }) {
               onClick={() => onOpen(card.id)}
               className="flex flex-col gap-1 rounded-2xl border border-current/10 p-4 text-left hover:bg-black/5"
             >
-              <span className="flex items-center gap-2 font-semibold">
+              <span className="flex flex-wrap items-center gap-2 font-semibold">
                 <span className="flex-1">{card.title}</span>
                 <span
-                  className={`rounded px-2 text-xs ${on ? "bg-emerald-500/15 text-emerald-700" : "bg-slate-500/15"}`}
+                  className={`shrink-0 rounded px-2 text-xs ${on ? "bg-emerald-500/15 text-emerald-700" : "bg-slate-500/15"}`}
                 >
                   {on ? "Activo" : "Configurar"}
                 </span>
@@ -168,7 +168,7 @@ function Overview({ onOpen }: { onOpen(section: SectionId): void }) {
           );
         })}
       </div>
-      <div className="grid gap-3 sm:grid-cols-2">
+      <div className="grid grid-cols-[repeat(auto-fit,minmax(min(100%,15rem),1fr))] gap-3">
         <Card>
           <h3 className="font-semibold">Cifrado AES-256</h3>
         </Card>

@@ -155,7 +155,7 @@ export function ProfilesPanel({ auth, dark, isAdmin, onClose }: ClassicPanelProp
                   disabled={current}
                   onClick={() => setSwitching(profile)}
                   title={current ? undefined : `Cambiar a ${profile.name}`}
-                  className="flex min-w-[11rem] flex-1 items-center gap-3 text-left"
+                  className="flex min-w-[min(11rem,100%)] flex-1 items-center gap-3 text-left"
                 >
                   <span
                     aria-hidden
