@@ -24,6 +24,14 @@ describe("a ringing alarm in the real program", () => {
       (open) => open,
       "Ana's notifications socket",
     );
+    // The card's code loads with the organiser's, after sign-in; a ring that comes before it has
+    // loaded is not drawn, so the walk first opens the organiser's Alarmas and waits for it.
+    await program.run("main", `${HELPERS} byText("nav button", "Alarmas").click();`);
+    await program.waitFor(
+      "main",
+      `${HELPERS} return !!byText("h1", "Alarmas");`,
+      "the Alarmas tab, with the organiser's code",
+    );
     const alarm = seedAlarm(scene.box, "p-ana", { label: "Tomar agua", snooze_minutes: 1 });
     scene.box.notify(alarmFired(scene.box, alarm), "p-ana");
     await program.waitFor("main", cardShows("Posponer 1 min"), "the alarm card");
