@@ -59,11 +59,17 @@ export function AgentDetail(props: AgentDetailProps) {
   const [runToken, setRunToken] = useState(0);
   const spec = agent.spec;
   const graphOnly = needsGraph(spec);
-  const runs = usePoll(() => runsApi.runs(agent.id, 1, 0), null, `${agent.id}-${agent.run_count}`);
+  const runs = usePoll(
+    ["runs", agent.id, 1, 0, agent.run_count],
+    () => runsApi.runs(agent.id, 1, 0),
+    null,
+    runsApi,
+  );
   const tests = usePoll(
+    ["tests", agent.id, agent.updated_at],
     () => (spec ? runsApi.tests(agent.id) : Promise.resolve({ tests: [], runs: [] })),
     null,
-    `${agent.id}-${agent.updated_at}`,
+    runsApi,
   );
 
   const toggle = () =>

@@ -1,8 +1,10 @@
 // Box data read again on an interval while a view shows it: waiting and cancelled runs, usage and
-// metrics. Every timer belongs to the view that mounted it and stops with it; an answer that
-// arrives after the view went away, or after a newer request, is dropped.
-import { useCallback, useEffect, useRef, useState } from "react";
+// metrics. Each poll is a read of the main window's query cache, so its timer belongs to the views
+// that show it and stops with the last of them, and an answer that arrives after the view went away,
+// after a newer request or for the profile before is dropped.
+import { useCallback } from "react";
 import { useNotifications } from "../../shell/notifications";
+import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
 import type { AgentRun, AgentUsage, AllUsage, VersionMetrics } from "./records";
 import type { RunsApi } from "./runsApi";
 
@@ -18,47 +20,39 @@ export interface Polled<T> {
   reload(): void;
 }
 
-/** Loads at once, then every `everyMs` (never for null), again whenever `key` changes. */
-export function usePoll<T>(load: () => Promise<T>, everyMs: number | null, key = ""): Polled<T> {
-  const [data, setData] = useState<T | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const loader = useRef(load);
-  loader.current = load;
-  const generation = useRef(0);
-  const mounted = useRef(true);
+const asError = (failure: unknown) =>
+  failure instanceof Error ? failure : new Error(String(failure));
 
-  const reload = useCallback(() => {
-    generation.current += 1;
-    const mine = generation.current;
-    loader.current().then(
-      (value) => {
-        if (!mounted.current || mine !== generation.current) return;
-        setData(value);
-        setError(null);
-      },
-      (failure: unknown) => {
-        if (!mounted.current || mine !== generation.current) return;
-        setError(failure instanceof Error ? failure.message : String(failure));
-      },
-    );
-  }, []);
-
-  useEffect(() => {
-    mounted.current = true;
-    reload();
-    const timer = everyMs === null ? null : window.setInterval(reload, everyMs);
-    return () => {
-      mounted.current = false;
-      if (timer !== null) window.clearInterval(timer);
-    };
-  }, [reload, everyMs, key]);
-
-  return { data, error, reload };
+/**
+ * Loads at once, then every `everyMs` (never for null), again whenever `key` changes; the answer
+ * shown stays until the next key's lands. `source` is the api the load goes through.
+ */
+export function usePoll<T>(
+  key: readonly unknown[],
+  load: () => Promise<T>,
+  everyMs: number | null,
+  source?: object,
+): Polled<T> {
+  const query = useBoxQuery<T>({
+    key: ["agents", "poll", ...key],
+    read: () => load().catch((failure: unknown) => Promise.reject(asError(failure))),
+    source,
+    refetchInterval: everyMs ?? false,
+  });
+  const data = useKeptAnswer(query.data);
+  const { refetch } = query;
+  const reload = useCallback(() => void refetch(), [refetch]);
+  return { data: data ?? null, error: query.error?.message ?? null, reload };
 }
 
 /** Runs waiting for approval across agents: every 30 s, and at once when the box says so. */
 export function useWaitingRuns(api: RunsApi): Polled<AgentRun[]> {
-  const polled = usePoll(async () => (await api.waiting()).runs, WAITING_EVERY_MS);
+  const polled = usePoll(
+    ["waiting"],
+    async () => (await api.waiting()).runs,
+    WAITING_EVERY_MS,
+    api,
+  );
   const { reload } = polled;
   useNotifications((message) => {
     if (message.type === "agent.waiting_approval") reload();
@@ -71,13 +65,13 @@ export const useCancelledRuns = (
   api: RunsApi,
   limit: number,
   everyMs: number | null,
-): Polled<AgentRun[]> => usePoll(() => api.cancelled(limit), everyMs, String(limit));
+): Polled<AgentRun[]> => usePoll(["cancelled", limit], () => api.cancelled(limit), everyMs, api);
 
 export const useAgentUsage = (api: RunsApi, agentId: string): Polled<AgentUsage> =>
-  usePoll(() => api.usage(agentId), USAGE_EVERY_MS, agentId);
+  usePoll(["usage", agentId], () => api.usage(agentId), USAGE_EVERY_MS, api);
 
 export const useAllUsage = (api: RunsApi): Polled<AllUsage> =>
-  usePoll(() => api.allUsage(), USAGE_EVERY_MS);
+  usePoll(["usage"], () => api.allUsage(), USAGE_EVERY_MS, api);
 
 export const useMetrics = (api: RunsApi, agentId: string): Polled<VersionMetrics[]> =>
-  usePoll(() => api.metrics(agentId), METRICS_EVERY_MS, agentId);
+  usePoll(["metrics", agentId], () => api.metrics(agentId), METRICS_EVERY_MS, api);

@@ -55,6 +55,8 @@ export interface BoxQuery<T> {
   enabled?: boolean;
   /** A period the screen polls at, in ms; false while it should not. */
   refetchInterval?: number | false;
+  /** The poll skips its turns while the window is hidden; by default it goes on regardless. */
+  pollOnlyShown?: boolean;
   /** How many times a failed read is asked again before it shows; none unless said. */
   retry?: number | false;
   /** How long an answer counts as fresh; by default none, so each opening reads once. */
@@ -102,6 +104,7 @@ export function useBoxQuery<T>(query: BoxQuery<T>): UseQueryResult<T, Error> & B
       queryFn: ({ queryKey }) => query.read(queryClient.getQueryData<T>(queryKey)),
       enabled: query.enabled ?? true,
       refetchInterval: query.refetchInterval ?? false,
+      refetchIntervalInBackground: !query.pollOnlyShown,
       retry: query.retry ?? false,
       staleTime: query.staleTime ?? 0,
       gcTime: 0,

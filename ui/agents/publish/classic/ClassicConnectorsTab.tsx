@@ -280,7 +280,7 @@ function Connector({
 }
 
 export function ClassicConnectorsTab({ api = defaultApi }: ClassicConnectorsTabProps) {
-  const polled = usePoll(() => api.connectors(), CONNECTORS_EVERY_MS);
+  const polled = usePoll(["connectors"], () => api.connectors(), CONNECTORS_EVERY_MS, api);
   const changed = () => {
     void refreshStepCatalogue();
     polled.reload();

@@ -38,10 +38,11 @@ const defaultApi = classicPublicationApi();
 export function ClassicPublishTab({ agent, api = defaultApi, nodeTypes }: ClassicPublishTabProps) {
   const catalogue = useSpecCatalogues();
   const polled = usePoll(
+    ["publication", agent.id],
     // An agent that cannot be published asks the box nothing.
     async () => ({ publication: canPublish(agent) ? await api.publication(agent.id) : null }),
     PUBLICATION_EVERY_MS,
-    agent.id,
+    api,
   );
   const [said, setSaid] = useState("");
   const [editing, setEditing] = useState(false);

@@ -24,7 +24,12 @@ export interface RunListProps {
 }
 
 export function RunList({ agent, api, onTestAdded }: RunListProps) {
-  const { data, error } = usePoll(() => api.runs(agent.id, CLASSIC_RUNS_PAGE, 0), null, agent.id);
+  const { data, error } = usePoll(
+    ["runs", agent.id, CLASSIC_RUNS_PAGE, 0],
+    () => api.runs(agent.id, CLASSIC_RUNS_PAGE, 0),
+    null,
+    api,
+  );
   const [opened, setOpened] = useState<string | null>(null);
   const runs = data?.runs ?? [];
   return (
