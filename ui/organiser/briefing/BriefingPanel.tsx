@@ -2,7 +2,7 @@
 // hours, a preview, a real run now, the last run's delivery and the health of what delivers it.
 import { AlertTriangle, Check, Loader2, RefreshCw } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
-import { cx } from "../../shell/kit";
+import { cx, ReadFailure, useBoxQuery } from "../../shell/kit";
 import { callBox, defaultFetcher, type Fetcher } from "../common/request";
 import {
   CHANNEL_LABELS,
@@ -35,25 +35,19 @@ type Json = Record<string, unknown>;
 const obj = (value: unknown): Json => (value && typeof value === "object" ? (value as Json) : {});
 const str = (value: unknown) => (typeof value === "string" ? value : "");
 
-/** Reads `path` at once and every `ms`, until unmounted. */
-function usePolled(request: Fetcher, timers: Timers, path: string, ms: number) {
-  const [value, setValue] = useState<Json | null>(null);
-  useEffect(() => {
-    let timer: unknown = null;
-    let live = true;
-    const tick = async () => {
+/** Reads `path` at once and every `ms`, until unmounted; a failed read keeps what was shown. */
+function usePolled(request: Fetcher, path: string, ms: number) {
+  const { data } = useBoxQuery<Json>({
+    key: ["briefing", "health", path],
+    read: async () => {
       const answer = await callBox(request, "GET", path);
-      if (!live) return;
-      if (answer.ok) setValue(obj(answer.value));
-      timer = timers.setTimeout(() => void tick(), ms);
-    };
-    void tick();
-    return () => {
-      live = false;
-      if (timer !== null) timers.clearTimeout(timer);
-    };
-  }, [request, timers, path, ms]);
-  return value;
+      if (!answer.ok) throw new ReadFailure(answer.text ?? path);
+      return obj(answer.value);
+    },
+    source: request,
+    refetchInterval: ms,
+  });
+  return data ?? null;
 }
 
 export function BriefingPanel({
@@ -62,8 +56,8 @@ export function BriefingPanel({
   now = Date.now,
 }: BriefingPanelProps) {
   const b = useBriefing(request, timers);
-  const tts = usePolled(request, timers, "briefing/tts-health", TTS_POLL_MS);
-  const pipeline = usePolled(request, timers, "briefing/pipeline-health", PIPELINE_POLL_MS);
+  const tts = usePolled(request, "briefing/tts-health", TTS_POLL_MS);
+  const pipeline = usePolled(request, "briefing/pipeline-health", PIPELINE_POLL_MS);
 
   if (b.load === "loading") {
     return <p className="text-vel-text-secondary">Cargando configuración del briefing…</p>;
