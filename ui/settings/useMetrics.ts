@@ -1,5 +1,6 @@
-import { useEffect, useState, useSyncExternalStore } from "react";
+import { useEffect, useSyncExternalStore } from "react";
 import { apiFetch, apiUrl } from "../shell/client";
+import { useBoxQuery } from "../shell/kit";
 import { pageLiveMetrics, type LiveMetrics } from "./liveMetrics";
 import { HISTORY_STEP_MS, readHistory, type MetricsHistory, type Period } from "./metrics";
 
@@ -35,29 +36,16 @@ export async function readMetricsHistory(range: Exclude<Period, "live">): Promis
 
 /** One period's history, read at once and every minute while visible; a failure keeps earlier data. */
 export function useMetricsHistory(period: Period): HistoryState | null {
-  const [state, setState] = useState<HistoryState>({ type: "loading" });
-  useEffect(() => {
-    if (period === "live") return;
-    let live = true;
-    let reading = false;
-    setState({ type: "loading" });
-    const read = () => {
-      if (reading || document.visibilityState === "hidden") return;
-      reading = true;
-      void readMetricsHistory(period).then((answer) => {
-        reading = false;
-        if (!live) return;
-        setState((before) =>
-          answer.type === "error" && before.type === "ready" ? before : answer,
-        );
-      });
-    };
-    read();
-    const timer = window.setInterval(read, HISTORY_STEP_MS);
-    return () => {
-      live = false;
-      window.clearInterval(timer);
-    };
-  }, [period]);
-  return period === "live" ? null : state;
+  const { data } = useBoxQuery<HistoryAnswer>({
+    key: ["system", "metrics", "history", period],
+    read: async (before) => {
+      const answer = await readMetricsHistory(period as Exclude<Period, "live">);
+      return answer.type === "error" && before?.type === "ready" ? before : answer;
+    },
+    enabled: period !== "live",
+    refetchInterval: HISTORY_STEP_MS,
+    pollOnlyShown: true,
+  });
+  if (period === "live") return null;
+  return data ?? { type: "loading" };
 }
