@@ -1,10 +1,11 @@
 // The v3 "Pendientes": everything still open, wherever it came from, dealt with one by one or all
-// at once, with undo; it reads the box again every 30 s while it shows.
+// at once, with undo; it reads the box again every 30 s while the window shows, and at once when
+// it is shown again.
 import { Loader2 } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { COUNTS_EVENT } from "../../shell/frame";
 import { useV3Toasts, v3FailureText, V3Button } from "../../shell/v3kit";
-import { cx } from "../../shell/kit";
+import { cx, ReadFailure, useBoxQuery, useKeptAnswer } from "../../shell/kit";
 import { useNow } from "../common/useNow";
 import "../organiser.css";
 import {
@@ -27,18 +28,12 @@ import "./pendings.css";
 
 export const POLL_MS = 30_000;
 
-export interface PageTimers {
-  setTimeout(callback: () => void, ms: number): unknown;
-  clearTimeout(handle: unknown): void;
-}
-
-const windowTimers: PageTimers = {
-  setTimeout: (callback, ms) => window.setTimeout(callback, ms),
-  clearTimeout: (handle) => window.clearTimeout(handle as number),
-};
-
-export interface V3PendingsPageProps {
-  timers?: PageTimers;
+/** One reading of the list: what it gave, or what was shown before when it failed. */
+interface Listed {
+  items: PendingItem[];
+  failed: boolean;
+  /** Counts the readings, so the health is read once after each. */
+  round: number;
 }
 
 const api = createPendingsApi();
@@ -48,58 +43,57 @@ const tokenOf = (answer: unknown) => {
   return typeof token === "string" && token ? token : null;
 };
 
-export function V3PendingsPage({ timers = windowTimers }: V3PendingsPageProps) {
-  const [items, setItems] = useState<PendingItem[]>([]);
-  const [loaded, setLoaded] = useState(false);
-  const [failed, setFailed] = useState(false);
-  const [health, setHealth] = useState<InboxHealth | null>(null);
+export function V3PendingsPage() {
   const [filter, setFilter] = useState<PendingSource | null>(null);
   const [busy, setBusy] = useState<Set<string>>(new Set());
   const [bulkBusy, setBulkBusy] = useState(false);
   const toasts = useV3Toasts();
   const now = useNow();
-  const generation = useRef(0);
 
-  const load = useCallback(async () => {
-    generation.current += 1;
-    const mine = generation.current;
-    const list = await api.list(300);
-    if (list.ok) {
-      if (mine !== generation.current) return;
-      setItems(pendingsOf(list.value));
-      setFailed(false);
-    } else if (mine === generation.current) setFailed(true);
-    setLoaded(true);
-    // The health block is a nicety; without it the list still works.
-    const read = await api.health(30);
-    if (read.ok && mine === generation.current) setHealth(healthOf(read.value));
-  }, []);
+  const reading = useBoxQuery<Listed>({
+    key: ["pendings", "open"],
+    read: async (before) => {
+      const list = await api.list(300);
+      return {
+        items: list.ok ? pendingsOf(list.value) : (before?.items ?? []),
+        failed: !list.ok,
+        round: (before?.round ?? 0) + 1,
+      };
+    },
+    source: api,
+    refetchInterval: POLL_MS,
+    pollOnlyShown: true,
+  });
+  const round = reading.data?.round ?? 0;
+  // The health block is a nicety, read after each list; without it the list still works.
+  const healthRead = useBoxQuery<{ health: InboxHealth | null }>({
+    key: ["pendings", "health", round],
+    read: async () => {
+      const read = await api.health(30);
+      if (!read.ok) throw new ReadFailure(v3FailureText(read));
+      return { health: healthOf(read.value) };
+    },
+    source: api,
+    enabled: round > 0,
+  });
+  // A failed health read keeps the one shown before.
+  const health = useKeptAnswer(healthRead.data)?.health ?? null;
+  const items = reading.data?.items ?? [];
+  const loaded = reading.data !== undefined;
+  const failed = reading.data?.failed ?? false;
+  const { refetch, setData } = reading;
+  const load = useCallback(() => refetch().then(() => undefined), [refetch]);
+  const setItems = (update: (now: PendingItem[]) => PendingItem[]) =>
+    setData((now) => ({ failed: false, round: 0, ...now, items: update(now?.items ?? []) }));
 
-  // Read at once, then every 30 s while visible; a page shown again reads at once.
+  // A window shown again reads at once; while it is hidden the poll waits.
   useEffect(() => {
-    let timer: unknown = null;
-    let stopped = false;
-    const stop = () => {
-      if (timer !== null) timers.clearTimeout(timer);
-      timer = null;
+    const onVisibility = () => {
+      if (document.visibilityState !== "hidden") void load();
     };
-    const cycle = () => {
-      stop();
-      void load().then(() => {
-        if (stopped || document.visibilityState === "hidden") return;
-        stop();
-        timer = timers.setTimeout(cycle, POLL_MS);
-      });
-    };
-    const onVisibility = () => (document.visibilityState === "hidden" ? stop() : cycle());
-    cycle();
     document.addEventListener("visibilitychange", onVisibility);
-    return () => {
-      stopped = true;
-      stop();
-      document.removeEventListener("visibilitychange", onVisibility);
-    };
-  }, [load, timers]);
+    return () => document.removeEventListener("visibilitychange", onVisibility);
+  }, [load]);
 
   const undo = (token: string) => async () => {
     const answer = await api.undo(token);

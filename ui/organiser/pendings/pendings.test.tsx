@@ -3,8 +3,8 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { planner, seedPending } from "../../../tests/fakebox/routes/organiser";
-import { manualTimers } from "../../testing/manualTimers";
 import { mountSignedIn as mount, signedInPageBox } from "../../testing/signedInPage";
+import { untilSettled } from "../../testing/untilSettled";
 import { ageText, dueChip, pendingOf, remindText, withoutUndoHint } from "./pendings";
 import { PendingsPage } from "./PendingsPage";
 import { V3PendingsPage } from "./V3PendingsPage";
@@ -106,23 +106,41 @@ describe("v3 Pendientes", () => {
     }
   });
 
-  it("reads the box every 30 s while visible, never while hidden, and at once when shown again", async () => {
-    const timers = manualTimers();
-    let state: DocumentVisibilityState = "visible";
-    vi.spyOn(document, "visibilityState", "get").mockImplementation(() => state);
-    mount(<V3PendingsPage timers={timers} />);
-    await waitFor(() => expect(timers.delays()).toEqual([30_000]));
-    expect(lists()).toHaveLength(1);
-    act(() => timers.fire(30_000));
-    await waitFor(() => expect(lists()).toHaveLength(2));
-    await waitFor(() => expect(timers.delays()).toEqual([30_000]));
-    state = "hidden";
-    act(() => void document.dispatchEvent(new Event("visibilitychange")));
-    expect(timers.delays()).toEqual([]);
-    state = "visible";
-    act(() => void document.dispatchEvent(new Event("visibilitychange")));
-    await waitFor(() => expect(lists()).toHaveLength(3));
-    await waitFor(() => expect(timers.delays()).toEqual([30_000]));
+  it("reads the box every 30 s while visible, never while hidden or closed, and at once when shown or opened again", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    try {
+      let state: DocumentVisibilityState = "visible";
+      vi.spyOn(document, "visibilityState", "get").mockImplementation(() => state);
+      const page = mount(<V3PendingsPage />);
+      await untilSettled(() => expect(lists()).toHaveLength(1));
+      // Each health read follows its list: wait for it, so the clock moves from a settled page.
+      const settled = (n: number) =>
+        untilSettled(() => expect(box.current.requests("GET", "pendings/salud")).toHaveLength(n));
+      await settled(1);
+      await act(() => vi.advanceTimersByTimeAsync(29_000));
+      expect(lists()).toHaveLength(1);
+      await act(() => vi.advanceTimersByTimeAsync(1_000));
+      await untilSettled(() => expect(lists()).toHaveLength(2));
+      await settled(2);
+      state = "hidden";
+      act(() => void document.dispatchEvent(new Event("visibilitychange")));
+      await act(() => vi.advanceTimersByTimeAsync(5 * 30_000));
+      expect(lists()).toHaveLength(2);
+      state = "visible";
+      act(() => void document.dispatchEvent(new Event("visibilitychange")));
+      await untilSettled(() => expect(lists()).toHaveLength(3));
+      await settled(3);
+      await act(() => vi.advanceTimersByTimeAsync(30_000));
+      await untilSettled(() => expect(lists()).toHaveLength(4));
+      await settled(4);
+      page.unmount();
+      await act(() => vi.advanceTimersByTimeAsync(5 * 30_000));
+      expect(lists()).toHaveLength(4);
+      mount(<V3PendingsPage />);
+      await untilSettled(() => expect(lists()).toHaveLength(5));
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("shows a failed load with Reintentar, and an unknown source under Sistema", async () => {
