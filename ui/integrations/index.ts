@@ -36,6 +36,7 @@ export {
   plainHttpUrl,
   velmoraApi,
 } from "./apikeys/snippets";
+export { useKeyConversations } from "./apikeys/useKeyConversations";
 export {
   conversationLine,
   readCalls,

@@ -1,6 +1,6 @@
 // The conversations a key opened, under it in the v3 tab: thirty at a time, one opened with its
 // messages, and deletes of one or all after asking.
-import { memo, useCallback, useEffect, useRef, useState } from "react";
+import { memo, useCallback, useRef, useState } from "react";
 import { V3Button, V3ErrorRow, V3Row } from "../../shell/v3kit";
 import type { V3ConnectionTabProps } from "../v3/V3IntegrationsPage";
 import {
@@ -11,6 +11,7 @@ import {
   type V3KeysApi,
 } from "./keysApi";
 import { conversationCount, keyTime } from "./times";
+import { useKeyConversations } from "./useKeyConversations";
 
 const messages = (n: number) => (n === 1 ? "1 mensaje" : `${n} mensajes`);
 const said = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure));
@@ -36,42 +37,13 @@ export function V3KeyConversations({
   onChanged(): void;
   now?: () => number;
 }) {
-  const [list, setList] = useState<ApiConversation[] | null>(null);
-  const [total, setTotal] = useState(0);
-  const [failure, setFailure] = useState<string | null>(null);
+  const { list, total, failure, more: nextPage, reload } = useKeyConversations(api, apiKey.id);
   const [opened, setOpened] = useState<Opened | null>(null);
-  const generation = useRef(0);
-
-  const load = useCallback(async () => {
-    generation.current += 1;
-    const mine = generation.current;
-    setFailure(null);
-    try {
-      const page = await api.conversations(apiKey.id, 0);
-      if (mine !== generation.current) return;
-      setList(page.conversations);
-      setTotal(page.total);
-    } catch (error) {
-      if (mine === generation.current) setFailure(said(error));
-    }
-  }, [api, apiKey.id]);
-  useEffect(() => {
-    void load();
-  }, [load]);
+  const load = () => reload().then(() => undefined);
 
   const more = async () => {
-    const mine = generation.current;
-    try {
-      const page = await api.conversations(apiKey.id, list?.length ?? 0);
-      if (mine !== generation.current) return;
-      setList((now) => {
-        const seen = new Set((now ?? []).map((c) => c.id));
-        return [...(now ?? []), ...page.conversations.filter((c) => !seen.has(c.id))];
-      });
-      setTotal(page.total);
-    } catch (error) {
-      avisa(`No pude leerlas: ${said(error)}`, { cls: "mal" });
-    }
+    const failed = await nextPage();
+    if (failed) avisa(`No pude leerlas: ${said(failed)}`, { cls: "mal" });
   };
 
   const open = async (conversation: ApiConversation) => {
@@ -123,7 +95,7 @@ export function V3KeyConversations({
     });
 
   if (failure) {
-    return <V3ErrorRow t={`No pude leerlas: ${failure}`} onReintentar={() => void load()} />;
+    return <V3ErrorRow t={`No pude leerlas: ${said(failure)}`} onReintentar={() => void load()} />;
   }
   if (list === null) return <V3Row t="Leyendo…" />;
 

@@ -3,6 +3,7 @@
 import { memo, useCallback, useEffect, useRef, useState } from "react";
 import {
   conversationLine,
+  useKeyConversations,
   type ApiConversation,
   type ApiKey,
   type ApiMessage,
@@ -25,47 +26,26 @@ export function KeyConversations({
   onChanged(): void;
   onError(text: string): void;
 }) {
-  const [list, setList] = useState<ApiConversation[] | null>(null);
-  const [total, setTotal] = useState(0);
-  const [reading, setReading] = useState(false);
+  const {
+    list,
+    total,
+    reading,
+    failure,
+    more: nextPage,
+    reload,
+  } = useKeyConversations(api, apiKey.id);
   const [opened, setOpened] = useState<{ c: ApiConversation; messages: ApiMessage[] } | null>(null);
   const [sure, setSure] = useState<"one" | "all" | null>(null);
-  const generation = useRef(0);
   const muted = mutedClass(dark);
-
-  const load = useCallback(async () => {
-    generation.current += 1;
-    const mine = generation.current;
-    setReading(true);
-    try {
-      const page = await api.conversations(apiKey.id, 0);
-      if (mine !== generation.current) return;
-      setList(page.conversations);
-      setTotal(page.total);
-    } catch (error) {
-      onError(String((error as Error).message));
-    } finally {
-      if (mine === generation.current) setReading(false);
-    }
-  }, [api, apiKey.id, onError]);
+  const said = useRef(onError);
+  said.current = onError;
   useEffect(() => {
-    void load();
-  }, [load]);
+    if (failure) said.current(String(failure.message));
+  }, [failure]);
 
   const more = async () => {
-    setReading(true);
-    try {
-      const page = await api.conversations(apiKey.id, list?.length ?? 0);
-      setList((now) => {
-        const seen = new Set((now ?? []).map((c) => c.id));
-        return [...(now ?? []), ...page.conversations.filter((c) => !seen.has(c.id))];
-      });
-      setTotal(page.total);
-    } catch (error) {
-      onError(String((error as Error).message));
-    } finally {
-      setReading(false);
-    }
+    const failed = await nextPage();
+    if (failed) onError(String(failed.message));
   };
 
   const open = async (c: ApiConversation) => {
@@ -95,7 +75,7 @@ export function KeyConversations({
       onError(String((error as Error).message));
     }
     setOpened(null);
-    await load();
+    await reload();
     onChanged();
   };
 

@@ -35,6 +35,7 @@ export {
   useSessionScope,
   type BoxQuery,
 } from "./boxQuery";
+export { useBoxPages, type BoxPages, type BoxPagesResult } from "./boxPages";
 export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";
 export { CLASSIC_UNREACHABLE, CLASSIC_UNREADABLE, classicFailureText } from "./classicWords";
 export { useKeptAnswer } from "./keptAnswer";
