@@ -1,6 +1,7 @@
 // The storage summary: read once when the section opens; "Recalcular ahora" asks the box to walk
 // the files again.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
+import { useBoxQuery } from "../shell/kit";
 import type { CloudApi } from "./cloudApi";
 import { failureText } from "./cloudApi";
 import { defaultCloudApi } from "./api";
@@ -15,38 +16,49 @@ export interface UseStorageSummary {
   refresh(force: boolean): Promise<void>;
 }
 
+/** One reading: the summary shown, and what went wrong with the last read. */
+interface Reading {
+  summary: StorageSummary | null;
+  error: string | null;
+}
+
 export function useStorageSummary(
   design: Design,
   api: CloudApi = defaultCloudApi(),
 ): UseStorageSummary {
-  const [summary, setSummary] = useState<StorageSummary | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [refreshing, setRefreshing] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const run = useRef(0);
+  // The next read asks the box to walk the files again.
+  const forced = useRef(false);
+  const [forcing, setForcing] = useState(false);
+  const query = useBoxQuery<Reading>({
+    key: ["files", "storage-summary", design],
+    read: async (before) => {
+      const force = forced.current;
+      forced.current = false;
+      const answer = await api.storageSummary(force);
+      const read = answer.ok ? readStorageSummary(answer.value) : null;
+      if (read) return { summary: read, error: null };
+      const error = answer.ok ? `Error ${200}` : failureText(answer.failure, design);
+      // A failed read keeps the summary shown before it.
+      return { summary: before?.summary ?? null, error };
+    },
+    source: api,
+  });
+  const { refetch } = query;
 
   const refresh = useCallback(
     async (force: boolean) => {
-      const mine = ++run.current;
-      if (force) setRefreshing(true);
-      const answer = await api.storageSummary(force);
-      if (mine !== run.current) return;
-      setLoading(false);
-      setRefreshing(false);
-      const read = answer.ok ? readStorageSummary(answer.value) : null;
-      if (read) {
-        setSummary(read);
-        setError(null);
-      } else {
-        setError(answer.ok ? `Error ${200}` : failureText(answer.failure, design));
-      }
+      forced.current = force;
+      setForcing(force);
+      await refetch();
     },
-    [api, design],
+    [refetch],
   );
 
-  useEffect(() => {
-    void refresh(false);
-  }, [refresh]);
-
-  return { summary, loading, refreshing, error, refresh };
+  return {
+    summary: query.data?.summary ?? null,
+    loading: query.data === undefined,
+    refreshing: forcing && query.isFetching,
+    error: query.data?.error ?? null,
+    refresh,
+  };
 }
