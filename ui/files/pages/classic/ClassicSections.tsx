@@ -1,6 +1,6 @@
 // The classic page's other four sections: recents, favourites, trash and storage.
-import { useEffect, useState } from "react";
-import { firstClickOnly, VirtualList } from "../../../shell/kit";
+import { useState } from "react";
+import { firstClickOnly, useBoxQuery, useKeptAnswer, VirtualList } from "../../../shell/kit";
 import type { FileEntry } from "../../entries";
 import { downloadBoxPath } from "../../download";
 import { extensionOf } from "../../paths";
@@ -9,7 +9,6 @@ import {
   daysLeft,
   RECENT_ACTION_LABELS,
   type Category,
-  type NestedTrashHit,
   type RecentAction,
   type StorageFile,
   type TrashTreeEntry,
@@ -18,7 +17,7 @@ import { classicSize } from "../../sizes";
 import type { UseFavorites } from "../../useFavorites";
 import type { RecentFilter, UseRecentFiles } from "../../useRecentFiles";
 import type { UseStorageSummary } from "../../useStorageSummary";
-import type { UseTrash } from "../../useTrash";
+import type { DeepSearch, UseTrash } from "../../useTrash";
 import { copyText } from "../shared";
 import { STORAGE_TOAST_MS, type ClassicToast } from "./useClassicToast";
 
@@ -217,22 +216,22 @@ export function ClassicTrash({
   now?: () => number;
 }) {
   const [open, setOpen] = useState<Record<string, TrashTreeEntry[]>>({});
-  const [deep, setDeep] = useState<{ nested: NestedTrashHit[]; truncated: boolean } | null>(null);
   const { quota } = trash;
   const share =
     quota.limit_bytes > 0 ? Math.round((quota.used_bytes / quota.limit_bytes) * 100) : 0;
 
-  useEffect(() => {
-    let live = true;
-    if (trash.loading || trash.entries.length > 0 || trash.query.trim().length < 2) {
-      setDeep(null);
-      return undefined;
-    }
-    void trash.deepSearch(trash.query).then((found) => live && setDeep(found));
-    return () => {
-      live = false;
-    };
-  }, [trash, trash.loading, trash.entries.length, trash.query]);
+  // A search that finds nothing at the top of the trash looks inside its folders.
+  const searching = !trash.loading && trash.entries.length === 0 && trash.query.trim().length >= 2;
+  const deepRead = useBoxQuery<DeepSearch | null>({
+    key: ["files", "trash", "deep", trash.query.trim()],
+    read: () => trash.deepSearch(trash.query),
+    enabled: searching,
+    // Asked once per text while the trash shows it; a restore from it asks again.
+    staleTime: Infinity,
+  });
+  // The next text's answer replaces the one shown when it lands.
+  const found = useKeptAnswer(searching ? deepRead.data : undefined);
+  const deep = searching ? (found ?? null) : null;
 
   const toggle = async (id: string) => {
     if (open[id]) {
@@ -398,11 +397,13 @@ export function ClassicTrash({
                   onClick={() =>
                     void trash
                       .restorePartial(hit.parent_trash_id, hit.relative_path)
-                      .then((gone) =>
+                      .then((gone) => {
                         toast.show(
                           gone === null ? "No se pudo restaurar" : `"${hit.name}" restaurado`,
-                        ),
-                      )
+                        );
+                        // What came back leaves the folders' results.
+                        if (gone !== null) void deepRead.refetch();
+                      })
                   }
                 >
                   Restaurar
