@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { appVersion, isDesktopHost } from "../../platform";
 import {
   V3Badge,
@@ -9,6 +9,7 @@ import {
   V3Progress,
   V3Row,
 } from "../../shell/v3kit";
+import { useBoxQuery } from "../../shell/kit";
 import type { V3SectionProps } from "../types";
 import {
   downtimeMinutes,
@@ -36,19 +37,17 @@ export function readyLine(status: UpdateStatus, agente: string): string {
 }
 
 function useDesktopVersion(): string | null {
-  const [version, setVersion] = useState<string | null>(null);
-  useEffect(() => {
-    if (!isDesktopHost()) return;
-    let live = true;
-    appVersion().then(
-      (found) => live && setVersion(typeof found === "string" && found !== "" ? found : null),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-  return version;
+  const { data } = useBoxQuery<string | null>({
+    key: ["desktop", "version"],
+    // The program's own version, asked of the host; a host that cannot say it shows none.
+    read: () =>
+      appVersion().then(
+        (found) => (typeof found === "string" && found !== "" ? found : null),
+        () => null,
+      ),
+    enabled: isDesktopHost(),
+  });
+  return data ?? null;
 }
 
 /** A run under way, as the updater tells it (or the plain line while it says nothing). */
