@@ -1,12 +1,13 @@
 // The briefing section against the fake box, its timers in the test's hands: one write per burst,
 // one write at a time, nothing written after a failed read, and the run-now cool-down.
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { planner } from "../../../tests/fakebox/routes/organiser";
 import { manualTimers } from "../../testing/manualTimers";
 import { signedInPageBox } from "../../testing/signedInPage";
+import { untilSettled } from "../../testing/untilSettled";
 import { clampMinute, crossesMidnight, runAge, toggledChannel } from "./briefing";
-import { BriefingPanel } from "./BriefingPanel";
+import { BriefingPanel, PIPELINE_POLL_MS, TTS_POLL_MS } from "./BriefingPanel";
 
 const box = signedInPageBox();
 const puts = () => box.current.requests("PUT", "briefing/settings");
@@ -165,5 +166,29 @@ describe("Briefing diario", () => {
     expect(await screen.findByText("con errores")).toBeTruthy();
     expect(screen.getByText("Manual")).toBeTruthy();
     expect(screen.getByTitle("mudo")).toBeTruthy();
+  });
+
+  it("reads the voice's health every minute and the pipeline's every 30 s, until closed", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    try {
+      const reads = () => ({
+        tts: box.current.requests("GET", "briefing/tts-health").length,
+        pipeline: box.current.requests("GET", "briefing/pipeline-health").length,
+      });
+      const panel = render(<BriefingPanel timers={manualTimers()} />);
+      await untilSettled(() => expect(reads()).toEqual({ tts: 1, pipeline: 1 }));
+      for (const [ms, after] of [
+        [PIPELINE_POLL_MS, { tts: 1, pipeline: 2 }],
+        [TTS_POLL_MS - PIPELINE_POLL_MS, { tts: 2, pipeline: 3 }],
+      ] as const) {
+        await act(() => vi.advanceTimersByTimeAsync(ms));
+        await untilSettled(() => expect(reads()).toEqual(after));
+      }
+      panel.unmount();
+      await act(() => vi.advanceTimersByTimeAsync(5 * TTS_POLL_MS));
+      expect(reads()).toEqual({ tts: 2, pipeline: 3 });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
