@@ -1,29 +1,21 @@
 // The classic trash against the fake box: a text that matches nothing at the top looks inside the
 // trashed folders, once per text, and a short one does not.
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import type { FakeBox } from "../../../../tests/fakebox";
-import { closeBox, signedInBox } from "../../../testing/signedInBox";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { signedInPageBox } from "../../../testing/signedInPage";
 import { createCloudApi } from "../../cloudApi";
 import { useTrash } from "../../useTrash";
 import { ClassicTrash } from "./ClassicSections";
 import type { ClassicToast } from "./useClassicToast";
 
-let box: FakeBox;
+const box = signedInPageBox();
 const api = createCloudApi();
-beforeEach(async () => {
-  box = await signedInBox();
-});
-afterEach(async () => {
-  cleanup();
-  await closeBox(box);
-});
 
 const toast: ClassicToast = { show: () => undefined, view: null };
 function Trash() {
   return <ClassicTrash trash={useTrash(api)} toast={toast} />;
 }
-const searches = () => box.requests("GET", "files/trash/search").map((r) => r.query?.q);
+const searches = () => box.current.requests("GET", "files/trash/search").map((r) => r.query?.q);
 
 describe("the classic trash's search inside folders", () => {
   it("looks inside once per text when nothing at the top matches, again after a restore from it, never for one letter", async () => {
