@@ -61,38 +61,27 @@ async function requestJson(
   throw refusal(UNREACHABLE_TEXT, 0);
 }
 
+type AgentsRequest = (path: string, init?: RequestInit, request?: AgentsFetch) => Promise<unknown>;
+
+const requestIn =
+  (errors: ReplyErrorOptions, refusal: Refusal): AgentsRequest =>
+  (path, init = {}, request = apiFetch) =>
+    requestJson(path, init, request, errors, refusal);
+
 /**
  * Sends one request below the API root with "Content-Type: application/json" added to the given
  * headers; gives nothing for 204, else the parsed JSON.
  */
-export function agentsRequest(
-  path: string,
-  init: RequestInit = {},
-  request: AgentsFetch = apiFetch,
-): Promise<unknown> {
-  return requestJson(
-    path,
-    init,
-    request,
-    AGENTS_REQUEST_ERRORS,
-    (message, status, issues) => new AgentsApiError(message, status, issues),
-  );
-}
+export const agentsRequest = requestIn(
+  AGENTS_REQUEST_ERRORS,
+  (message, status, issues) => new AgentsApiError(message, status, issues),
+);
 
 /** The v3 pages' form of `agentsRequest`: the same call, their own failure text. */
-export function agentsFetch(
-  path: string,
-  init: RequestInit = {},
-  request: AgentsFetch = apiFetch,
-): Promise<unknown> {
-  return requestJson(
-    path,
-    init,
-    request,
-    AGENTS_FETCH_ERRORS,
-    (message, status, issues) => new AgentsFetchError(message, status, issues),
-  );
-}
+export const agentsFetch = requestIn(
+  AGENTS_FETCH_ERRORS,
+  (message, status, issues) => new AgentsFetchError(message, status, issues),
+);
 
 const strings = (value: unknown): string[] =>
   Array.isArray(value) ? value.filter((v): v is string => typeof v === "string") : [];

@@ -112,18 +112,11 @@ const ITEMS_SESSION_KEY = "_items_session";
 export async function undoItemChange(request: Fetcher = apiFetch): Promise<boolean> {
   const sessionId = readSession(ITEMS_SESSION_KEY);
   if (!sessionId) return false;
-  try {
-    const response = await request(apiUrl("items/undo"), {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ session_id: sessionId }),
-    });
-    if (!response.ok) return false;
-    const reply: unknown = await response.json().catch(() => null);
-    const status =
-      reply && typeof reply === "object" ? (reply as { status?: unknown }).status : null;
-    return status !== "nothing_to_undo";
-  } catch {
-    return false;
-  }
+  const reply = await boxExchange("items/undo", { body: { session_id: sessionId }, request });
+  // The box took the undo unless it said there was nothing to undo, even in words it cannot read.
+  if (!reply.ok) return reply.kind === "unreadable";
+  const answer = reply.value;
+  const status =
+    answer && typeof answer === "object" ? (answer as { status?: unknown }).status : null;
+  return status !== "nothing_to_undo";
 }

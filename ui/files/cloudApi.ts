@@ -1,7 +1,13 @@
 // Every call the files pages make to the box, behind one interface so hooks and pages can be
 // driven by a stand-in. Paths go under the API root, values into URLSearchParams or encoded path
 // segments; failures come back as values that each design words in its own way.
-import { apiFetch, apiUrl, detailText } from "../shell/client";
+import {
+  apiFetch,
+  apiUrl,
+  boxExchange,
+  detailText,
+  type BoxFailure as Failed,
+} from "../shell/client";
 import type { Fetcher } from "./chunkedUpload";
 import type { Design } from "./kinds";
 
@@ -20,6 +26,9 @@ export function failureText(failure: BoxFailure, design: Design): string {
   if (failure.status === 0) return "No se pudo conectar con el servidor de archivos";
   return design === "classic" ? `HTTP ${failure.status}` : `Error ${failure.status}`;
 }
+
+const refusalDetail = (failure: Failed) =>
+  failure.kind === "refused" ? detailText(failure.body) : null;
 
 type Query = Record<string, string | number | boolean | undefined>;
 
@@ -77,18 +86,17 @@ export const RECENT_LIMIT = 100;
 export const PALETTE_LIMIT = 8;
 
 export function createCloudApi(request: Fetcher = apiFetch): CloudApi {
-  async function send(
-    method: string,
-    path: string,
-    body?: unknown,
-  ): Promise<{ ok: true; response: Response } | { ok: false; failure: BoxFailure }> {
+  async function json(method: string, path: string, body?: unknown): Promise<BoxResult<unknown>> {
+    const reply = await boxExchange(path, { method, body, request });
+    if (reply.ok) return { ok: true, value: reply.value };
+    return { ok: false, failure: { status: reply.status, detail: refusalDetail(reply) } };
+  }
+
+  // Pictures and raw files are bytes, not JSON: read as a blob, a refusal still in the box's words.
+  async function bytes(path: string): Promise<BoxResult<Blob>> {
     let response: Response;
     try {
-      response = await request(apiUrl(path), {
-        method,
-        headers: body === undefined ? undefined : { "Content-Type": "application/json" },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
+      response = await request(apiUrl(path), { method: "GET" });
     } catch {
       return { ok: false, failure: { status: 0, detail: null } };
     }
@@ -96,26 +104,8 @@ export function createCloudApi(request: Fetcher = apiFetch): CloudApi {
       const answer: unknown = await response.json().catch(() => null);
       return { ok: false, failure: { status: response.status, detail: detailText(answer) } };
     }
-    return { ok: true, response };
-  }
-
-  async function json(method: string, path: string, body?: unknown): Promise<BoxResult<unknown>> {
-    const sent = await send(method, path, body);
-    if (!sent.ok) return sent;
-    const text = await sent.response.text().catch(() => "");
-    if (text === "") return { ok: true, value: null };
     try {
-      return { ok: true, value: JSON.parse(text) as unknown };
-    } catch {
-      return { ok: false, failure: { status: sent.response.status, detail: null } };
-    }
-  }
-
-  async function bytes(path: string): Promise<BoxResult<Blob>> {
-    const sent = await send("GET", path);
-    if (!sent.ok) return sent;
-    try {
-      return { ok: true, value: await sent.response.blob() };
+      return { ok: true, value: await response.blob() };
     } catch {
       return { ok: false, failure: { status: 0, detail: null } };
     }

@@ -53,6 +53,14 @@ describe("the update views against the fake box", () => {
       { status: 403, body: { detail: "Solo el administrador" } },
       "Solo el administrador",
     ],
+    // No answer at all reads in Spanish, never in the browser's own English words.
+    [
+      "Esta noche (2:00 a.m.)",
+      "system/update/apply",
+      { abort: true },
+      "No se pudo programar la actualización.",
+    ],
+    ["Recordar después", "system/update/postpone", { abort: true }, "No se pudo posponer."],
   ])("alerts a refused %s (%s, %o) as %s", async (label, path, answer, text) => {
     box.current.script("POST", path, answer);
     render(withAsks(<UpdatesPanel auth={auth} dark={false} isAdmin onClose={() => undefined} />));

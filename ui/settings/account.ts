@@ -2,7 +2,7 @@
 // computer forgets once the box has deleted it.
 import {
   apiFetch,
-  apiUrl,
+  boxExchange,
   clearSession,
   clearTrustToken,
   type Profile,
@@ -80,19 +80,11 @@ export async function requestDeletion(
 ): Promise<DeletionResult> {
   const body: Record<string, string> = { confirm_name: confirmName.trim(), credential };
   if (code !== undefined && code !== "") body.totp_code = normaliseCode(code);
-  let response: Response;
-  try {
-    response = await request(apiUrl("auth/account/delete"), {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify(body),
-    });
-  } catch {
-    return { type: "unreachable" };
-  }
-  if (response.ok) return { type: "deleted" };
-  const parsed: unknown = await response.json().catch(() => null);
-  return { type: "refused", text: refusalText(parsed, response.status), status: response.status };
+  // The account is gone once the box says so, whatever words come with it.
+  const reply = await boxExchange("auth/account/delete", { body, request, answer: "text" });
+  if (reply.ok) return { type: "deleted" };
+  if (reply.kind !== "refused") return { type: "unreachable" };
+  return { type: "refused", text: refusalText(reply.body, reply.status), status: reply.status };
 }
 
 /**

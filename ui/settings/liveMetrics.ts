@@ -1,7 +1,7 @@
 // The metrics page's live reads: one loop for the whole page module, reading every second while a
 // page is mounted and the document is visible, never two reads at a time, into the one minute of
 // samples every mount shares (so a remount shows the last minute at once).
-import { apiFetch, apiUrl } from "../shell/client";
+import { boxExchange } from "../shell/client";
 import {
   EMPTY_LIVE,
   LIVE_STEP_MS,
@@ -22,13 +22,8 @@ export interface LiveMetricsDeps {
 }
 
 export async function readLiveMetrics(now: number): Promise<MetricReading | null> {
-  try {
-    const response = await apiFetch(apiUrl("system/metrics"), { cache: "no-store" });
-    if (!response.ok) return null;
-    return readMetrics(await response.json(), now);
-  } catch {
-    return null;
-  }
+  const reply = await boxExchange("system/metrics", { init: { cache: "no-store" } });
+  return reply.ok ? readMetrics(reply.value, now) : null;
 }
 
 export class LiveMetrics {

@@ -1,6 +1,6 @@
 // The notification settings' calls: the four categories (one key per change), the presence
 // settings and the Telegram link, each answer read from `unknown`.
-import { apiFetch, apiUrl, detailText, type Fetcher } from "../shell/client";
+import { apiFetch, boxExchange, detailText, type Fetcher } from "../shell/client";
 
 export const NOTIFICATION_CATEGORIES = [
   { key: "alarm", label: "Alarmas", hint: "Despertador y recordatorios urgentes" },
@@ -49,29 +49,19 @@ async function call<T>(
   request: Fetcher,
   path: string,
   read: (answer: unknown) => T,
-  init?: RequestInit,
+  change?: { method: "PUT"; body: unknown },
 ): Promise<Call<T>> {
-  let response: Response;
-  try {
-    response = await request(apiUrl(path), init);
-  } catch {
-    return { ok: false, status: 0, text: null };
-  }
-  let body: unknown = null;
-  try {
-    body = await response.json();
-  } catch {
-    // Read as no answer below.
-  }
-  if (!response.ok) return { ok: false, status: response.status, text: detailText(body) };
-  return { ok: true, value: read(body) };
+  const reply = await boxExchange(path, { ...change, request });
+  if (reply.ok) return { ok: true, value: read(reply.value) };
+  // An answer that is not JSON is no setting: the screen says the call failed, in its words.
+  return {
+    ok: false,
+    status: reply.status,
+    text: reply.kind === "refused" ? detailText(reply.body) : null,
+  };
 }
 
-const put = (body: unknown): RequestInit => ({
-  method: "PUT",
-  headers: { "Content-Type": "application/json" },
-  body: JSON.stringify(body),
-});
+const put = (body: unknown) => ({ method: "PUT" as const, body });
 
 export const getNotificationSettings = (request: Fetcher = apiFetch) =>
   call(request, "settings/notifications", readNotificationSettings);

@@ -1,8 +1,9 @@
 // The update views' calls: the box's status, apply and postpone under the API root, and the
-// updater's progress, read over plain HTTP from its own port on the box's host, with no credentials.
+// updater's progress, read over plain HTTP from its own port on the box's host, with no credentials
+// (outside the API root, so not through the box exchange).
 import {
   apiFetch,
-  apiUrl,
+  boxExchange,
   detailText,
   fetchWithTimeout,
   getApiBase,
@@ -57,30 +58,25 @@ export async function readUpdater(url = updaterUrl()): Promise<UpdaterProgress |
 }
 
 export async function readStatus(request: Fetcher = apiFetch): Promise<UpdateStatus | null> {
-  try {
-    const response = await request(apiUrl("system/update/status"), { cache: "no-store" });
-    if (!response.ok) return null;
-    return readUpdateStatus(await json(response));
-  } catch {
-    return null;
-  }
+  const reply = await boxExchange("system/update/status", {
+    init: { cache: "no-store" },
+    request,
+  });
+  return reply.ok ? readUpdateStatus(reply.value) : null;
 }
 
 export type UpdateCall = { ok: true } | { ok: false; status: number; text: string | null };
 
 async function post(request: Fetcher, path: string, body: unknown): Promise<UpdateCall> {
-  let response: Response;
-  try {
-    response = await request(apiUrl(path), {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify(body),
-    });
-  } catch (error) {
-    return { ok: false, status: 0, text: error instanceof Error ? error.message : null };
-  }
-  if (response.ok) return { ok: true };
-  return { ok: false, status: response.status, text: detailText(await json(response)) ?? null };
+  // The box took the order when it says so, whatever words come with it.
+  const reply = await boxExchange(path, { body, request, answer: "text" });
+  if (reply.ok) return { ok: true };
+  // With no answer the screen says so in Spanish; the browser's own text is English.
+  return {
+    ok: false,
+    status: reply.status,
+    text: reply.kind === "refused" ? (detailText(reply.body) ?? null) : null,
+  };
 }
 
 export const applyUpdate = (when: "now" | "tonight", request: Fetcher = apiFetch) =>

@@ -131,7 +131,7 @@ export function engineScene(options: SceneOptions = {}) {
           audio,
           stem,
           language: settings.language,
-          url: port.url(port.paths().transcribe),
+          path: port.paths().transcribe,
           fetcher: port.fetcher,
         }),
       settings: () => settings,

@@ -1,6 +1,6 @@
 // The box's silent mode over HTTP: read it, engage it for a duration, lift it. Answers come back
 // as they are (`unknown`), for the silent-mode reader to judge; failures are values, never thrown.
-import { apiFetch, apiUrl } from "../shell/client";
+import { apiFetch, boxExchange, type BoxCall } from "../shell/client";
 import type { SilenceDuration } from "./silentMode";
 import type { Fetcher } from "./speechQueue";
 
@@ -17,31 +17,19 @@ export interface SilentModeApi {
 }
 
 export function createSilentModeApi(request: Fetcher = apiFetch): SilentModeApi {
-  const change = async (init: RequestInit): Promise<SilentChange> => {
-    try {
-      const response = await request(apiUrl(SILENT_PATH), init);
-      if (!response.ok) return { ok: false, status: response.status };
-      const body: unknown = await response.json().catch(() => null);
-      return { ok: true, body };
-    } catch {
-      return { ok: false, status: 0 };
-    }
+  const change = async (call: BoxCall): Promise<SilentChange> => {
+    const reply = await boxExchange(SILENT_PATH, { ...call, request });
+    if (reply.ok) return { ok: true, body: reply.value };
+    // The box took the change even when its answer cannot be read; the reader then keeps its own.
+    if (reply.kind === "unreadable") return { ok: true, body: null };
+    return { ok: false, status: reply.status };
   };
   return {
     async read() {
-      try {
-        const response = await request(apiUrl(SILENT_PATH));
-        return response.ok ? ((await response.json()) as unknown) : null;
-      } catch {
-        return null;
-      }
+      const reply = await boxExchange(SILENT_PATH, { request });
+      return reply.ok ? reply.value : null;
     },
-    engage: (duration) =>
-      change({
-        method: "POST",
-        headers: { "Content-Type": "application/json" },
-        body: JSON.stringify({ duration }),
-      }),
+    engage: (duration) => change({ body: { duration } }),
     disengage: () => change({ method: "DELETE" }),
   };
 }

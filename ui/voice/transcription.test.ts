@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeBox } from "../../tests/fakebox";
 import { voiceControls } from "../../tests/fakebox/routes/voice";
-import { apiFetch, apiUrl } from "../shell/client";
+import { apiFetch } from "../shell/client";
 import { closeBox, signedInBox } from "../testing/signedInBox";
 import { wavBlob } from "./pcm/wav";
 import {
@@ -76,7 +76,7 @@ describe("the transcription call", () => {
       audio: new Blob([new Uint8Array(32)], { type }),
       stem,
       language: "es",
-      url: apiUrl("/voice/transcribe"),
+      path: "/voice/transcribe",
       fetcher: apiFetch,
     });
 
@@ -101,7 +101,7 @@ describe("the transcription call", () => {
       audio: new Blob([bytes], { type: "audio/wav" }),
       stem: "recording",
       language: "es",
-      url: apiUrl("/voice/transcribe"),
+      path: "/voice/transcribe",
       fetcher: apiFetch,
     });
     expect(result).toEqual({ kind: "text", text: "¿Qué tiempo hace hoy?" });

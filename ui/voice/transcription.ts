@@ -2,6 +2,7 @@
 // clips and the chat's dictation. WebKitGTK's recorder gives audio/mp4 where Chromium gives webm, and
 // the fallback recorder gives WAV, so a recording goes up under the type the recorder really gave,
 // with a file name whose extension matches.
+import { boxExchange } from "../shell/client";
 import type { Fetcher } from "./speechQueue";
 
 /** The dictation's recorder types; the first one the web view takes wins. */
@@ -44,8 +45,8 @@ export interface TranscribeRequest {
   /** "recording", "wake", "stop", "dictado". */
   stem: string;
   language: string;
-  /** The full URL of the transcription path. */
-  url: string;
+  /** The transcription path under the API root. */
+  path: string;
   fetcher: Fetcher;
   signal?: AbortSignal;
 }
@@ -58,23 +59,23 @@ export async function transcribeRecording(
   const form = new FormData();
   form.append("audio", new File([request.audio], upload.name, { type: upload.type }));
   form.append("language", request.language);
-  let response: Response;
-  try {
-    response = await request.fetcher(request.url, {
-      method: "POST",
-      body: form,
-      signal: request.signal,
-    });
-  } catch {
-    return { kind: "failed", status: 0 };
+  const reply = await boxExchange(request.path, {
+    form,
+    signal: request.signal,
+    request: request.fetcher,
+  });
+  if (!reply.ok && reply.kind === "refused") {
+    if (reply.status !== 423) return { kind: "failed", status: reply.status };
+    const body = reply.body;
+    return {
+      kind: "refused",
+      detail: isRecord(body) && isRecord(body.detail) ? body.detail : null,
+    };
   }
-  const reply = await response.json().catch(() => null);
-  if (response.status === 423) {
-    const detail = isRecord(reply) && isRecord(reply.detail) ? reply.detail : null;
-    return { kind: "refused", detail };
-  }
-  if (!response.ok) return { kind: "failed", status: response.status };
-  const text = isRecord(reply) && typeof reply.text === "string" ? reply.text.trim() : "";
+  if (!reply.ok && reply.kind !== "unreadable") return { kind: "failed", status: 0 };
+  // An answer without a readable text heard nothing.
+  const said = reply.ok ? reply.value : null;
+  const text = isRecord(said) && typeof said.text === "string" ? said.text.trim() : "";
   return { kind: "text", text };
 }
 

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
 import { ReadFailure, useBoxQuery, useBusyAction, useKeptAnswer } from "../../shell/kit";
 import type { ClassicAgentsApi, TableFormat } from "./classicApi";
-import type { AgentTable, TableRows } from "./records";
+import type { AgentTable, TableRows } from "../records";
 import { cellText, nextSort, orderBy, pagerText, ROWS_PAGE, type SortState } from "./rules";
 import { refusalText } from "./Wizard";
 
@@ -67,9 +67,7 @@ export function Tables({ api }: { api: ClassicAgentsApi }) {
               <p className="text-xs opacity-70">
                 {plural(table.row_count, "fila")} · {plural(table.columns.length, "columna")}
               </p>
-              <p className="truncate text-xs opacity-60">
-                {table.columns.map((c) => c.name).join(", ")}
-              </p>
+              <p className="truncate text-xs opacity-60">{table.columns.join(", ")}</p>
             </div>
             <button
               type="button"
@@ -136,7 +134,7 @@ function RowsView({
     );
   };
 
-  const columns = data?.columns.length ? data.columns : table.columns.map((c) => c.name);
+  const columns = data?.columns.length ? data.columns : table.columns;
   const rows = data?.rows ?? [];
   const total = data?.total ?? table.row_count;
   return (

@@ -1,8 +1,8 @@
-// The classic tab's box data read from `unknown`: agents of both models, templates, tables and
-// their rows, models and their memory figures, Telegram bots and a proposal from a description.
+// The classic tab's own box data read from `unknown`: its agent card (agents of both models),
+// models and their memory figures, and Telegram bots. Templates, tables and proposals are read
+// once for both designs, in the agents' records.
 import { readAgentRecord, type AgentRecord } from "../api";
-import { readIssues, type ReplyIssue } from "../errors";
-import { isObject, readSpec, type AgentSpec, type JsonObject } from "../spec";
+import { isObject, type JsonObject } from "../spec";
 import { DEFAULT_COLOUR } from "./choices";
 
 const text = (value: unknown): string => (typeof value === "string" ? value : "");
@@ -13,6 +13,8 @@ const numOrNull = (value: unknown): number | null =>
 const textOrNull = (value: unknown): string | null => (typeof value === "string" ? value : null);
 const strings = (value: unknown): string[] =>
   Array.isArray(value) ? value.filter((v): v is string => typeof v === "string") : [];
+const asText = (value: unknown): string =>
+  value === null || value === undefined ? "" : typeof value === "string" ? value : String(value);
 const listOf = (value: unknown, key: string): unknown[] =>
   Array.isArray(value) ? value : isObject(value) && Array.isArray(value[key]) ? value[key] : [];
 
@@ -77,80 +79,6 @@ export function readClassicAgent(value: unknown): ClassicAgent {
 export const readAgentList = (value: unknown): ClassicAgent[] =>
   listOf(value, "agents").filter(isObject).map(readClassicAgent);
 
-export interface TemplateParam {
-  name: string;
-  label: string;
-  type: string;
-  required: boolean;
-  default: string;
-  choices: string[];
-}
-
-export interface AgentTemplate {
-  id: string;
-  name: string;
-  description: string;
-  params: TemplateParam[];
-}
-
-const asText = (value: unknown): string =>
-  value === null || value === undefined ? "" : typeof value === "string" ? value : String(value);
-
-export const readTemplates = (value: unknown): AgentTemplate[] =>
-  listOf(value, "templates")
-    .filter(isObject)
-    .map((entry) => ({
-      id: asText(entry.id),
-      name: text(entry.name),
-      description: text(entry.description),
-      params: (Array.isArray(entry.params) ? entry.params : [])
-        .filter(isObject)
-        .map((param) => ({
-          name: text(param.name),
-          label: text(param.label) || text(param.name),
-          type: text(param.type) || "string",
-          required: param.required === true,
-          default: asText(param.default),
-          choices: strings(param.choices),
-        }))
-        .filter((param) => param.name !== ""),
-    }))
-    .filter((template) => template.id !== "");
-
-export interface AgentTable {
-  name: string;
-  row_count: number;
-  columns: { name: string }[];
-}
-
-export const readTables = (value: unknown): AgentTable[] =>
-  listOf(value, "tables")
-    .filter(isObject)
-    .map((entry) => ({
-      name: text(entry.name),
-      row_count: num(entry.row_count),
-      columns: (Array.isArray(entry.columns) ? entry.columns : [])
-        .map((c) => (isObject(c) ? text(c.name) : text(c)))
-        .filter((name) => name !== "")
-        .map((name) => ({ name })),
-    }))
-    .filter((table) => table.name !== "");
-
-export interface TableRows {
-  columns: string[];
-  rows: Record<string, unknown>[];
-  total: number;
-}
-
-export function readRows(value: unknown): TableRows {
-  const record = isObject(value) ? value : {};
-  const rows = (Array.isArray(record.rows) ? record.rows : []).filter(isObject);
-  const columns = (Array.isArray(record.columns) ? record.columns : [])
-    .map((c) => (isObject(c) ? text(c.name) : text(c)))
-    .filter((name) => name !== "");
-  return { columns, rows, total: num(record.total, rows.length) };
-}
-
 export interface ModelEntry {
   name: string;
   size: number;
@@ -212,37 +140,3 @@ export const readBots = (value: unknown): TelegramBot[] =>
       is_default: b.is_default === true,
     }))
     .filter((b) => b.id !== "");
-
-export interface Proposal {
-  spec: AgentSpec;
-  issues: ReplyIssue[];
-  warnings: ReplyIssue[];
-  trigger: { type: string; cron: string; folder: string };
-  steps: number;
-  outputs: string[];
-  needsApproval: boolean;
-  retried: boolean;
-}
-
-export function readProposal(value: unknown): Proposal {
-  const record = isObject(value) ? value : {};
-  const spec = readSpec(isObject(record.spec) ? record.spec : {});
-  const proposal = isObject(record.proposal) ? record.proposal : {};
-  const trigger = isObject(proposal.trigger) ? proposal.trigger : {};
-  return {
-    spec,
-    issues: readIssues(record.issues),
-    warnings: readIssues(record.warnings),
-    trigger: {
-      type: text(trigger.type) || spec.trigger?.type || "manual",
-      cron: text(trigger.cron),
-      folder: text(trigger.folder),
-    },
-    steps: Array.isArray(proposal.steps)
-      ? proposal.steps.length
-      : num(proposal.steps, spec.graph.length),
-    outputs: strings(proposal.outputs),
-    needsApproval: proposal.needs_approval === true,
-    retried: record.retried === true,
-  };
-}

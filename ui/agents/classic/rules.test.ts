@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { AgentSpec } from "../spec";
 import { specOf, step } from "../testSpecs";
-import { readClassicAgent, readProposal, type TemplateParam } from "./records";
+import { readProposal, type TemplateParam } from "../records";
+import { readClassicAgent } from "./records";
 import {
   agentCountText,
   cellText,

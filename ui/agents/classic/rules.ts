@@ -3,7 +3,8 @@
 // the tables' sort cycle, pager and cells.
 import { sourcesOf, triggerType, type AgentSpec } from "../spec";
 import { CHANNELS, SECRET_FIELDS } from "./choices";
-import type { ClassicAgent, Proposal, TemplateParam } from "./records";
+import type { Proposal, TemplateParam } from "../records";
+import type { ClassicAgent } from "./records";
 
 const plural = (n: number, word: string) => (n === 1 ? word : `${word}s`);
 

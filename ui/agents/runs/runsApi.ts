@@ -1,7 +1,8 @@
 // The box calls of runs, approvals, tests, versions, suggestions, usage and the pause switches.
 // Both designs use the same paths and bodies; each passes its own request function, so the
 // classic screens read failures as `agentsRequest` does and the v3 pages as `agentsFetch` does.
-import { apiFetch, apiUrl } from "../../shell/client";
+import { apiFetch } from "../../shell/client";
+import { downloadExport, saveInDownloads, type AgentsCall, type SaveExport } from "../agentsCalls";
 import {
   AgentsApiError,
   agentsFetch,
@@ -22,7 +23,7 @@ import {
   readVersions,
 } from "./records";
 
-export type AgentsCall = (path: string, init?: RequestInit) => Promise<unknown>;
+export type { AgentsCall };
 
 const agentPath = (id: string) => `agents/${encodeURIComponent(id)}`;
 const runPath = (agentId: string, runId: string) =>
@@ -39,17 +40,13 @@ export interface RunsApiOptions {
   call: AgentsCall;
   /** The raw request, for the export's file. */
   request?: AgentsFetch;
-  save?: (response: Response, defaultName: string) => Promise<string>;
+  save?: SaveExport;
 }
-
-// The files area (and its screens) loads only when a run is first exported.
-const saveWithBaseName = async (response: Response, defaultName: string) =>
-  (await import("../../files")).saveResponseBlob(response, defaultName);
 
 export function createRunsApi({
   call,
   request = apiFetch,
-  save = saveWithBaseName,
+  save = saveInDownloads,
 }: RunsApiOptions) {
   return {
     async runs(agentId: string, limit: number, offset = 0) {
@@ -88,17 +85,17 @@ export function createRunsApi({
         : null;
     },
     /** Saves the run's audit as a download; gives the saved name. Fails with the status. */
-    async exportRun(agentId: string, runId: string, format: ExportFormat, defaultName: string) {
-      const query = new URLSearchParams({ format });
-      let response: Response;
-      try {
-        response = await request(apiUrl(`${runPath(agentId, runId)}/export?${query}`));
-      } catch {
-        throw new AgentsApiError("sin respuesta", 0);
-      }
-      if (!response.ok) throw new AgentsApiError(String(response.status), response.status);
-      return save(response, defaultName);
-    },
+    exportRun: (agentId: string, runId: string, format: ExportFormat, defaultName: string) =>
+      downloadExport(
+        `${runPath(agentId, runId)}/export?${new URLSearchParams({ format })}`,
+        defaultName,
+        {
+          request,
+          save,
+          refusal: (message, status) => new AgentsApiError(message, status),
+          statusText: String,
+        },
+      ),
     tests: async (agentId: string) => readTestsListing(await call(`${agentPath(agentId)}/tests`)),
     runTests: async (agentId: string, names?: string[]) =>
       readTestRun(await call(`${agentPath(agentId)}/tests/run`, post(names ? { names } : {}))),

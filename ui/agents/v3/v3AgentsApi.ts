@@ -1,10 +1,16 @@
 // The v3 agents page's own box calls: the agents themselves, proposals and templates, and the
-// tables agents fill. Runs, approvals, tests and versions are the runs api's.
-import { apiFetch, apiUrl } from "../../shell/client";
-import { agentsFetch, AgentsFetchError, readAgentRecord, readNodeTypes, readTools } from "../api";
+// tables agents fill. Runs, approvals, tests and versions are the runs api's. The calls both
+// designs make alike are the agents' own; this reads their answers into the v3 card.
+import { apiFetch } from "../../shell/client";
+import { createAgentsCalls, saveInDownloads, type SaveExport } from "../agentsCalls";
+import { AgentsFetchError, agentsFetch, readAgentRecord, readNodeTypes, readTools } from "../api";
 import type { AgentsFetch, AgentRecord } from "../api";
-import { isObject, readSpec, type AgentSpec, type JsonObject } from "../spec";
+import { AGENTS_FETCH_ERRORS } from "../errors";
+import type { Proposal as SharedProposal, ProposalQuestion } from "../records";
+import { isObject, type AgentSpec } from "../spec";
 import type { AgentCatalog } from "./recipe";
+
+export type { AgentTable, AgentTemplate, ProposalQuestion, TableRows } from "../records";
 
 export interface V3Agent extends AgentRecord {
   description: string;
@@ -27,12 +33,7 @@ export function readV3Agent(value: unknown): V3Agent {
   };
 }
 
-export interface ProposalQuestion {
-  text: string;
-  yes: string;
-  no: string;
-}
-
+/** The proposal as the v3 wizard shows it: its spec, its name, its issues' texts and a question. */
 export interface Proposal {
   spec: AgentSpec;
   name: string;
@@ -40,147 +41,54 @@ export interface Proposal {
   question: ProposalQuestion | null;
 }
 
-function readQuestion(value: unknown): ProposalQuestion | null {
-  if (typeof value === "string" && value.trim() !== "") return { text: value, yes: "Sí", no: "No" };
-  if (!isObject(value)) return null;
-  const said = text(value.text) || text(value.question);
-  if (said === "") return null;
-  return { text: said, yes: text(value.yes) || "Sí", no: text(value.no) || "No" };
-}
-
-const issueText = (value: unknown): string =>
-  typeof value === "string" ? value : isObject(value) ? text(value.message) || text(value.msg) : "";
-
-export function readProposal(value: unknown): Proposal {
-  const answer = isObject(value) ? value : {};
-  const proposal = isObject(answer.proposal) ? answer.proposal : {};
-  const spec = readSpec(isObject(answer.spec) ? answer.spec : { graph: [] });
-  return {
-    spec,
-    name: text(answer.name) || text(proposal.name) || text(spec.metadata.name),
-    issues: list(answer.issues).map(issueText).filter(Boolean),
-    question: readQuestion(answer.question ?? proposal.question),
-  };
-}
-
-export interface TemplateParam {
-  name: string;
-  label: string;
-  type: string;
-  required: boolean;
-  default: string;
-  choices: string[];
-}
-
-export interface AgentTemplate {
-  id: string;
-  name: string;
-  description: string;
-  params: TemplateParam[];
-}
-
-export function readTemplates(value: unknown): AgentTemplate[] {
-  const entries = Array.isArray(value) ? value : isObject(value) ? list(value.templates) : [];
-  return entries.filter(isObject).map((entry) => ({
-    id: text(entry.id),
-    name: text(entry.name),
-    description: text(entry.description),
-    params: list(entry.params)
-      .filter(isObject)
-      .map((param) => ({
-        name: text(param.name),
-        label: text(param.label) || text(param.name),
-        type: text(param.type),
-        required: param.required === true,
-        default: param.default === undefined || param.default === null ? "" : String(param.default),
-        choices: list(param.choices).map((c) => String(c)),
-      })),
-  }));
-}
-
-export interface AgentTable {
-  name: string;
-  row_count: number;
-  columns: string[];
-}
-
-export function readTables(value: unknown): AgentTable[] {
-  const entries = Array.isArray(value) ? value : isObject(value) ? list(value.tables) : [];
-  return entries.filter(isObject).map((entry) => ({
-    name: text(entry.name),
-    row_count: typeof entry.row_count === "number" ? entry.row_count : 0,
-    columns: list(entry.columns).map((c) => (isObject(c) ? text(c.name) : text(c))),
-  }));
-}
-
-export interface TableRows {
-  columns: string[];
-  rows: JsonObject[];
-  total: number;
-}
-
-export function readRows(value: unknown): TableRows {
-  const answer = isObject(value) ? value : {};
-  const rows = list(answer.rows).filter(isObject);
-  return {
-    columns: list(answer.columns).map((c) => (isObject(c) ? text(c.name) : text(c))),
-    rows,
-    total: typeof answer.total === "number" ? answer.total : rows.length,
-  };
-}
+const proposalCard = ({ spec, name, issues, question }: SharedProposal): Proposal => ({
+  spec,
+  name,
+  issues: issues.map((issue) => issue.message).filter(Boolean),
+  question,
+});
 
 export interface ProposeHints {
   tabla?: string;
   entregar_en?: string;
 }
 
-const agentPath = (id: string) => `agents/${encodeURIComponent(id)}`;
-const tablePath = (name: string) => `tables/${encodeURIComponent(name)}`;
-const json = (method: string, body: unknown): RequestInit => ({
-  method,
-  body: JSON.stringify(body),
-});
-
-// The files area loads only when a table is first exported.
-const saveWithFiles = async (response: Response, defaultName: string) =>
-  (await import("../../files")).saveResponseBlob(response, defaultName);
-
 export interface V3AgentsApiOptions {
   request?: AgentsFetch;
-  save?: (response: Response, defaultName: string) => Promise<string>;
+  save?: SaveExport;
 }
 
 export function createV3AgentsApi({
   request = apiFetch,
-  save = saveWithFiles,
+  save = saveInDownloads,
 }: V3AgentsApiOptions = {}) {
   const call = (path: string, init?: RequestInit) => agentsFetch(path, init, request);
+  const shared = createAgentsCalls(call, {
+    request,
+    save,
+    refusal: (message, status) => new AgentsFetchError(message, status),
+    statusText: AGENTS_FETCH_ERRORS.fallback,
+  });
   return {
     async agents(): Promise<V3Agent[]> {
-      const answer = await call("agents/");
+      const answer = await shared.agents();
       const entries = Array.isArray(answer) ? answer : isObject(answer) ? list(answer.agents) : [];
       return entries.map(readV3Agent);
     },
-    agent: async (id: string) => readV3Agent(await call(agentPath(id))),
+    agent: async (id: string) => readV3Agent(await shared.agent(id)),
     update: async (id: string, body: Record<string, unknown>) =>
-      readV3Agent(await call(agentPath(id), json("PUT", body))),
-    create: async (body: Record<string, unknown>) =>
-      readV3Agent(await call("agents/", json("POST", body))),
-    remove: async (id: string) => {
-      await call(agentPath(id), { method: "DELETE" });
-    },
+      readV3Agent(await shared.update(id, body)),
+    create: async (body: Record<string, unknown>) => readV3Agent(await shared.create(body)),
+    remove: shared.remove,
     async propose(description: string, hints: ProposeHints): Promise<Proposal> {
       const given = Object.fromEntries(Object.entries(hints).filter(([, v]) => v));
       const body: Record<string, unknown> = { description };
       if (Object.keys(given).length > 0) body.hints = given;
-      return readProposal(await call("agents/propose", json("POST", body)));
+      return proposalCard(await shared.propose(body));
     },
-    templates: async () => readTemplates(await call("agents/templates")),
+    templates: shared.templates,
     async fromTemplate(template: string, params: Record<string, string>) {
-      const answer = await call(
-        "agents/from-template",
-        json("POST", { template, params, is_enabled: false }),
-      );
+      const answer = await shared.fromTemplate(template, params);
       const created = isObject(answer)
         ? list(answer.created_agents)
             .map((entry) => (isObject(entry) ? text(entry.id) : text(entry)))
@@ -196,25 +104,10 @@ export function createV3AgentsApi({
       ]);
       return { tipos: new Map(types.map((t) => [t.name, t])), tools };
     },
-    tables: async () => readTables(await call("tables/")),
-    async rows(name: string, limit: number, offset: number) {
-      const query = new URLSearchParams({ limit: String(limit), offset: String(offset) });
-      return readRows(await call(`${tablePath(name)}/rows?${query}`));
-    },
-    async exportTable(name: string, format: "csv" | "xlsx"): Promise<string> {
-      const query = new URLSearchParams({ format });
-      let response: Response;
-      try {
-        response = await request(apiUrl(`${tablePath(name)}/export?${query}`));
-      } catch {
-        throw new AgentsFetchError("sin respuesta", 0);
-      }
-      if (!response.ok) throw new AgentsFetchError(String(response.status), response.status);
-      return save(response, `${name}.${format}`);
-    },
-    removeTable: async (name: string) => {
-      await call(tablePath(name), { method: "DELETE" });
-    },
+    tables: shared.tables,
+    rows: (name: string, limit: number, offset: number) => shared.rows(name, { limit, offset }),
+    exportTable: shared.exportTable,
+    removeTable: shared.removeTable,
   };
 }
 

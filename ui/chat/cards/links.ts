@@ -1,6 +1,6 @@
 // Plain rules of the link cards: when each card appears, the domain icon's address, and what the
 // card says when the box's preview is missing.
-import { apiUrl } from "../../shell/client";
+import { boxExchange } from "../../shell/client";
 import { kioskFetch } from "../../shell/kiosk";
 
 /** A page the assistant consulted ("source") or opened ("opened") during a voice answer. */
@@ -38,20 +38,15 @@ const textOrNull = (value: unknown) =>
 
 /** The box's preview of a page, asked with the kiosk token; null when it fails. */
 export async function fetchLinkPreview(url: string): Promise<LinkPreview | null> {
-  try {
-    const query = new URLSearchParams({ url }).toString();
-    const response = await kioskFetch(apiUrl(`quick/link-preview?${query}`));
-    if (!response.ok) return null;
-    const body = (await response.json()) as Record<string, unknown> | null;
-    if (!body || typeof body !== "object") return null;
-    return {
-      title: textOrNull(body.title),
-      description: textOrNull(body.description),
-      image: textOrNull(body.image),
-    };
-  } catch {
-    return null;
-  }
+  const query = new URLSearchParams({ url }).toString();
+  const reply = await boxExchange(`quick/link-preview?${query}`, { request: kioskFetch });
+  const body = reply.ok ? (reply.value as Record<string, unknown> | null) : null;
+  if (!body || typeof body !== "object") return null;
+  return {
+    title: textOrNull(body.title),
+    description: textOrNull(body.description),
+    image: textOrNull(body.image),
+  };
 }
 
 export function cardTexts(link: LinkArtifact, preview: LinkPreview | null) {

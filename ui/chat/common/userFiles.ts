@@ -1,6 +1,7 @@
 // The box calls of the user's cloud files that the studio and the file cards make. Each gives its
-// answer or throws, so a caller that fails changes nothing of its own state.
-import { apiFetch, apiUrl } from "../../shell/client";
+// answer or throws, so a caller that fails changes nothing of its own state. Bytes are read
+// as they come; the JSON calls go through the box exchange.
+import { apiFetch, apiUrl, boxExchange, type BoxReply } from "../../shell/client";
 
 /** One stored version of a document, as the box lists it (newest first). */
 export interface DocumentVersion {
@@ -20,23 +21,34 @@ export class UserFilesError extends Error {
   }
 }
 
-const withPath = (path: string, call: string) =>
-  apiUrl(`${call}?${new URLSearchParams({ path }).toString()}`);
+const pathQuery = (path: string, call: string) =>
+  `${call}?${new URLSearchParams({ path }).toString()}`;
+const withPath = (path: string, call: string) => apiUrl(pathQuery(path, call));
 
 async function ok(response: Response): Promise<Response> {
   if (!response.ok) throw new UserFilesError(response.status);
   return response;
 }
 
+/** The reply's value; any failure thrown, a lost box as status 0. */
+function answered<T>(reply: BoxReply<T>): T {
+  if (!reply.ok) throw new UserFilesError(reply.status);
+  return reply.value;
+}
+
 /** The file's text as the box gives it: the body itself. */
 export async function fetchFileText(path: string): Promise<string> {
-  return (await ok(await apiFetch(withPath(path, "user-files/preview")))).text();
+  return answered(
+    await boxExchange<string>(pathQuery(path, "user-files/preview"), { answer: "text" }),
+  );
 }
 
 /** The stored versions; an answer that holds no list gives none. */
 export async function fetchVersions(path: string): Promise<DocumentVersion[]> {
-  const response = await ok(await apiFetch(withPath(path, "user-files/versions")));
-  const body = (await response.json().catch(() => null)) as { versions?: unknown } | null;
+  const reply = await boxExchange(pathQuery(path, "user-files/versions"));
+  // A list the box answered but nobody can read is no versions, as an answer without one.
+  if (!reply.ok && reply.kind !== "unreadable") throw new UserFilesError(reply.status);
+  const body = (reply.ok ? reply.value : null) as { versions?: unknown } | null;
   if (!Array.isArray(body?.versions)) return [];
   return body.versions.filter(
     (v): v is DocumentVersion => !!v && typeof v === "object" && typeof v.version === "number",
@@ -48,22 +60,18 @@ export async function saveFileContent(
   content: string,
   changeSummary: string,
 ): Promise<void> {
-  await ok(
-    await apiFetch(apiUrl("user-files/content"), {
+  answered(
+    await boxExchange("user-files/content", {
       method: "PATCH",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ path, content, change_summary: changeSummary }),
+      body: { path, content, change_summary: changeSummary },
+      answer: "text",
     }),
   );
 }
 
 export async function restoreFileVersion(path: string, version: number): Promise<void> {
-  await ok(
-    await apiFetch(apiUrl("user-files/versions/restore"), {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ path, version }),
-    }),
+  answered(
+    await boxExchange("user-files/versions/restore", { body: { path, version }, answer: "text" }),
   );
 }
 

@@ -1,7 +1,7 @@
 // Times and sends the "@" requests of the v3 input: the root is asked once per page, each mention
 // 150 ms after the last keystroke, and an answer that a newer keystroke outdated is dropped.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { apiFetch, apiUrl } from "../../shell/client";
+import { apiFetch, boxExchange } from "../../shell/client";
 import type { Fetcher } from "../chatApi";
 import {
   cloudMentionAt,
@@ -26,14 +26,9 @@ export interface CloudMentionList {
   dismiss(): void;
 }
 
-async function getJson(fetcher: Fetcher, path: string): Promise<unknown> {
-  try {
-    const response = await fetcher(apiUrl(path));
-    if (!response.ok) return null;
-    return (await response.json()) as unknown;
-  } catch {
-    return null;
-  }
+async function getJson(request: Fetcher, path: string): Promise<unknown> {
+  const reply = await boxExchange(path, { request });
+  return reply.ok ? reply.value : null;
 }
 
 export function useCloudMention(
@@ -56,16 +51,14 @@ export function useCloudMention(
   const loadRoot = useCallback(() => {
     if (!rootAsked.current) {
       rootAsked.current = (async () => {
-        try {
-          const response = await fetcherRef.current(apiUrl("files/roots"));
-          if (!response.ok) throw new Error("roots refused");
-          const found = firstRoot(await response.json());
-          setRoot(found);
-          return found;
-        } catch {
+        const reply = await boxExchange("files/roots", { request: fetcherRef.current });
+        if (!reply.ok) {
           rootAsked.current = null;
           return null;
         }
+        const found = firstRoot(reply.value);
+        setRoot(found);
+        return found;
       })();
     }
     return rootAsked.current;

@@ -2,7 +2,7 @@
 // where it does not record), then the box's transcription. The recording goes up under the type the
 // recorder really gave, with a file name whose extension matches it.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { apiFetch, apiUrl } from "../../shell/client";
+import { apiFetch } from "../../shell/client";
 import { recordingType, startRecording, transcribeRecording, type Recording } from "../../voice";
 import type { Fetcher } from "../chatApi";
 
@@ -31,7 +31,7 @@ export async function transcribe(
     audio,
     stem: "dictado",
     language: "es",
-    url: apiUrl("voice/transcribe"),
+    path: "voice/transcribe",
     fetcher,
   });
   if (result.kind !== "text") return { ok: false, error: TRANSCRIBE_FAILED_TEXT };

@@ -1,24 +1,21 @@
 // What the agent tells the box: the acknowledgement of each command and the screen to analyse.
 // Both go with the signed-in session while there is one, else with the kiosk session, and only
 // ever to the box's own address.
-import { absoluteUrl, apiFetch, getAccessToken } from "../../shell/client";
+import { apiFetch, boxExchange, getAccessToken, type BoxReply } from "../../shell/client";
 import { kioskFetch } from "../../shell/kiosk";
 
-export const ACTION_ACK_PATH = "/api/v1/desktop/action-ack";
-export const VISION_PATH = "/api/v1/desktop/vision";
+export const ACTION_ACK_PATH = "desktop/action-ack";
+export const VISION_PATH = "desktop/vision";
 
-export type AgentFetch = (path: string, body: unknown) => Promise<Response>;
+export type AgentFetch = (path: string, body: unknown) => Promise<BoxReply>;
 
-/** POSTs a JSON body to a path of the box. */
-export const agentFetch: AgentFetch = (path, body) => {
-  const url = absoluteUrl(path);
-  const init: RequestInit = {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  };
-  return getAccessToken() ? apiFetch(url, init) : kioskFetch(url, init);
-};
+/** POSTs a JSON body to a path under the API root; taken is any success, whatever it says. */
+export const agentFetch: AgentFetch = (path, body) =>
+  boxExchange(path, {
+    body,
+    request: getAccessToken() ? apiFetch : kioskFetch,
+    answer: "text",
+  });
 
 export interface ActionAck {
   command_id: string;
@@ -30,11 +27,8 @@ export interface ActionAck {
 
 /** Sends one acknowledgement; one that cannot be sent is dropped, never retried. */
 export async function sendActionAck(ack: ActionAck, send: AgentFetch = agentFetch): Promise<void> {
-  try {
-    await send(ACTION_ACK_PATH, ack);
-  } catch {
-    // The box hears nothing of this command; it keeps its own time-out for it.
-  }
+  // One not taken leaves the box to its own time-out for this command.
+  await send(ACTION_ACK_PATH, ack);
 }
 
 export const VISION_FAILED_TEXT = "el análisis de la pantalla falló";
@@ -44,11 +38,6 @@ export async function requestVision(
   request: { command_id: string; image: string; question: string },
   send: AgentFetch = agentFetch,
 ): Promise<void> {
-  let ok = false;
-  try {
-    ok = (await send(VISION_PATH, request)).ok;
-  } catch {
-    // Not sent is not analysed: the box gets the failure in the acknowledgement instead.
-  }
-  if (!ok) throw new Error(VISION_FAILED_TEXT);
+  // Not taken is not analysed: the box gets the failure in the acknowledgement instead.
+  if (!(await send(VISION_PATH, request)).ok) throw new Error(VISION_FAILED_TEXT);
 }

@@ -1,9 +1,6 @@
 // The stage host's box calls: view tokens for the files it shows and the timing samples.
-import { apiFetch, apiUrl } from "../../shell/client";
+import { apiFetch, boxExchange, type BoxCall, type Fetcher } from "../../shell/client";
 import type { StageMetric } from "./view";
-
-/** A request under the API root, as `apiFetch(apiUrl(path))` makes it. */
-export type StageRequest = (path: string, init?: RequestInit) => Promise<Response>;
 
 export interface StageApi {
   /** The view token of one file and the rel_path the box knows it by; throws the failure text. */
@@ -14,36 +11,39 @@ export interface StageApi {
   stageEvent(metric: StageMetric): Promise<void>;
 }
 
-const JSON_HEADERS = { "Content-Type": "application/json" };
-
-async function jsonOf(response: Response): Promise<Record<string, unknown>> {
-  if (!response.ok) throw new Error(`error ${response.status}`);
-  const body: unknown = await response.json().catch(() => null);
+// The failure's text goes into the stage's timing sample, for whoever reads the box's logs.
+async function objectAnswer(
+  path: string,
+  call: BoxCall,
+  request: Fetcher,
+): Promise<Record<string, unknown>> {
+  const reply = await boxExchange(path, { ...call, request });
+  if (!reply.ok) {
+    if (reply.kind === "refused") throw new Error(`error ${reply.status}`);
+    throw new Error(reply.kind === "unreadable" ? "respuesta inválida" : "sin respuesta");
+  }
+  const body = reply.value;
   if (typeof body !== "object" || body === null || Array.isArray(body)) {
     throw new Error("respuesta inválida");
   }
   return body as Record<string, unknown>;
 }
 
-export function createStageApi(
-  request: StageRequest = (path, init) => apiFetch(apiUrl(path), init),
-): StageApi {
+export function createStageApi(request: Fetcher = apiFetch): StageApi {
   return {
     async viewToken(relPath) {
       const query = new URLSearchParams({ rel_path: relPath });
-      const body = await jsonOf(await request(`cloud/file/view-token?${query}`));
+      const body = await objectAnswer(`cloud/file/view-token?${query}`, {}, request);
       const token = typeof body.token === "string" ? body.token : "";
       if (!token) throw new Error("la respuesta no trae token");
       const answered = typeof body.rel_path === "string" && body.rel_path ? body.rel_path : relPath;
       return { token, relPath: answered };
     },
     async viewTokens(relPaths) {
-      const body = await jsonOf(
-        await request("cloud/file/view-tokens", {
-          method: "POST",
-          headers: JSON_HEADERS,
-          body: JSON.stringify({ rel_paths: relPaths }),
-        }),
+      const body = await objectAnswer(
+        "cloud/file/view-tokens",
+        { body: { rel_paths: relPaths } },
+        request,
       );
       const tokens = body.tokens;
       return typeof tokens === "object" && tokens !== null && !Array.isArray(tokens)
@@ -51,11 +51,7 @@ export function createStageApi(
         : {};
     },
     async stageEvent(metric) {
-      await request("desktop/stage-event", {
-        method: "POST",
-        headers: JSON_HEADERS,
-        body: JSON.stringify(metric),
-      }).catch(() => undefined);
+      await boxExchange("desktop/stage-event", { body: metric, request, answer: "text" });
     },
   };
 }

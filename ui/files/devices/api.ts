@@ -1,6 +1,6 @@
 // The devices page's calls to the box, under the API root with this device's headers; ids in paths
 // are encoded, and a failure comes back as null or false, never as a throw.
-import { apiFetch, apiUrl, deviceHeaders, type Fetcher } from "../../shell/client";
+import { apiFetch, boxExchange, deviceHeaders, type Fetcher } from "../../shell/client";
 import {
   readDeviceAudit,
   readDeviceLink,
@@ -25,23 +25,14 @@ export interface DevicesApi {
 }
 
 export function createDevicesApi(request: Fetcher = apiFetch): DevicesApi {
-  async function call(method: string, path: string): Promise<Response | null> {
-    try {
-      return await request(apiUrl(path), { method, headers: await deviceHeaders() });
-    } catch {
-      return null;
-    }
-  }
+  const call = async (method: string, path: string, answer?: "text") =>
+    boxExchange(path, { method, headers: await deviceHeaders(), request, answer });
   async function read<T>(path: string, parse: (value: unknown) => T | null, method = "GET") {
-    const response = await call(method, path);
-    if (!response?.ok) return null;
-    try {
-      return parse(await response.json());
-    } catch {
-      return null;
-    }
+    const reply = await call(method, path);
+    return reply.ok ? parse(reply.value) : null;
   }
-  const succeeded = async (method: string, path: string) => (await call(method, path))?.ok === true;
+  // A removal is done when the box says so, whatever words come with it.
+  const succeeded = async (method: string, path: string) => (await call(method, path, "text")).ok;
 
   return {
     devices: () => read("devices", readLinkedDevices),

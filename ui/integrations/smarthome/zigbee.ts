@@ -6,6 +6,7 @@ import {
   boxExchange,
   effectiveBase,
   getAccessToken,
+  plainFetch,
   wsBase,
   type Fetcher,
 } from "../../shell/client";
@@ -206,9 +207,7 @@ export const PAIRING_SECONDS = 120;
 export function createZigbeeClient(options: ZigbeeClientOptions = {}): ZigbeeClient {
   const preauthId = options.preauthId ?? null;
   const base = preauthId ? "onboarding/iot" : "iot";
-  const fetcher: Fetcher = preauthId
-    ? (options.plain ?? ((input, init) => fetch(input, init)))
-    : (options.authed ?? apiFetch);
+  const fetcher: Fetcher = preauthId ? (options.plain ?? plainFetch) : (options.authed ?? apiFetch);
   const token = options.token ?? getAccessToken;
 
   async function request(

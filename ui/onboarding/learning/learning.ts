@@ -2,33 +2,31 @@
 // (IDENTITY) and the business's web site (BIZ_WEBSITE). Each is a small controller with
 // subscribe/getState that the ritual may keep beyond its step (the site is read while the user
 // goes on). Calls carry no token; the session id stays in memory and is never logged.
-import { apiUrl, type Fetcher } from "../../shell/client";
+import { boxExchange, plainFetch, type BoxReply, type Fetcher } from "../../shell/client";
 import { isDesktopHost, openExternal } from "../../desktop";
 
 export type { Fetcher };
 export type OrbState = "absorbing" | "listening" | "speaking";
 
-const plainFetch: Fetcher = (input, init) => fetch(input, init);
-
 const record = (v: unknown): Record<string, unknown> =>
   v && typeof v === "object" && !Array.isArray(v) ? (v as Record<string, unknown>) : {};
 const text = (v: unknown) => (typeof v === "string" ? v : "");
 
-async function post(fetcher: Fetcher, path: string, body?: unknown): Promise<unknown> {
-  const response = await fetcher(apiUrl(path), {
-    method: "POST",
-    ...(body === undefined
-      ? {}
-      : { headers: { "Content-Type": "application/json" }, body: JSON.stringify(body) }),
-  });
-  if (!response.ok) throw new Error(`status ${response.status}`);
-  return response.json().catch(() => null);
+// Each session step tells only whether it went on; the screens have their own words for a stop.
+const failed = (reply: BoxReply) => new Error(`status ${reply.status}`);
+
+/** A step the box took; its answer, or null when it said nothing readable. */
+async function post(request: Fetcher, path: string, body?: unknown): Promise<unknown> {
+  const reply = await boxExchange(path, { method: "POST", body, request });
+  if (reply.ok) return reply.value;
+  if (reply.kind === "unreadable") return null;
+  throw failed(reply);
 }
 
-async function getJson(fetcher: Fetcher, path: string): Promise<Record<string, unknown>> {
-  const response = await fetcher(apiUrl(path), { method: "GET" });
-  if (!response.ok) throw new Error(`status ${response.status}`);
-  return record(await response.json());
+async function getJson(request: Fetcher, path: string): Promise<Record<string, unknown>> {
+  const reply = await boxExchange(path, { request });
+  if (!reply.ok) throw failed(reply);
+  return record(reply.value);
 }
 
 /**

@@ -2,7 +2,7 @@
 // step change is a dispatch, every line spoken, sound played and progress kept happens here.
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from "react";
 import { readStorage, removeStorage, writeSession, writeStorage } from "../../platform";
-import { apiUrl, fetchWithTimeout } from "../../shell/client";
+import { boxExchange, fetchWithTimeout, type Fetcher } from "../../shell/client";
 import { setOrbHandoff, type OrbState } from "../../shell/orbs";
 import { useThemePreset } from "../../shell/theme";
 import { createCertificate, storeCertificate, type BirthCertificate } from "./certificate";
@@ -42,18 +42,14 @@ import { useRitualVoice } from "./useRitualVoice";
 const REGISTER_FALLBACK_TEXT = "No se pudo completar el registro";
 const HARDWARE_WEBSITE_WAIT_MS = 30_000;
 
+// Asked before any account exists, so with no credential, and given up on after 10 s.
+const statusRequest: Fetcher = (url, init) =>
+  fetchWithTimeout(url, { ...init, credentials: "omit", timeout: 10_000 });
+
 async function boxInitialized(): Promise<boolean> {
-  try {
-    const response = await fetchWithTimeout(apiUrl("auth/status"), {
-      credentials: "omit",
-      timeout: 10_000,
-    });
-    if (!response.ok) return false;
-    const body = (await response.json()) as { initialized?: unknown };
-    return body.initialized === true;
-  } catch {
-    return false;
-  }
+  const reply = await boxExchange("auth/status", { request: statusRequest });
+  const body = reply.ok ? (reply.value as { initialized?: unknown } | null) : null;
+  return body?.initialized === true;
 }
 
 export function useFirstRun(

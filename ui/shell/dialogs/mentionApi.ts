@@ -1,11 +1,5 @@
-import { apiFetch, apiUrl } from "../client";
+import { boxExchange } from "../client";
 import { entryRows, planMention, rootRows, type MentionRow } from "./mention";
-
-async function getJson(url: string): Promise<unknown> {
-  const response = await apiFetch(url);
-  if (!response.ok) throw new Error(`status ${response.status}`);
-  return response.json();
-}
 
 /**
  * The rows for one query, read from the box. Any failure, a refused folder included, lists
@@ -13,11 +7,10 @@ async function getJson(url: string): Promise<unknown> {
  */
 export async function loadMentionRows(query: string): Promise<MentionRow[]> {
   const plan = planMention(query);
-  try {
-    if (plan.kind === "roots") return rootRows(await getJson(apiUrl("files/roots")), plan.prefix);
-    const search = new URLSearchParams({ path: plan.folder });
-    return entryRows(await getJson(`${apiUrl("files/browse")}?${search}`), plan.prefix);
-  } catch {
-    return [];
+  if (plan.kind === "roots") {
+    const reply = await boxExchange("files/roots");
+    return reply.ok ? rootRows(reply.value, plan.prefix) : [];
   }
+  const reply = await boxExchange(`files/browse?${new URLSearchParams({ path: plan.folder })}`);
+  return reply.ok ? entryRows(reply.value, plan.prefix) : [];
 }

@@ -1,7 +1,7 @@
 // The home screens' box calls: the system metrics, the identity learning's progress and the
 // synthesis of the first greeting. Answers come back as `unknown` for the screens' readers;
-// failures are values, never thrown.
-import { apiFetch, apiUrl, type Fetcher } from "../client";
+// failures are values, never thrown. The greeting is audio, so it is read as bytes, not JSON.
+import { apiFetch, apiUrl, boxExchange, type Fetcher } from "../client";
 
 export type { Fetcher };
 
@@ -30,13 +30,10 @@ export function base64Of(bytes: Uint8Array): string {
 
 export function createHomeApi(request: Fetcher = apiFetch): HomeApi {
   const readJson = async (path: string): Promise<Read<unknown>> => {
-    try {
-      const response = await request(apiUrl(path));
-      if (!response.ok) return { ok: false, status: response.status };
-      return { ok: true, value: (await response.json()) as unknown };
-    } catch {
-      return { ok: false, status: 0 };
-    }
+    const reply = await boxExchange(path, { request });
+    if (reply.ok) return { ok: true, value: reply.value };
+    // An answer that is not JSON tells as little as no answer at all.
+    return { ok: false, status: reply.kind === "refused" ? reply.status : 0 };
   };
   return {
     metrics: () => readJson(METRICS_PATH),

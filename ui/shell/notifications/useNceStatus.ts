@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { apiFetch, apiUrl } from "../client";
+import { boxExchange } from "../client";
 import { ReadFailure, useBoxQuery } from "../kit";
 import { applyNceEvent, fromStatus, initialNceState, type NceEvent, type NceState } from "./nce";
 import { useNotification } from "./NotificationProvider";
@@ -12,9 +12,9 @@ export interface NceStatus extends NceState {
 }
 
 async function readStatus(): Promise<Record<string, unknown>> {
-  const response = await apiFetch(apiUrl("nce/status"));
-  if (!response.ok) throw new ReadFailure(`Error ${response.status}`);
-  return (await response.json()) as Record<string, unknown>;
+  const reply = await boxExchange("nce/status");
+  if (!reply.ok) throw new ReadFailure(`Error ${reply.status}`);
+  return reply.value as Record<string, unknown>;
 }
 
 /** The nightly processing: read once at mount, then kept current by the socket's events. */
@@ -46,11 +46,12 @@ export function useNceStatus(): NceStatus {
   );
 
   const stop = useCallback(async () => {
-    try {
-      const response = await apiFetch(apiUrl("nce/stop"), { method: "POST" });
-      if (!response.ok) console.warn("No se pudo detener el procesamiento:", response.status);
-    } catch (error) {
-      console.warn("No se pudo detener el procesamiento:", String(error));
+    const reply = await boxExchange("nce/stop", { method: "POST", answer: "text" });
+    if (!reply.ok) {
+      console.warn(
+        "No se pudo detener el procesamiento:",
+        reply.kind === "refused" ? reply.status : reply.kind,
+      );
     }
   }, []);
 

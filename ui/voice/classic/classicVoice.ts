@@ -1,6 +1,6 @@
 // What the classic chat's voice note and voice conversation share: their Spanish alerts, the
 // microphone they open and the signed-in transcription they send a recording to.
-import { apiFetch, apiUrl } from "../../shell/client";
+import { apiFetch } from "../../shell/client";
 import type { Fetcher } from "../speechQueue";
 import { startRecording, type Recording } from "../recording";
 import { transcribeRecording } from "../transcription";
@@ -28,7 +28,7 @@ export async function transcribeSignedIn(audio: Blob, fetcher: Fetcher = apiFetc
     audio,
     stem: "recording",
     language: "es",
-    url: apiUrl(CLASSIC_TRANSCRIBE_PATH),
+    path: CLASSIC_TRANSCRIBE_PATH,
     fetcher,
   });
   return result.kind === "text" ? result.text : null;

@@ -3,7 +3,6 @@
 // "desktop:dictation-toggle".
 import { emitIslandAmplitude, emitIslandState, pasteText } from "../../desktop";
 import { listen } from "../../platform";
-import { apiUrl } from "../../shell/client";
 import { kioskFetch } from "../../shell/kiosk";
 import { levelFromBins } from "../audioOutput";
 import { amplitudeDue } from "../engine/island";
@@ -87,7 +86,7 @@ export function pageDictationDeps(): DictationDeps {
         audio,
         stem: "recording",
         language: "es",
-        url: apiUrl(DICTATION_TRANSCRIBE_PATH),
+        path: DICTATION_TRANSCRIBE_PATH,
         fetcher: kioskFetch,
       }),
     paste: pasteText,

@@ -324,7 +324,7 @@ export class VoiceEngine implements VoiceEngineOperations {
       audio,
       stem: "recording",
       language,
-      url: this.port.url(this.port.paths().transcribe),
+      path: this.port.paths().transcribe,
       fetcher: this.port.fetcher,
     });
     if (!current()) return;

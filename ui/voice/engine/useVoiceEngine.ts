@@ -114,7 +114,7 @@ export function useVoiceEngine(options: VoiceEngineOptions = {}): VoiceEngineHan
           audio,
           stem,
           language: settings().language,
-          url: apiUrl(latest.current.transcribePath),
+          path: latest.current.transcribePath,
           fetcher: latest.current.fetcher,
         }),
       settings,

@@ -1,10 +1,10 @@
-import type { Fetcher } from "../../shell/client";
+import { plainFetch, type Fetcher } from "../../shell/client";
 import type { SampleAnswer } from "./useSamplePlayer";
 
 /** A recorded sample's bytes from the page's own bundle, to play from a `blob:` address. */
 export async function fetchRecordedSample(
   path: string,
-  request: Fetcher = (url, init) => fetch(url, init),
+  request: Fetcher = plainFetch,
 ): Promise<SampleAnswer> {
   try {
     const response = await request(path);

@@ -1,7 +1,7 @@
 // The box's calls of the voice settings: the account's setting, an engine's voices, Qwen3-TTS's
 // state with its download and removal, and voice cloning. The classic panel sends them through
 // `apiFetch`, the v3 page through `v3Request`; both read the answers with the same parsers.
-import { apiFetch, apiUrl, detailText, type Fetcher } from "../../shell/client";
+import { apiFetch, boxExchange, detailText, type Fetcher } from "../../shell/client";
 import { UNREACHABLE_TEXT, V3RequestError, v3Request } from "../../shell/v3kit";
 import type { TtsEngine, TtsVoice, VoiceGender } from "../voiceCatalogue";
 import {
@@ -43,33 +43,17 @@ export interface VoiceSettingsApi {
   clone(fields: CloneFields): Promise<VoiceReply<string>>;
 }
 
-async function bodyOf(response: Response): Promise<unknown> {
-  try {
-    return (await response.json()) as unknown;
-  } catch {
-    return null;
-  }
-}
-
 /** Sends through `apiFetch` (or the given fetcher); an unreachable box is status 0. */
 export function fetchSend(request: Fetcher = apiFetch): Send {
   return async (path, { method, json, form }) => {
-    const init: RequestInit = { method };
-    if (form) init.body = form;
-    else if (json !== undefined) {
-      init.headers = { "Content-Type": "application/json" };
-      init.body = JSON.stringify(json);
+    const reply = await boxExchange(path, { method, body: json, form, request });
+    if (reply.ok) return { ok: true, value: reply.value };
+    // An answer that is not JSON reaches the readers as none; each says what that means.
+    if (reply.kind === "unreadable") return { ok: true, value: null };
+    if (reply.kind === "refused") {
+      return { ok: false, status: reply.status, message: detailText(reply.body) };
     }
-    let response: Response;
-    try {
-      response = await request(apiUrl(path), init);
-    } catch {
-      return { ok: false, status: 0, message: null };
-    }
-    const body = await bodyOf(response);
-    return response.ok
-      ? { ok: true, value: body }
-      : { ok: false, status: response.status, message: detailText(body) };
+    return { ok: false, status: 0, message: null };
   };
 }
 
