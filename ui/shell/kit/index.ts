@@ -37,4 +37,3 @@ export {
 } from "./boxQuery";
 export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";
 export { CLASSIC_UNREACHABLE, CLASSIC_UNREADABLE, classicFailureText } from "./classicWords";
-export { useKeptAnswer } from "./keptAnswer";
