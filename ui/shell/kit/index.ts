@@ -35,5 +35,11 @@ export {
   useSessionScope,
   type BoxQuery,
 } from "./boxQuery";
-export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";
+export {
+  messageOr,
+  useBusyAction,
+  type Action,
+  type BusyAction,
+  type BusyOptions,
+} from "./busyAction";
 export { CLASSIC_UNREACHABLE, CLASSIC_UNREADABLE, classicFailureText } from "./classicWords";
