@@ -1,7 +1,7 @@
 // The three catalogues through the main window's query cache, fresh for ten minutes. A catalogue
 // that fails gives an empty list: steps then show as unknown and take free inputs and outputs.
 import { useQuery } from "@tanstack/react-query";
-import { queryClient } from "../shell/notifications";
+import { queryClient } from "../shell/kit";
 import { createSpecApi, type SpecApi } from "./api";
 import type { NodeType, SourceType, ToolInfo } from "./kinds";
 

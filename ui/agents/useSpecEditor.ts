@@ -2,6 +2,7 @@
 // the test run of the saved spec. Every graph edit goes through `edit`, so the YAML is dumped
 // again and validation is asked for; a valid YAML text replaces the spec without being rewritten.
 import { useEffect, useMemo, useRef, useState } from "react";
+import { useBusyAction } from "../shell/kit";
 import { AgentsApiError, type AgentRecord, type AgentRunResult, type SpecApi } from "./api";
 import { flowToSpec, type SpecFlowEdge, type SpecFlowNode } from "./flow";
 import { issueLine } from "./kinds";
@@ -28,8 +29,9 @@ export function useSpecEditor({ agent, api, timers, onSaved }: SpecEditorOptions
   const [issues, setIssues] = useState<SpecIssue[]>([]);
   const [warnings, setWarnings] = useState<SpecIssue[]>([]);
   const [message, setMessage] = useState("");
-  const [saving, setSaving] = useState(false);
-  const [testing, setTesting] = useState(false);
+  // What a save or a test came to goes to `message` and `run`: the helpers only hold the buttons.
+  const saving = useBusyAction();
+  const testing = useBusyAction();
   const [run, setRun] = useState<AgentRunResult | null>(null);
 
   const validator = useMemo(
@@ -66,8 +68,8 @@ export function useSpecEditor({ agent, api, timers, onSaved }: SpecEditorOptions
     issues,
     warnings,
     message,
-    saving,
-    testing,
+    saving: saving.busy,
+    testing: testing.busy,
     run,
     yamlText,
     yamlError,
@@ -89,40 +91,39 @@ export function useSpecEditor({ agent, api, timers, onSaved }: SpecEditorOptions
       changed(parsed.spec);
     },
     async save(nodes: readonly SpecFlowNode[], edges: readonly SpecFlowEdge[]) {
-      setSaving(true);
-      setMessage("");
-      try {
-        const record = await api.save(agent.id, flowToSpec(latest.current, nodes, edges));
-        setMessage(SAVED_TEXT);
-        onSaved(record);
-      } catch (error) {
-        if (error instanceof AgentsApiError) {
-          if (error.status === 422 && error.issues.length > 0) setIssues(asIssues(error, "error"));
-          const said = error.issues.map((issue) => issueLine(issue)).join("; ");
-          setMessage(said ? `${error.message}: ${said}` : error.message);
-        } else setMessage(error instanceof Error ? error.message : String(error));
-      } finally {
-        setSaving(false);
-      }
+      await saving.run(async () => {
+        setMessage("");
+        try {
+          const record = await api.save(agent.id, flowToSpec(latest.current, nodes, edges));
+          setMessage(SAVED_TEXT);
+          onSaved(record);
+        } catch (error) {
+          if (error instanceof AgentsApiError) {
+            if (error.status === 422 && error.issues.length > 0)
+              setIssues(asIssues(error, "error"));
+            const said = error.issues.map((issue) => issueLine(issue)).join("; ");
+            setMessage(said ? `${error.message}: ${said}` : error.message);
+          } else setMessage(error instanceof Error ? error.message : String(error));
+        }
+      });
     },
     async test(input: string) {
       const body: JsonObject =
         triggerType(spec) === "source_event"
           ? { input_text: "", inputs: { archivo: { rel_path: input.trim() } } }
           : { input_text: input };
-      setTesting(true);
-      setRun(null);
-      try {
-        setRun(await api.run(agent.id, body));
-      } catch (error) {
-        setRun({
-          status: "error",
-          output: error instanceof Error ? error.message : String(error),
-          raw: {},
-        });
-      } finally {
-        setTesting(false);
-      }
+      await testing.run(async () => {
+        setRun(null);
+        try {
+          setRun(await api.run(agent.id, body));
+        } catch (error) {
+          setRun({
+            status: "error",
+            output: error instanceof Error ? error.message : String(error),
+            raw: {},
+          });
+        }
+      });
     },
   };
 }

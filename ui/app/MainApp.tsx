@@ -2,7 +2,7 @@
 // so the v3 design's own title bar comes and goes with it.
 import { QueryClientProvider } from "@tanstack/react-query";
 import { AssistantConfigProvider } from "../shell/client";
-import { queryClient } from "../shell/notifications";
+import { queryClient } from "../shell/kit";
 import { SharedOrbProvider } from "../shell/orbs";
 import { AppRoot } from "./AppRoot";
 import { isV3Design } from "./design";

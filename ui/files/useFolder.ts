@@ -1,7 +1,7 @@
 // The folder both designs browse: the box's roots, the cloud root (the first), the folder shown and
 // its listing. An answer for a folder the user has already left is dropped.
 import { useEffect, useState } from "react";
-import { ReadFailure, useBoxQuery, useKeptAnswer } from "../shell/kit";
+import { ReadFailure, useBoxQuery } from "../shell/kit";
 import { defaultCloudApi } from "./api";
 import { failureText, type CloudApi } from "./cloudApi";
 import { field, readEntries, readFileEntry, type FileEntry } from "./entries";
@@ -63,6 +63,8 @@ export function useFolder(design: Design, api: CloudApi = defaultCloudApi()): Us
     key: ["files", "folder", design, path],
     source: api,
     enabled: path !== "",
+    // The listing shown stays while the next folder is read; a failed one shows none.
+    keepPrevious: true,
     read: async () => {
       const answer = await api.browse(path);
       if (!answer.ok) throw new ReadFailure(failureText(answer.failure, design));
@@ -74,15 +76,13 @@ export function useFolder(design: Design, api: CloudApi = defaultCloudApi()): Us
     },
   });
   // The box may name the folder otherwise than asked (a trailing slash, a link): it is shown so.
-  const answered = listing.data?.shown;
+  const answered = listing.isPlaceholderData ? undefined : listing.data?.shown;
   useEffect(() => {
     if (answered && answered !== path) setPath(answered);
   }, [answered, path]);
   const { refetch } = listing;
 
-  // The listing shown stays while the next folder is read; a failed one shows none.
-  const kept = useKeptAnswer(listing.data);
-  const entries = listing.isError ? NO_ENTRIES : (kept?.entries ?? NO_ENTRIES);
+  const entries = listing.isError ? NO_ENTRIES : (listing.data?.entries ?? NO_ENTRIES);
   const loading =
     roots.length === 0
       ? rootsRead.isPending || rootsRead.isFetching

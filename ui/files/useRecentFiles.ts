@@ -1,7 +1,7 @@
 // The recents for both designs: the filters and the search 250 ms after typing, and removals that
 // show at once and come back when the box refuses them.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useBoxQuery, useKeptAnswer } from "../shell/kit";
+import { useBoxQuery } from "../shell/kit";
 import type { CloudApi } from "./cloudApi";
 import { defaultCloudApi } from "./api";
 import { field, readEntries } from "./entries";
@@ -60,9 +60,10 @@ export function useRecentFiles(api: CloudApi = defaultCloudApi()): UseRecentFile
       };
     },
     source: api,
+    // Another filter keeps the list shown until its own answer lands.
+    keepPrevious: true,
   });
-  // Another filter keeps the list shown until its own answer lands.
-  const shown = useKeptAnswer(read.data) ?? EMPTY;
+  const shown = read.data ?? EMPTY;
   const state = useRef(shown);
   state.current = shown;
   const { refetch, setData } = read;

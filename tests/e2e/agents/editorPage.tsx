@@ -40,7 +40,8 @@ import {
   type AgentRun,
 } from "../../../ui/agents";
 import { setSessionTokens } from "../../../ui/shell/client";
-import { NotificationProvider, queryClient } from "../../../ui/shell/notifications";
+import { queryClient } from "../../../ui/shell/kit";
+import { NotificationProvider } from "../../../ui/shell/notifications";
 import { useV3Toasts } from "../../../ui/shell/v3kit";
 
 export const saved: AgentRecord[] = [];

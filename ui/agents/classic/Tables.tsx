@@ -3,7 +3,7 @@
 import { ArrowLeft, Trash2 } from "lucide-react";
 import { useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
-import { ReadFailure, useBoxQuery, useBusyAction, useKeptAnswer } from "../../shell/kit";
+import { ReadFailure, useBoxQuery, useBusyAction } from "../../shell/kit";
 import type { ClassicAgentsApi, TableFormat } from "./classicApi";
 import type { AgentTable, TableRows } from "../records";
 import { cellText, nextSort, orderBy, pagerText, ROWS_PAGE, type SortState } from "./rules";
@@ -117,13 +117,14 @@ function RowsView({
   const page = useBoxQuery<TableRows>({
     key: ["agents", "tables", table.name, "rows", offset, order],
     source: api,
+    // The page shown stays while the next page or order is on its way.
+    keepPrevious: true,
     read: () =>
       api.rows(table.name, offset, order).catch((error: unknown) => {
         throw new ReadFailure(refusalText(error, "No se pudieron cargar las filas."));
       }),
   });
-  // The page shown stays while the next page or order is on its way.
-  const data = useKeptAnswer(page.data) ?? null;
+  const data = page.data ?? null;
   const said = page.error?.message ?? "";
 
   const exportAs = (format: TableFormat) => {

@@ -2,8 +2,7 @@
 // before switching it on.
 import { useQuery } from "@tanstack/react-query";
 import { useState } from "react";
-import { useBusyAction } from "../../shell/kit";
-import { queryClient } from "../../shell/notifications";
+import { queryClient, useBusyAction } from "../../shell/kit";
 import type { RunsApi } from "../runs/runsApi";
 import type { ClassicAgentsApi } from "./classicApi";
 import { cronReading } from "./cron";

@@ -3,7 +3,7 @@
 import { ArrowLeft } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { firstTarget } from "../../shell/focus";
-import { useBoxQuery } from "../../shell/kit";
+import { useBoxQuery, useBusyAction } from "../../shell/kit";
 import { AgentsApiError } from "../api";
 import type { ClassicAgentsApi } from "./classicApi";
 import { useAgentTools } from "./reads";
@@ -41,8 +41,8 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
   const setForm: SetForm = (change) => setFormState((f) => ({ ...f, ...change }));
   const [step, setStep] = useState(0);
   const [reached, setReached] = useState(0);
-  const [saving, setSaving] = useState(false);
-  const [said, setSaid] = useState("");
+  const saving = useBusyAction((error) => refusalText(error, "Error al guardar el agente."));
+  const said = saving.failure ?? "";
   const modelList = useBoxQuery({
     key: ["agents", "models"],
     source: api,
@@ -89,14 +89,12 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
     setReached((r) => Math.max(r, n));
   };
 
-  const save = () => {
-    setSaving(true);
-    setSaid("");
-    const body = wizardBody(form);
-    (agent ? api.update(agent.id, body) : api.create(body))
-      .then(onSaved, (error: unknown) => setSaid(refusalText(error, "Error al guardar el agente.")))
-      .finally(() => setSaving(false));
-  };
+  const save = () =>
+    void saving.run(async () => {
+      const body = wizardBody(form);
+      const saved = await (agent ? api.update(agent.id, body) : api.create(body));
+      onSaved(saved);
+    });
 
   return (
     <section aria-label="Asistente de agente" className="mx-auto max-w-3xl space-y-4">
@@ -165,10 +163,10 @@ export function Wizard({ agent, api, onSaved, onCancel }: WizardProps) {
           <button
             type="button"
             className="rounded-lg bg-cyan-700 px-4 py-2 text-sm text-white disabled:opacity-50"
-            disabled={saving || !ready[0] || !ready[1]}
+            disabled={saving.busy || !ready[0] || !ready[1]}
             onClick={save}
           >
-            {saving ? "Guardando..." : agent ? "Guardar Cambios" : "Crear Agente"}
+            {saving.busy ? "Guardando..." : agent ? "Guardar Cambios" : "Crear Agente"}
           </button>
         )}
       </footer>

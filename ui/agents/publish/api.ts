@@ -2,7 +2,7 @@
 // agents' secrets. Both designs use the same paths; the classic tabs go through `agentsRequest`, the
 // v3 tabs through `agentsFetch`. A 404 on the publication or the webhook means there is none.
 import { apiFetch } from "../../shell/client";
-import { queryClient } from "../../shell/notifications";
+import { queryClient } from "../../shell/kit";
 import {
   AgentsApiError,
   agentsFetch,

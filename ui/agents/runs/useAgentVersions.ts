@@ -1,7 +1,7 @@
 // An agent's saved versions as both designs' versions tabs read them: again after a restore made
 // here (`readAgain`) or a save made elsewhere (a new `revision`), the list shown staying meanwhile.
 import { useCallback, useState } from "react";
-import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
+import { useBoxQuery } from "../../shell/kit";
 import type { SpecVersion } from "./records";
 import type { RunsApi } from "./runsApi";
 
@@ -22,9 +22,11 @@ export function useAgentVersions(agentId: string, api: RunsApi, revision?: strin
   const read = useBoxQuery({
     key: ["agents", "versions", agentId, revision ?? null, round],
     source: api,
+    keepPrevious: true,
     read: () => api.versions(agentId),
   });
-  const versions = useKeptAnswer(read.data) ?? NONE;
+  const versions = read.data ?? NONE;
+  const listed = read.isPlaceholderData ? undefined : read.data;
   const readAgain = useCallback(() => setRound((n) => n + 1), []);
-  return { versions, listed: read.data, error: read.error, readAgain };
+  return { versions, listed, error: read.error, readAgain };
 }

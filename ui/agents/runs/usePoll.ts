@@ -4,7 +4,7 @@
 // after a newer request or for the profile before is dropped.
 import { useCallback } from "react";
 import { useNotifications } from "../../shell/notifications";
-import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
+import { useBoxQuery } from "../../shell/kit";
 import type { AgentRun, AgentUsage, AllUsage, VersionMetrics } from "./records";
 import type { RunsApi } from "./runsApi";
 
@@ -38,8 +38,9 @@ export function usePoll<T>(
     read: () => load().catch((failure: unknown) => Promise.reject(asError(failure))),
     source,
     refetchInterval: everyMs ?? false,
+    keepPrevious: true,
   });
-  const data = useKeptAnswer(query.data);
+  const data = query.data;
   const { refetch } = query;
   const reload = useCallback(() => void refetch(), [refetch]);
   return { data: data ?? null, error: query.error?.message ?? null, reload };

@@ -1,7 +1,7 @@
 // "Tablas": the tables agents fill, who fills or reads each, its rows newest first eight at a
 // time, its exports and its deletion.
 import { useState } from "react";
-import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
+import { useBoxQuery } from "../../shell/kit";
 import { V3Button, V3Card, V3Loading } from "../../shell/v3kit";
 import type { AgentsKit } from "./AgentsPage";
 import { tableUsers, type TableUser } from "./tables";
@@ -41,12 +41,13 @@ export function AgentTablesPage({ kit, agents }: AgentTablesPageProps) {
     key: ["agents", "tables", table?.name ?? null, "rows", paging.limit, paging.offset],
     source: api,
     enabled: table !== null && total > 0,
+    keepPrevious: true,
     read: async () => {
       const answer = await api.rows(table?.name ?? "", paging.limit, paging.offset);
       return { ...answer, rows: [...answer.rows].reverse() };
     },
   });
-  const kept = useKeptAnswer(read.data) ?? null;
+  const kept = read.data ?? null;
   const rows: TableRows | null = !table
     ? null
     : total === 0 || read.isError

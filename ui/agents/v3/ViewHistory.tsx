@@ -1,7 +1,7 @@
 // "Historial": the last 30 runs beside the one selected, shown as the recipe of the version it ran
 // with what each step did, its input and error, and what the owner can do with it.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
+import { useBoxQuery } from "../../shell/kit";
 import { V3Loading } from "../../shell/v3kit";
 import type { AgentRun, SpecVersion } from "../runs/records";
 import { triggerLabel } from "../runs/rules";
@@ -55,17 +55,18 @@ export function ViewHistory({ kit, agent, round, onTestMade }: ViewHistoryProps)
   const runsRead = useBoxQuery({
     key: ["agents", "runs", agent.id, HISTORY_RUNS, round],
     source: kit.runs,
+    keepPrevious: true,
     read: async () => (await kit.runs.runs(agent.id, HISTORY_RUNS)).runs,
   });
   const versionsRead = useBoxQuery({
     key: ["agents", "versions", agent.id, "round", round],
     source: kit.runs,
+    keepPrevious: true,
     read: () => kit.runs.versions(agent.id),
   });
-  const listed = runsRead.data;
-  const kept = useKeptAnswer(listed) ?? null;
-  const runs = runsRead.isError ? NO_RUNS : kept;
-  const versions = useKeptAnswer(versionsRead.data) ?? NO_VERSIONS;
+  const listed = runsRead.isPlaceholderData ? undefined : runsRead.data;
+  const runs = runsRead.isError ? NO_RUNS : (runsRead.data ?? null);
+  const versions = versionsRead.data ?? NO_VERSIONS;
   useEffect(() => {
     if (listed) setSelected(listed[0]?.id ?? null);
   }, [listed]);

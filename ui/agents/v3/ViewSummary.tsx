@@ -1,7 +1,7 @@
 // "Resumen": what went wrong last, four figures of the last 100 runs, and a run with the owner's
 // own input.
 import { useState } from "react";
-import { useBoxQuery, useKeptAnswer } from "../../shell/kit";
+import { useBoxQuery } from "../../shell/kit";
 import { V3Button, V3Card } from "../../shell/v3kit";
 import type { AgentRun } from "../runs/records";
 import type { AgentsKit } from "./AgentsPage";
@@ -49,10 +49,10 @@ export function ViewSummary({ kit, agent, state, lastRunId, running, onRun }: Vi
   const read = useBoxQuery({
     key: ["agents", "runs", agent.id, SUMMARY_RUNS, lastRunId],
     source: kit.runs,
+    keepPrevious: true,
     read: async () => (await kit.runs.runs(agent.id, SUMMARY_RUNS)).runs,
   });
-  const kept = useKeptAnswer(read.data) ?? NO_RUNS;
-  const runs = read.isError ? NO_RUNS : kept;
+  const runs = read.isError ? NO_RUNS : (read.data ?? NO_RUNS);
   const figures = summaryFigures(runs, Date.now());
   const error = lastErrorText(agent.last_error, runs);
   const run = () => {

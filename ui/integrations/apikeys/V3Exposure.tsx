@@ -1,6 +1,7 @@
 // "Desde internet" in the v3 tab: whether the API answers outside the home network, changed only
 // with the owner's password and, when she has it, her code.
 import { useState } from "react";
+import { useBusyAction } from "../../shell/kit";
 import { V3Button, V3Card, V3Row, V3Switch } from "../../shell/v3kit";
 import type { V3ConnectionTabProps } from "../v3/V3IntegrationsPage";
 import type { Exposure, V3KeysApi } from "./keysApi";
@@ -20,7 +21,14 @@ export function V3Exposure({
   const [asking, setAsking] = useState(false);
   const [password, setPassword] = useState("");
   const [code, setCode] = useState("");
-  const [busy, setBusy] = useState(false);
+  // What confirmed this attempt is never kept for the next one.
+  const changing = useBusyAction(undefined, {
+    after: () => {
+      setPassword("");
+      setCode("");
+    },
+  });
+  const { busy } = changing;
 
   if (!exposure) return null;
   if (!exposure.configured) {
@@ -31,21 +39,19 @@ export function V3Exposure({
     );
   }
   const next = !exposure.enabled;
-  const change = async () => {
-    setBusy(true);
-    try {
-      const answer = await api.setExposure(next, password, code);
-      avisa(next ? "Ya se puede usar desde internet" : "Solo desde tu red de casa", { cls: "ok" });
-      setAsking(false);
-      onChanged(answer);
-    } catch (failure) {
-      avisa(failure instanceof Error ? failure.message : "No pude cambiarlo", { cls: "mal" });
-    } finally {
-      setPassword("");
-      setCode("");
-      setBusy(false);
-    }
-  };
+  const change = () =>
+    changing.run(async () => {
+      try {
+        const answer = await api.setExposure(next, password, code);
+        avisa(next ? "Ya se puede usar desde internet" : "Solo desde tu red de casa", {
+          cls: "ok",
+        });
+        setAsking(false);
+        onChanged(answer);
+      } catch (failure) {
+        avisa(failure instanceof Error ? failure.message : "No pude cambiarlo", { cls: "mal" });
+      }
+    });
   const state = exposure.enabled
     ? `Encendida: responde en ${exposure.public_url}, siempre con una llave válida.`
     : "Apagada: solo en tu red o por la malla.";

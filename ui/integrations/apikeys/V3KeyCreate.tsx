@@ -2,7 +2,7 @@
 // the summary in words), an optional personality, and the owner's password and code. The whole key
 // then shows once, and lives only in this component's state until "Ya la guardé".
 import { useState } from "react";
-import { copyText } from "../../shell/kit";
+import { copyText, useBusyAction } from "../../shell/kit";
 import { V3Button, V3Card, V3Mono, V3Notice, V3Switch } from "../../shell/v3kit";
 import type { V3ConnectionTabProps } from "../v3/V3IntegrationsPage";
 import { EMPTY_PERSONA, personaOrNull, type NewKey, type V3KeysApi } from "./keysApi";
@@ -50,13 +50,20 @@ export function V3KeyCreate({
   const [password, setPassword] = useState("");
   const [code, setCode] = useState("");
   const [problem, setProblem] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  // What confirmed this attempt is never kept for the next one.
+  const creating = useBusyAction(undefined, {
+    after: () => {
+      setPassword("");
+      setCode("");
+    },
+  });
+  const { busy } = creating;
   const [secret, setSecret] = useState<string | null>(null);
 
   const preset = currentPreset(scopes, catalogue);
   const summary = scopeSummary(scopes, catalogue);
 
-  const create = async () => {
+  const create = () => {
     const found = createFormProblem(name, scopes, password);
     setProblem(found);
     if (found) return;
@@ -64,19 +71,16 @@ export function V3KeyCreate({
     if (code !== "") request.totp_code = code;
     const chosen = ownPersona ? personaOrNull(persona) : null;
     if (chosen) request.persona = chosen;
-    setBusy(true);
-    try {
-      const key = await api.create(request);
-      setSecret(key);
-      onCreated();
-    } catch (failure) {
-      avisa(failure instanceof Error ? failure.message : "No pude crear la llave", { cls: "mal" });
-    } finally {
-      // What confirmed this attempt is never kept for the next one.
-      setPassword("");
-      setCode("");
-      setBusy(false);
-    }
+    void creating.run(async () => {
+      try {
+        setSecret(await api.create(request));
+        onCreated();
+      } catch (failure) {
+        avisa(failure instanceof Error ? failure.message : "No pude crear la llave", {
+          cls: "mal",
+        });
+      }
+    });
   };
 
   if (secret !== null) {
@@ -196,7 +200,7 @@ export function V3KeyCreate({
         {problem && <V3Notice t={problem} tono="mal" />}
         <div className="int-actions">
           <V3Button t="Cancelar" tipo="text" onClick={onClose} />
-          <V3Button t="Crear llave" tipo="primary" disabled={busy} onClick={() => void create()} />
+          <V3Button t="Crear llave" tipo="primary" disabled={busy} onClick={create} />
         </div>
       </div>
     </V3Card>

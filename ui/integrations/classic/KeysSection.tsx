@@ -7,6 +7,7 @@ import { classicRelativeTime, secretNameFor, VAULT_PRESETS } from "../rules";
 import { Card, Notice, SectionHead, fieldClass, primaryButton, quietButton } from "./parts";
 import { windowTimers } from "../timers";
 import { confirmText, type Confirm } from "../../shell/asks";
+import { useBusyAction } from "../../shell/kit";
 
 export const SAVED_MS = 2_500;
 
@@ -26,7 +27,9 @@ export function KeysSection({
   const [service, setService] = useState<string | null>(null);
   const [name, setName] = useState("");
   const [value, setValue] = useState("");
-  const [busy, setBusy] = useState(false);
+  // What the save came to is told in `result`, a success as much as a refusal.
+  const saving = useBusyAction();
+  const { busy } = saving;
   const [result, setResult] = useState<{ ok: boolean; text: string } | null>(null);
   const savedTimer = useRef<unknown>(null);
 
@@ -46,30 +49,30 @@ export function KeysSection({
     setService(chosen);
     if (name.trim() === "") setName(secretNameFor(chosen));
   };
-  const save = async () => {
+  const save = () => {
     if (name.trim() === "" || value === "") return;
-    setBusy(true);
-    setResult(null);
-    const reply = await classicCall("integrations/secrets", {
-      body: { name: name.trim(), service: service ?? "", value },
-    });
-    setBusy(false);
-    // The typed value goes in every case: it must not stay on screen after it left for the box.
-    setValue("");
-    if (!reply.ok) {
-      setResult({ ok: false, text: reply.detail ?? "Error al guardar la clave" });
-      return;
-    }
-    setName("");
-    setService(null);
-    setResult({ ok: true, text: "Clave guardada y cifrada" });
-    if (savedTimer.current !== null) timers.clearTimeout(savedTimer.current);
-    savedTimer.current = timers.setTimeout(() => {
-      savedTimer.current = null;
+    void saving.run(async () => {
       setResult(null);
-      setOpen(false);
-      void load();
-    }, SAVED_MS);
+      const reply = await classicCall("integrations/secrets", {
+        body: { name: name.trim(), service: service ?? "", value },
+      });
+      // The typed value goes in every case: it must not stay on screen after it left for the box.
+      setValue("");
+      if (!reply.ok) {
+        setResult({ ok: false, text: reply.detail ?? "Error al guardar la clave" });
+        return;
+      }
+      setName("");
+      setService(null);
+      setResult({ ok: true, text: "Clave guardada y cifrada" });
+      if (savedTimer.current !== null) timers.clearTimeout(savedTimer.current);
+      savedTimer.current = timers.setTimeout(() => {
+        savedTimer.current = null;
+        setResult(null);
+        setOpen(false);
+        void load();
+      }, SAVED_MS);
+    });
   };
   const remove = async (secret: Secret) => {
     const text = `Eliminar la clave "${secret.name}"? Esta acción no se puede deshacer.`;
@@ -142,7 +145,7 @@ export function KeysSection({
               type="button"
               className={primaryButton}
               disabled={busy || name.trim() === "" || value === ""}
-              onClick={() => void save()}
+              onClick={save}
             >
               Cifrar y guardar
             </button>

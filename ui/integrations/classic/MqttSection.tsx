@@ -1,7 +1,7 @@
 // The classic section "Domótica": the MQTT broker's settings. The password is write-only: the
 // field starts empty, and an empty field leaves the stored password as it is.
 import { useEffect, useState } from "react";
-import { ReadFailure, useBoxQuery } from "../../shell/kit";
+import { ReadFailure, useBoxQuery, useBusyAction } from "../../shell/kit";
 import { classicCall, mqttBody, readMqtt } from "../api";
 import { portNumber } from "../rules";
 import { Card, Notice, SectionHead, fieldClass, primaryButton } from "./parts";
@@ -12,7 +12,9 @@ export function MqttSection() {
   const [username, setUsername] = useState("");
   const [password, setPassword] = useState("");
   const [connected, setConnected] = useState(false);
-  const [busy, setBusy] = useState(false);
+  // What the save came to is told in `result`, a success as much as a refusal.
+  const saving = useBusyAction();
+  const { busy } = saving;
   const [result, setResult] = useState<{ ok: boolean; text: string } | null>(null);
 
   // The form starts from what the box keeps; a failed read leaves it empty.
@@ -33,25 +35,25 @@ export function MqttSection() {
   }, [settings]);
 
   const portValue = portNumber(port);
-  const save = async () => {
+  const save = () => {
     if (portValue === null) {
       setResult({ ok: false, text: "El puerto debe ser un número entre 1 y 65535" });
       return;
     }
-    setBusy(true);
-    setResult(null);
-    const reply = await classicCall("integrations/mqtt", {
-      method: "PUT",
-      body: mqttBody({ broker, port: portValue, username, password }),
+    void saving.run(async () => {
+      setResult(null);
+      const reply = await classicCall("integrations/mqtt", {
+        method: "PUT",
+        body: mqttBody({ broker, port: portValue, username, password }),
+      });
+      if (reply.ok) {
+        setPassword("");
+        setConnected(true);
+        setResult({ ok: true, text: "Configuración MQTT guardada" });
+      } else {
+        setResult({ ok: false, text: reply.detail ?? "Error al guardar" });
+      }
     });
-    setBusy(false);
-    if (reply.ok) {
-      setPassword("");
-      setConnected(true);
-      setResult({ ok: true, text: "Configuración MQTT guardada" });
-    } else {
-      setResult({ ok: false, text: reply.detail ?? "Error al guardar" });
-    }
   };
 
   return (
@@ -117,7 +119,7 @@ export function MqttSection() {
           type="button"
           className={`${primaryButton} mt-3`}
           disabled={busy || broker.trim() === ""}
-          onClick={() => void save()}
+          onClick={save}
         >
           Guardar y conectar
         </button>

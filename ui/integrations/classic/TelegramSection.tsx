@@ -17,6 +17,7 @@ import { Card, Notice, SectionHead, fieldClass, primaryButton, quietButton } fro
 import { Account } from "./TelegramAccount";
 import { windowTimers } from "../timers";
 import { confirmText, type Confirm } from "../../shell/asks";
+import { useBusyAction } from "../../shell/kit";
 
 export interface TelegramSectionProps {
   timers?: FlowTimers;
@@ -141,28 +142,25 @@ function BotForm({ onClose, onAdded }: { onClose(): void; onAdded(bot: TelegramB
   const [name, setName] = useState("");
   const [token, setToken] = useState("");
   const [shown, setShown] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const adding = useBusyAction();
+  const { busy, failure: error } = adding;
   const formOk = isBotToken(token);
 
-  const save = async () => {
-    setError(null);
+  const save = () => {
     if (!formOk) {
-      setError(TOKEN_FORM_REFUSAL(BOT_TOKEN_EXAMPLE));
+      adding.setFailure(TOKEN_FORM_REFUSAL(BOT_TOKEN_EXAMPLE));
       return;
     }
-    setBusy(true);
-    const reply = classicReply(await telegramCalls.addBot(name.trim(), cleanToken(token)));
-    setBusy(false);
-    if (!reply.ok) {
-      setError(botRegisterError(reply));
-      return;
-    }
-    const bot = readBot(reply.body);
-    setToken("");
-    setName("");
-    if (bot) onAdded(bot);
-    else setError("Error desconocido");
+    void adding.run(async () => {
+      const reply = classicReply(await telegramCalls.addBot(name.trim(), cleanToken(token)));
+      if (!reply.ok) return botRegisterError(reply);
+      const bot = readBot(reply.body);
+      setToken("");
+      setName("");
+      if (!bot) return "Error desconocido";
+      onAdded(bot);
+      return null;
+    });
   };
 
   return (
@@ -218,7 +216,7 @@ function BotForm({ onClose, onAdded }: { onClose(): void; onAdded(bot: TelegramB
           type="button"
           className={primaryButton}
           disabled={busy || name.trim() === "" || token === ""}
-          onClick={() => void save()}
+          onClick={save}
         >
           {busy ? "Verificando…" : "Verificar y guardar"}
         </button>

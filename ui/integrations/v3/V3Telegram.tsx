@@ -2,7 +2,7 @@
 // 3 s until it lands or the code runs out.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { openExternal } from "../../desktop";
-import { copyText } from "../../shell/kit";
+import { copyText, useBusyAction } from "../../shell/kit";
 import { V3Button, V3Card, V3Explain, V3Mono, V3Notice, V3Row } from "../../shell/v3kit";
 import { readLinkCode, readStatus, readVerify, type TelegramStatus } from "../api";
 import { integrationsValue, telegramCalls } from "../accounts";
@@ -31,7 +31,9 @@ export function V3Telegram({
   const [bot, setBot] = useState<string | null>(null);
   const [pending, setPending] = useState<Pending | null>(null);
   const [copied, setCopied] = useState(false);
-  const [busy, setBusy] = useState(false);
+  // The error line is shared with the reads and the code's end: the helper only holds the button.
+  const connecting = useBusyAction();
+  const { busy } = connecting;
   const [error, setError] = useState<string | null>(null);
 
   const load = useCallback(async () => {
@@ -94,20 +96,18 @@ export function V3Telegram({
     };
   }, [pending, timers]);
 
-  const connect = async () => {
-    setBusy(true);
-    setError(null);
-    try {
-      const code = readLinkCode(integrationsValue(await telegramCalls.link({})));
-      if (!code) setError("No pude pedir el código");
-      else setPending({ code: code.code, lifetime: codeLifetime(code.expires_in) });
-    } catch (failure) {
-      setError(say(failure, "No pude pedir el código"));
-      void load();
-    } finally {
-      setBusy(false);
-    }
-  };
+  const connect = () =>
+    connecting.run(async () => {
+      setError(null);
+      try {
+        const code = readLinkCode(integrationsValue(await telegramCalls.link({})));
+        if (!code) setError("No pude pedir el código");
+        else setPending({ code: code.code, lifetime: codeLifetime(code.expires_in) });
+      } catch (failure) {
+        setError(say(failure, "No pude pedir el código"));
+        void load();
+      }
+    });
   const unlink = () =>
     confirma({
       t: "¿Desvincular Telegram?",

@@ -1,8 +1,9 @@
 // The v3 page "Lo que te perdiste": one block per chat with its open signals, the actions with
 // their undo, warnings for numbers that are not being read, and the shell's counters told of every
 // change.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { COUNTS_EVENT } from "../../shell/frame";
+import { useBusyAction } from "../../shell/kit";
 import { useV3Toasts, V3Button, V3Explain, V3Notice } from "../../shell/v3kit";
 import type { TabId } from "../../shell/frame";
 import { NUMBERS_PATH, PERSONAS_PATH, RESOLVE_PATH, signalPath, UNDO_PATH, v3Call } from "./api";
@@ -247,19 +248,8 @@ interface RowProps {
 function SignalRow({ signal: s, who, mark, onMark, onUnmark, avisa, deshacer, onTab }: RowProps) {
   const now = new Date();
   const [draft, setDraft] = useState<string | null | undefined>(undefined);
-  const [busy, setBusy] = useState(false);
-  const mounted = useRef(true);
-  useEffect(() => () => void (mounted.current = false), []);
-
-  const run = async (work: () => Promise<void>) => {
-    if (busy) return;
-    setBusy(true);
-    try {
-      await work();
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
-  };
+  // Each answer tells its own outcome as a notice: the helper only holds the row's buttons.
+  const { busy, run } = useBusyAction();
   const write = () =>
     run(async () => {
       setDraft(null);

@@ -3,6 +3,7 @@
 // line ended (the full screen), else it shows at once (the ritual).
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
 import { knownType, pairingClock, TYPE_ICONS, type SmartDevice } from "../../integrations";
+import { useBusyAction } from "../../shell/kit";
 import { readableInk } from "../../shell/theme";
 import { assignedDevices, type IotSetup, type IotSetupOptions } from "./iotSetup";
 import { useIotSetup } from "./useIotSetup";
@@ -34,7 +35,7 @@ export function IotWizard({
   const [early, setEarly] = useState<"intro" | "whisper_select" | null>("intro");
   const screen: WizardScreen = early ?? state.phase;
   const [model, setModel] = useState<string>(DEFAULT_WHISPER);
-  const [applying, setApplying] = useState(false);
+  const applying = useBusyAction();
 
   // Each screen's line once; the screen shows when its line has been said (or could not be).
   const spoken = useRef(new Set<WizardScreen>());
@@ -135,17 +136,17 @@ export function IotWizard({
             type="button"
             className={button}
             style={{ background: accent, color: readableInk(accent) }}
-            disabled={applying}
-            onClick={async () => {
-              setApplying(true);
-              // The model is a preference: a refusal does not hold up the set-up.
-              await setup.chooseWhisper(model).catch(() => undefined);
-              setApplying(false);
-              setEarly(null);
-              void setup.startScanning();
-            }}
+            disabled={applying.busy}
+            onClick={() =>
+              void applying.run(async () => {
+                // The model is a preference: a refusal does not hold up the set-up.
+                await setup.chooseWhisper(model).catch(() => undefined);
+                setEarly(null);
+                void setup.startScanning();
+              })
+            }
           >
-            {applying ? "Aplicando…" : "Continuar"}
+            {applying.busy ? "Aplicando…" : "Continuar"}
           </button>
         </>
       )}
@@ -320,8 +321,8 @@ function AssignForm({
   const [room, setRoom] = useState(initialRoom);
   const [other, setOther] = useState(initialRoom !== "" && !ROOMS.includes(initialRoom));
   const [type, setType] = useState(knownType(device.type));
-  const [saving, setSaving] = useState(false);
-  const ready = name.trim() !== "" && room.trim() !== "" && !saving;
+  const saving = useBusyAction();
+  const ready = name.trim() !== "" && room.trim() !== "" && !saving.busy;
   const last = index === total - 1;
   const chip = (active: boolean) => ({
     borderColor: active ? accent : "rgba(128,128,128,0.35)",
@@ -424,12 +425,12 @@ function AssignForm({
           className={button}
           style={{ background: accent, color: readableInk(accent) }}
           disabled={!ready}
-          onClick={async () => {
-            setSaving(true);
-            const icon = DEVICE_TYPES.find((t) => t.id === type)?.icon ?? TYPE_ICONS.light;
-            await setup.assignCurrent({ name: name.trim(), room: room.trim(), icon, type });
-            setSaving(false);
-          }}
+          onClick={() =>
+            void saving.run(async () => {
+              const icon = DEVICE_TYPES.find((t) => t.id === type)?.icon ?? TYPE_ICONS.light;
+              await setup.assignCurrent({ name: name.trim(), room: room.trim(), icon, type });
+            })
+          }
         >
           {last ? "Finalizar" : "Siguiente"}
         </button>

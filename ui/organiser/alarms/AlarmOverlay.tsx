@@ -2,6 +2,7 @@
 import { Bell, X } from "lucide-react";
 import { useRef, useState } from "react";
 import { useModalFocus } from "../../shell/focus";
+import { useBusyAction } from "../../shell/kit";
 import { useNotifications } from "../../shell/notifications";
 import { callBox, defaultFetcher, type Fetcher } from "../common/request";
 import { clockText, firedAlarm, type AlarmFired } from "./alarms";
@@ -17,7 +18,7 @@ const ringKey = (ring: AlarmFired) => `${ring.alarm_id}\u0000${ring.created_at ?
 
 export function AlarmOverlay({ request = defaultFetcher }: AlarmOverlayProps) {
   const [ring, setRing] = useState<AlarmFired | null>(null);
-  const [snoozing, setSnoozing] = useState(false);
+  const snoozing = useBusyAction();
   const lastShown = useRef<string | null>(null);
   const card = useRef<HTMLDivElement>(null);
   // It rings over whatever the user was doing: the focus goes to the first of its answers marked
@@ -28,7 +29,6 @@ export function AlarmOverlay({ request = defaultFetcher }: AlarmOverlayProps) {
     const fired = firedAlarm(message);
     if (!fired || ringKey(fired) === lastShown.current) return;
     lastShown.current = ringKey(fired);
-    setSnoozing(false);
     setRing(fired);
   });
 
@@ -38,11 +38,13 @@ export function AlarmOverlay({ request = defaultFetcher }: AlarmOverlayProps) {
   const minutes = ring.snooze_minutes;
   const at = ring.created_at ? new Date(ring.created_at) : null;
 
-  const snooze = async () => {
+  const snooze = () => {
     if (minutes === undefined) return;
-    setSnoozing(true);
-    await callBox(request, "POST", `${path}/snooze`, { minutes });
-    close();
+    // The card closes whatever the box answers: the ring is over either way.
+    void snoozing.run(async () => {
+      await callBox(request, "POST", `${path}/snooze`, { minutes });
+      close();
+    });
   };
   const dismiss = () => {
     close();
@@ -83,10 +85,10 @@ export function AlarmOverlay({ request = defaultFetcher }: AlarmOverlayProps) {
               type="button"
               className="rounded-xl bg-amber-500 px-4 py-3 font-semibold text-white disabled:opacity-60"
               data-autofocus
-              disabled={snoozing}
-              onClick={() => void snooze()}
+              disabled={snoozing.busy}
+              onClick={snooze}
             >
-              {snoozing ? "Posponiendo..." : `Posponer ${minutes} min`}
+              {snoozing.busy ? "Posponiendo..." : `Posponer ${minutes} min`}
             </button>
           )}
           <button

@@ -2,7 +2,7 @@
 import { Bell, BellOff, RefreshCw, Trash2 } from "lucide-react";
 import { useRef, useState, type KeyboardEvent } from "react";
 import { useNotifications } from "../../shell/notifications";
-import { cx } from "../../shell/kit";
+import { cx, useBusyAction } from "../../shell/kit";
 import { useNow } from "../common/useNow";
 import { alarmTimeText, isSnoozed, type Alarm } from "./alarms";
 import { useAlarms, type UseAlarms } from "./useAlarms";
@@ -23,9 +23,13 @@ export function AlarmsPage(props: AlarmsPageProps) {
   const later = props.setTimeout ?? ((callback, ms) => window.setTimeout(callback, ms));
   const now = useNow();
   const [text, setText] = useState("");
-  const [creating, setCreating] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const field = useRef<HTMLInputElement>(null);
+  // Done or refused, the typing goes on in the field.
+  const adding = useBusyAction(
+    (failure) => (failure instanceof Error ? failure.message : String(failure)),
+    { after: () => field.current?.focus() },
+  );
+  const { busy: creating, failure: error } = adding;
 
   // The box rings the alarm and moves its next time; the list is read again once it has.
   useNotifications((message) => {
@@ -35,23 +39,16 @@ export function AlarmsPage(props: AlarmsPageProps) {
   const active = list.alarms.filter((a) => a.is_active);
   const inactive = list.alarms.filter((a) => !a.is_active);
 
-  const create = async () => {
+  const create = () => {
     const sentence = text.trim();
     if (!sentence || creating) return;
-    setCreating(true);
-    setError(null);
-    try {
+    void adding.run(async () => {
       await list.create(sentence);
       setText("");
-    } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
-    } finally {
-      setCreating(false);
-      field.current?.focus();
-    }
+    });
   };
   const onKey = (event: KeyboardEvent) => {
-    if (event.key === "Enter") void create();
+    if (event.key === "Enter") create();
   };
 
   const section = (title: string, alarms: Alarm[]) =>
@@ -92,7 +89,7 @@ export function AlarmsPage(props: AlarmsPageProps) {
             value={text}
             onChange={(event) => {
               setText(event.target.value);
-              setError(null);
+              adding.setFailure(null);
             }}
             onKeyDown={onKey}
           />
@@ -100,7 +97,7 @@ export function AlarmsPage(props: AlarmsPageProps) {
             type="button"
             className="rounded-lg bg-amber-500 px-4 py-2 font-medium text-white disabled:opacity-50"
             disabled={creating || !text.trim()}
-            onClick={() => void create()}
+            onClick={create}
           >
             {creating ? "Creando..." : "Crear"}
           </button>

@@ -5,7 +5,7 @@ import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
 import { COUNTS_EVENT } from "../../shell/frame";
 import { useV3Toasts, v3FailureText, V3Button } from "../../shell/v3kit";
-import { cx, ReadFailure, useBoxQuery, useKeptAnswer } from "../../shell/kit";
+import { cx, ReadFailure, useBoxQuery } from "../../shell/kit";
 import { useNow } from "../common/useNow";
 import "../organiser.css";
 import {
@@ -67,7 +67,7 @@ export function V3PendingsPage() {
   const round = reading.data?.round ?? 0;
   // The health block is a nicety, read after each list; without it the list still works.
   const healthRead = useBoxQuery<{ health: InboxHealth | null }>({
-    key: ["pendings", "health", round],
+    key: ["pendings", "health"],
     read: async () => {
       const read = await api.health(30);
       if (!read.ok) throw new ReadFailure(v3FailureText(read));
@@ -76,8 +76,12 @@ export function V3PendingsPage() {
     source: api,
     enabled: round > 0,
   });
-  // A failed health read keeps the one shown before.
-  const health = useKeptAnswer(healthRead.data)?.health ?? null;
+  // Read again after each later list under one key, so a failed read keeps the one shown before.
+  const { refetch: rereadHealth } = healthRead;
+  useEffect(() => {
+    if (round > 1) void rereadHealth();
+  }, [round, rereadHealth]);
+  const health = healthRead.data?.health ?? null;
   const items = reading.data?.items ?? [];
   const loaded = reading.data !== undefined;
   const failed = reading.data?.failed ?? false;

@@ -5,8 +5,10 @@ import {
   Card,
   ErrorText,
   fieldClass,
+  messageOr,
   mutedClass,
   useBoxQuery,
+  useBusyAction,
   useMomentFlag,
 } from "../../shell/kit";
 import { fetchSample, useSamplePlayer } from "../../voice";
@@ -48,9 +50,8 @@ export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
     TONE_PRESETS;
   const [form, setForm] = useState<PersonalityFields>(current);
   const [typed, setTyped] = useState("");
-  const [saving, setSaving] = useState(false);
+  const saving = useBusyAction(messageOr("No se pudo guardar"));
   const [saved, setSaved] = useMomentFlag(SAVED_MS);
-  const [error, setError] = useState<string | null>(null);
   const [seriousError, setSeriousError] = useState<string | null>(null);
   const sample = useSamplePlayer();
   const business = auth.useCase === "business";
@@ -102,20 +103,11 @@ export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
     }
     await refresh();
   };
-  const save = async () => {
-    setSaving(true);
-    setError(null);
-    try {
+  const save = () =>
+    void saving.run(async () => {
       await updateConfig(fieldsToSave(form, current));
       setSaved(true);
-    } catch (failure) {
-      setError(
-        failure instanceof Error && failure.message ? failure.message : "No se pudo guardar",
-      );
-    } finally {
-      setSaving(false);
-    }
-  };
+    });
 
   return (
     <div className="space-y-4">
@@ -320,16 +312,12 @@ export function PersonalityPanel({ auth, dark, isAdmin }: ClassicPanelProps) {
         </span>
         <div className="flex items-center gap-2">
           {saved && <span className="text-sm text-vel-success">Guardado</span>}
-          <Button
-            kind="primary"
-            disabled={disabled || saving || sheetMissing}
-            onClick={() => void save()}
-          >
+          <Button kind="primary" disabled={disabled || saving.busy || sheetMissing} onClick={save}>
             Guardar
           </Button>
         </div>
       </footer>
-      <ErrorText>{error}</ErrorText>
+      <ErrorText>{saving.failure}</ErrorText>
     </div>
   );
 }

@@ -1,7 +1,15 @@
 import { Lock, Trash2, UserPlus } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
 import type { Profile } from "../../shell/client";
-import { Button, Card, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
+import {
+  Button,
+  Card,
+  ErrorText,
+  fieldClass,
+  messageOr,
+  mutedClass,
+  useBusyAction,
+} from "../../shell/kit";
 import { SWITCH_NEEDS_2FA_TEXT } from "../../shell/login";
 import {
   GENDER_CHOICES,
@@ -277,29 +285,25 @@ function SwitchField({
   onSwitch(secret: string): Promise<string | null>;
 }) {
   const [secret, setSecret] = useState("");
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const switching = useBusyAction(messageOr("Error al cambiar de perfil"));
+  const { busy } = switching;
   const label = profile.role === "admin" ? "Contraseña Administrador" : "PIN de Acceso";
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
     if (busy || secret === "") return;
-    setBusy(true);
-    setError("");
-    try {
-      const shown = await onSwitch(secret);
-      setSecret("");
-      if (shown) setError(shown);
-    } catch (failure) {
-      setSecret("");
-      setError(message(failure, "Error al cambiar de perfil"));
-    } finally {
-      setBusy(false);
-    }
+    void switching.run(async () => {
+      // The secret goes from the field after each attempt, whatever its outcome.
+      try {
+        return await onSwitch(secret);
+      } finally {
+        setSecret("");
+      }
+    });
   };
 
   return (
-    <form onSubmit={(e) => void submit(e)} className="mt-3 flex flex-col gap-2">
+    <form onSubmit={submit} className="mt-3 flex flex-col gap-2">
       <label className="flex flex-col gap-1 text-sm">
         <span>{label}</span>
         <input
@@ -312,7 +316,7 @@ function SwitchField({
           className={fieldClass(dark)}
         />
       </label>
-      <ErrorText>{error}</ErrorText>
+      <ErrorText>{switching.failure}</ErrorText>
       <div className="flex gap-2">
         <Button kind="primary" type="submit" disabled={busy || secret === ""}>
           Cambiar a {profile.name}
@@ -336,35 +340,28 @@ function AddUserForm({
   const [pin, setPin] = useState("");
   const [gender, setGender] = useState("n");
   const [permissions, setPermissions] = useState<Permission[]>(["chat"]);
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const creating = useBusyAction(messageOr("Error al crear usuario"));
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
     const problem = newUserProblem({ name, pin, permissions });
     if (problem) {
-      setError(problem);
+      creating.setFailure(problem);
       return;
     }
-    setBusy(true);
-    setError("");
-    try {
+    void creating.run(async () => {
       await auth.createProfile(name.trim(), pin, permissions, "", gender);
       setName("");
       setPin("");
       setGender("n");
       setPermissions(["chat"]);
       await onCreated();
-    } catch (failure) {
-      setError(message(failure, "Error al crear usuario"));
-    } finally {
-      setBusy(false);
-    }
+    });
   };
 
   return (
     <Card dark={dark} title="Añadir usuario">
-      <form onSubmit={(e) => void submit(e)} className="flex flex-col gap-3" noValidate>
+      <form onSubmit={submit} className="flex flex-col gap-3" noValidate>
         <label className="flex flex-col gap-1 text-sm">
           <span>Nombre</span>
           <input
@@ -415,9 +412,9 @@ function AddUserForm({
             ))}
           </div>
         </fieldset>
-        <ErrorText>{error}</ErrorText>
+        <ErrorText>{creating.failure}</ErrorText>
         <div>
-          <Button kind="primary" type="submit" disabled={busy}>
+          <Button kind="primary" type="submit" disabled={creating.busy}>
             <UserPlus className="h-4 w-4" aria-hidden />
             Crear usuario
           </Button>

@@ -1,6 +1,14 @@
 import { ShieldCheck } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
-import { Button, Card, copyText, ErrorText, fieldClass, mutedClass } from "../../shell/kit";
+import {
+  Button,
+  Card,
+  copyText,
+  ErrorText,
+  fieldClass,
+  mutedClass,
+  useBusyAction,
+} from "../../shell/kit";
 import {
   createSecurityApi,
   qrImageSource,
@@ -25,8 +33,7 @@ export function TwoFactorPanel({ dark, api = defaultApi }: { dark: boolean; api?
   const [status, setStatus] = useState<TwoFactorStatus | null>(null);
   // The set-up answer stays in this state only, and goes when the set-up ends either way.
   const [setup, setSetup] = useState<TwoFactorSetup | null>(null);
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const starting = useBusyAction(() => "Error iniciando 2FA");
   const alive = useRef(true);
   useEffect(() => {
     alive.current = true;
@@ -43,20 +50,13 @@ export function TwoFactorPanel({ dark, api = defaultApi }: { dark: boolean; api?
     void load();
   }, [load]);
 
-  const start = async () => {
-    setBusy(true);
-    setError("");
-    try {
+  const start = () =>
+    starting.run(async () => {
       const result = await api.setUpTwoFactor();
-      if (!alive.current) return;
-      if (result.ok) setSetup(result.value);
-      else setError(result.failure.detail ?? `HTTP ${result.failure.status}`);
-    } catch {
-      if (alive.current) setError("Error iniciando 2FA");
-    } finally {
-      if (alive.current) setBusy(false);
-    }
-  };
+      if (!result.ok) return result.failure.detail ?? `HTTP ${result.failure.status}`;
+      if (alive.current) setSetup(result.value);
+      return null;
+    });
 
   const regenerate = async () => {
     const code = await askText({
@@ -138,11 +138,11 @@ export function TwoFactorPanel({ dark, api = defaultApi }: { dark: boolean; api?
             te roban tu contraseña, el atacante necesitaría también tu teléfono.
           </p>
           <div>
-            <Button kind="primary" disabled={busy} onClick={() => void start()}>
+            <Button kind="primary" disabled={starting.busy} onClick={() => void start()}>
               Activar 2FA
             </Button>
           </div>
-          <ErrorText>{error}</ErrorText>
+          <ErrorText>{starting.failure}</ErrorText>
         </div>
       )}
       {setup && (
@@ -175,24 +175,24 @@ function SetupSteps({
   onCancel(): void;
 }) {
   const [code, setCode] = useState("");
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const verifying = useBusyAction(() => "Código incorrecto");
+  const { busy } = verifying;
 
-  const verify = async (event: FormEvent) => {
+  const verify = (event: FormEvent) => {
     event.preventDefault();
     if (busy) return;
     if (code.length < 6) {
-      setError("El código debe tener 6 dígitos");
+      verifying.setFailure("El código debe tener 6 dígitos");
       return;
     }
-    setBusy(true);
-    setError("");
     const typed = code;
     setCode("");
-    const result = await api.verifyTwoFactor(typed);
-    setBusy(false);
-    if (result.ok) onDone();
-    else setError(result.failure.detail ?? "Código incorrecto");
+    void verifying.run(async () => {
+      const result = await api.verifyTwoFactor(typed);
+      if (!result.ok) return result.failure.detail ?? "Código incorrecto";
+      onDone();
+      return null;
+    });
   };
 
   return (
@@ -220,7 +220,7 @@ function SetupSteps({
         </ul>
         <Button onClick={() => void copyText(setup.backupCodes.join("\n"))}>Copiar códigos</Button>
       </div>
-      <form onSubmit={(e) => void verify(e)} className="flex flex-col gap-2">
+      <form onSubmit={verify} className="flex flex-col gap-2">
         <label className="flex flex-col gap-1">
           <span className="font-medium">3. Verifica con un código de la app</span>
           <input
@@ -232,7 +232,7 @@ function SetupSteps({
             className={`${fieldClass(dark)} w-40 font-mono tracking-widest`}
           />
         </label>
-        <ErrorText>{error}</ErrorText>
+        <ErrorText>{verifying.failure}</ErrorText>
         <div className="flex gap-2">
           <Button kind="primary" type="submit" disabled={busy}>
             Verificar

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import { useBoxQuery } from "../../shell/kit";
+import { useBoxQuery, useBusyAction } from "../../shell/kit";
 import {
   V3Button,
   V3Card,
@@ -73,7 +73,7 @@ export function V3BriefingSection({ avisa }: V3SectionProps) {
     ? "loading"
     : (lastRead.data ?? null);
   const [preview, setPreview] = useState<string | null | "loading">(null);
-  const [sending, setSending] = useState(false);
+  const sending = useBusyAction();
   const saver = useRef<SummarySaver | null>(null);
   const toast = useRef(avisa);
   toast.current = avisa;
@@ -132,24 +132,22 @@ export function V3BriefingSection({ avisa }: V3SectionProps) {
       avisa(message(error), "mal");
     }
   };
-  const sendNow = async () => {
-    setSending(true);
-    try {
-      v3Value(await daySummaryApi.runNow());
-      avisa("Te lo mando por los canales que elegiste");
-      await lastRead.refetch();
-    } catch (error) {
-      const status = error instanceof V3RequestError ? error.status : 0;
-      avisa(
-        justSent(status, message(error))
-          ? "Acabo de mandarlo; espera un minuto"
-          : `No pude mandarlo: ${message(error)}`,
-        "mal",
-      );
-    } finally {
-      setSending(false);
-    }
-  };
+  const sendNow = () =>
+    void sending.run(async () => {
+      try {
+        v3Value(await daySummaryApi.runNow());
+        avisa("Te lo mando por los canales que elegiste");
+        await lastRead.refetch();
+      } catch (error) {
+        const status = error instanceof V3RequestError ? error.status : 0;
+        avisa(
+          justSent(status, message(error))
+            ? "Acabo de mandarlo; espera un minuto"
+            : `No pude mandarlo: ${message(error)}`,
+          "mal",
+        );
+      }
+    });
 
   return (
     <>
@@ -235,10 +233,10 @@ export function V3BriefingSection({ avisa }: V3SectionProps) {
           />
           {enabled && (
             <V3Button
-              t={sending ? "Mandando…" : "Mandar ahora"}
+              t={sending.busy ? "Mandando…" : "Mandar ahora"}
               tipo="primary"
-              disabled={sending}
-              onClick={() => void sendNow()}
+              disabled={sending.busy}
+              onClick={sendNow}
             />
           )}
         </V3Row>

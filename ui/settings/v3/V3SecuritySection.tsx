@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useBusyAction } from "../../shell/kit";
 import {
   V3Button,
   V3Card,
@@ -45,7 +46,9 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
   const [setup, setSetup] = useState<V3Setup | null>(null);
   const [code, setCode] = useState("");
   const [shownCodes, setShownCodes] = useState<string[] | null>(null);
-  const [busy, setBusy] = useState(false);
+  // Its failures are told as notices, so the helper keeps none.
+  const action = useBusyAction();
+  const { busy } = action;
   const codeField = useRef<HTMLInputElement>(null);
   // «Activar» goes away with its row; the set-up's one field is where the user carries on.
   const setupShown = setup !== null;
@@ -53,42 +56,39 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
     if (setupShown) codeField.current?.focus();
   }, [setupShown]);
 
-  const start = async () => {
-    setBusy(true);
-    try {
-      setSetup(await v3Security.setUp());
-      setShownCodes(null);
-    } catch (error) {
-      avisa(error instanceof Error ? error.message : "No se pudo", "mal");
-    } finally {
-      setBusy(false);
-    }
-  };
+  const start = () =>
+    action.run(async () => {
+      try {
+        setSetup(await v3Security.setUp());
+        setShownCodes(null);
+      } catch (error) {
+        avisa(error instanceof Error ? error.message : "No se pudo", "mal");
+      }
+    });
 
   const typed = spacelessCode(code);
-  const activate = async () => {
+  const activate = () => {
     if (!setup || typed.length < 6 || busy) return;
-    setBusy(true);
-    setCode("");
-    try {
-      await v3Security.verify(typed);
-      setShownCodes(setup.backupCodes);
-      setSetup(null);
-      avisa("Verificación en dos pasos activada");
-      retry();
-    } catch {
-      avisa(
-        "Ese código no coincide; revisa la hora de tu celular y prueba con el siguiente",
-        "mal",
-      );
-    } finally {
-      setBusy(false);
-    }
+    void action.run(async () => {
+      setCode("");
+      try {
+        await v3Security.verify(typed);
+        setShownCodes(setup.backupCodes);
+        setSetup(null);
+        avisa("Verificación en dos pasos activada");
+        retry();
+      } catch {
+        avisa(
+          "Ese código no coincide; revisa la hora de tu celular y prueba con el siguiente",
+          "mal",
+        );
+      }
+    });
   };
   const onKey = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== "Enter") return;
     event.preventDefault();
-    void activate();
+    activate();
   };
 
   const disable = () =>
@@ -180,7 +180,7 @@ function TwoStepCard({ avisa, pide }: Pick<V3SectionProps, "avisa" | "pide">) {
               t="Activar"
               tipo="primary"
               disabled={typed.length < 6 || busy}
-              onClick={() => void activate()}
+              onClick={activate}
             />
             <V3Button
               t="Cancelar"

@@ -61,12 +61,27 @@ export interface BoxQuery<T> {
   retry?: number | false;
   /** How long an answer counts as fresh; by default none, so each opening reads once. */
   staleTime?: number;
+  /**
+   * Keeps the answer shown while a changed key (another page, order or folder) is read, marked
+   * `isPlaceholderData`; only for the same profile and workspace, never across a switch. A read
+   * that fails shows its failure with no answer, not the one before as if it were its own.
+   */
+  keepPrevious?: boolean;
 }
 
 /** The whole key of a read: the screen's own key, then who reads and through what. */
 export function boxQueryKey(key: readonly unknown[], scope: string, source?: object): unknown[] {
   return [...key, { scope, source: sourceNumber(source) }];
 }
+
+/** Who read under a whole key, and through what: its last part. */
+const readerOf = (key: readonly unknown[]) => JSON.stringify(key[key.length - 1]);
+
+/** The answer the screen showed, while the same reader reads another key. */
+const keptFor =
+  (reader: string) =>
+  <D>(previous: D | undefined, previousQuery: { queryKey: readonly unknown[] } | undefined) =>
+    previousQuery && readerOf(previousQuery.queryKey) === reader ? previous : undefined;
 
 export interface BoxQueryResult<T> {
   /** The whole key, for the cache's own calls. */
@@ -98,6 +113,14 @@ export function useBoxQuery<T>(query: BoxQuery<T>): UseQueryResult<T, Error> & B
     () => queryClient.cancelQueries({ queryKey: key, exact: true }),
     [key],
   );
+  // A new function once the reader changes, so the cache asks again rather than keeping what it
+  // showed for the profile before.
+  const reader = readerOf(whole);
+  const keepPrevious = query.keepPrevious ?? false;
+  const placeholderData = useMemo(
+    () => (keepPrevious ? keptFor(reader) : undefined),
+    [keepPrevious, reader],
+  );
   const result = useQuery(
     {
       queryKey: key,
@@ -108,6 +131,7 @@ export function useBoxQuery<T>(query: BoxQuery<T>): UseQueryResult<T, Error> & B
       retry: query.retry ?? false,
       staleTime: query.staleTime ?? 0,
       gcTime: 0,
+      placeholderData,
     },
     queryClient,
   );

@@ -34,16 +34,20 @@ describe("useBusyAction", () => {
       false,
     ],
   ])(
-    "an action that %s is busy while it runs and keeps its failure",
+    "an action that %s is busy while it runs, keeps its failure and is followed once",
     async (_, end, failure, ok) => {
-      const { result } = renderHook(() => useBusyAction(messageOr("Error al guardar")));
+      let followed = 0;
+      const { result } = renderHook(() =>
+        useBusyAction(messageOr("Error al guardar"), { after: () => void (followed += 1) }),
+      );
       const g = gate();
       let done: Promise<boolean> = Promise.resolve(false);
       act(() => void (done = result.current.run(() => g.promise)));
-      expect(result.current.busy).toBe(true);
+      expect([result.current.busy, followed]).toEqual([true, 0]);
       await act(async () => {
         end(g);
         expect(await done).toBe(ok);
+        expect(followed).toBe(1);
       });
       expect(result.current.busy).toBe(false);
       expect(result.current.failure).toBe(failure);
@@ -51,7 +55,8 @@ describe("useBusyAction", () => {
   );
 
   it("a second run while the first is busy does nothing, and the next run clears the failure", async () => {
-    const { result } = renderHook(() => useBusyAction());
+    let followed = 0;
+    const { result } = renderHook(() => useBusyAction(undefined, { after: () => void followed++ }));
     const first = gate();
     let calls = 0;
     let done: Promise<boolean> = Promise.resolve(false);
@@ -62,12 +67,12 @@ describe("useBusyAction", () => {
     await act(async () => {
       second = await result.current.run(async () => void (calls += 1));
     });
-    expect([calls, second]).toEqual([1, false]);
+    expect([calls, second, followed]).toEqual([1, false, 0]);
     await act(async () => {
       first.open("No se pudo");
       await done;
     });
-    expect(result.current.failure).toBe("No se pudo");
+    expect([result.current.failure, followed]).toEqual(["No se pudo", 1]);
     const next = gate();
     act(() => void result.current.run(() => next.promise));
     expect(result.current.failure).toBeNull();

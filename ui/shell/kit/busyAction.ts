@@ -17,6 +17,14 @@ export interface BusyAction {
   setFailure(text: string | null): void;
 }
 
+export interface BusyOptions {
+  /**
+   * Runs once each action ends, whether it succeeded or not, before the button frees: the reload
+   * of what the action may have changed. The latest one given is the one called.
+   */
+  after?: () => void;
+}
+
 /** The error's own message, else `fallback`. */
 export const messageOr =
   (fallback: string) =>
@@ -25,7 +33,10 @@ export const messageOr =
 
 const ownMessage = messageOr("Error");
 
-export function useBusyAction(thrownText: (error: unknown) => string = ownMessage): BusyAction {
+export function useBusyAction(
+  thrownText: (error: unknown) => string = ownMessage,
+  options: BusyOptions = {},
+): BusyAction {
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
   // A second click lands before React shows the first as busy: the ref answers at once.
@@ -33,6 +44,8 @@ export function useBusyAction(thrownText: (error: unknown) => string = ownMessag
   const mounted = useRef(true);
   const said = useRef(thrownText);
   said.current = thrownText;
+  const after = useRef(options.after);
+  after.current = options.after;
   useEffect(() => {
     mounted.current = true;
     return () => void (mounted.current = false);
@@ -45,7 +58,11 @@ export function useBusyAction(thrownText: (error: unknown) => string = ownMessag
     setFailure(null);
     let text: string | null;
     try {
-      text = (await action()) ?? null;
+      try {
+        text = (await action()) ?? null;
+      } finally {
+        after.current?.();
+      }
     } catch (error) {
       text = said.current(error);
     }

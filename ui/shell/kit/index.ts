@@ -36,6 +36,11 @@ export {
   type BoxQuery,
 } from "./boxQuery";
 export { useBoxPages, type BoxPages, type BoxPagesResult } from "./boxPages";
-export { messageOr, useBusyAction, type Action, type BusyAction } from "./busyAction";
+export {
+  messageOr,
+  useBusyAction,
+  type Action,
+  type BusyAction,
+  type BusyOptions,
+} from "./busyAction";
 export { CLASSIC_UNREACHABLE, CLASSIC_UNREADABLE, classicFailureText } from "./classicWords";
-export { useKeptAnswer } from "./keptAnswer";

@@ -15,7 +15,6 @@ export { useBoxReachable } from "./useBoxReachable";
 export { probeLive } from "./reachability";
 export { clock, elapsedSeconds, stampMs } from "./format";
 export type { Reachability } from "./reachability";
-export { queryClient } from "../kit";
 // The views over that state, which the shells and pages of both designs place.
 export { ConnectionBubble } from "./ConnectionBubble";
 export { NceOverlay } from "./NceOverlay";

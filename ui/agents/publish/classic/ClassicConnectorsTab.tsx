@@ -145,18 +145,16 @@ function Connector({
   onChanged(): void;
 }) {
   const [asking, setAsking] = useState(false);
-  const action = useBusyAction(failureOf);
+  // A change, even a refused one, may have moved the connector's tools: both are read again.
+  const action = useBusyAction(failureOf, {
+    after: () => {
+      void refreshStepCatalogue();
+      onChanged();
+    },
+  });
   const { busy } = action;
   const failure = action.failure ?? "";
-  const act = (work: () => Promise<unknown>) =>
-    action.run(async () => {
-      try {
-        await work();
-      } finally {
-        void refreshStepCatalogue();
-        onChanged();
-      }
-    });
+  const act = (work: () => Promise<unknown>) => action.run(async () => void (await work()));
   const count = server.tools.length;
   return (
     <li aria-label={`Conector ${server.name}`} className="space-y-2 rounded border p-3">

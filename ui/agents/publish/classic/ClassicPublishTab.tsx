@@ -47,7 +47,8 @@ export function ClassicPublishTab({ agent, api = defaultApi, nodeTypes }: Classi
   const [said, setSaid] = useState("");
   const [editing, setEditing] = useState(false);
   const [asking, setAsking] = useState(false);
-  const action = useBusyAction(failureOf);
+  // Whatever an action did or left half done, the publication shown is read again.
+  const action = useBusyAction(failureOf, { after: polled.reload });
   const { busy } = action;
   const failure = action.failure ?? "";
 
@@ -63,14 +64,7 @@ export function ClassicPublishTab({ agent, api = defaultApi, nodeTypes }: Classi
 
   const publication = polled.data.publication;
   const tools = publishableTools(publication, nodeTypes ?? catalogue.nodeTypes);
-  const act = (work: () => Promise<unknown>) =>
-    action.run(async () => {
-      try {
-        await work();
-      } finally {
-        polled.reload();
-      }
-    });
+  const act = (work: () => Promise<unknown>) => action.run(async () => void (await work()));
 
   if (!publication)
     return (

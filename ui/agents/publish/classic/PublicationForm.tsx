@@ -1,6 +1,7 @@
 // The classic form of a publication, new or edited: every error under its field at once, nothing
 // sent while one stands, and a refused request's message with the box's issues after it.
 import { useState } from "react";
+import { useBusyAction } from "../../../shell/kit";
 import { AgentsApiError } from "../../api";
 import {
   checkPublicationForm,
@@ -59,8 +60,9 @@ function Field({
 export function PublicationForm({ first, tools, submitLabel, onSubmit }: PublicationFormProps) {
   const [form, setForm] = useState(first);
   const [errors, setErrors] = useState<FormErrors>({});
-  const [failure, setFailure] = useState("");
-  const [busy, setBusy] = useState(false);
+  const submitting = useBusyAction(failureOf);
+  const { busy } = submitting;
+  const failure = submitting.failure ?? "";
   const set = (change: Partial<FormValues>) => setForm((now) => ({ ...now, ...change }));
   const toggle = (tool: string) =>
     set({
@@ -71,20 +73,13 @@ export function PublicationForm({ first, tools, submitLabel, onSubmit }: Publica
 
   const submit = async () => {
     const checked = checkPublicationForm(form);
-    setFailure("");
     if (!checked.ok) {
+      submitting.setFailure(null);
       setErrors(checked.errors);
       return;
     }
     setErrors({});
-    setBusy(true);
-    try {
-      await onSubmit(checked.fields);
-    } catch (error) {
-      setFailure(failureOf(error));
-    } finally {
-      setBusy(false);
-    }
+    await submitting.run(() => onSubmit(checked.fields));
   };
 
   const described = (id: string, error?: string) =>

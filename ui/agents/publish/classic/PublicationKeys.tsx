@@ -20,20 +20,12 @@ export interface PublicationKeysProps {
 export function PublicationKeys({ agentId, publication, api, onChanged }: PublicationKeysProps) {
   const [name, setName] = useState("");
   const [made, setMade] = useState<NewKey | null>(null);
-  const action = useBusyAction(failureOf);
+  const action = useBusyAction(failureOf, { after: onChanged });
   const { busy } = action;
   const failure = action.failure ?? "";
 
-  const act = (work: () => Promise<void>) =>
-    action.run(async () => {
-      try {
-        await work();
-      } finally {
-        onChanged();
-      }
-    });
   const create = () =>
-    act(async () => {
+    action.run(async () => {
       setMade(await api.createKey(agentId, name.trim() || "widget"));
       setName("");
     });
@@ -67,7 +59,7 @@ export function PublicationKeys({ agentId, publication, api, onChanged }: Public
                   title="Revocar"
                   className={button}
                   disabled={busy}
-                  onClick={() => void act(() => api.revokeKey(agentId, key.id))}
+                  onClick={() => void action.run(() => api.revokeKey(agentId, key.id))}
                 >
                   <Trash2 aria-hidden size={14} />
                 </button>

@@ -11,7 +11,7 @@ import {
 import { seedAgent } from "../../../../tests/fakebox/routes/agents";
 import { closeBox, signedInBox } from "../../../testing/signedInBox";
 import { untilSettled } from "../../../testing/untilSettled";
-import { queryClient } from "../../../shell/notifications";
+import { queryClient } from "../../../shell/kit";
 import { readAgentRecord } from "../../api";
 import { classicPublicationApi } from "../api";
 import { CONNECTOR_NAME_TEXT } from "../rules";

@@ -16,7 +16,7 @@ import {
   v3DateLabel,
   type V3Confirmation,
 } from "../../../shell/v3kit";
-import { useBoxQuery } from "../../../shell/kit";
+import { useBoxQuery, useBusyAction } from "../../../shell/kit";
 import { AgentsFetchError } from "../../api";
 import { refreshStepCatalogue, v3PublicationApi, type PublicationApi } from "../api";
 import type { McpServer } from "../records";
@@ -68,7 +68,7 @@ function AddConnector({
   const [url, setUrl] = useState("");
   const [auth, setAuth] = useState("");
   const [trial, setTrial] = useState<Trial>({ state: "idle" });
-  const [busy, setBusy] = useState(false);
+  const adding = useBusyAction();
   const name = connectorNameFrom(typed);
   const authHeader = auth.trim() === "" ? undefined : auth;
 
@@ -82,26 +82,24 @@ function AddConnector({
       setTrial({ state: "failed", text: text || "No respondió" });
     }
   };
-  const add = async () => {
-    setBusy(true);
-    try {
-      const server = await api.addConnector(name, url.trim(), authHeader ?? null);
-      avisa(
-        server.last_error
-          ? `Agregué ${server.name}, pero no respondió`
-          : `Agregué ${server.name}: ${tools(server.tools.length)}`,
-      );
-      setTyped("");
-      setUrl("");
-      setAuth("");
-      setTrial({ state: "idle" });
-      onAdded();
-    } catch {
-      avisa("No pude agregarlo");
-    } finally {
-      setBusy(false);
-    }
-  };
+  const add = () =>
+    adding.run(async () => {
+      try {
+        const server = await api.addConnector(name, url.trim(), authHeader ?? null);
+        avisa(
+          server.last_error
+            ? `Agregué ${server.name}, pero no respondió`
+            : `Agregué ${server.name}: ${tools(server.tools.length)}`,
+        );
+        setTyped("");
+        setUrl("");
+        setAuth("");
+        setTrial({ state: "idle" });
+        onAdded();
+      } catch {
+        avisa("No pude agregarlo");
+      }
+    });
 
   return (
     <V3Card h="Agregar un conector">
@@ -146,7 +144,7 @@ function AddConnector({
             <V3Button
               t="Agregarlo"
               tipo="primary"
-              disabled={busy || name.length < 2}
+              disabled={adding.busy || name.length < 2}
               onClick={() => void add()}
             />
           )}
@@ -172,31 +170,28 @@ function ConnectorDetail({
   onRemoved(): void;
 }) {
   const [asking, setAsking] = useState<V3Confirmation | null>(null);
-  const [busy, setBusy] = useState(false);
-  const change = async (tool: string, policy: Parameters<typeof mergedToolPolicy>[2]) => {
-    setBusy(true);
-    try {
-      onChanged(await api.setPolicy(server.id, mergedToolPolicy(server, tool, policy)));
-      void refreshStepCatalogue();
-    } catch {
-      avisa("No pude cambiarlo");
-    } finally {
-      setBusy(false);
-    }
-  };
-  const sync = async () => {
-    setBusy(true);
-    try {
-      const after = await api.sync(server.id);
-      avisa(after.last_error ? `${after.name} no respondió` : `Sincronicé ${after.name}`);
-      onChanged(after);
-      void refreshStepCatalogue();
-    } catch {
-      avisa("No pude sincronizarlo");
-    } finally {
-      setBusy(false);
-    }
-  };
+  const action = useBusyAction();
+  const { busy } = action;
+  const change = (tool: string, policy: Parameters<typeof mergedToolPolicy>[2]) =>
+    action.run(async () => {
+      try {
+        onChanged(await api.setPolicy(server.id, mergedToolPolicy(server, tool, policy)));
+        void refreshStepCatalogue();
+      } catch {
+        avisa("No pude cambiarlo");
+      }
+    });
+  const sync = () =>
+    action.run(async () => {
+      try {
+        const after = await api.sync(server.id);
+        avisa(after.last_error ? `${after.name} no respondió` : `Sincronicé ${after.name}`);
+        onChanged(after);
+        void refreshStepCatalogue();
+      } catch {
+        avisa("No pude sincronizarlo");
+      }
+    });
   const askRemove = () =>
     setAsking({
       t: `¿Quitar ${server.name}?`,

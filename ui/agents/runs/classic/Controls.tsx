@@ -1,6 +1,7 @@
 // The classic stop button of one agent and the pause switch of all agents in the header.
 import { useState } from "react";
 import { ConfirmDialog } from "../../../shell/dialogs";
+import { useBusyAction } from "../../../shell/kit";
 import type { RunsApi } from "../runsApi";
 import { useAllUsage } from "../usePoll";
 
@@ -15,24 +16,18 @@ export interface KillButtonProps {
 
 export function KillButton({ agentId, api, onStopped }: KillButtonProps) {
   const [asking, setAsking] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [said, setSaid] = useState("");
-  const stop = () => {
-    setBusy(true);
-    api
-      .kill(agentId)
-      .then(
-        () => {
-          setAsking(false);
-          onStopped();
-        },
-        (error: unknown) => {
-          setAsking(false);
-          setSaid(message(error));
-        },
-      )
-      .finally(() => setBusy(false));
-  };
+  const stopping = useBusyAction(message);
+  const { busy } = stopping;
+  const said = stopping.failure ?? "";
+  const stop = () =>
+    void stopping.run(async () => {
+      try {
+        await api.kill(agentId);
+      } finally {
+        setAsking(false);
+      }
+      onStopped();
+    });
   return (
     <>
       <button

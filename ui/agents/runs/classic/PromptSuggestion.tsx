@@ -1,6 +1,7 @@
 // The prompt suggestion box under a selected "llm." step of the graph editor: the box proposes a
 // prompt learnt from the runs rated down, shown as a diff, and nothing changes until "Aplicar".
 import { useState } from "react";
+import { useBusyAction } from "../../../shell/kit";
 import type { AgentRecord } from "../../api";
 import type { AgentSpec, SpecStep } from "../../spec";
 import { lineDiff } from "../lineDiff";
@@ -29,33 +30,36 @@ export interface PromptSuggestionProps {
 
 export function PromptSuggestion({ agentId, step, spec, api, onSaved }: PromptSuggestionProps) {
   const [suggestion, setSuggestion] = useState<Suggestion | null>(null);
-  const [busy, setBusy] = useState(false);
+  // One line tells both what worked and what failed: the helper only holds the buttons.
+  const action = useBusyAction();
+  const { busy } = action;
   const [said, setSaid] = useState("");
 
-  const ask = () => {
-    setBusy(true);
-    setSaid("");
-    api
-      .suggestPrompt(agentId, step.id)
-      .then(setSuggestion, (error: unknown) => setSaid(message(error)))
-      .finally(() => setBusy(false));
-  };
+  const ask = () =>
+    void action.run(async () => {
+      setSaid("");
+      try {
+        setSuggestion(await api.suggestPrompt(agentId, step.id));
+      } catch (error) {
+        setSaid(message(error));
+      }
+    });
   const apply = () => {
     if (!suggestion) return;
     const next = applySuggestion(spec, step.id, suggestion.field, suggestion.new_prompt);
     if (!next) return setSaid(STEP_GONE_TEXT);
-    setBusy(true);
-    api
-      .saveSpec(agentId, next)
-      .then(
-        (record) => {
-          setSuggestion(null);
-          setSaid(APPLIED_TEXT);
-          onSaved?.(record, APPLIED_TEXT);
-        },
-        (error: unknown) => setSaid(message(error)),
-      )
-      .finally(() => setBusy(false));
+    void action.run(async () => {
+      let record: AgentRecord;
+      try {
+        record = await api.saveSpec(agentId, next);
+      } catch (error) {
+        setSaid(message(error));
+        return;
+      }
+      setSuggestion(null);
+      setSaid(APPLIED_TEXT);
+      onSaved?.(record, APPLIED_TEXT);
+    });
   };
 
   return (

@@ -1,6 +1,7 @@
 // The v3 approvals page: one card per run waiting across agents, in the form its pending input
 // calls for, items that can be left out one by one, and the approvals that expired unanswered.
 import { useState } from "react";
+import { useBusyAction } from "../../../shell/kit";
 import { V3Badge, V3Button, V3Card, V3Explain, V3Loading, V3Row } from "../../../shell/v3kit";
 import type { AgentRecord } from "../../api";
 import type { NodeType } from "../../kinds";
@@ -59,13 +60,13 @@ interface CardProps {
 
 function ApprovalCardView({ run, card, subtitle, outside, onAnswer }: CardProps) {
   const [excluded, setExcluded] = useState<Set<number>>(new Set());
-  const [busy, setBusy] = useState(false);
+  const answering = useBusyAction();
+  const { busy } = answering;
   const items = card.kind === "items" ? card.items : [];
   const included = items.length - excluded.size;
   const title = card.kind === "items" ? itemsTitle(run.agent_name, included) : card.title;
   const answer = (approved: boolean) => {
-    setBusy(true);
-    void onAnswer(approved, [...excluded]).finally(() => setBusy(false));
+    void answering.run(() => onAnswer(approved, [...excluded]));
   };
   const toggle = (i: number) =>
     setExcluded((all) => {

@@ -1,6 +1,7 @@
 // The v3 switches: stopping one agent, pausing all of them, and starting a run only while they
 // are not paused.
 import { useCallback, useState } from "react";
+import { useBusyAction } from "../../../shell/kit";
 import { V3Button } from "../../../shell/v3kit";
 import type { AgentRun } from "../records";
 import type { RunsApi } from "../runsApi";
@@ -76,23 +77,29 @@ export interface V3KillProps {
 }
 
 export function V3Kill({ agentId, api, avisa, onStopped }: V3KillProps) {
-  const [busy, setBusy] = useState(false);
-  const stop = () => {
-    setBusy(true);
-    api
-      .kill(agentId)
-      .then(
-        (inFlight) => {
-          avisa(
-            inFlight > 0
-              ? "Detuve la ejecución en curso y lo dejé en pausa"
-              : "No estaba corriendo; lo dejé en pausa",
-          );
-          onStopped();
-        },
-        () => avisa("No pude detenerlo"),
-      )
-      .finally(() => setBusy(false));
-  };
-  return <V3Button t="Detener lo que está haciendo" tipo="danger" disabled={busy} onClick={stop} />;
+  const stopping = useBusyAction();
+  const stop = () =>
+    void stopping.run(async () => {
+      let inFlight: number;
+      try {
+        inFlight = await api.kill(agentId);
+      } catch {
+        avisa("No pude detenerlo");
+        return;
+      }
+      avisa(
+        inFlight > 0
+          ? "Detuve la ejecución en curso y lo dejé en pausa"
+          : "No estaba corriendo; lo dejé en pausa",
+      );
+      onStopped();
+    });
+  return (
+    <V3Button
+      t="Detener lo que está haciendo"
+      tipo="danger"
+      disabled={stopping.busy}
+      onClick={stop}
+    />
+  );
 }

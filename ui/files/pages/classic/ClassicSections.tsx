@@ -1,6 +1,6 @@
 // The classic page's other four sections: recents, favourites, trash and storage.
 import { useState } from "react";
-import { firstClickOnly, useBoxQuery, useKeptAnswer, VirtualList } from "../../../shell/kit";
+import { firstClickOnly, useBoxQuery, VirtualList } from "../../../shell/kit";
 import type { FileEntry } from "../../entries";
 import { downloadBoxPath } from "../../download";
 import { extensionOf } from "../../paths";
@@ -228,10 +228,10 @@ export function ClassicTrash({
     enabled: searching,
     // Asked once per text while the trash shows it; a restore from it asks again.
     staleTime: Infinity,
+    // The next text's answer replaces the one shown when it lands.
+    keepPrevious: true,
   });
-  // The next text's answer replaces the one shown when it lands.
-  const found = useKeptAnswer(searching ? deepRead.data : undefined);
-  const deep = searching ? (found ?? null) : null;
+  const deep = searching ? (deepRead.data ?? null) : null;
 
   const toggle = async (id: string) => {
     if (open[id]) {

@@ -1,7 +1,8 @@
 // The home's way to silence the whole box: four lengths, engaged through the page's silent mode.
-import { useId, useRef, useState } from "react";
+import { useId, useRef } from "react";
 import { SILENCE_DURATIONS, type SilenceDuration } from "../../../voice";
 import { useModalFocus } from "../../focus";
+import { useBusyAction } from "../../kit";
 import { HOME_SILENCE_LABELS, SILENCE_DIALOG_TEXT } from "./v3Home";
 
 export interface SilenceDialogProps {
@@ -12,19 +13,17 @@ export interface SilenceDialogProps {
 
 export function SilenceDialog({ engage, onClose }: SilenceDialogProps) {
   const title = useId();
-  const [sending, setSending] = useState(false);
-  const [failed, setFailed] = useState(false);
+  const sending = useBusyAction();
   const dialog = useRef<HTMLDivElement>(null);
   useModalFocus(dialog, { onClose, initial: "first" });
 
-  const choose = async (duration: SilenceDuration) => {
-    setSending(true);
-    setFailed(false);
-    const taken = await engage(duration).catch(() => false);
-    setSending(false);
-    if (taken) onClose();
-    else setFailed(true);
-  };
+  const choose = (duration: SilenceDuration) =>
+    void sending.run(async () => {
+      if (!(await engage(duration).catch(() => false)))
+        return "No pude silenciar la caja; vuelve a intentarlo.";
+      onClose();
+      return null;
+    });
 
   return (
     <div
@@ -55,16 +54,16 @@ export function SilenceDialog({ engage, onClose }: SilenceDialogProps) {
               key={duration}
               type="button"
               className="cf-btn"
-              disabled={sending}
-              onClick={() => void choose(duration)}
+              disabled={sending.busy}
+              onClick={() => choose(duration)}
             >
               {HOME_SILENCE_LABELS[duration]}
             </button>
           ))}
         </div>
-        {failed && (
+        {sending.failure && (
           <p role="alert" className="mt-3 text-sm" style={{ color: "var(--mal-tx)" }}>
-            No pude silenciar la caja; vuelve a intentarlo.
+            {sending.failure}
           </p>
         )}
       </div>

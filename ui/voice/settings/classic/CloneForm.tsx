@@ -1,5 +1,5 @@
 import { useRef, useState } from "react";
-import { Button, ErrorText, fieldClass, mutedClass } from "../../../shell/kit";
+import { Button, ErrorText, fieldClass, mutedClass, useBusyAction } from "../../../shell/kit";
 import type { VoiceGender } from "../../voiceCatalogue";
 import type { VoiceSettingsApi } from "../voiceApi";
 import { CLONE_AUDIO_ACCEPT, CLONE_NAME_MAX, isCloneAudio } from "../voiceSettings";
@@ -24,8 +24,8 @@ export function CloneForm({
   const [gender, setGender] = useState<VoiceGender>("female");
   const [words, setWords] = useState("");
   const [audio, setAudio] = useState<File | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const cloning = useBusyAction();
+  const { busy, failure: error, setFailure: setError } = cloning;
   const [done, setDone] = useState<string | null>(null);
   const picker = useRef<HTMLInputElement>(null);
 
@@ -46,20 +46,17 @@ export function CloneForm({
     }
     setAudio(file ?? null);
   };
-  const create = async () => {
+  const create = () => {
     if (!audio) return;
-    setBusy(true);
-    setError(null);
-    setDone(null);
-    const reply = await api.clone({ name, gender, words, audio });
-    setBusy(false);
-    if (!reply.ok) {
-      setError(reply.message ?? "No se pudo clonar la voz");
-      return;
-    }
-    setDone(`Voz «${reply.value}» lista. Elígela en la lista de voces.`);
-    empty();
-    onCloned();
+    void cloning.run(async () => {
+      setDone(null);
+      const reply = await api.clone({ name, gender, words, audio });
+      if (!reply.ok) return reply.message ?? "No se pudo clonar la voz";
+      setDone(`Voz «${reply.value}» lista. Elígela en la lista de voces.`);
+      empty();
+      onCloned();
+      return null;
+    });
   };
 
   if (!open) {
@@ -127,7 +124,7 @@ export function CloneForm({
       />
       <ErrorText>{error}</ErrorText>
       {done && <p role="status">{done}</p>}
-      <Button kind="primary" disabled={!complete || busy} onClick={() => void create()}>
+      <Button kind="primary" disabled={!complete || busy} onClick={create}>
         Crear voz
       </Button>
     </div>

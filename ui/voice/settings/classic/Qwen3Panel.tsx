@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { ConfirmDialog } from "../../../shell/dialogs";
-import { Button, Card, ErrorText, mutedClass } from "../../../shell/kit";
+import { Button, Card, ErrorText, mutedClass, useBusyAction } from "../../../shell/kit";
 import { phaseText } from "../../voiceCatalogue";
 import type { VoiceSettingsApi } from "../voiceApi";
 import { lastFailure, type Qwen3State } from "../voiceSettings";
@@ -18,18 +18,19 @@ export interface Qwen3PanelProps {
 /** Qwen3-TTS under the classic voice list: its download, its removal and voice cloning. */
 export function Qwen3Panel({ api, state, dark, isAdmin, reload, onCloned }: Qwen3PanelProps) {
   const [asking, setAsking] = useState(false);
-  const [busy, setBusy] = useState(false);
+  const starting = useBusyAction();
+  const { busy } = starting;
+  // Its own line, as the refusal shows while the state is read again.
   const [error, setError] = useState<string | null>(null);
 
-  const start = async (action: "install" | "uninstall") => {
-    setBusy(true);
-    setError(null);
-    const reply = await api.startQwen3(action);
-    if (!reply.ok) setError(reply.message ?? "No se pudo");
-    await reload();
-    setBusy(false);
-    setAsking(false);
-  };
+  const start = (action: "install" | "uninstall") =>
+    void starting.run(async () => {
+      setError(null);
+      const reply = await api.startQwen3(action);
+      if (!reply.ok) setError(reply.message ?? "No se pudo");
+      await reload();
+      setAsking(false);
+    });
 
   const failure = lastFailure(state);
   let body;
@@ -67,7 +68,7 @@ export function Qwen3Panel({ api, state, dark, isAdmin, reload, onCloned }: Qwen
           {failure !== null && ` No se pudo instalar: ${failure}`}
         </p>
         {isAdmin ? (
-          <Button kind="primary" disabled={busy} onClick={() => void start("install")}>
+          <Button kind="primary" disabled={busy} onClick={() => start("install")}>
             {failure !== null ? "Reintentar descarga" : "Descargar Qwen3-TTS"}
           </Button>
         ) : (
@@ -84,7 +85,7 @@ export function Qwen3Panel({ api, state, dark, isAdmin, reload, onCloned }: Qwen
       <ConfirmDialog
         isOpen={asking}
         onClose={() => setAsking(false)}
-        onConfirm={() => void start("uninstall")}
+        onConfirm={() => start("uninstall")}
         title="¿Desinstalar Qwen3-TTS?"
         message="La voz volverá a Kokoro. Tus voces clonadas se conservan."
         confirmLabel="Desinstalar"

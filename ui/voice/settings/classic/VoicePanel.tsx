@@ -1,6 +1,13 @@
 import { Loader2 } from "lucide-react";
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { Button, Card, ErrorText, mutedClass, useMomentFlag } from "../../../shell/kit";
+import {
+  Button,
+  Card,
+  ErrorText,
+  mutedClass,
+  useBusyAction,
+  useMomentFlag,
+} from "../../../shell/kit";
 import { GENDER_MARKS, languageLabel, type TtsEngine } from "../../voiceCatalogue";
 import { useQwen3Engine } from "../useQwen3Engine";
 import { fetchSample, useSamplePlayer } from "../useSamplePlayer";
@@ -49,9 +56,8 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
   const [voiceId, setVoiceId] = useState("");
   const [round, setRound] = useState(0);
   const [attempt, setAttempt] = useState(0);
-  const [saving, setSaving] = useState(false);
+  const saving = useBusyAction();
   const [saved, setSaved] = useMomentFlag(SAVED_MS);
-  const [error, setError] = useState<string | null>(null);
   const trial = useSamplePlayer();
   const again = useCallback(() => setRound((n) => n + 1), []);
   // Once Qwen3-TTS is gone the box speaks with Kokoro again, so its setting is read anew.
@@ -99,35 +105,33 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
   const withoutVoices = engine === "qwen3" && !installed;
   const voices = withoutVoices || list.engine !== engine ? [] : list.voices;
   const changed = engine !== current.engine || voiceId !== current.voiceId;
-  const canSave = isAdmin && changed && !withoutVoices && voiceId !== "" && !saving;
+  const canSave = isAdmin && changed && !withoutVoices && voiceId !== "" && !saving.busy;
 
   const chooseEngine = (next: TtsEngine) => {
     if (next === engine) return;
     setEngine(next);
     setVoiceId("");
-    setError(null);
+    saving.setFailure(null);
   };
   const test = (id: string) =>
     void trial.toggle(id, () =>
       fetchSample("voice/synthesize", TEST_TEXT, { voiceId: id, engine }),
     );
-  const save = async () => {
-    setSaving(true);
-    setError(null);
-    const reply = await api.saveSetting(settingBody(current, { engine, voiceId }));
-    setSaving(false);
-    if (!reply.ok) {
-      // The box kept what it had, and so does the screen.
-      setError(reply.message ?? "Error al guardar");
-      setEngine(current.engine);
-      setVoiceId(current.voiceId);
-      return;
-    }
-    setLoad({ type: "ready", saved: reply.value });
-    setEngine(reply.value.engine);
-    setVoiceId(reply.value.voiceId);
-    setSaved(true);
-  };
+  const save = () =>
+    void saving.run(async () => {
+      const reply = await api.saveSetting(settingBody(current, { engine, voiceId }));
+      if (!reply.ok) {
+        // The box kept what it had, and so does the screen.
+        setEngine(current.engine);
+        setVoiceId(current.voiceId);
+        return reply.message ?? "Error al guardar";
+      }
+      setLoad({ type: "ready", saved: reply.value });
+      setEngine(reply.value.engine);
+      setVoiceId(reply.value.voiceId);
+      setSaved(true);
+      return null;
+    });
 
   return (
     <div className="space-y-4">
@@ -233,13 +237,13 @@ export function VoicePanel({ dark, isAdmin, api: given }: VoicePanelProps) {
         <div className="flex items-center gap-3">
           {saved && <span role="status">Guardado</span>}
           {isAdmin && (
-            <Button kind="primary" disabled={!canSave} onClick={() => void save()}>
+            <Button kind="primary" disabled={!canSave} onClick={save}>
               Guardar
             </Button>
           )}
         </div>
       </footer>
-      <ErrorText>{error}</ErrorText>
+      <ErrorText>{saving.failure}</ErrorText>
     </div>
   );
 }
