@@ -248,7 +248,7 @@ const AgentCard = memo(function AgentCard(props: CardProps) {
     <li
       {...place.props}
       aria-label={`Agente ${agent.name}`}
-      className={`space-y-3 rounded-xl border p-4 ${agent.is_enabled ? "" : "opacity-60"}`}
+      className={`space-y-3 rounded-xl border p-4 [contain:content] ${agent.is_enabled ? "" : "opacity-60"}`}
     >
       <button
         type="button"
