@@ -6,8 +6,8 @@ import { V3Button, V3ErrorRow, V3Loading, V3Segmented } from "../../shell/v3kit"
 import type { AgentRun } from "../runs/records";
 import { triggerLabel } from "../runs/rules";
 import { describeTrigger } from "./recipe";
+import { baseStates, withRuns } from "./listStates";
 import {
-  agentState,
   durationText,
   lastErrorText,
   ownRuns,
@@ -71,15 +71,9 @@ export function AgentList({
     [],
   );
   const runs = data.runs;
-  const states = useMemo(
-    () =>
-      new Map(
-        (agents ?? []).map(
-          (a) => [a.id, agentState(a, paused, runs.get(a.id) ?? NO_RUNS)] as const,
-        ),
-      ),
-    [agents, paused, runs],
-  );
+  const base = useMemo(() => baseStates(agents ?? [], paused), [agents, paused]);
+  const byId = useMemo(() => new Map((agents ?? []).map((a) => [a.id, a])), [agents]);
+  const states = useMemo(() => withRuns(base, byId, paused, runs), [base, byId, paused, runs]);
   if (agents === null && data.failed)
     return (
       <div className="ag3-empty">
@@ -101,13 +95,17 @@ export function AgentList({
       </div>
     );
 
-  const count = (state: AgentState) => [...states.values()].filter((s) => s === state).length;
+  const count = (state: AgentState) => states.counts[state];
   const query = search.trim().toLowerCase();
-  const shown = agents.filter(
-    (a) =>
-      inFilter(filter, states.get(a.id) ?? "on") &&
-      (query === "" || `${a.name}\n${a.description}`.toLowerCase().includes(query)),
-  );
+  // All of them, unfiltered, stay the same list, so the cards drawn are not worked out again.
+  const shown =
+    filter === "todos" && query === ""
+      ? agents
+      : agents.filter(
+          (a) =>
+            inFilter(filter, states.stateOf(a.id)) &&
+            (query === "" || `${a.name}\n${a.description}`.toLowerCase().includes(query)),
+        );
 
   return (
     <>
@@ -159,7 +157,7 @@ export function AgentList({
               key={item.key}
               place={item}
               agent={agent}
-              state={states.get(agent.id) ?? "on"}
+              state={states.stateOf(agent.id)}
               runs={runs.get(agent.id) ?? NO_RUNS}
               running={running.has(agent.id)}
               onOpen={handlers.open}
