@@ -332,11 +332,30 @@ export function installClassicAgentRoutes(
     return saveSpec(agent, spec, "web");
   }
 
+  // The list is written from one text made once per change: with thousands of agents, sorting and
+  // writing every record anew for each read was most of the time the box took to answer. A change
+  // is an agent added, removed or replaced in the map; the routes replace an agent's record rather
+  // than edit it in place, so the same records in the same order give the same text.
+  let written: { records: FakeAgent[]; text: string } | null = null;
+  const listText = () => {
+    const records = [...all.values()];
+    const same =
+      written !== null &&
+      written.records.length === records.length &&
+      written.records.every((record, i) => record === records[i]);
+    if (!same || !written) {
+      const sorted = [...records].sort((a, b) => b.created_at.localeCompare(a.created_at));
+      written = { records, text: JSON.stringify(sorted.map(listed)) };
+    }
+    return written.text;
+  };
+
   box.route(
     "GET",
     "agents/",
     guarded(() => ({
-      body: [...all.values()].sort((a, b) => b.created_at.localeCompare(a.created_at)).map(listed),
+      headers: { "Content-Type": "application/json" },
+      chunks: [listText()],
     })),
   );
 
