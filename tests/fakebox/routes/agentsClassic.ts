@@ -35,6 +35,8 @@ export interface ClassicAgentsControls {
   modelInfo: Map<string, Record<string, unknown>>;
   /** What the next proposal answers, from the body sent; by default a valid two-step spec. */
   propose: (body: Record<string, unknown>) => Record<string, unknown>;
+  /** Writes the agents list now rather than at its next read, as a box does after a bulk change. */
+  writeList(): void;
 }
 
 const controls = new WeakMap<FakeBox, ClassicAgentsControls>();
@@ -294,6 +296,7 @@ export function installClassicAgentRoutes(
       ],
     ]),
     propose: defaultProposal,
+    writeList: () => void listText(),
   };
   controls.set(box, state);
   const all = agents.agents;
