@@ -3,7 +3,7 @@
 // conversation and the steps of one agent's graph. The benchmarks and the long-list tests use it;
 // by hand, FAKEBOX_FILL=agents:1000,files:10000 or POST /__fake/fill {"screen", "n"}.
 import { seedAgent, agentsControls } from "./routes/agents";
-import { seedFlatAgent } from "./routes/agentsClassic";
+import { classicAgentsControls, seedFlatAgent } from "./routes/agentsClassic";
 import { seedConversation } from "./routes/chat";
 import { cloudControls } from "./routes/files";
 import { memoryControls } from "./routes/memory";
@@ -81,6 +81,7 @@ export function fillScreen(
           created_at: at(i),
           updated_at: at(i),
         });
+      classicAgentsControls(box).writeList();
       return { screen, n, ...ends("Agente") };
     }
     case "files":

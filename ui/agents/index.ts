@@ -151,8 +151,10 @@ import type { ClassicAgentsTabProps } from "./classic/ClassicAgentsTab";
 export type { ClassicAgentsTabProps };
 export type { AgentTabProps, ClassicAgentsMounts } from "./classic/AgentDetail";
 export type { ClassicAgent } from "./classic/records";
+/** Fetches the classic tab's code, so that opening the tab need not wait for it. */
+export const loadClassicAgentsTab = () => import("./classic/ClassicAgentsTab");
 const LazyClassicAgentsTab = lazy(() =>
-  import("./classic/ClassicAgentsTab").then((area) => ({ default: area.ClassicAgentsTab })),
+  loadClassicAgentsTab().then((area) => ({ default: area.ClassicAgentsTab })),
 );
 /** The classic agents tab, loaded on demand. */
 export function ClassicAgentsTab(props: ClassicAgentsTabProps) {

@@ -304,8 +304,26 @@ const v3AgentsPage = lazy(() =>
     };
   }),
 );
+// The agents' list is the heaviest tab to open, so its code is fetched once the signed-in frame is
+// up and the page has a moment with nothing to do; only the code: the box is asked nothing before
+// the tab opens. Where the web view cannot tell an idle moment, the tab loads its code when opened.
+const warmAgentsCode = (name: "ClassicShell" | "V3Shell") => {
+  if (typeof window === "undefined" || typeof window.requestIdleCallback !== "function") return;
+  window.requestIdleCallback(
+    () =>
+      void import("../agents")
+        .then((area) => (name === "ClassicShell" ? area.loadClassicAgentsTab() : undefined))
+        .catch(() => undefined),
+    { timeout: 5_000 },
+  );
+};
 const shell = <K extends "ClassicShell" | "V3Shell">(name: K) =>
-  lazy(() => import("../shell/frame").then((area) => ({ default: area[name] })));
+  lazy(() =>
+    import("../shell/frame").then((area) => {
+      warmAgentsCode(name);
+      return { default: area[name] };
+    }),
+  );
 const desktopScreen = <
   K extends
     "DesktopSettingsPanel" | "DesktopConfirmDialog" | "MainDesktopSection" | "MainConfirmCard",

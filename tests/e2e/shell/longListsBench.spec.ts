@@ -1,5 +1,6 @@
 // How the long lists hold up in Chromium with the fake box filled with n things, in both designs:
-// the time from the tab's click to the commit that shows the list's first row, the longest frame while it shows, the 95th
+// the time from the tab's click to the commit that shows the list's first row (taken from before
+// Playwright's click, and from the click event the page got), the longest frame while it shows, the 95th
 // percentile and the longest frame while scrolling to the end, the rows in the DOM and the page's
 // JavaScript heap. Printed for the record and never asserted: the machine is shared.
 //
@@ -174,6 +175,8 @@ const SCREENS: Screen[] = [
 
 interface Reading {
   shownMs: number;
+  /** From the click event the page got, without Playwright's own wait before it. */
+  fromClickMs: number;
   showLongestMs: number;
   scrollP95Ms: number;
   scrollLongestMs: number;
@@ -201,6 +204,7 @@ function line(label: string, design: Design, n: number, r: Reading) {
   const ms = (v: number) => `${Math.round(v)}`.padStart(6);
   return (
     `[bench] ${`${label} (${design})`.padEnd(42)} n=${String(n).padStart(6)} | shown ${ms(r.shownMs)} ms` +
+    ` (from the click ${ms(r.fromClickMs)})` +
     ` | show frame ${ms(r.showLongestMs)} | scroll p95 ${ms(r.scrollP95Ms)} longest ${ms(r.scrollLongestMs)} ms` +
     ` | rows in DOM ${String(r.rows).padStart(6)} | heap ${r.heapMb.toFixed(1).padStart(6)} MB`
   );
@@ -223,22 +227,30 @@ for (const screen of SCREENS) {
           const at = performance.now();
           for (const r of records) for (const node of r.addedNodes) added.set(node, at);
         }).observe(document, { childList: true, subtree: true });
-        Object.assign(window, { benchAdded: added, t0: performance.now() });
+        // The click itself, as the page gets it: the time before it is Playwright finding the
+        // tab and waiting for it to hold still, which no user waits for.
+        const clicked = { at: Number.NaN };
+        document.addEventListener("click", (e) => void (clicked.at ||= e.timeStamp), {
+          capture: true,
+          once: true,
+        });
+        Object.assign(window, { benchAdded: added, benchClicked: clicked, t0: performance.now() });
       });
       await startFrames(main);
       await screen.open(main);
       const rows = screen.rows(main);
       await rows.first().waitFor({ timeout: 120_000 });
-      const shownMs = await rows.first().evaluate((row) => {
-        const { benchAdded, t0 } = window as unknown as {
+      const [shownMs, clickMs] = await rows.first().evaluate((row) => {
+        const { benchAdded, benchClicked, t0 } = window as unknown as {
           benchAdded: WeakMap<Node, number>;
+          benchClicked: { at: number };
           t0: number;
         };
         for (let at: Node | null = row; at; at = at.parentNode) {
           const when = benchAdded.get(at);
-          if (when !== undefined) return when - t0;
+          if (when !== undefined) return [when - t0, benchClicked.at - t0];
         }
-        return Number.NaN;
+        return [Number.NaN, Number.NaN];
       });
       const showing = await stopFrames(main);
       const scrolling = await (screen.exercise
@@ -246,6 +258,7 @@ for (const screen of SCREENS) {
         : scrollToEnd(main, rows.first()));
       const reading: Reading = {
         shownMs,
+        fromClickMs: shownMs - clickMs,
         showLongestMs: showing.longestFrameMs,
         scrollP95Ms: scrolling.p95FrameMs,
         scrollLongestMs: scrolling.longestFrameMs,

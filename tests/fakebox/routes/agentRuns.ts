@@ -441,7 +441,7 @@ export function installAgentRunRoutes(
           cancel_reason: "detenido",
           cancelled_at: iso(box),
         });
-      agent.is_enabled = false;
+      agents.set(agent.id, { ...agent, is_enabled: false });
       return { body: { runs_in_flight: running.length } };
     }),
   );

@@ -37,6 +37,24 @@ describe("fake box classic agents", () => {
     ]);
   });
 
+  it("lists what each change left, though the list is written once per change", async () => {
+    const list = async () =>
+      (await call("GET", "agents/")).body.map((a: { name: string; is_enabled: boolean }) =>
+        [a.name, a.is_enabled].join(":"),
+      );
+    const first = await call("POST", "agents/", { name: "Uno" });
+    expect(await list()).toEqual(["Uno:true"]);
+    boxCalls.box.clock.advance(1_000);
+    const second = await call("POST", "agents/", { name: "Dos" });
+    expect(await list()).toEqual(["Dos:true", "Uno:true"]);
+    await call("PUT", `agents/${encodeURIComponent(first.body.id)}`, { is_enabled: false });
+    expect(await list()).toEqual(["Dos:true", "Uno:false"]);
+    await call("POST", `agents/${encodeURIComponent(second.body.id)}/kill`);
+    expect(await list()).toEqual(["Dos:false", "Uno:false"]);
+    await call("DELETE", `agents/${encodeURIComponent(first.body.id)}`);
+    expect(await list()).toEqual(["Dos:false"]);
+  });
+
   it("refuses an agent without a name and a spec without steps", async () => {
     expect((await call("POST", "agents/", { name: " " })).status).toBe(422);
     const empty = await call("POST", "agents/", {

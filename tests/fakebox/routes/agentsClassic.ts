@@ -35,6 +35,8 @@ export interface ClassicAgentsControls {
   modelInfo: Map<string, Record<string, unknown>>;
   /** What the next proposal answers, from the body sent; by default a valid two-step spec. */
   propose: (body: Record<string, unknown>) => Record<string, unknown>;
+  /** Writes the agents list now rather than at its next read, as a box does after a bulk change. */
+  writeList(): void;
 }
 
 const controls = new WeakMap<FakeBox, ClassicAgentsControls>();
@@ -294,6 +296,7 @@ export function installClassicAgentRoutes(
       ],
     ]),
     propose: defaultProposal,
+    writeList: () => void listText(),
   };
   controls.set(box, state);
   const all = agents.agents;
@@ -332,11 +335,30 @@ export function installClassicAgentRoutes(
     return saveSpec(agent, spec, "web");
   }
 
+  // The list is written from one text made once per change: with thousands of agents, sorting and
+  // writing every record anew for each read was most of the time the box took to answer. A change
+  // is an agent added, removed or replaced in the map; the routes replace an agent's record rather
+  // than edit it in place, so the same records in the same order give the same text.
+  let written: { records: FakeAgent[]; text: string } | null = null;
+  const listText = () => {
+    const records = [...all.values()];
+    const same =
+      written !== null &&
+      written.records.length === records.length &&
+      written.records.every((record, i) => record === records[i]);
+    if (!same || !written) {
+      const sorted = [...records].sort((a, b) => b.created_at.localeCompare(a.created_at));
+      written = { records, text: JSON.stringify(sorted.map(listed)) };
+    }
+    return written.text;
+  };
+
   box.route(
     "GET",
     "agents/",
     guarded(() => ({
-      body: [...all.values()].sort((a, b) => b.created_at.localeCompare(a.created_at)).map(listed),
+      headers: { "Content-Type": "application/json" },
+      chunks: [listText()],
     })),
   );
 

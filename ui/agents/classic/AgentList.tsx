@@ -10,9 +10,15 @@ import {
   Repeat,
   Trash2,
 } from "lucide-react";
-import { useState } from "react";
+import { memo, useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
-import { firstClickOnly, useBusyAction, VirtualList, type VirtualItem } from "../../shell/kit";
+import {
+  firstClickOnly,
+  samePropsAndPlace,
+  useBusyAction,
+  VirtualList,
+  type VirtualItem,
+} from "../../shell/kit";
 import { PauseAllHeader } from "../runs/classic/Controls";
 import type { RunsApi } from "../runs/runsApi";
 import { triggerName } from "./choices";
@@ -54,7 +60,8 @@ export interface AgentListProps {
 }
 
 export function AgentList(props: AgentListProps) {
-  const { agents, error, loading, runsApi, onReload, onNew } = props;
+  const { agents, error, loading, running, runsApi, now, onReload, onNew } = props;
+  const { onOpen, onEdit, onRun, onToggle } = props;
   const [filter, setFilter] = useState<ListFilter>("all");
   const [search, setSearch] = useState("");
   const [deleting, setDeleting] = useState<ClassicAgent | null>(null);
@@ -75,7 +82,7 @@ export function AgentList(props: AgentListProps) {
   };
 
   return (
-    <section aria-label="Lista de agentes" className="space-y-4">
+    <section aria-label="Lista de agentes" className="flex flex-col gap-4">
       <header className="flex flex-wrap items-center gap-3">
         <div className="flex-1">
           <h2 className="text-xl font-semibold">Agentes</h2>
@@ -159,8 +166,13 @@ export function AgentList(props: AgentListProps) {
                   key={item.key}
                   place={item}
                   agent={agent}
-                  {...props}
-                  onDelete={() => setDeleting(agent)}
+                  runningHere={running.has(agent.id)}
+                  now={now}
+                  onOpen={onOpen}
+                  onEdit={onEdit}
+                  onRun={onRun}
+                  onToggle={onToggle}
+                  onDelete={setDeleting}
                 />
               )}
             </VirtualList>
@@ -214,22 +226,29 @@ function EmptyState({ onNew }: { onNew(): void }) {
   );
 }
 
-type CardProps = Omit<AgentListProps, "onDelete" | "agents"> & {
+interface CardProps {
   agent: ClassicAgent;
   place: VirtualItem;
-  onDelete(): void;
-};
+  runningHere: boolean;
+  now: number;
+  onOpen(agent: ClassicAgent): void;
+  onEdit(agent: ClassicAgent): void;
+  onRun(agent: ClassicAgent): void;
+  onToggle(agent: ClassicAgent): void;
+  onDelete(agent: ClassicAgent): void;
+}
 
-function AgentCard(props: CardProps) {
-  const { agent, place, running, now, onOpen, onEdit, onRun, onToggle, onDelete } = props;
-  const runningHere = running.has(agent.id);
+// A scroll redraws the list at every frame; a card still on screen with the same agent is left as
+// it is, so only the cards coming into view are built.
+const AgentCard = memo(function AgentCard(props: CardProps) {
+  const { agent, place, runningHere, now, onOpen, onEdit, onRun, onToggle, onDelete } = props;
   const badge = stateBadge(agent, runningHere);
   const flat = !needsGraph(agent.spec);
   return (
     <li
       {...place.props}
       aria-label={`Agente ${agent.name}`}
-      className={`space-y-3 rounded-xl border p-4 ${agent.is_enabled ? "" : "opacity-60"}`}
+      className={`space-y-3 rounded-xl border p-4 [contain:content] ${agent.is_enabled ? "" : "opacity-60"}`}
     >
       <button
         type="button"
@@ -281,11 +300,11 @@ function AgentCard(props: CardProps) {
           aria-label={`Eliminar ${agent.name}`}
           title="Eliminar"
           className="ml-auto flex items-center gap-1 rounded-lg border px-2 py-1 text-vel-danger"
-          onClick={onDelete}
+          onClick={() => onDelete(agent)}
         >
           <Trash2 size={14} aria-hidden /> Eliminar
         </button>
       </div>
     </li>
   );
-}
+}, samePropsAndPlace);

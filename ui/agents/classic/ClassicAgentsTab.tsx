@@ -165,11 +165,11 @@ function AgentsTab({
   ];
   const Connectors = mounts.ConnectorsTab;
   return (
-    <div
-      className={`h-full space-y-4 overflow-y-auto p-6 ${dark ? "text-white" : "text-slate-900"}`}
-    >
+    // No `space-y-*` around the cards: its sibling rule would restyle every drawn card each time
+    // a scroll takes one off the top of the list.
+    <div className={`h-full overflow-y-auto p-6 ${dark ? "text-white" : "text-slate-900"}`}>
       <h1 className="text-2xl font-semibold">Agentes</h1>
-      <nav aria-label="Secciones de agentes" className="flex flex-wrap gap-1 border-b">
+      <nav aria-label="Secciones de agentes" className="mt-4 flex flex-wrap gap-1 border-b">
         {TABS.map((t) => (
           <button
             key={t.id}
@@ -185,50 +185,52 @@ function AgentsTab({
           </button>
         ))}
       </nav>
-      {tab === "agents" &&
-        (view.type === "wizard" ? (
-          <Wizard
-            agent={view.agent}
-            api={api}
-            onSaved={(agent) => {
-              changed(agent);
-              setView(view.agent ? { type: "detail", id: agent.id } : { type: "tabs" });
-            }}
-            onCancel={() =>
-              setView(view.agent ? { type: "detail", id: view.agent.id } : { type: "tabs" })
-            }
-          />
-        ) : (
-          <AgentList
-            agents={agents}
-            error={error}
-            loading={loading}
-            running={running}
-            runsApi={runsApi}
-            now={now}
-            onReload={reload}
-            onNew={() => setView({ type: "wizard", agent: null })}
-            onOpen={(agent) => setView({ type: "detail", id: agent.id })}
-            onEdit={(agent) => setView({ type: "wizard", agent })}
-            onRun={runFromCard}
-            onToggle={toggle}
-            onDelete={remove}
-          />
-        ))}
-      {tab === "describe" && (
-        <Describe api={api} runsApi={runsApi} onCreated={changed} onDone={backToList} />
-      )}
-      {tab === "templates" && (
-        <Templates api={api} runsApi={runsApi} onCreated={changed} onDone={backToList} />
-      )}
-      {tab === "approvals" && <ApprovalsTab api={runsApi} />}
-      {tab === "tables" && <Tables api={api} />}
-      {tab === "connectors" &&
-        (Connectors ? (
-          <Connectors dark={dark} />
-        ) : (
-          <p className="font-mono text-sm opacity-70">ConnectorsTab</p>
-        ))}
+      <div className="mt-4">
+        {tab === "agents" &&
+          (view.type === "wizard" ? (
+            <Wizard
+              agent={view.agent}
+              api={api}
+              onSaved={(agent) => {
+                changed(agent);
+                setView(view.agent ? { type: "detail", id: agent.id } : { type: "tabs" });
+              }}
+              onCancel={() =>
+                setView(view.agent ? { type: "detail", id: view.agent.id } : { type: "tabs" })
+              }
+            />
+          ) : (
+            <AgentList
+              agents={agents}
+              error={error}
+              loading={loading}
+              running={running}
+              runsApi={runsApi}
+              now={now}
+              onReload={reload}
+              onNew={() => setView({ type: "wizard", agent: null })}
+              onOpen={(agent) => setView({ type: "detail", id: agent.id })}
+              onEdit={(agent) => setView({ type: "wizard", agent })}
+              onRun={runFromCard}
+              onToggle={toggle}
+              onDelete={remove}
+            />
+          ))}
+        {tab === "describe" && (
+          <Describe api={api} runsApi={runsApi} onCreated={changed} onDone={backToList} />
+        )}
+        {tab === "templates" && (
+          <Templates api={api} runsApi={runsApi} onCreated={changed} onDone={backToList} />
+        )}
+        {tab === "approvals" && <ApprovalsTab api={runsApi} />}
+        {tab === "tables" && <Tables api={api} />}
+        {tab === "connectors" &&
+          (Connectors ? (
+            <Connectors dark={dark} />
+          ) : (
+            <p className="font-mono text-sm opacity-70">ConnectorsTab</p>
+          ))}
+      </div>
     </div>
   );
 }

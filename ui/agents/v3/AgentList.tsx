@@ -1,13 +1,13 @@
 // The list of agents: counters, filters and search, and one card per agent with its state, its
 // trigger, its last error and the strip of its last 14 runs.
-import { useState } from "react";
-import { firstClickOnly, VirtualList, type VirtualItem } from "../../shell/kit";
+import { memo, useMemo, useRef, useState } from "react";
+import { firstClickOnly, samePropsAndPlace, VirtualList, type VirtualItem } from "../../shell/kit";
 import { V3Button, V3ErrorRow, V3Loading, V3Segmented } from "../../shell/v3kit";
 import type { AgentRun } from "../runs/records";
 import { triggerLabel } from "../runs/rules";
 import { describeTrigger } from "./recipe";
+import { baseStates, withRuns } from "./listStates";
 import {
-  agentState,
   durationText,
   lastErrorText,
   ownRuns,
@@ -58,6 +58,22 @@ export function AgentList({
   const [filter, setFilter] = useState<Filter>("todos");
   const [search, setSearch] = useState("");
   const agents = data.agents;
+  // The cards get handlers that stay the same across the page's renders, so a card whose agent,
+  // runs and state did not change is not drawn again when another card's runs come in.
+  const latest = useRef({ onOpen, onToggle, onRun });
+  latest.current = { onOpen, onToggle, onRun };
+  const handlers = useMemo(
+    () => ({
+      open: (id: string) => latest.current.onOpen(id),
+      toggle: (agent: V3Agent) => latest.current.onToggle(agent),
+      run: (agent: V3Agent) => latest.current.onRun(agent),
+    }),
+    [],
+  );
+  const runs = data.runs;
+  const base = useMemo(() => baseStates(agents ?? [], paused), [agents, paused]);
+  const byId = useMemo(() => new Map((agents ?? []).map((a) => [a.id, a])), [agents]);
+  const states = useMemo(() => withRuns(base, byId, paused, runs), [base, byId, paused, runs]);
   if (agents === null && data.failed)
     return (
       <div className="ag3-empty">
@@ -79,16 +95,17 @@ export function AgentList({
       </div>
     );
 
-  const states = new Map(
-    agents.map((a) => [a.id, agentState(a, paused, data.runs.get(a.id) ?? [])] as const),
-  );
-  const count = (state: AgentState) => [...states.values()].filter((s) => s === state).length;
+  const count = (state: AgentState) => states.counts[state];
   const query = search.trim().toLowerCase();
-  const shown = agents.filter(
-    (a) =>
-      inFilter(filter, states.get(a.id) ?? "on") &&
-      (query === "" || `${a.name}\n${a.description}`.toLowerCase().includes(query)),
-  );
+  // All of them, unfiltered, stay the same list, so the cards drawn are not worked out again.
+  const shown =
+    filter === "todos" && query === ""
+      ? agents
+      : agents.filter(
+          (a) =>
+            inFilter(filter, states.stateOf(a.id)) &&
+            (query === "" || `${a.name}\n${a.description}`.toLowerCase().includes(query)),
+        );
 
   return (
     <>
@@ -140,12 +157,12 @@ export function AgentList({
               key={item.key}
               place={item}
               agent={agent}
-              state={states.get(agent.id) ?? "on"}
-              runs={data.runs.get(agent.id) ?? []}
+              state={states.stateOf(agent.id)}
+              runs={runs.get(agent.id) ?? NO_RUNS}
               running={running.has(agent.id)}
-              onOpen={() => onOpen(agent.id)}
-              onToggle={() => onToggle(agent)}
-              onRun={() => onRun(agent)}
+              onOpen={handlers.open}
+              onToggle={handlers.toggle}
+              onRun={handlers.run}
             />
           )}
         </VirtualList>
@@ -155,6 +172,7 @@ export function AgentList({
 }
 
 const STRIP_TIP = "Últimas 14 ejecuciones";
+const NO_RUNS: AgentRun[] = [];
 
 interface CardProps {
   agent: V3Agent;
@@ -162,17 +180,22 @@ interface CardProps {
   state: AgentState;
   runs: AgentRun[];
   running: boolean;
-  onOpen(): void;
-  onToggle(): void;
-  onRun(): void;
+  onOpen(id: string): void;
+  onToggle(agent: V3Agent): void;
+  onRun(agent: V3Agent): void;
 }
 
-function AgentCard({ agent, place, state, runs, running, onOpen, onToggle, onRun }: CardProps) {
+const AgentCard = memo(function AgentCard(props: CardProps) {
+  const { agent, place, state, runs, running, onOpen, onToggle, onRun } = props;
   const trigger = agent.spec ? describeTrigger(agent.spec).t : "Cuando tú lo ejecutes";
   const last = ownRuns(runs)[0];
   return (
     <article {...place.props} className={`ag3-card ${state}`} aria-label={agent.name}>
-      <button type="button" className="ag3-card-open" onClick={firstClickOnly(onOpen)}>
+      <button
+        type="button"
+        className="ag3-card-open"
+        onClick={firstClickOnly(() => onOpen(agent.id))}
+      >
         <span className={`ag3-dot ${state}`} aria-hidden />
         <span className="ag3-card-name">{agent.name}</span>
         <span className="ag3-card-state">{running ? "Corriendo…" : STATE_LABELS[state]}</span>
@@ -199,9 +222,9 @@ function AgentCard({ agent, place, state, runs, running, onOpen, onToggle, onRun
       </div>
       <div className="ag3-card-foot">
         <span className="ag3-note">{whenText(last?.started_at, Date.now())}</span>
-        <V3Button t="Ejecutar" disabled={running} onClick={onRun} />
-        <V3Button t={agent.is_enabled ? "Pausar" : "Activar"} onClick={onToggle} />
+        <V3Button t="Ejecutar" disabled={running} onClick={() => onRun(agent)} />
+        <V3Button t={agent.is_enabled ? "Pausar" : "Activar"} onClick={() => onToggle(agent)} />
       </div>
     </article>
   );
-}
+}, samePropsAndPlace);
