@@ -33,7 +33,8 @@ export interface SmartHomeRoomProps extends Pick<
  * rooms scrolled through in one go then held a few hundred cards.
  */
 function useRedrawNearView(ref: RefObject<Element>, scroller: Element | null) {
-  const [, setNear] = useState("");
+  // One bit per observer: set while the element is within that observer's reach.
+  const [, setNear] = useState(0);
   useEffect(() => {
     const el = ref.current;
     if (!el || !scroller || typeof IntersectionObserver === "undefined") return;
@@ -41,13 +42,14 @@ function useRedrawNearView(ref: RefObject<Element>, scroller: Element | null) {
     // behind a fast scroll. Each edge is watched both a little inside a screen's distance and
     // more than a screen beyond it, so whichever way the page scrolls, one of the two observers
     // turns once the list has already turned.
-    const seen = [false, false];
+    let near = 0;
     const observers = ["210% 0px 90% 0px", "90% 0px 210% 0px"].map(
       (rootMargin, i) =>
         new IntersectionObserver(
           (entries) => {
-            seen[i] = entries[entries.length - 1].isIntersecting;
-            setNear(seen.join());
+            const bit = 1 << i;
+            near = entries[entries.length - 1].isIntersecting ? near | bit : near & ~bit;
+            setNear(near);
           },
           { root: scroller, rootMargin },
         ),
