@@ -6,9 +6,20 @@ import { SmartHomeDeviceCard, type SmartHomeDeviceCardProps } from "./SmartHomeD
 import { devicesWord } from "./texts";
 import type { Device } from "./zigbee";
 
-// A switched-off light's card, the most common one at any hour. An estimate that fits spares a
-// second layout of every card a room brings in as it scrolls into view.
-const CARD_PX = 152;
+// A card's height before it is measured: a switched-off light's, or a lit one's with its colour
+// row. An estimate that fits spares a second layout of every card a room brings in as it scrolls
+// into view.
+const CARD_OFF_PX = 152;
+const CARD_ON_PX = 191;
+
+/**
+ * The height most rows of a room's grid will have: a row is as tall as its tallest card, so once
+ * about a third of the lights are on, most rows of two or three hold a lit one.
+ */
+function cardEstimate(devices: readonly Device[]): number {
+  const lit = devices.filter((d) => d.state === "on").length;
+  return lit * 3 >= devices.length ? CARD_ON_PX : CARD_OFF_PX;
+}
 const CARD_GAP_PX = 16;
 const deviceKey = (device: Device) => device.device_id;
 
@@ -72,6 +83,9 @@ export function SmartHomeRoom({
   onDelete,
 }: SmartHomeRoomProps) {
   const cards = useRef<HTMLDivElement>(null);
+  // Taken once: a new estimate would move every row above the view not yet measured, and with it
+  // what the reader sees, when a scene turns the whole house on or off.
+  const [estimate] = useState(() => cardEstimate(devices));
   useRedrawNearView(cards, scroller);
   const lit = devices.filter((d) => d.state === "on").length;
   return (
@@ -88,7 +102,7 @@ export function SmartHomeRoom({
           className="smarthome-cards"
           items={devices}
           itemKey={deviceKey}
-          estimateSize={CARD_PX}
+          estimateSize={estimate}
           gap={CARD_GAP_PX}
           grid
           virtualFrom={virtualFrom}
