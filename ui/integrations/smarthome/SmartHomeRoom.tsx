@@ -11,6 +11,8 @@ import type { Device } from "./zigbee";
 // into view.
 const CARD_OFF_PX = 152;
 const CARD_ON_PX = 191;
+const CARD_GAP_PX = 16;
+const deviceKey = (device: Device) => device.device_id;
 
 /**
  * The height most rows of a room's grid will have: a row is as tall as its tallest card, so once
@@ -20,8 +22,6 @@ function cardEstimate(devices: readonly Device[]): number {
   const lit = devices.filter((d) => d.state === "on").length;
   return lit * 3 >= devices.length ? CARD_ON_PX : CARD_OFF_PX;
 }
-const CARD_GAP_PX = 16;
-const deviceKey = (device: Device) => device.device_id;
 
 export interface SmartHomeRoomProps extends Pick<
   SmartHomeDeviceCardProps,
