@@ -1,6 +1,6 @@
 // "Mi Hogar" in the classic design against the fake box: a device paired through a bridge that
 // starts late, then dimmed and renamed with each change seen over the IoT socket; a dropped socket;
-// and the time one brightness change takes among 200 cards.
+// the time one brightness change takes among 200 cards; and long names kept inside their card.
 import type { Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { light, smartHomeControls } from "../../fakebox/routes/smartHome";
@@ -139,3 +139,29 @@ test("one brightness change among 200 cards renders quickly", async ({ context, 
   await expect(page.getByRole("article", { name: "Foco 100" }).getByText("49%")).toBeVisible();
   expect(median(times.render)).toBeLessThan(50);
 });
+
+for (const width of [1280, 700]) {
+  test(`a long name and a long room are cut short inside the card, ${width} px wide`, async ({
+    context,
+    host,
+  }) => {
+    const name = "Foco de la lámpara de pie junto al ventanal grande del salón principal";
+    const room = "Habitación de invitados del segundo piso, la del fondo del pasillo";
+    smartHomeControls(box).devices = [light("largo", name, room)];
+    const main = await openSignedIn(context, host, box, "classic");
+    const page = await openSmartHome(main);
+    await main.setViewportSize({ width, height: 800 });
+    const card = page.getByRole("article", { name });
+    await expect(card).toBeVisible();
+    const boxOf = async (l: ReturnType<typeof card.getByRole>) => {
+      const b = await l.boundingBox();
+      if (!b) throw new Error("not laid out");
+      return b;
+    };
+    const named = await boxOf(card.getByTitle("Click para renombrar"));
+    const chip = await boxOf(card.getByTitle("Click para cambiar habitación"));
+    const toggle = await boxOf(card.getByRole("switch"));
+    expect(named.x + named.width).toBeLessThanOrEqual(toggle.x);
+    expect(chip.x + chip.width).toBeLessThanOrEqual(toggle.x);
+  });
+}

@@ -113,7 +113,7 @@ function SmartHomeDeviceCardView({
           ) : (
             <Opener
               editable={editable}
-              className="truncate font-medium"
+              className="max-w-full truncate font-medium"
               title="Click para renombrar"
               focusKey={focusKey("name")}
               onOpen={() => open("name")}
@@ -127,7 +127,7 @@ function SmartHomeDeviceCardView({
           ) : (
             <Opener
               editable={editable}
-              className="rounded-full bg-zinc-500/15 px-2 text-xs"
+              className="max-w-full truncate rounded-full bg-zinc-500/15 px-2 text-xs"
               title="Click para cambiar habitación"
               focusKey={focusKey("room")}
               onOpen={() => open("room")}

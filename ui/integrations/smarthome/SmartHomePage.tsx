@@ -1,17 +1,12 @@
 // "Mi Hogar": the pairing screen while the box knows no real device, else the panel with the
 // figures, the scenes and the rooms; a badge tells whether the socket is live.
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
-import { VIRTUAL_FROM, VirtualList, cx as clsx } from "../../shell/kit";
+import { VIRTUAL_FROM, cx as clsx } from "../../shell/kit";
 import { PairingScreen } from "./PairingScreen";
-import { SmartHomeDeviceCard } from "./SmartHomeDeviceCard";
+import { SmartHomeRoom } from "./SmartHomeRoom";
 import { panelFigures, PRESETS, roomsOf, SmartHome, type SmartHomeOptions } from "./smartHome";
-import { devicesWord } from "./texts";
-import { isReal, type ControlAction, type ControlParameters, type Device } from "./zigbee";
+import { isReal, type ControlAction, type ControlParameters } from "./zigbee";
 import "./smarthome.css";
-
-// A switched-on light's card, before it is measured.
-const CARD_PX = 190;
-const deviceKey = (device: Device) => device.device_id;
 
 export interface SmartHomePageProps {
   dark?: boolean;
@@ -26,6 +21,7 @@ export function SmartHomePage({ dark = false, options }: SmartHomePageProps) {
     return () => home.stop();
   }, [home]);
   const state = useSyncExternalStore(home.subscribe, home.getState);
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const onControl = useCallback(
     (id: string, action: ControlAction, parameters?: ControlParameters, delay?: number) =>
       home.controlDevice(id, action, parameters, delay),
@@ -92,7 +88,7 @@ export function SmartHomePage({ dark = false, options }: SmartHomePageProps) {
         : "Añadir";
   const adding = state.scanState === "checking" || state.scanState === "starting_z2m";
   return (
-    <section className={clsx(shell, "gap-8 p-6")} aria-label="Mi Hogar">
+    <section ref={setScroller} className={clsx(shell, "gap-8 p-6")} aria-label="Mi Hogar">
       <header className="flex flex-wrap items-end justify-between gap-4">
         <div>
           <p className="text-xs uppercase tracking-wide opacity-70">Panel · Hogar</p>
@@ -144,41 +140,19 @@ export function SmartHomePage({ dark = false, options }: SmartHomePageProps) {
         </div>
       </section>
       <div className="smarthome-rooms">
-        {roomsOf(real).map(({ room, devices }) => {
-          const lit = devices.filter((d) => d.state === "on").length;
-          return (
-            <section key={room} aria-label={room} className="flex flex-col gap-3">
-              <h2 className="flex items-baseline gap-2">
-                <span className="text-lg font-semibold">{room}</span>
-                <span className="text-sm opacity-70">
-                  {`${devices.length} ${devicesWord(devices.length)} · ${lit} activo${lit === 1 ? "" : "s"}`}
-                </span>
-              </h2>
-              <VirtualList
-                as="div"
-                className="smarthome-cards"
-                items={devices}
-                itemKey={deviceKey}
-                estimateSize={CARD_PX}
-                gap={16}
-                grid
-                virtualFrom={roomsVirtualFrom}
-              >
-                {(device, place) => (
-                  <SmartHomeDeviceCard
-                    key={place.key}
-                    place={place}
-                    device={device}
-                    dark={dark}
-                    onControl={onControl}
-                    onAssign={onAssign}
-                    onDelete={onDelete}
-                  />
-                )}
-              </VirtualList>
-            </section>
-          );
-        })}
+        {roomsOf(real).map(({ room, devices }) => (
+          <SmartHomeRoom
+            key={room}
+            room={room}
+            devices={devices}
+            dark={dark}
+            virtualFrom={roomsVirtualFrom}
+            scroller={scroller}
+            onControl={onControl}
+            onAssign={onAssign}
+            onDelete={onDelete}
+          />
+        ))}
       </div>
       {badge}
     </section>
