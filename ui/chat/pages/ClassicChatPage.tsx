@@ -150,7 +150,7 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   useEffect(() => setExpanded(!hasDocument), [hasDocument]);
 
   usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
-  const takeFocus = useComposerFocus(inputRef, page.viewKey);
+  const takeFocus = useComposerFocus(inputRef, page.viewKey, chat.isLoading);
 
   const { scroller, list, onScroll, shown, shownFrom } = usePageScroll(page);
 

@@ -124,7 +124,7 @@ export function V3ChatPage(props: V3ChatPageProps) {
   useEffect(() => void ensureItemsSession(), []);
 
   usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
-  const takeFocus = useComposerFocus(inputRef, page.viewKey);
+  const takeFocus = useComposerFocus(inputRef, page.viewKey, chat.isLoading);
 
   // Each finished answer is read once, without its reasoning, while the switch is on.
   const readTs = useRef<number | null>(null);
