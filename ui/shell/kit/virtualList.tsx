@@ -161,6 +161,8 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   // like rows measures each new row as what it was thought to be. Every row that turns out other
   // than thought makes the virtualizer copy all it has measured, which grows with the list.
   const learned = useRef<number | null>(null);
+  // A list that empties (another folder, another conversation) learns again from its next rows.
+  if (count === 0) learned.current = null;
   const lastOffset = useRef<number | undefined>(undefined);
 
   // Where each key stands, built once for a list and only when a key is looked up.
