@@ -20,7 +20,7 @@ import {
   useState,
   type MutableRefObject,
 } from "react";
-import type { SpecFlowEdge, SpecFlowNode } from "./flow";
+import { withDrawnHandles, type SpecFlowEdge, type SpecFlowNode } from "./flow";
 import { NODE_TYPES } from "./SpecNode";
 
 // A lone step is not blown up to twice its size.
@@ -59,6 +59,8 @@ export const SpecCanvas = memo(function SpecCanvas({
   // Where the user dragged each node: kept across edits, and not state, since a drag frame must
   // not build the whole graph again.
   const moved = useRef(new Map<string, { x: number; y: number }>());
+  // The nodes React Flow has drawn and measured.
+  const drawn = useRef(new Set<string>());
   const [nodes, setNodes] = useState<SpecFlowNode[]>([]);
   const [edges, setEdges] = useState<SpecFlowEdge[]>([]);
   graph.current = { nodes, edges };
@@ -69,12 +71,17 @@ export const SpecCanvas = memo(function SpecCanvas({
     // Keep what React Flow measured and where the user dragged each node.
     setNodes((previous) => {
       const before = new Map(previous.map((node) => [node.id, node]));
-      return flow.nodes.map((node) => ({
-        ...node,
-        measured: before.get(node.id)?.measured,
-        position: moved.current.get(node.id) ?? node.position,
-        selected: node.id === chosen.current,
-      }));
+      return flow.nodes.map((node) =>
+        withDrawnHandles(
+          {
+            ...node,
+            measured: before.get(node.id)?.measured ?? node.measured,
+            position: moved.current.get(node.id) ?? node.position,
+            selected: node.id === chosen.current,
+          },
+          drawn.current,
+        ),
+      );
     });
     setEdges((previous) => {
       const kept = new Set(previous.filter((edge) => edge.selected).map((edge) => edge.id));
@@ -115,8 +122,11 @@ export const SpecCanvas = memo(function SpecCanvas({
         if (change.type === "position" && change.position)
           moved.current.set(change.id, change.position);
         if (change.type === "select" && change.selected) onSelect(change.id);
+        if (change.type === "dimensions") drawn.current.add(change.id);
       }
-      setNodes((all) => applyNodeChanges(kept, all));
+      setNodes((all) =>
+        applyNodeChanges(kept, all).map((node) => withDrawnHandles(node, drawn.current)),
+      );
     },
     [onSelect],
   );

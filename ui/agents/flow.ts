@@ -1,6 +1,6 @@
 // The spec as React Flow nodes and edges, and back on saving. Only types come from React Flow,
 // so this stays a plain module that tests call without rendering.
-import type { Edge, Node } from "@xyflow/react";
+import type { Edge, Node, NodeHandle, Position } from "@xyflow/react";
 import type { NodeKind, NodeType } from "./kinds";
 import { LAYER_GAP, layoutSpecGraph, MARGIN, NODE_H, NODE_W } from "./layout";
 import { parseStepRef, refText, specEdges } from "./refs";
@@ -22,6 +22,38 @@ export interface SpecEdgeData extends Record<string, unknown> {
 }
 
 export type SpecFlowEdge = Edge<SpecEdgeData>;
+
+/** How tall a step stands as drawn: its three lines in the node's box. */
+export const DRAWN_H = 65;
+const HANDLE = 6;
+
+// A step's size and handles as it is drawn, so React Flow can place a step and its edges, and fit
+// the view, before it has drawn it: a canvas of hundreds of steps then draws only those in view
+// from the first frame, instead of every step once to measure it.
+const DRAWN = { width: NODE_W, height: DRAWN_H };
+const MIDDLE = DRAWN_H / 2 - HANDLE / 2;
+const STEP_HANDLES: NodeHandle[] = [
+  { type: "target", position: "left" as Position, x: -2, y: MIDDLE, width: HANDLE, height: HANDLE },
+  {
+    type: "source",
+    position: "right" as Position,
+    x: NODE_W - 4,
+    y: MIDDLE,
+    width: HANDLE,
+    height: HANDLE,
+  },
+];
+
+/**
+ * A node React Flow has drawn keeps the handles it found on the page, not the ones declared for
+ * before it was drawn (a long subtitle makes a step taller).
+ */
+export function withDrawnHandles<N extends SpecFlowNode>(node: N, drawn: ReadonlySet<string>): N {
+  if (!node.handles || !drawn.has(node.id)) return node;
+  const kept = { ...node };
+  delete kept.handles;
+  return kept;
+}
 
 export const SOURCE_PREFIX = "source:";
 export const sourceNodeId = (id: string) => `${SOURCE_PREFIX}${id}`;
@@ -55,6 +87,8 @@ export function specToFlow(
     id: step.id,
     type: "spec",
     position: { x: step.x + shift, y: step.y },
+    measured: DRAWN,
+    handles: STEP_HANDLES,
     data: {
       label: step.id,
       subtitle: step.node,

@@ -62,6 +62,25 @@ describe("voiceBusyState", () => {
     expect(voiceBusyState({ state: engine, interrupt: vi.fn() }, sources)).toMatchObject(expected);
   });
 
+  it.each([
+    ["only the screen's own source", "idle", [source("text-chat", true, "Chat")], false, ""],
+    [
+      "another source",
+      "idle",
+      [source("text-chat", true), source("nce", true, "Noche")],
+      true,
+      "Noche",
+    ],
+    ["the engine", "listening", [source("text-chat", true)], true, "Escuchando"],
+    ["nothing", "idle", [source("nce", false)], false, ""],
+  ] as const)(
+    "besides its own source, a screen is held by %s",
+    (_, engine, sources, busy, label) => {
+      const state = voiceBusyState({ state: engine, interrupt: vi.fn() }, sources);
+      expect(state.besides("text-chat")).toEqual({ busy, label });
+    },
+  );
+
   it("interrupts the busy engine and every busy source, and leaves idle ones alone", () => {
     const engine = { state: "speaking" as const, interrupt: vi.fn() };
     const idle = source("idle", false);

@@ -24,6 +24,11 @@ export interface VoiceBusyState {
   busyLabel: string;
   /** Stops the engine when it is busy and every busy source. */
   interrupt(): void;
+  /**
+   * Whether the engine or a source other than `id` is busy, and the label to show for it: what
+   * holds a screen that is itself registered as source `id`.
+   */
+  besides(id: string): { busy: boolean; label: string };
 }
 
 export const IDLE_ENGINE: VoiceBusyEngine = { state: "idle", interrupt: () => undefined };
@@ -51,6 +56,11 @@ export function voiceBusyState(
     interrupt() {
       if (voiceBusy) engine.interrupt();
       for (const source of busy) source.interrupt?.();
+    },
+    besides(id) {
+      const other = busy.find((source) => source.id !== id);
+      if (engine.state !== "idle") return { busy: true, label: ENGINE_LABELS[engine.state] };
+      return { busy: other !== undefined, label: other?.label ?? "" };
     },
   };
 }

@@ -1,7 +1,8 @@
 // A conversation of hundreds of messages in both designs: once paged in past a few hundred only
 // the messages near the view are drawn, each older page leaves the message the reader looks at
 // where it was (also on the page that turns the list from whole to windowed), the set still counts
-// every message, and an answer is followed to its end.
+// every message, an answer is followed to its end, and a reasoning opened in a bubble stays open
+// after the bubble was scrolled far away and back.
 import type { Page } from "@playwright/test";
 import { startFakeBox, type FakeBox } from "../../fakebox";
 import { chatLine, seedConversation } from "../../fakebox/routes/chat";
@@ -109,5 +110,46 @@ for (const [design, open] of [
     const last = main.getByTestId("messages").locator(":scope > li").last();
     await expect(last).toHaveAttribute("aria-posinset", String(COUNT + 2));
     await expect(last).toHaveAttribute("aria-setsize", String(COUNT + 2));
+  });
+}
+
+for (const [design, open] of [
+  ["classic", openClassicChat],
+  ["v3", openV3Chat],
+] as const) {
+  test(`${design}: a reasoning opened in a long conversation is still open after its bubble was scrolled far away`, async ({
+    context,
+    host,
+  }) => {
+    test.setTimeout(120_000);
+    seedConversation(box, COUNT, {
+      title: "Con razonamiento",
+      content: (n) =>
+        n === COUNT ? "<think>razono sobre el final</think>la última respuesta" : content(n),
+    });
+    const main = await open(context, host, box);
+    await main.getByRole("button", { name: /^Con razonamiento/ }).click();
+    await expect.poll(async () => (await listState(main)).loaded).toBe(40);
+    for (let loaded = 40; loaded < 240; loaded += 40) {
+      await toTop(main);
+      await expect.poll(async () => (await listState(main)).loaded).toBe(loaded + 40);
+    }
+    await scrollList(main.getByTestId("messages"), "end");
+    const answer = main
+      .getByTestId("messages")
+      .locator(":scope > li", { hasText: "la última respuesta" });
+    await answer.getByRole("button", { name: /Razonamiento/ }).click();
+    await expect(answer.getByText("razono sobre el final")).toBeVisible();
+
+    // Away from the bubble (a focused one stays drawn) and far up, where it is not drawn.
+    await main.getByRole("textbox", { name: "Mensaje" }).focus();
+    await scrollList(main.getByTestId("messages"), 0);
+    await expect(answer).toHaveCount(0);
+    await scrollList(main.getByTestId("messages"), "end");
+    await expect(answer.getByText("razono sobre el final")).toBeVisible();
+    await expect(answer.getByRole("button", { name: /Razonamiento/ })).toHaveAttribute(
+      "aria-expanded",
+      "true",
+    );
   });
 }

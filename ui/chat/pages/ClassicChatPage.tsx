@@ -9,7 +9,7 @@ import {
   type ComponentType,
 } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
-import { VirtualList } from "../../shell/kit";
+import { useOpenSet, VirtualList } from "../../shell/kit";
 import { DEFAULT_VOICE_ID } from "../../shell/client";
 import { NotificationToast, useNotifications } from "../../shell/notifications";
 import type { NotificationMessage } from "../../shell/notifications";
@@ -150,7 +150,10 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
   useEffect(() => setExpanded(!hasDocument), [hasDocument]);
 
   usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
-  const takeFocus = useComposerFocus(inputRef, page.viewKey);
+  const takeFocus = useComposerFocus(inputRef, page.viewKey, chat.isLoading);
+  // Which answers show their reasoning whole: kept here, since a bubble scrolled far from the view
+  // is not drawn and would forget it.
+  const [reasoningOpen, toggleReasoning] = useOpenSet<string>();
 
   const { scroller, list, onScroll, shown, shownFrom } = usePageScroll(page);
 
@@ -272,6 +275,8 @@ export function ClassicChatPage(props: ClassicChatPageProps) {
                   showTokens={page.showTokens}
                   onListen={listen}
                   onOpenInStudio={page.openInStudio}
+                  reasoningOpen={reasoningOpen.has(message.id)}
+                  onToggleReasoning={toggleReasoning}
                 />
               );
             }}

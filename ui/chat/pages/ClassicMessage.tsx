@@ -19,6 +19,10 @@ export interface ClassicMessageProps {
   /** Told the answer's text and its message's id. */
   onListen(text: string, id: string): void;
   onOpenInStudio(file: ChatFileRef): void;
+  /** The reasoning is shown whole. */
+  reasoningOpen: boolean;
+  /** Told the message's id when its reasoning is opened or closed. */
+  onToggleReasoning(id: string): void;
   /** The bubble's place in a long conversation drawn only near the view. */
   place?: VirtualItem;
 }
@@ -45,6 +49,8 @@ export const ClassicMessage = memo(function ClassicMessage({
   showTokens,
   onListen,
   onOpenInStudio,
+  reasoningOpen,
+  onToggleReasoning,
   place,
 }: ClassicMessageProps) {
   if (message.role === "user") {
@@ -73,6 +79,8 @@ export const ClassicMessage = memo(function ClassicMessage({
             reasoning={split.reasoning}
             running={split.reasoningRunning}
             streaming={streaming}
+            open={reasoningOpen}
+            onToggle={() => onToggleReasoning(message.id)}
           />
         )}
         <div data-part="text" className="break-words">

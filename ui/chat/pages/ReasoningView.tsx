@@ -1,5 +1,4 @@
 import { Brain, ChevronDown, ChevronRight } from "lucide-react";
-import { useState } from "react";
 import { lastLine, wordCount } from "./pageRules";
 
 export interface ReasoningViewProps {
@@ -8,14 +7,22 @@ export interface ReasoningViewProps {
   running: boolean;
   /** The answer is still streaming. */
   streaming: boolean;
+  /** Shown whole; kept by the page, as a bubble scrolled far away is not drawn. */
+  open: boolean;
+  onToggle(): void;
 }
 
 /**
  * The assistant's reasoning above its answer: its last line while it runs, "Generando respuesta"
  * while the answer follows it, then a collapsed "Razonamiento" with its length in words.
  */
-export function ReasoningView({ reasoning, running, streaming }: ReasoningViewProps) {
-  const [open, setOpen] = useState(false);
+export function ReasoningView({
+  reasoning,
+  running,
+  streaming,
+  open,
+  onToggle,
+}: ReasoningViewProps) {
   const thinking = running && streaming;
   let label: string;
   if (thinking) label = "Pensando";
@@ -30,7 +37,7 @@ export function ReasoningView({ reasoning, running, streaming }: ReasoningViewPr
       <button
         type="button"
         aria-expanded={open}
-        onClick={() => setOpen((v) => !v)}
+        onClick={onToggle}
         className="flex w-full items-center gap-2 px-3 py-1.5 text-left"
       >
         {open ? (

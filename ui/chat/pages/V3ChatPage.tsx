@@ -13,7 +13,7 @@ import {
 } from "react";
 import { onFileIntent, PAGE_EVENTS, type FileIntent } from "../../desktop";
 import { writeStorage } from "../../platform";
-import { VirtualList } from "../../shell/kit";
+import { useOpenSet, VirtualList } from "../../shell/kit";
 import { useV3Toasts, V3ConfirmCard, type V3Confirmation } from "../../shell/v3kit";
 import { useTtsQueue } from "../../voice";
 import { chatFileUrl } from "../fileUrl";
@@ -124,7 +124,10 @@ export function V3ChatPage(props: V3ChatPageProps) {
   useEffect(() => void ensureItemsSession(), []);
 
   usePendingQuery(props.pendingQuery, props.onQueryUsed, setInput, inputRef);
-  const takeFocus = useComposerFocus(inputRef, page.viewKey);
+  const takeFocus = useComposerFocus(inputRef, page.viewKey, chat.isLoading);
+  // Which answers show their reasoning whole: kept here, since a bubble scrolled far from the view
+  // is not drawn and would forget it.
+  const [reasoningOpen, toggleReasoning] = useOpenSet<string>();
 
   // Each finished answer is read once, without its reasoning, while the switch is on.
   const readTs = useRef<number | null>(null);
@@ -378,6 +381,8 @@ export function V3ChatPage(props: V3ChatPageProps) {
                       onListen={listen}
                       onOpen={page.openInStudio}
                       onDownload={download}
+                      reasoningOpen={reasoningOpen.has(message.id)}
+                      onToggleReasoning={toggleReasoning}
                     />
                   );
                 }}

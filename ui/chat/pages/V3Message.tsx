@@ -1,5 +1,5 @@
 import { Download } from "lucide-react";
-import { memo, useState } from "react";
+import { memo } from "react";
 import { copyText, samePropsAndPlace, useFleeting, type VirtualItem } from "../../shell/kit";
 import { AnswerMarkdown } from "../markdown/AnswerMarkdown";
 import { isStudioDocument } from "../studio/studioText";
@@ -22,6 +22,10 @@ export interface V3MessageProps {
   onListen(text: string, id: string): void;
   onOpen(file: ChatFileRef): void;
   onDownload(file: ChatFileRef): void;
+  /** The reasoning is shown whole. */
+  reasoningOpen: boolean;
+  /** Told the message's id when its reasoning is opened or closed. */
+  onToggleReasoning(id: string): void;
   /** The bubble's place in a long conversation drawn only near the view. */
   place?: VirtualItem;
 }
@@ -71,11 +75,11 @@ function FileRow({
   );
 }
 
-function Reasoning({ text, running }: { text: string; running: boolean }) {
-  const [open, setOpen] = useState(false);
+function Reasoning(props: { text: string; running: boolean; open: boolean; onToggle(): void }) {
+  const { text, running, open } = props;
   return (
     <div data-part="reasoning" className="mb-2 text-xs" style={quiet}>
-      <button type="button" aria-expanded={open} onClick={() => setOpen((v) => !v)}>
+      <button type="button" aria-expanded={open} onClick={props.onToggle}>
         {running ? "Pensando · razonamiento" : "Razonamiento"}
       </button>
       {open && <p className="mt-1 whitespace-pre-wrap">{text}</p>}
@@ -112,7 +116,12 @@ export const V3Message = memo(function V3Message(props: V3MessageProps) {
     <li {...props.place?.props} data-role="assistant" className="flex justify-start">
       <div className="min-w-0 max-w-[85%] text-sm">
         {split.reasoning !== null && split.reasoning !== "" && (
-          <Reasoning text={split.reasoning} running={split.reasoningRunning && streaming} />
+          <Reasoning
+            text={split.reasoning}
+            running={split.reasoningRunning && streaming}
+            open={props.reasoningOpen}
+            onToggle={() => props.onToggleReasoning(message.id)}
+          />
         )}
         {waiting && (
           <p data-part="waiting" className="text-sm italic" style={quiet}>

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { mayTakeFocus } from "./composerFocus";
+import { keyboardLost, mayTakeFocus } from "./composerFocus";
 
 afterEach(() => {
   document.body.innerHTML = "";
@@ -12,6 +12,18 @@ function page(html: string) {
     active: document.getElementById("active"),
   };
 }
+
+describe("keyboardLost", () => {
+  it.each([
+    ["the page itself", "", true],
+    ["a button that was disabled", '<button id="active" disabled>Enviar</button>', true],
+    ["a button", '<button id="active">Enviar</button>', false],
+    ["a text field", '<input id="active" aria-label="Nuevo nombre">', false],
+  ])("on %s: %s", (_what, html, expected) => {
+    const { active } = page(html);
+    expect(keyboardLost(active ?? document.body)).toBe(expected);
+  });
+});
 
 describe("mayTakeFocus", () => {
   it.each([

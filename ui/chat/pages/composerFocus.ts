@@ -27,6 +27,14 @@ export function mayTakeFocus(active: Element | null, composer: Element | null): 
 }
 
 /**
+ * Whether nothing useful holds the keyboard: it is on the page itself (what held it went away), or
+ * on a control that has just been disabled (the stop button, once the answer ended).
+ */
+export function keyboardLost(active: Element | null): boolean {
+  return !active || active === active.ownerDocument.body || active.matches(":disabled");
+}
+
+/**
  * Puts the keyboard in the composer unless another field holds it; the page does not scroll, so
  * what a reader was looking at, and the heading above, stay where they were.
  */

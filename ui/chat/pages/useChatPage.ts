@@ -93,9 +93,11 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
 
   useVoiceBusySource(TEXT_CHAT_SOURCE, TEXT_CHAT_LABEL, chat.isLoading, chat.stop);
   const busy = useVoiceBusyState();
-  // The registry counts this page's own answer too; only the engine or a source that is not this
-  // page's running answer holds the input.
-  const busyElsewhere = busy.voiceBusy || (busy.externalBusy && !chat.isLoading);
+  // The registry counts this page's own answer too, and learns that it ended a render after the
+  // page does; only the engine or another source holds the input, so the message box never goes
+  // disabled (dropping the keyboard) as an answer ends.
+  const elsewhere = busy.besides(TEXT_CHAT_SOURCE);
+  const busyElsewhere = elsewhere.busy;
 
   useSaveBeforeLogout({
     setBeforeLogout: options.setBeforeLogout,
@@ -301,7 +303,7 @@ export function useChatPage(options: ChatPageOptions): ChatPage {
     hasMore,
     activeTask,
     busyElsewhere,
-    busyLabel: busy.busyLabel,
+    busyLabel: elsewhere.label,
     showTokens,
     send,
     openConversation,

@@ -1,18 +1,27 @@
-import { useCallback, useEffect, type RefObject } from "react";
-import { focusComposer } from "./composerFocus";
+import { useCallback, useEffect, useRef, type RefObject } from "react";
+import { focusComposer, keyboardLost } from "./composerFocus";
 
 /**
  * The composer takes the keyboard when the chat opens, when another conversation (or a new one)
- * comes on screen, and when the program's window comes back on the chat. The returned function
- * does the same after the page has sent a message.
+ * comes on screen, when the program's window comes back on the chat, and when an answer ends
+ * with the keyboard nowhere (the stop button it was on went away). The returned function does the
+ * same after the page has sent a message.
  */
 export function useComposerFocus(
   inputRef: RefObject<HTMLTextAreaElement>,
   viewKey: number,
+  answering = false,
 ): () => void {
   const focus = useCallback(() => focusComposer(inputRef.current), [inputRef]);
 
   useEffect(focus, [focus, viewKey]);
+
+  const wasAnswering = useRef(answering);
+  useEffect(() => {
+    const ended = wasAnswering.current && !answering;
+    wasAnswering.current = answering;
+    if (ended && keyboardLost(document.activeElement)) focus();
+  }, [answering, focus]);
 
   useEffect(() => {
     const shown = () => {

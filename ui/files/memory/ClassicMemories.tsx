@@ -1,7 +1,7 @@
 // The classic memories: local filters, the list grouped by category, a new memory, editing in
 // place, deleting, and the expiry badge with its menu.
-import { useCallback, useEffect, useMemo, useState } from "react";
-import { VirtualList, type VirtualItem } from "../../shell/kit";
+import { memo, useCallback, useEffect, useMemo, useState } from "react";
+import { samePropsAndPlace, VirtualList, type VirtualItem } from "../../shell/kit";
 import { classicCall, classicPaths } from "./memoryApi";
 import {
   CATEGORIES,
@@ -307,7 +307,8 @@ function NewMemory({
   );
 }
 
-function MemoryRow({
+// Drawn again only when what it shows changes: a scroll draws only the rows that come into view.
+const MemoryRow = memo(function MemoryRow({
   place,
   memory,
   state,
@@ -509,4 +510,4 @@ function MemoryRow({
       )}
     </li>
   );
-}
+}, samePropsAndPlace);

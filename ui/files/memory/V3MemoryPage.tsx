@@ -1,7 +1,7 @@
 // The v3 memory page: what the assistant knows about the user (summary and memories), the
 // documents it reads from and the standing rules, all kept in the user's box.
-import { useCallback, useEffect, useMemo, useState, type KeyboardEvent } from "react";
-import { VirtualList, type VirtualItem } from "../../shell/kit";
+import { memo, useCallback, useEffect, useMemo, useState, type KeyboardEvent } from "react";
+import { samePropsAndPlace, VirtualList, type VirtualItem } from "../../shell/kit";
 import type { TabId } from "../../shell/frame";
 import {
   useV3Toasts,
@@ -265,6 +265,11 @@ function Memories({ memories, filter, setFilter, toasts }: MemoriesProps) {
     }
     await reload();
   };
+  // The same two functions for every row while the page stands, so a scroll draws only the rows
+  // that come into view.
+  const forgetOne = (memory: MemoryFact) => void forget(memory);
+  const ttlOf = (memory: MemoryFact, days: number | null, done: string) =>
+    void setTtl(memory, days, done);
 
   const shown = useMemo(() => {
     const needle = search.trim().toLowerCase();
@@ -362,8 +367,8 @@ function Memories({ memories, filter, setFilter, toasts }: MemoriesProps) {
               key={place.key}
               place={place}
               memory={m}
-              onForget={() => void forget(m)}
-              onTtl={(days, done) => void setTtl(m, days, done)}
+              onForget={forgetOne}
+              onTtl={ttlOf}
               onSaved={reload}
               avisa={avisa}
             />
@@ -377,13 +382,16 @@ function Memories({ memories, filter, setFilter, toasts }: MemoriesProps) {
 interface MemoryItemProps {
   place: VirtualItem;
   memory: MemoryFact;
-  onForget(): void;
-  onTtl(days: number | null, done: string): void;
+  onForget(memory: MemoryFact): void;
+  onTtl(memory: MemoryFact, days: number | null, done: string): void;
   onSaved(): Promise<void>;
   avisa: V3Toasts["avisa"];
 }
 
-function MemoryItem({ place, memory, onForget, onTtl, onSaved, avisa }: MemoryItemProps) {
+// Drawn again only when what it shows changes.
+const MemoryItem = memo(function MemoryItem(props: MemoryItemProps) {
+  const { place, memory, onSaved, avisa } = props;
+  const onTtl = (days: number | null, done: string) => props.onTtl(memory, days, done);
   const [editing, setEditing] = useState<string | null>(null);
   const [choosing, setChoosing] = useState(false);
   const now = Date.now();
@@ -456,8 +464,8 @@ function MemoryItem({ place, memory, onForget, onTtl, onSaved, avisa }: MemoryIt
             />
           </>
         )}
-        <V3Button t="Olvidar" tipo="danger" onClick={onForget} />
+        <V3Button t="Olvidar" tipo="danger" onClick={() => props.onForget(memory)} />
       </div>
     </li>
   );
-}
+}, samePropsAndPlace);

@@ -1,5 +1,5 @@
-import { cleanup, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it } from "vitest";
+import { cleanup, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { VirtualList } from "./virtualList";
 
 const names = (n: number) => Array.from({ length: n }, (_, i) => `fila ${i + 1}`);
@@ -36,6 +36,28 @@ describe("VirtualList", () => {
     expect(rows.length).toBeLessThan(100);
     expect(rows[0].textContent).toBe("fila 1");
     expect(rows[0].getAttribute("aria-setsize")).toBe("10000");
+  });
+
+  it("takes the rows not drawn yet to be as tall as the first one turned out", async () => {
+    // Every row is 63 px though the page thought 40: the space kept for the rows not drawn is
+    // theirs at 63 px, so each row drawn later is measured as what it was thought to be.
+    const height = vi
+      .spyOn(HTMLElement.prototype, "offsetHeight", "get")
+      .mockImplementation(function (this: HTMLElement) {
+        return this.tagName === "LI" ? 63 : 0;
+      });
+    try {
+      render(<Harness items={names(10_000)} />);
+      const list = screen.getByRole("list", { name: "Filas" });
+      await waitFor(() => {
+        const drawn = screen.getAllByRole("listitem").length;
+        const kept =
+          parseFloat(list.style.paddingTop || "0") + parseFloat(list.style.paddingBottom);
+        expect(kept).toBe((10_000 - drawn) * 63);
+      });
+    } finally {
+      height.mockRestore();
+    }
   });
 
   it("leaves no list behind when there is nothing to show", () => {

@@ -65,9 +65,16 @@ function viewTopOf(scroller: Scroller) {
   return scroller instanceof Element ? scroller.getBoundingClientRect().top : 0;
 }
 
-function indexOfKey(key: string, count: number, keyOf: (index: number) => string) {
-  for (let i = 0; i < count; i += 1) if (keyOf(i) === key) return i;
-  return -1;
+/** The first row that ends below `offset`, by halves: rows lie in order of their place. */
+function firstRowBelow<R extends { end: number }>(rows: readonly R[], offset: number) {
+  let low = 0;
+  let high = rows.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (rows[mid].end > offset) high = mid;
+    else low = mid + 1;
+  }
+  return rows[low];
 }
 
 // A scroller not laid out yet (a panel still opening, a page without layout) has no height; one
@@ -150,17 +157,41 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   const pendingFocus = useRef<{ key: string; selector?: string } | null>(null);
   const held = useRef<{ key: string; into: number; at: number } | null>(null);
   const [, setFocusTick] = useState(0);
+  // What the first row measured: the rows not measured yet are taken to be as tall, so a list of
+  // like rows measures each new row as what it was thought to be. Every row that turns out other
+  // than thought makes the virtualizer copy all it has measured, which grows with the list.
+  const learned = useRef<number | null>(null);
+  // A list that empties (another folder, another conversation) learns again from its next rows.
+  if (count === 0) learned.current = null;
+  const lastOffset = useRef<number | undefined>(undefined);
+
+  // Where each key stands, built once for a list and only when a key is looked up.
+  const keyIndex = useRef<{
+    keyOf: (index: number) => string;
+    count: number;
+    map: Map<string, number>;
+  } | null>(null);
+  const indexOfKey = (key: string) => {
+    let known = keyIndex.current;
+    if (!known || known.keyOf !== keyOf || known.count !== count) {
+      const map = new Map<string, number>();
+      for (let i = 0; i < count; i += 1) map.set(keyOf(i), i);
+      known = { keyOf, count, map };
+      keyIndex.current = known;
+    }
+    return known.map.get(key) ?? -1;
+  };
 
   const empty = count === 0;
   const cols = grid ? columns : 1;
   const rowCount = Math.ceil(count / cols);
   const keyOfRow = useCallback((row: number) => keyOf(row * cols), [keyOf, cols]);
-  const focusedIndex = focusedKey === null ? -1 : indexOfKey(focusedKey, count, keyOf);
+  const focusedIndex = focusedKey === null ? -1 : indexOfKey(focusedKey);
   const focusedRow = focusedIndex < 0 ? -1 : rowOfItem(focusedIndex, cols);
 
   const common = {
     count: rowCount,
-    estimateSize: () => estimateSize,
+    estimateSize: () => learned.current ?? estimateSize,
     getItemKey: keyOfRow,
     gap,
     overscan,
@@ -178,19 +209,30 @@ export function useVirtualRows(options: VirtualRowsOptions) {
       return near.length === 0 ? rows : [...rows, ...near].sort((a, b) => a - b);
     },
   };
+  // A row not laid out (hidden, or no layout at all) keeps its estimate: taken as 0 px it would
+  // pull every row after it into the window. Nothing lies above the first row, so what it measures
+  // can stand for the rows not drawn yet without moving anything on screen.
+  const sizeOf = (
+    el: HTMLElement,
+    entry: ResizeObserverEntry | undefined,
+    instance: Virtualizer<Element, HTMLElement> | Virtualizer<Window, HTMLElement>,
+  ) => {
+    const size = measureElement(el, entry, instance);
+    if (size > 0 && learned.current === null && el.getAttribute("data-index") === "0")
+      learned.current = size;
+    return size || estimateSize;
+  };
   const inElement = useVirtualizer<Element, HTMLElement>({
     ...common,
     enabled: virtual && scroller instanceof Element,
     observeElementRect: observeRectOrWindow,
-    // A row not laid out (hidden, or no layout at all) keeps its estimate: taken as 0 px it would
-    // pull every row after it into the window.
-    measureElement: (el, entry, instance) => measureElement(el, entry, instance) || estimateSize,
+    measureElement: sizeOf,
     getScrollElement: () => (scroller instanceof Element ? scroller : null),
   });
   const onWindow = useWindowVirtualizer<HTMLElement>({
     ...common,
     enabled: virtual && scroller === window,
-    measureElement: (el, entry, instance) => measureElement(el, entry, instance) || estimateSize,
+    measureElement: sizeOf,
   });
   const virtualizer = scroller === window ? onWindow : inElement;
   // A row wholly above the view that turns out taller or shorter than thought moves what the
@@ -214,8 +256,12 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   useLayoutEffect(() => {
     const el = containerRef.current;
     if (!el) return;
-    // Found again each time: before its rows are drawn, a box that grows with them looks held.
-    const found = scrollerOf(el);
+    // Found again after each change but a scroll: before its rows are drawn, a box that grows with
+    // them looks held. A scroll moves only the rows, and comes every frame.
+    const offset = virtualizer.scrollOffset ?? undefined;
+    const scrolled = scroller !== null && virtual && offset !== lastOffset.current;
+    lastOffset.current = offset;
+    const found = scrolled ? scroller : scrollerOf(el);
     if (found !== scroller) setScroller(found);
     const top = Math.round(marginIn(found, el));
     if (top !== margin) setMargin(top);
@@ -239,7 +285,7 @@ export function useVirtualRows(options: VirtualRowsOptions) {
   // whole to one drawn by windows, when no row has been measured yet.
   useLayoutEffect(() => {
     const hold = held.current;
-    const index = hold ? indexOfKey(hold.key, count, keyOf) : -1;
+    const index = hold ? indexOfKey(hold.key) : -1;
     if (hold && index >= 0 && scroller) {
       // The row is put back from where the screen shows it; a row not drawn yet is first brought
       // near the view by its estimated place, and put back once it is drawn.
@@ -271,7 +317,7 @@ export function useVirtualRows(options: VirtualRowsOptions) {
     const rows = virtualizer.measurementsCache;
     const was = anchor.current;
     if (was && (was.index >= count || keyOf(was.index) !== was.key)) {
-      const index = indexOfKey(was.key, count, keyOf);
+      const index = indexOfKey(was.key);
       const row = index < 0 ? undefined : rows[rowOfItem(index, cols)];
       if (row) {
         anchor.current = { ...was, index };
@@ -279,7 +325,7 @@ export function useVirtualRows(options: VirtualRowsOptions) {
         return;
       }
     }
-    const first = rows.find((m) => m.end > offset);
+    const first = firstRowBelow(rows, offset);
     anchor.current =
       first && offset > margin
         ? { key: keyOf(first.index * cols), index: first.index * cols, into: offset - first.start }
@@ -466,9 +512,14 @@ export function VirtualList<T>(props: VirtualListProps<T>) {
     children,
     ...rest
   } = props;
+  // The key of an item follows the items alone: a new function at each scroll would have the
+  // virtualizer place every row of the list again.
+  const keyOfItem = useRef(itemKey);
+  keyOfItem.current = itemKey;
+  const keyOf = useCallback((i: number) => keyOfItem.current(items[i]), [items]);
   const rows = useVirtualRows({
     count: items.length,
-    keyOf: (i) => itemKey(items[i]),
+    keyOf,
     estimateSize,
     gap,
     grid,

@@ -2,12 +2,11 @@
 // the create, rename and delete dialogs, uploads and downloads.
 import { useEffect, useRef, type DragEvent } from "react";
 import { ConfirmDialog, ModalDialog } from "../../../shell/dialogs";
-import { firstClickOnly, VirtualList } from "../../../shell/kit";
+import { VirtualList } from "../../../shell/kit";
 import type { FileEntry } from "../../entries";
 import { classicCounts, type ClassicSortKey } from "../../listing";
-import { fixedLabel, stemLength } from "../../paths";
-import { classicSize } from "../../sizes";
-import { ActionMenu, Thumb } from "../shared";
+import { stemLength } from "../../paths";
+import { ClassicFileRow } from "./ClassicFileRow";
 import { ClassicPreview } from "./ClassicPreview";
 import { useClassicExplorer, type ExplorerDeps } from "./useClassicExplorer";
 
@@ -26,6 +25,10 @@ export function ClassicExplorer({ preview, setPreview, ...deps }: ClassicExplore
   const { create, rename, uploadFiles, download, isFixed } = explorer;
   const picker = useRef<HTMLInputElement>(null);
   const renameInput = useRef<HTMLInputElement>(null);
+
+  const openEntry = (entry: FileEntry) =>
+    entry.is_dir ? (setSearch(""), folder.open(entry.path)) : setPreview(entry);
+  const askToRemove = (entry: FileEntry) => setDialog({ kind: "delete", entry });
 
   const onDrop = (event: DragEvent) => {
     event.preventDefault();
@@ -159,86 +162,22 @@ export function ClassicExplorer({ preview, setPreview, ...deps }: ClassicExplore
           grid={view === "grid"}
         >
           {(entry, item) => (
-            <li
+            <ClassicFileRow
               key={item.key}
-              {...item.props}
-              className="group flex items-center gap-2 rounded-vel-sm px-2 py-1 hover:bg-vel-surface-hover"
-            >
-              <Thumb
-                api={api}
-                entry={entry}
-                root={folder.root}
-                design="classic"
-                className="h-8 w-8 items-center justify-center overflow-hidden"
-              />
-              <button
-                type="button"
-                className="min-w-0 flex-1 truncate text-left text-sm"
-                onClick={firstClickOnly(() =>
-                  entry.is_dir ? (setSearch(""), folder.open(entry.path)) : setPreview(entry),
-                )}
-              >
-                {isFixed(entry) ? (fixedLabel(entry.name) ?? entry.name) : entry.name}
-              </button>
-              {!entry.is_dir && (
-                <span className="text-xs text-vel-text-secondary">{classicSize(entry.size)}</span>
-              )}
-              <ActionMenu
-                label={`Acciones de ${entry.name}`}
-                text="⋯"
-                className="px-1 text-sm"
-                menuClassName="flex w-44 flex-col rounded-vel-md bg-vel-surface-2 p-1 text-sm shadow-vel-md"
-              >
-                {!entry.is_dir && (
-                  <button
-                    type="button"
-                    className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                    onClick={() => setPreview(entry)}
-                  >
-                    Vista previa
-                  </button>
-                )}
-                <button
-                  type="button"
-                  className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                  onClick={() => download(entry.path, entry.is_dir)}
-                >
-                  Descargar
-                </button>
-                <button
-                  type="button"
-                  className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                  onClick={() => explorer.copyPath(entry)}
-                >
-                  Copiar ruta
-                </button>
-                <button
-                  type="button"
-                  className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                  onClick={() => explorer.toggleFavorite(entry)}
-                >
-                  {favorites.isFavorite(entry.path) ? "Quitar de favoritos" : "Agregar a favoritos"}
-                </button>
-                {!isFixed(entry) && (
-                  <>
-                    <button
-                      type="button"
-                      className="px-2 py-1 text-left hover:bg-vel-surface-hover"
-                      onClick={() => explorer.startRename(entry)}
-                    >
-                      Renombrar
-                    </button>
-                    <button
-                      type="button"
-                      className="px-2 py-1 text-left text-vel-danger hover:bg-vel-surface-hover"
-                      onClick={() => setDialog({ kind: "delete", entry })}
-                    >
-                      Eliminar
-                    </button>
-                  </>
-                )}
-              </ActionMenu>
-            </li>
+              place={item}
+              entry={entry}
+              api={api}
+              root={folder.root}
+              fixed={isFixed(entry)}
+              favorite={favorites.isFavorite(entry.path)}
+              open={openEntry}
+              preview={setPreview}
+              download={download}
+              copyPath={explorer.copyPath}
+              toggleFavorite={explorer.toggleFavorite}
+              rename={explorer.startRename}
+              remove={askToRemove}
+            />
           )}
         </VirtualList>
       </div>

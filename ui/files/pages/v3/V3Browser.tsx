@@ -13,6 +13,7 @@ import type { StorageSummary } from "../../records";
 import { v3Size } from "../../sizes";
 import type { UseFolder } from "../../useFolder";
 import { ActionMenu, Thumb } from "../shared";
+import { V3FileRow } from "./V3FileRow";
 
 export const FIXED_EXPLAINER =
   "Estas carpetas son fijas: Velmora ordena ahí lo que llega. Dentro de ellas organizas como quieras.";
@@ -36,6 +37,12 @@ export function newItemName(typed: string, kind: NewKind): string {
 export function fixedFolderLine(name: string, bytes: number | undefined): string {
   if (name === "inbox") return bytes ? `Lo que te mandan · ${v3Size(bytes)}` : "nada en espera";
   return bytes ? v3Size(bytes) : "Vacía";
+}
+
+export interface Renaming {
+  path: string;
+  name: string;
+  error: string | null;
 }
 
 export interface ItemActions {
@@ -89,11 +96,7 @@ export function V3Browser({
     name: string;
     error: string | null;
   } | null>(null);
-  const [renaming, setRenaming] = useState<{
-    path: string;
-    name: string;
-    error: string | null;
-  } | null>(null);
+  const [renaming, setRenaming] = useState<Renaming | null>(null);
 
   const atCloudRoot = folder.root !== "" && samePath(folder.path, folder.root);
   const rel = folder.root ? relPath(folder.root, folder.path) : null;
@@ -139,76 +142,18 @@ export function V3Browser({
   };
 
   const item = (entry: FileEntry, place: VirtualItem) => (
-    <li
+    <V3FileRow
       key={place.key}
-      {...place.props}
-      className="cf-row"
-      style={{ gap: 10, alignItems: "center" }}
-    >
-      <Thumb api={api} entry={entry} root={folder.root} design="v3" className="cf-file-thumb" />
-      {renaming?.path === entry.path ? (
-        <span style={{ flex: 1, display: "flex", flexDirection: "column" }}>
-          <input
-            autoFocus
-            aria-label="Nuevo nombre"
-            className="cf-input"
-            value={renaming.name}
-            onChange={(e) => setRenaming({ ...renaming, name: e.target.value, error: null })}
-            onKeyDown={(e) => {
-              if (e.key === "Enter") void submitRename(entry);
-              if (e.key === "Escape") setRenaming(null);
-            }}
-          />
-          {renaming.error && (
-            <span role="alert" style={{ color: "var(--mal, #c33)", fontSize: 12 }}>
-              {renaming.error}
-            </span>
-          )}
-        </span>
-      ) : (
-        <button
-          type="button"
-          onClick={firstClickOnly(() => actions.open(entry))}
-          style={{
-            flex: 1,
-            textAlign: "left",
-            color: "var(--tx1)",
-            background: "none",
-            border: 0,
-            cursor: "pointer",
-          }}
-        >
-          {entry.name}
-          <span style={{ display: "block", color: "var(--tx3)", fontSize: 12 }}>
-            {entry.is_dir ? "Carpeta" : v3Size(entry.size)}
-          </span>
-        </button>
-      )}
-      <ActionMenu
-        label={`Acciones de ${entry.name}`}
-        text="⋯"
-        className="cf-btn text"
-        menuClassName="cf-card"
-        menuStyle={{ minWidth: 200, display: "flex", flexDirection: "column", gap: 2, padding: 6 }}
-      >
-        <V3Button tipo="text" t="Descargar" onClick={() => actions.download(entry)} />
-        <V3Button tipo="text" t="Copiar ruta" onClick={() => actions.copyPath(entry)} />
-        <V3Button
-          tipo="text"
-          t={actions.isFavorite(entry.path) ? "Quitar de favoritos" : "Agregar a favoritos"}
-          onClick={() => actions.toggleFavorite(entry)}
-        />
-        <V3Button
-          tipo="text"
-          t="Renombrar"
-          onClick={() => setRenaming({ path: entry.path, name: entry.name, error: null })}
-        />
-        {!entry.is_dir && (
-          <V3Button tipo="text" t="Pregúntale" onClick={() => actions.ask(entry)} />
-        )}
-        <V3Button tipo="danger" t="Eliminar" onClick={() => actions.trash(entry)} />
-      </ActionMenu>
-    </li>
+      place={place}
+      entry={entry}
+      api={api}
+      root={folder.root}
+      favorite={actions.isFavorite(entry.path)}
+      actions={actions}
+      renaming={renaming?.path === entry.path ? renaming : null}
+      setRenaming={setRenaming}
+      submitRename={submitRename}
+    />
   );
 
   return (
