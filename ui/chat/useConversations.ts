@@ -31,7 +31,8 @@ export function createConversationStore(api: ConversationsApi = createConversati
     removeActiveId: removeActiveChatId,
     newLocalId: () => newLocalConversationId(),
     now: () => Date.now(),
-    log: (what, failure) => console.warn(`conversations: ${what} failed`, failure),
+    log: (what, failure) =>
+      console.warn(`conversations: ${what} failed`, failure.kind, failure.status),
   });
 }
 

@@ -13,7 +13,8 @@ import {
   type SilenceDuration,
   type SilentModeState,
 } from "./silentMode";
-import { createSilentModeApi, type SilentChange, type SilentModeApi } from "./silentModeApi";
+import type { BoxReply } from "../shell/client";
+import { createSilentModeApi, type SilentModeApi } from "./silentModeApi";
 
 export interface SilentModeSnapshot extends SilentModeState {
   /** An engage or disengage is on its way. */
@@ -107,14 +108,16 @@ export class SilentModeStore {
     );
 
   private async change(
-    send: () => Promise<SilentChange>,
+    send: () => Promise<BoxReply>,
     next: (body: unknown) => SilentModeState,
   ): Promise<boolean> {
     this.changes += 1;
     const era = this.era;
     this.inFlight += 1;
     this.set({ ...this.snapshot, loading: true });
-    const sent = this.queue.then(send).catch((): SilentChange => ({ ok: false, status: 0 }));
+    const sent = this.queue
+      .then(send)
+      .catch((): BoxReply => ({ ok: false, kind: "unreachable", status: 0 }));
     this.queue = sent;
     const result = await sent;
     this.inFlight -= 1;
@@ -123,7 +126,7 @@ export class SilentModeStore {
       console.warn("El modo silencio no cambió:", result.status);
     } else if (era === this.era) {
       // The answer is kept unless every reader left meanwhile, which started the mirror over.
-      state = next(result.body);
+      state = next(result.value);
     }
     this.set({ ...state, loading: this.inFlight > 0 });
     this.syncTick();
