@@ -29,7 +29,10 @@ describe("chat box calls", () => {
     box.script("POST", "conversations/", step);
     box.script("GET", "conversations/", step);
     const api = createConversationsApi();
-    expect(await api.create("t")).toMatchObject({ ok: false, kind: "unreadable" });
+    expect(await api.create("t")).toEqual({
+      ok: false,
+      failure: { status: 200, code: "unreadable" },
+    });
     expect(await api.list()).toMatchObject({ ok: false });
   });
 

@@ -2,49 +2,63 @@
 // Every path is under the API root and every id or value in it is encoded; expected failures come
 // back as values, never as throws.
 import { readSession } from "../platform";
-import {
-  apiFetch,
-  apiUrl,
-  boxExchange,
-  mapReply,
-  readReply,
-  type BoxFailure,
-  type BoxReply,
-  type Fetcher,
-} from "../shell/client";
+import { apiFetch, apiUrl, boxExchange, type Fetcher } from "../shell/client";
 import { isUuid } from "./ids";
 
-export type { BoxFailure, BoxReply, Fetcher };
+export type BoxFailureCode = "unreachable" | "refused" | "unreadable";
+
+export interface BoxFailure {
+  /** 0 when the box could not be reached. */
+  status: number;
+  code: BoxFailureCode;
+}
+
+export type BoxResult<T> = { ok: true; value: T } | { ok: false; failure: BoxFailure };
+
+export type { Fetcher };
 
 export interface ConversationsApi {
   /** The raw list entries; a reply that is not an array is a failure. */
-  list(): Promise<BoxReply<unknown[]>>;
+  list(): Promise<BoxResult<unknown[]>>;
   /** The new conversation's UUID. */
-  create(title: string): Promise<BoxReply<string>>;
-  postMessage(id: string, role: string, content: string): Promise<BoxReply<null>>;
+  create(title: string): Promise<BoxResult<string>>;
+  postMessage(id: string, role: string, content: string): Promise<BoxResult<null>>;
   /** The raw messages of one page: the latest, or those before a message id. */
-  messages(id: string, beforeId?: string): Promise<BoxReply<unknown[]>>;
-  generateTitle(id: string): Promise<BoxReply<string | null>>;
-  rename(id: string, title: string): Promise<BoxReply<null>>;
-  setIncognito(id: string, enabled: boolean): Promise<BoxReply<null>>;
-  remove(id: string): Promise<BoxReply<null>>;
+  messages(id: string, beforeId?: string): Promise<BoxResult<unknown[]>>;
+  generateTitle(id: string): Promise<BoxResult<string | null>>;
+  rename(id: string, title: string): Promise<BoxResult<null>>;
+  setIncognito(id: string, enabled: boolean): Promise<BoxResult<null>>;
+  remove(id: string): Promise<BoxResult<null>>;
 }
 
 export const LIST_LIMIT = 50;
 export const PAGE_SIZE = 40;
 
+const failed = (status: number, code: BoxFailureCode): BoxResult<never> => ({
+  ok: false,
+  failure: { status, code },
+});
+
 const conversationPath = (id: string, rest = "") =>
   `conversations/${encodeURIComponent(id)}${rest}`;
 
 export function createConversationsApi(request: Fetcher = apiFetch): ConversationsApi {
-  const call = (method: string, path: string, body?: unknown) =>
-    boxExchange(path, { method, body, request });
+  async function call(method: string, path: string, body?: unknown): Promise<BoxResult<unknown>> {
+    const reply = await boxExchange(path, { method, body, request });
+    if (reply.ok) return { ok: true, value: reply.value };
+    return failed(reply.status, reply.kind === "aborted" ? "unreachable" : reply.kind);
+  }
 
-  const done = async (result: Promise<BoxReply>): Promise<BoxReply<null>> =>
-    mapReply(await result, () => null);
+  const done = async (result: Promise<BoxResult<unknown>>): Promise<BoxResult<null>> => {
+    const r = await result;
+    return r.ok ? { ok: true, value: null } : r;
+  };
 
-  const array = async (result: Promise<BoxReply>): Promise<BoxReply<unknown[]>> =>
-    readReply(await result, (value) => (Array.isArray(value) ? value : null));
+  const array = async (result: Promise<BoxResult<unknown>>): Promise<BoxResult<unknown[]>> => {
+    const r = await result;
+    if (!r.ok) return r;
+    return Array.isArray(r.value) ? { ok: true, value: r.value } : failed(200, "unreadable");
+  };
 
   const field = (value: unknown, name: string): unknown =>
     value && typeof value === "object" ? (value as Record<string, unknown>)[name] : undefined;
@@ -53,10 +67,12 @@ export function createConversationsApi(request: Fetcher = apiFetch): Conversatio
     list: () =>
       array(call("GET", `conversations/?${new URLSearchParams({ limit: String(LIST_LIMIT) })}`)),
     async create(title) {
-      return readReply(await call("POST", "conversations/", { title }), (value) => {
-        const id = field(value, "id");
-        return typeof id === "string" && isUuid(id) ? id : null;
-      });
+      const r = await call("POST", "conversations/", { title });
+      if (!r.ok) return r;
+      const id = field(r.value, "id");
+      return isUuid(typeof id === "string" ? id : null)
+        ? { ok: true, value: id as string }
+        : failed(200, "unreadable");
     },
     postMessage: (id, role, content) =>
       done(call("POST", conversationPath(id, "/messages"), { role, content })),
@@ -66,10 +82,10 @@ export function createConversationsApi(request: Fetcher = apiFetch): Conversatio
       return array(call("GET", conversationPath(id, `/messages?${query}`)));
     },
     async generateTitle(id) {
-      return mapReply(await call("POST", conversationPath(id, "/generate-title")), (value) => {
-        const title = field(value, "title");
-        return typeof title === "string" && title.trim() !== "" ? title : null;
-      });
+      const r = await call("POST", conversationPath(id, "/generate-title"));
+      if (!r.ok) return r;
+      const title = field(r.value, "title");
+      return { ok: true, value: typeof title === "string" && title.trim() !== "" ? title : null };
     },
     rename: (id, title) => done(call("PATCH", conversationPath(id, "/title"), { title })),
     setIncognito: (id, enabled) =>

@@ -85,7 +85,7 @@ export class ConversationStore {
   async refreshList(): Promise<boolean> {
     const result = await this.deps.api.list();
     if (!result.ok) {
-      this.deps.log("list", result);
+      this.deps.log("list", result.failure);
       return false;
     }
     const fromBox = result.value
@@ -137,7 +137,7 @@ export class ConversationStore {
           this.created.add(uuid);
           this.savedCounts.set(uuid, this.savedCounts.get(id) ?? 0);
           this.savedCounts.delete(id);
-        } else this.deps.log("create", created);
+        } else this.deps.log("create", created.failure);
       }
       if (uuid) {
         target = uuid;
@@ -159,7 +159,7 @@ export class ConversationStore {
         );
         const result = await this.deps.api.postMessage(target, message.role, content);
         if (!result.ok) {
-          this.deps.log("message", result);
+          this.deps.log("message", result.failure);
           break;
         }
         this.savedCounts.set(target, i + 1);
@@ -168,7 +168,7 @@ export class ConversationStore {
       if (promoted) {
         const named = await this.deps.api.generateTitle(target);
         if (named.ok && named.value) title = named.value;
-        else if (!named.ok) this.deps.log("title", named);
+        else if (!named.ok) this.deps.log("title", named.failure);
       }
     }
     if (synced && !promoted && posted === 0) return;
@@ -205,7 +205,7 @@ export class ConversationStore {
     try {
       const result = await this.deps.api.messages(id);
       if (!result.ok) {
-        this.deps.log("messages", result);
+        this.deps.log("messages", result.failure);
         return local();
       }
       const messages = messagesFromBox(result.value);
@@ -235,7 +235,7 @@ export class ConversationStore {
       this.loadingOlder = false;
     }
     if (!result.ok) {
-      this.deps.log("older messages", result);
+      this.deps.log("older messages", result.failure);
       return null;
     }
     if (this.state.currentId !== open) return null;
@@ -254,7 +254,7 @@ export class ConversationStore {
   async generateTitle(id: string): Promise<string | null> {
     const result = await this.deps.api.generateTitle(id);
     if (!result.ok) {
-      this.deps.log("title", result);
+      this.deps.log("title", result.failure);
       return null;
     }
     if (result.value) this.patchEntry(id, { title: result.value });
@@ -268,7 +268,7 @@ export class ConversationStore {
     if (!this.state.synced || !isUuid(id)) return true;
     const result = await this.deps.api.rename(id, title);
     if (result.ok) return true;
-    this.deps.log("rename", result);
+    this.deps.log("rename", result.failure);
     if (before !== undefined && this.entry(id)?.title === title)
       this.patchEntry(id, { title: before });
     return false;
@@ -280,7 +280,7 @@ export class ConversationStore {
     if (this.state.synced && isUuid(id)) {
       const result = await this.deps.api.remove(id);
       if (!result.ok) {
-        this.deps.log("delete", result);
+        this.deps.log("delete", result.failure);
         return false;
       }
     }

@@ -31,8 +31,7 @@ export function createConversationStore(api: ConversationsApi = createConversati
     removeActiveId: removeActiveChatId,
     newLocalId: () => newLocalConversationId(),
     now: () => Date.now(),
-    log: (what, failure) =>
-      console.warn(`conversations: ${what} failed`, failure.kind, failure.status),
+    log: (what, failure) => console.warn(`conversations: ${what} failed`, failure),
   });
 }
 

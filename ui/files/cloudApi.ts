@@ -5,22 +5,30 @@ import {
   apiFetch,
   apiUrl,
   boxExchange,
-  refusalDetail,
-  type BoxFailure,
-  type BoxReply,
+  detailText,
+  type BoxFailure as Failed,
 } from "../shell/client";
 import type { Fetcher } from "./chunkedUpload";
 import type { Design } from "./kinds";
 
-export type { BoxFailure, BoxReply };
+export interface BoxFailure {
+  /** 0 when the box could not be reached. */
+  status: number;
+  /** The box's own `detail` text, when it gave one. */
+  detail: string | null;
+}
+
+export type BoxResult<T> = { ok: true; value: T } | { ok: false; failure: BoxFailure };
 
 /** A failure as each design shows it: the box's text, else "HTTP <status>" or "Error <status>". */
 export function failureText(failure: BoxFailure, design: Design): string {
-  const detail = refusalDetail(failure);
-  if (detail) return detail;
+  if (failure.detail) return failure.detail;
   if (failure.status === 0) return "No se pudo conectar con el servidor de archivos";
   return design === "classic" ? `HTTP ${failure.status}` : `Error ${failure.status}`;
 }
+
+const refusalDetail = (failure: Failed) =>
+  failure.kind === "refused" ? detailText(failure.body) : null;
 
 type Query = Record<string, string | number | boolean | undefined>;
 
@@ -37,37 +45,37 @@ function withQuery(path: string, query?: Query): string {
 const id = (value: string) => encodeURIComponent(value);
 
 export interface CloudApi {
-  roots(): Promise<BoxReply<unknown>>;
-  browse(path: string): Promise<BoxReply<unknown>>;
-  search(path: string, pattern: string): Promise<BoxReply<unknown>>;
-  read(path: string): Promise<BoxReply<unknown>>;
+  roots(): Promise<BoxResult<unknown>>;
+  browse(path: string): Promise<BoxResult<unknown>>;
+  search(path: string, pattern: string): Promise<BoxResult<unknown>>;
+  read(path: string): Promise<BoxResult<unknown>>;
   /** The bytes of files/raw or a cloud picture; the caller types them by extension. */
-  raw(path: string): Promise<BoxReply<Blob>>;
-  videoPoster(relPath: string): Promise<BoxReply<Blob>>;
-  pdfPage(relPath: string, dpi: number): Promise<BoxReply<Blob>>;
-  cloudPreview(relPath: string): Promise<BoxReply<Blob>>;
-  mkdir(path: string): Promise<BoxReply<unknown>>;
-  write(path: string, content: string): Promise<BoxReply<unknown>>;
-  rename(path: string, newPath: string): Promise<BoxReply<unknown>>;
-  trashList(query: { q?: string; kind?: "file" | "dir" }): Promise<BoxReply<unknown>>;
-  trashQuota(): Promise<BoxReply<unknown>>;
-  trashSend(path: string): Promise<BoxReply<unknown>>;
-  trashRestore(trashId: string): Promise<BoxReply<unknown>>;
-  trashPurge(trashId: string): Promise<BoxReply<unknown>>;
-  trashEmpty(): Promise<BoxReply<unknown>>;
-  trashTree(trashId: string): Promise<BoxReply<unknown>>;
-  trashRestorePartial(trashId: string, relativePath: string): Promise<BoxReply<unknown>>;
-  trashSearch(q: string): Promise<BoxReply<unknown>>;
-  favorites(): Promise<BoxReply<unknown>>;
-  favoriteAdd(path: string, isDir: boolean): Promise<BoxReply<unknown>>;
-  favoriteRemove(path: string): Promise<BoxReply<unknown>>;
-  favoriteToggle(path: string, isDir: boolean): Promise<BoxReply<unknown>>;
-  favoriteCheck(paths: string[]): Promise<BoxReply<unknown>>;
-  recent(query: { action?: string; includeDirs: boolean; q?: string }): Promise<BoxReply<unknown>>;
-  recentRemove(path: string): Promise<BoxReply<unknown>>;
-  recentClear(): Promise<BoxReply<unknown>>;
-  storageSummary(refresh: boolean): Promise<BoxReply<unknown>>;
-  cloudSearch(q: string): Promise<BoxReply<unknown>>;
+  raw(path: string): Promise<BoxResult<Blob>>;
+  videoPoster(relPath: string): Promise<BoxResult<Blob>>;
+  pdfPage(relPath: string, dpi: number): Promise<BoxResult<Blob>>;
+  cloudPreview(relPath: string): Promise<BoxResult<Blob>>;
+  mkdir(path: string): Promise<BoxResult<unknown>>;
+  write(path: string, content: string): Promise<BoxResult<unknown>>;
+  rename(path: string, newPath: string): Promise<BoxResult<unknown>>;
+  trashList(query: { q?: string; kind?: "file" | "dir" }): Promise<BoxResult<unknown>>;
+  trashQuota(): Promise<BoxResult<unknown>>;
+  trashSend(path: string): Promise<BoxResult<unknown>>;
+  trashRestore(trashId: string): Promise<BoxResult<unknown>>;
+  trashPurge(trashId: string): Promise<BoxResult<unknown>>;
+  trashEmpty(): Promise<BoxResult<unknown>>;
+  trashTree(trashId: string): Promise<BoxResult<unknown>>;
+  trashRestorePartial(trashId: string, relativePath: string): Promise<BoxResult<unknown>>;
+  trashSearch(q: string): Promise<BoxResult<unknown>>;
+  favorites(): Promise<BoxResult<unknown>>;
+  favoriteAdd(path: string, isDir: boolean): Promise<BoxResult<unknown>>;
+  favoriteRemove(path: string): Promise<BoxResult<unknown>>;
+  favoriteToggle(path: string, isDir: boolean): Promise<BoxResult<unknown>>;
+  favoriteCheck(paths: string[]): Promise<BoxResult<unknown>>;
+  recent(query: { action?: string; includeDirs: boolean; q?: string }): Promise<BoxResult<unknown>>;
+  recentRemove(path: string): Promise<BoxResult<unknown>>;
+  recentClear(): Promise<BoxResult<unknown>>;
+  storageSummary(refresh: boolean): Promise<BoxResult<unknown>>;
+  cloudSearch(q: string): Promise<BoxResult<unknown>>;
 }
 
 export const SEARCH_RESULTS = 50;
@@ -78,26 +86,28 @@ export const RECENT_LIMIT = 100;
 export const PALETTE_LIMIT = 8;
 
 export function createCloudApi(request: Fetcher = apiFetch): CloudApi {
-  const json = (method: string, path: string, body?: unknown): Promise<BoxReply> =>
-    boxExchange(path, { method, body, request });
+  async function json(method: string, path: string, body?: unknown): Promise<BoxResult<unknown>> {
+    const reply = await boxExchange(path, { method, body, request });
+    if (reply.ok) return { ok: true, value: reply.value };
+    return { ok: false, failure: { status: reply.status, detail: refusalDetail(reply) } };
+  }
 
   // Pictures and raw files are bytes, not JSON: read as a blob, a refusal still in the box's words.
-  async function bytes(path: string): Promise<BoxReply<Blob>> {
+  async function bytes(path: string): Promise<BoxResult<Blob>> {
     let response: Response;
     try {
       response = await request(apiUrl(path), { method: "GET" });
     } catch {
-      return { ok: false, kind: "unreachable", status: 0 };
+      return { ok: false, failure: { status: 0, detail: null } };
     }
-    const { status } = response;
     if (!response.ok) {
-      const body: unknown = await response.json().catch(() => null);
-      return { ok: false, kind: "refused", status, body, raw: "" };
+      const answer: unknown = await response.json().catch(() => null);
+      return { ok: false, failure: { status: response.status, detail: detailText(answer) } };
     }
     try {
-      return { ok: true, status, value: await response.blob() };
+      return { ok: true, value: await response.blob() };
     } catch {
-      return { ok: false, kind: "unreachable", status: 0 };
+      return { ok: false, failure: { status: 0, detail: null } };
     }
   }
 

@@ -1,7 +1,7 @@
 // Pictures of files, fetched as bytes and shown through object addresses kept for the page
 // script's life: one per path and modification time, so an unchanged file is fetched once. A file
 // that changed gets a new picture, and its old address is released.
-import type { BoxReply, CloudApi } from "./cloudApi";
+import type { BoxResult, CloudApi } from "./cloudApi";
 import { blobTypeFor, thumbSource, type Design } from "./kinds";
 import { extensionOf, relPath } from "./paths";
 
@@ -35,7 +35,7 @@ export function thumbnailUrl(
   const kept = cache.get(slot);
   if (kept?.key === key) return kept.url;
   if (kept) void kept.url.then((url) => url && URL.revokeObjectURL(url));
-  const fetchIt = (): Promise<BoxReply<Blob>> => {
+  const fetchIt = (): Promise<BoxResult<Blob>> => {
     if (source.kind === "raw") return api.raw(file.path);
     if (source.kind === "video-poster") return api.videoPoster(rel ?? "");
     return api.pdfPage(rel ?? "", pdfDpi);

@@ -1,6 +1,5 @@
 // The folder both designs browse: the box's roots, the cloud root (the first), the folder shown and
 // its listing. An answer for a folder the user has already left is dropped.
-import { refusalDetail } from "../shell/client";
 import { useEffect, useState } from "react";
 import { ReadFailure, useBoxQuery } from "../shell/kit";
 import { defaultCloudApi } from "./api";
@@ -48,7 +47,7 @@ export function useFolder(design: Design, api: CloudApi = defaultCloudApi()): Us
       throw new ReadFailure(
         design === "classic"
           ? CLASSIC_ROOTS_FAILED
-          : (!answer.ok && refusalDetail(answer)) || V3_ROOTS_FAILED,
+          : (!answer.ok && answer.failure.detail) || V3_ROOTS_FAILED,
       );
     },
   });
@@ -68,7 +67,7 @@ export function useFolder(design: Design, api: CloudApi = defaultCloudApi()): Us
     keepPrevious: true,
     read: async () => {
       const answer = await api.browse(path);
-      if (!answer.ok) throw new ReadFailure(failureText(answer, design));
+      if (!answer.ok) throw new ReadFailure(failureText(answer.failure, design));
       const shown = field(answer.value, "path");
       return {
         shown: typeof shown === "string" ? shown : "",

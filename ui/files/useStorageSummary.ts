@@ -37,7 +37,7 @@ export function useStorageSummary(
       const answer = await api.storageSummary(force);
       const read = answer.ok ? readStorageSummary(answer.value) : null;
       if (read) return { summary: read, error: null };
-      const error = answer.ok ? `Error ${200}` : failureText(answer, design);
+      const error = answer.ok ? `Error ${200}` : failureText(answer.failure, design);
       // A failed read keeps the summary shown before it.
       return { summary: before?.summary ?? null, error };
     },

@@ -1,6 +1,6 @@
 // The notification settings' calls: the four categories (one key per change), the presence
 // settings and the Telegram link, each answer read from `unknown`.
-import { apiFetch, boxExchange, mapReply, type BoxReply, type Fetcher } from "../shell/client";
+import { apiFetch, boxExchange, detailText, type Fetcher } from "../shell/client";
 
 export const NOTIFICATION_CATEGORIES = [
   { key: "alarm", label: "Alarmas", hint: "Despertador y recordatorios urgentes" },
@@ -20,6 +20,8 @@ export interface Presence {
   autoVoice: boolean;
   graceMinutes: number;
 }
+
+export type Call<T> = { ok: true; value: T } | { ok: false; status: number; text: string | null };
 
 const field = (value: unknown, name: string): unknown =>
   value && typeof value === "object" ? (value as Record<string, unknown>)[name] : undefined;
@@ -48,9 +50,15 @@ async function call<T>(
   path: string,
   read: (answer: unknown) => T,
   change?: { method: "PUT"; body: unknown },
-): Promise<BoxReply<T>> {
+): Promise<Call<T>> {
+  const reply = await boxExchange(path, { ...change, request });
+  if (reply.ok) return { ok: true, value: read(reply.value) };
   // An answer that is not JSON is no setting: the screen says the call failed, in its words.
-  return mapReply(await boxExchange(path, { ...change, request }), read);
+  return {
+    ok: false,
+    status: reply.status,
+    text: reply.kind === "refused" ? detailText(reply.body) : null,
+  };
 }
 
 const put = (body: unknown) => ({ method: "PUT" as const, body });

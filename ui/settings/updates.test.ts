@@ -110,7 +110,7 @@ describe("following an update against the fake box and its updater", () => {
 
   it("shows an active phase with its step and polls every 3 s", async () => {
     const area = updateControls(box);
-    expect(await applyUpdate("now")).toMatchObject({ ok: true });
+    expect(await applyUpdate("now")).toEqual({ ok: true });
     area.advance();
     const { follow, timers } = follower();
     await follow.start();

@@ -4,10 +4,10 @@
 import {
   apiFetch,
   boxExchange,
+  detailText,
   fetchWithTimeout,
   getApiBase,
   runSetting,
-  type BoxReply,
   type Fetcher,
 } from "../shell/client";
 import {
@@ -65,9 +65,19 @@ export async function readStatus(request: Fetcher = apiFetch): Promise<UpdateSta
   return reply.ok ? readUpdateStatus(reply.value) : null;
 }
 
-// The box took the order when it says so, whatever words come with it.
-const post = (request: Fetcher, path: string, body: unknown): Promise<BoxReply> =>
-  boxExchange(path, { body, request, answer: "text" });
+export type UpdateCall = { ok: true } | { ok: false; status: number; text: string | null };
+
+async function post(request: Fetcher, path: string, body: unknown): Promise<UpdateCall> {
+  // The box took the order when it says so, whatever words come with it.
+  const reply = await boxExchange(path, { body, request, answer: "text" });
+  if (reply.ok) return { ok: true };
+  // With no answer the screen says so in Spanish; the browser's own text is English.
+  return {
+    ok: false,
+    status: reply.status,
+    text: reply.kind === "refused" ? (detailText(reply.body) ?? null) : null,
+  };
+}
 
 export const applyUpdate = (when: "now" | "tonight", request: Fetcher = apiFetch) =>
   post(request, "system/update/apply", { when });

@@ -1,5 +1,4 @@
-import { useEffect } from "react";
-import { useFleeting } from "../shell/kit";
+import { useEffect, useState } from "react";
 import {
   MICROPHONE_PROBLEM_EVENT,
   MICROPHONE_PROBLEM_TEXTS,
@@ -11,18 +10,24 @@ export const MICROPHONE_NOTICE_MS = 6_000;
 
 /** Main's word that the microphone could not be opened, over whichever screen is showing. */
 export function MicrophoneProblemNotice() {
-  // A new value for each attempt, so each shows the notice for its own full time.
-  const [shown, setShown] = useFleeting<{ problem: MicrophoneProblem }>(MICROPHONE_NOTICE_MS);
+  const [shown, setShown] = useState<{ problem: MicrophoneProblem; seq: number } | null>(null);
 
   useEffect(() => {
     const listener = (event: Event) => {
       const problem = (event as CustomEvent<unknown>).detail;
       if (problem !== "ninguno" && problem !== "denegado") return;
-      setShown({ problem });
+      setShown((before) => ({ problem, seq: (before?.seq ?? 0) + 1 }));
     };
     window.addEventListener(MICROPHONE_PROBLEM_EVENT, listener);
     return () => window.removeEventListener(MICROPHONE_PROBLEM_EVENT, listener);
-  }, [setShown]);
+  }, []);
+
+  // Each new attempt shows the notice for its own full time.
+  useEffect(() => {
+    if (!shown) return;
+    const timer = window.setTimeout(() => setShown(null), MICROPHONE_NOTICE_MS);
+    return () => window.clearTimeout(timer);
+  }, [shown]);
 
   if (!shown) return null;
   return (

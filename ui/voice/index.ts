@@ -24,7 +24,7 @@ export type {
   SilentModeTimers,
 } from "./silentModeStore";
 export { createSilentModeApi } from "./silentModeApi";
-export type { SilentModeApi } from "./silentModeApi";
+export type { SilentChange, SilentModeApi } from "./silentModeApi";
 export { SILENCE_DURATIONS, SILENT_OFF } from "./silentMode";
 export type { SilenceDuration, SilentModeState } from "./silentMode";
 export {

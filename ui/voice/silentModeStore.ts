@@ -13,8 +13,7 @@ import {
   type SilenceDuration,
   type SilentModeState,
 } from "./silentMode";
-import type { BoxReply } from "../shell/client";
-import { createSilentModeApi, type SilentModeApi } from "./silentModeApi";
+import { createSilentModeApi, type SilentChange, type SilentModeApi } from "./silentModeApi";
 
 export interface SilentModeSnapshot extends SilentModeState {
   /** An engage or disengage is on its way. */
@@ -108,16 +107,14 @@ export class SilentModeStore {
     );
 
   private async change(
-    send: () => Promise<BoxReply>,
+    send: () => Promise<SilentChange>,
     next: (body: unknown) => SilentModeState,
   ): Promise<boolean> {
     this.changes += 1;
     const era = this.era;
     this.inFlight += 1;
     this.set({ ...this.snapshot, loading: true });
-    const sent = this.queue
-      .then(send)
-      .catch((): BoxReply => ({ ok: false, kind: "unreachable", status: 0 }));
+    const sent = this.queue.then(send).catch((): SilentChange => ({ ok: false, status: 0 }));
     this.queue = sent;
     const result = await sent;
     this.inFlight -= 1;
@@ -126,7 +123,7 @@ export class SilentModeStore {
       console.warn("El modo silencio no cambió:", result.status);
     } else if (era === this.era) {
       // The answer is kept unless every reader left meanwhile, which started the mirror over.
-      state = next(result.value);
+      state = next(result.body);
     }
     this.set({ ...state, loading: this.inFlight > 0 });
     this.syncTick();

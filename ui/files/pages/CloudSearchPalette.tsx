@@ -1,7 +1,6 @@
 // The cloud search, opened from any screen with Ctrl+K or Cmd+K: hits from the box's index, the
 // selected one previewed beside them. Previews are shown by the file's extension, never by the
 // type the answer claims, and each one's object address is released when it is replaced.
-import { refusalDetail } from "../../shell/client";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { PdfFrame } from "../../shell/boxframes";
 import { BodyPortal } from "../../shell/dialogs";
@@ -89,7 +88,7 @@ export function CloudSearchPalette() {
         if (run !== searchRun.current) return;
         if (!answer.ok) {
           setHits([]);
-          setError(refusalDetail(answer) ?? "Error de búsqueda");
+          setError(answer.failure.detail ?? "Error de búsqueda");
           return;
         }
         setError(null);

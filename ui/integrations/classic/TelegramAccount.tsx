@@ -2,16 +2,13 @@
 // code, run by `LinkFlow`.
 import { useEffect, useRef, useState } from "react";
 import { openExternal } from "../../desktop";
-import { useCopied } from "../../shell/kit";
+import { copyText } from "../../shell/kit";
 import { telegramCalls } from "../accounts";
 import { classicReply, type TelegramBot, type TelegramStatus } from "../api";
 import { LinkFlow, type FlowTimers, type LinkState } from "../linkFlow";
 import { countdownText, telegramBotLink } from "../rules";
 import { Notice, primaryButton, quietButton } from "./parts";
 import type { Confirm } from "../../shell/asks";
-
-/** How long "Copiado" stays on the copy button. */
-const COPIED_MS = 2_000;
 
 export interface AccountProps {
   status: TelegramStatus;
@@ -26,7 +23,7 @@ export interface AccountProps {
 export function Account({ status, bots, bot, timers, now, confirm, reload }: AccountProps) {
   const [state, setState] = useState<LinkState | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const [copied, copy] = useCopied(COPIED_MS);
+  const [copied, setCopied] = useState(false);
   const reloadRef = useRef(reload);
   reloadRef.current = reload;
   const flow = useRef<LinkFlow | null>(null);
@@ -93,7 +90,16 @@ export function Account({ status, bots, bot, timers, now, confirm, reload }: Acc
         <p className="text-sm font-medium">1 · Copia este comando</p>
         <div className="flex items-center gap-2">
           <code className="rounded bg-black/5 px-3 py-2 font-mono">{command}</code>
-          <button type="button" className={quietButton} onClick={() => void copy(command)}>
+          <button
+            type="button"
+            className={quietButton}
+            onClick={() =>
+              void copyText(command).then((ok) => {
+                setCopied(ok);
+                if (ok) timers.setTimeout(() => setCopied(false), 2_000);
+              })
+            }
+          >
             {copied ? "Copiado" : "Copiar"}
           </button>
         </div>

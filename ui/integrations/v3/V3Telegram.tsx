@@ -2,7 +2,7 @@
 // 3 s until it lands or the code runs out.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { openExternal } from "../../desktop";
-import { useBusyAction, useCopied } from "../../shell/kit";
+import { copyText, useBusyAction } from "../../shell/kit";
 import { V3Button, V3Card, V3Explain, V3Mono, V3Notice, V3Row } from "../../shell/v3kit";
 import { readLinkCode, readStatus, readVerify, type TelegramStatus } from "../api";
 import { integrationsValue, telegramCalls } from "../accounts";
@@ -12,8 +12,6 @@ import type { V3ConnectionTabProps } from "./V3IntegrationsPage";
 import { windowTimers } from "../timers";
 
 export const V3_VERIFY_MS = 3_000;
-/** How long "Copiado" stays on the copy button. */
-const COPIED_MS = 2_000;
 
 const say = (failure: unknown, fallback: string) =>
   failure instanceof Error && failure.message ? failure.message : fallback;
@@ -32,7 +30,7 @@ export function V3Telegram({
   const [status, setStatus] = useState<TelegramStatus | null>(null);
   const [bot, setBot] = useState<string | null>(null);
   const [pending, setPending] = useState<Pending | null>(null);
-  const [copied, copy] = useCopied(COPIED_MS);
+  const [copied, setCopied] = useState(false);
   // The error line is shared with the reads and the code's end: the helper only holds the button.
   const connecting = useBusyAction();
   const { busy } = connecting;
@@ -159,7 +157,13 @@ export function V3Telegram({
           <div className="int-actions">
             <V3Button
               t={copied ? "Copiado" : "Copiar mensaje"}
-              onClick={() => void copy(message)}
+              onClick={() =>
+                void copyText(message).then((ok) => {
+                  if (!ok) return;
+                  setCopied(true);
+                  timers.setTimeout(() => setCopied(false), 2_000);
+                })
+              }
             />
             <V3Button
               t="Abrir Telegram"

@@ -1,9 +1,9 @@
 // The classic "Mis cosas": tabs by kind, rows, the creation and list dialogs, the assistant's
 // suggestions and the undo of this tab's last action.
 import { Plus, Undo2 } from "lucide-react";
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { ConfirmDialog } from "../../shell/dialogs";
-import { cx, useFleeting } from "../../shell/kit";
+import { cx } from "../../shell/kit";
 import { CreateItemDialog } from "./CreateItemDialog";
 import { ItemRow } from "./ItemRow";
 import { dueBeforeTomorrow, isDone, shownTitle, type ItemKind, type UserItem } from "./items";
@@ -24,9 +24,6 @@ const TABS: { id: Tab; label: string }[] = [
   { id: "link", label: "Links" },
 ];
 
-/** How long a notice above the list stays. */
-const NOTICE_MS = 2_000;
-
 export const NOTHING_TO_UNDO_TEXT = "No hay nada que deshacer en esta sesión";
 
 export function tabItems(items: UserItem[], tab: Tab, now: Date): UserItem[] {
@@ -41,9 +38,15 @@ export function ItemsPage() {
   const [asking, setAsking] = useState<UserItem | null>(null);
   const [leaving, setLeaving] = useState<string | null>(null);
   const [openList, setOpenList] = useState<string | null>(null);
-  const [notice, setNotice] = useFleeting<string>(NOTICE_MS);
+  const [notice, setNotice] = useState<string | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   const now = new Date();
+
+  useEffect(() => {
+    if (!notice) return undefined;
+    const timer = window.setTimeout(() => setNotice(null), 2_000);
+    return () => window.clearTimeout(timer);
+  }, [notice]);
 
   const shown = tabItems(store.items, tab, now);
   const label = TABS.find((t) => t.id === tab)?.label ?? "";

@@ -9,7 +9,6 @@ import {
   useBoxQuery,
   useMomentFlag,
 } from "../../shell/kit";
-import { refusalDetail } from "../../shell/client";
 import { readLocalSwitch, writeLocalSwitch, type LocalSwitch } from "../localSwitches";
 import {
   NOTIFICATION_CATEGORIES,
@@ -118,7 +117,7 @@ export function NotificationsPanel({ dark }: ClassicPanelProps) {
       return;
     }
     setPresenceError(
-      refusalDetail(answer) ?? (answer.status > 0 ? `Error ${answer.status}` : "Error al guardar"),
+      answer.text ?? (answer.status > 0 ? `Error ${answer.status}` : "Error al guardar"),
     );
   };
   const switchLocal = (key: LocalSwitch & keyof typeof local, on: boolean) => {

@@ -10,21 +10,21 @@ import {
   type UpdateStatus,
   type UpdaterProgress,
 } from "../updates";
-import { refusalDetail, type BoxFailure } from "../../shell/client";
-import { applyUpdate, postponeUpdate } from "../updatesApi";
+import { applyUpdate, postponeUpdate, type UpdateCall } from "../updatesApi";
 import { useUpdateFollower } from "../useUpdateFollower";
 import type { UpdateFollower } from "../updates";
 import { confirmText, tell } from "../../shell/asks";
 
+type FailedCall = Exclude<UpdateCall, { ok: true }>;
+
 // Only a refused apply names its status; a refused postpone without a detail says what failed.
-function applyFailureText(call: BoxFailure): string {
-  const detail = refusalDetail(call);
-  if (detail) return detail;
+function applyFailureText(call: FailedCall): string {
+  if (call.text) return call.text;
   return call.status > 0 ? `Error ${call.status}` : "No se pudo programar la actualización.";
 }
 
-function postponeFailureText(call: BoxFailure): string {
-  return refusalDetail(call) || "No se pudo posponer.";
+function postponeFailureText(call: FailedCall): string {
+  return call.text || "No se pudo posponer.";
 }
 
 function ProgressScreen({ progress, dark }: { progress: UpdaterProgress | null; dark: boolean }) {

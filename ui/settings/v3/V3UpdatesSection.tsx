@@ -20,14 +20,11 @@ import {
   type UpdateStatus,
   type UpdaterProgress,
 } from "../updates";
-import { refusalDetail, type BoxFailure, type BoxReply } from "../../shell/client";
-import { applyUpdate, postponeUpdate } from "../updatesApi";
+import { applyUpdate, postponeUpdate, type UpdateCall } from "../updatesApi";
 import { useUpdateFollower } from "../useUpdateFollower";
 
-// With no answer the screen says so in Spanish; the browser's own text is English.
-const callText = (call: BoxFailure) =>
-  refusalDetail(call) ??
-  (call.status > 0 ? `Error ${call.status}` : "No pude conectar con tu servidor.");
+const callText = (call: Exclude<UpdateCall, { ok: true }>) =>
+  call.text ?? (call.status > 0 ? `Error ${call.status}` : "No pude conectar con tu servidor.");
 
 /** The line under the version: "La <v> está lista · <MB> MB · sin <name> unos <m> min". */
 export function readyLine(status: UpdateStatus, agente: string): string {
@@ -92,7 +89,7 @@ export function V3UpdatesSection({ agente, avisa }: V3SectionProps) {
     follower?.hideBanner();
   }, [followed.banner, follower, avisa]);
 
-  const act = async (call: Promise<BoxReply>, done: string, now = false) => {
+  const act = async (call: Promise<UpdateCall>, done: string, now = false) => {
     const answer = await call;
     if (!answer.ok) {
       // Started meanwhile by another view or person: follow that run.

@@ -1,13 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { detail, startFakeBox, type FakeBox, type ScriptStep } from "../../../tests/fakebox";
-import {
-  boxExchange,
-  mapReply,
-  readReply,
-  refusalDetail,
-  type BoxFailure,
-  type BoxReply,
-} from "./exchange";
+import { boxExchange, readReply, type BoxReply } from "./exchange";
 import { getAccessToken, setSessionTokens } from "./session";
 import { setMeshBase } from "./addresses";
 
@@ -169,42 +162,5 @@ describe("readReply", () => {
     ],
   ])("%s", (_case, reply, read) => {
     expect(readReply(reply, count)).toEqual(read);
-  });
-});
-
-describe("mapReply", () => {
-  it.each<[string, BoxReply<number>, BoxReply<string>]>([
-    ["reads a success", { ok: true, status: 201, value: 2 }, { ok: true, status: 201, value: "2" }],
-    [
-      "keeps a failure unread",
-      { ok: false, kind: "refused", status: 409, body: null, raw: "" },
-      { ok: false, kind: "refused", status: 409, body: null, raw: "" },
-    ],
-  ])("%s", (_case, reply, mapped) => {
-    expect(mapReply(reply, String)).toEqual(mapped);
-  });
-});
-
-describe("refusalDetail", () => {
-  it.each<[string, BoxFailure, string | null]>([
-    [
-      "a refusal's detail",
-      { ok: false, kind: "refused", status: 400, body: { detail: "Ya existe" }, raw: "" },
-      "Ya existe",
-    ],
-    [
-      "a refusal without words",
-      { ok: false, kind: "refused", status: 500, body: null, raw: "oops" },
-      null,
-    ],
-    // A proxy's page may look like a detail; only the box's own refusal speaks.
-    [
-      "an unreadable answer",
-      { ok: false, kind: "unreadable", status: 200, raw: '{"detail":"x"' },
-      null,
-    ],
-    ["no answer", { ok: false, kind: "unreachable", status: 0 }, null],
-  ])("%s", (_case, failure, text) => {
-    expect(refusalDetail(failure)).toBe(text);
   });
 });

@@ -3,7 +3,7 @@
 // cannot be reached, a call aborted on the way, a refusal and an answer that is not JSON (an HTML
 // error page, a proxy's text) all reach the caller as a failure it can word in its design's terms.
 import { apiUrl } from "./addresses";
-import { apiFetch, detailText } from "./http";
+import { apiFetch } from "./http";
 
 /** A request function: `apiFetch`, `kioskFetch`, plain `fetch` for the preauthorised calls, or a test's. */
 export type Fetcher = (url: string, init?: RequestInit) => Promise<Response>;
@@ -156,14 +156,4 @@ export function readReply<T>(reply: BoxReply, read: (value: unknown) => T | null
   const value = read(reply.value);
   if (value === null) return { ok: false, kind: "unreadable", status: reply.status, raw: "" };
   return { ok: true, status: reply.status, value };
-}
-
-/** A success's value read into the caller's form; a failure passes as it came. */
-export function mapReply<T, U>(reply: BoxReply<T>, read: (value: T) => U): BoxReply<U> {
-  return reply.ok ? { ok: true, status: reply.status, value: read(reply.value) } : reply;
-}
-
-/** The words a refusal brought (its `detail`); null for any other failure or a bare refusal. */
-export function refusalDetail(failure: BoxFailure): string | null {
-  return failure.kind === "refused" ? detailText(failure.body) : null;
 }

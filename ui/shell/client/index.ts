@@ -62,7 +62,7 @@ export {
   useAssistantConfig,
 } from "./AssistantConfigProvider";
 export type { AssistantConfig, AssistantConfigValue } from "./AssistantConfigProvider";
-export { boxExchange, mapReply, plainFetch, readReply, refusalDetail } from "./exchange";
+export { boxExchange, plainFetch, readReply } from "./exchange";
 export type {
   Aborted,
   Answered,

@@ -1,7 +1,7 @@
 // The classic landing: the assistant's orb in the middle with a one-line heading over it, the
 // spoken conversation, the files that came from the desktop and a text bar; the first landing
 // after the first-run ritual opens with a welcome and a spoken first question.
-import type { ComponentType } from "react";
+import { useEffect, useState, type ComponentType } from "react";
 import { SourcesPanel } from "../../chat";
 import { playRemNotice, useVoice, useVoiceBusyState } from "../../voice";
 import { useAssistantConfig } from "../client";
@@ -14,7 +14,6 @@ import {
   VoiceTextBar,
   type FileReaders,
 } from "../front";
-import { useFleeting } from "../kit";
 import { NCE_BUSY_LABEL } from "../notifications";
 import { HOME_API, type HomeApi } from "./homeApi";
 import {
@@ -59,7 +58,13 @@ export function createClassicHomePage(
     const size = useWindowSize();
     const files = useVoiceStageFiles(voice, readers);
     // A counter beside the text, so a second refusal restarts the notice's time.
-    const [busyNotice, setBusyNotice] = useFleeting<{ text: string; at: number }>(BUSY_NOTICE_MS);
+    const [busyNotice, setBusyNotice] = useState<{ text: string; at: number } | null>(null);
+
+    useEffect(() => {
+      if (!busyNotice) return undefined;
+      const timer = window.setTimeout(() => setBusyNotice(null), BUSY_NOTICE_MS);
+      return () => window.clearTimeout(timer);
+    }, [busyNotice]);
     useHomeEvents({
       onFile: files.onFile,
       onDragOver: files.setDragging,
@@ -69,7 +74,10 @@ export function createClassicHomePage(
     /** True when another source holds the voice: the touch only tells so. */
     const refusedAsBusy = () => {
       if (!busy.externalBusy) return false;
-      setBusyNotice({ text: busy.busyLabel || NCE_BUSY_LABEL, at: (busyNotice?.at ?? 0) + 1 });
+      setBusyNotice((before) => ({
+        text: busy.busyLabel || NCE_BUSY_LABEL,
+        at: (before?.at ?? 0) + 1,
+      }));
       playBusySound();
       return true;
     };

@@ -35,7 +35,7 @@ export function ClassicPreview({
       void api.raw(file.path).then((answer) => {
         if (!live) return;
         if (!answer.ok) {
-          setShown({ kind: "error", text: `No se pudo abrir (${answer.status})` });
+          setShown({ kind: "error", text: `No se pudo abrir (${answer.failure.status})` });
           return;
         }
         if (ext === "pdf") {

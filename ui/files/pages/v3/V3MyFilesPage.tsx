@@ -1,6 +1,5 @@
 // The v3 "Mi Nube" page: five tabs over the shared hooks, the quota bar, the transfer queue with
 // its drop overlay, the preview and notes panels, and files handed over by the desktop.
-import { refusalDetail } from "../../../shell/client";
 import { useCallback, useEffect, useRef, useState, type DragEvent } from "react";
 import { onFileIntent, readUploadBase64 } from "../../../desktop";
 import { V3Button, V3Segmented, useV3Toasts } from "../../../shell/v3kit";
@@ -195,7 +194,7 @@ export function V3MyFilesPage({ auth, onStartChat }: V3MyFilesPageProps) {
       const name = typed.trim();
       if (!name || name === entry.name) return null;
       const answer = await api.rename(entry.path, renamedPath(entry.path, name));
-      if (!answer.ok) return refusalDetail(answer) ?? `Error ${answer.status}`;
+      if (!answer.ok) return answer.failure.detail ?? `Error ${answer.failure.status}`;
       void reload();
       return null;
     },
@@ -212,7 +211,7 @@ export function V3MyFilesPage({ auth, onStartChat }: V3MyFilesPageProps) {
       }
       const target = joinOwn(folder.path, name);
       const answer = kind === "folder" ? await api.mkdir(target) : await api.write(target, "");
-      if (!answer.ok) return refusalDetail(answer) ?? `Error ${answer.status}`;
+      if (!answer.ok) return answer.failure.detail ?? `Error ${answer.failure.status}`;
       avisa(`Creé «${name}»`);
       void reload();
       if (kind !== "folder") {

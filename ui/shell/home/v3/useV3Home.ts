@@ -59,15 +59,16 @@ function useWindowHeight(): number {
 }
 
 function useEndText(end: Voice["conversationEnd"]): string | null {
-  // A new end each time, so one that repeats the last words is shown its own full moment.
-  const [shown, show] = useFleeting<{ text: string | null }>(HOME_NOTICE_MS);
+  const [shown, setShown] = useState<string | null>(null);
   const at = end?.at ?? null;
   const reason = end?.reason ?? null;
   useEffect(() => {
-    if (at === null || reason === null) return;
-    show({ text: conversationEndTexts[reason]?.text ?? null });
-  }, [at, reason, show]);
-  return shown?.text ?? null;
+    if (at === null || reason === null) return undefined;
+    setShown(conversationEndTexts[reason]?.text ?? null);
+    const timer = window.setTimeout(() => setShown(null), HOME_NOTICE_MS);
+    return () => window.clearTimeout(timer);
+  }, [at, reason]);
+  return shown;
 }
 
 export function useV3Home(readers: FileReaders = HOST_FILE_READERS): V3Home {
